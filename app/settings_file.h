@@ -1,0 +1,71 @@
+// "lexikorn.ini": the word-file sources and the list font, read once at start.
+//
+// Plain C++, shared by the window and lexikorn-cli. The reader keeps the keys
+// of a section in file order, compares section and key names without regard
+// to case, trims blanks around names and values, lets the first of repeated
+// keys win, skips lines starting with ';', and tells an absent section or key
+// apart from an empty value.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lexikorn {
+
+class IniFile {
+public:
+    // Parses INI text. Never fails: lines that are neither a section, a key nor
+    // a comment are ignored.
+    static IniFile Parse(std::string_view text);
+    // Reads and parses the file; std::nullopt when it cannot be opened.
+    static std::optional<IniFile> Load(const std::string& path);
+
+    bool HasSection(std::string_view section) const;
+    // Key names of a section in file order (repeats removed); empty when absent.
+    std::vector<std::string> Keys(std::string_view section) const;
+    // std::nullopt when the section or the key is absent.
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+private:
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    const Section* Find(std::string_view section) const;
+    std::vector<Section> sections;
+};
+
+struct WordSource {
+    std::string caption;
+    std::string path;  // Windows-1252 base path, at most 259 characters
+};
+
+struct Settings {
+    std::array<WordSource, 4> sources{{{"Woorden(1)", ""},
+                                       {"Woorden(2)", ""},
+                                       {"Woorden(3)", ""},
+                                       {"Woorden(4)", ""}}};
+    std::string fontFace = "Fixedsys";
+    // The one message to show the user ("Oei"), or empty.
+    std::string message;
+};
+
+// The settings file beside a program in folder `programDir`.
+std::string SettingsPath(const std::string& programDir);
+
+// Reads the settings at `settingsPath` as the window does at start-up. A
+// missing file gives the two default sources and its message; a missing
+// [bestand] section gives empty sources and its message. A source without a
+// key gets an empty path and keeps its default caption.
+Settings LoadSettings(const std::string& settingsPath);
+
+// The base path of a chosen word file: the path without its extension and the
+// two characters before the dot ("/w/WRD05.DOC" gives "/w/WRD"). Never cuts
+// into the folder part: a name too short to cut keeps what it has.
+std::string BaseFromWordFile(std::string_view path);
+
+}  // namespace lexikorn

@@ -1,0 +1,1 @@
+#include "tip_dlg.h"

@@ -1,0 +1,91 @@
+// Matching one word against a normalised pattern.
+//
+// Every matcher reports through a MatchState and allocates nothing. A word or
+// a pattern ends at its first NUL byte or at the end of its view, whichever
+// comes first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "search_request.h"
+
+namespace lexikorn {
+
+// A NUL-terminated text in a fixed buffer of N bytes (at most N-1 characters).
+// Appends beyond the capacity are dropped.
+template <std::size_t N>
+class FixedText {
+public:
+    void Clear() {
+        size = 0;
+        data[0] = '\0';
+    }
+    void Append(char c) {
+        if (size + 1 < N) {
+            data[size++] = c;
+            data[size] = '\0';
+        }
+    }
+    void Append(std::string_view text) {
+        for (char c : text) Append(c);
+    }
+    std::string_view View() const { return {data, size}; }
+    bool Empty() const { return size == 0; }
+
+private:
+    char data[N] = {};
+    std::size_t size = 0;
+};
+
+// The outcome of matching the word matched last.
+struct MatchState {
+    int matched = 0;
+    int ampLetter = 0;     // captured by the first '&' (normalised '\'')
+    int dollarLetter = 0;  // captured by the first '$' (normalised '%')
+    int caretLetter = 0;   // captured by the first '^' (normalised '_')
+    FixedText<300> restLetters;
+    FixedText<12> extraLetters;
+};
+
+// What matching needs besides the word and the pattern: the dialog's letter
+// sets for '/' and '\', and the request's numeric target and AnagramMinus count.
+struct MatchContext {
+    std::string_view slashSet = "AEIOU";
+    std::string_view backslashSet = "BCDFGHJKLMNPQRSTVWXZ";
+    std::int64_t numericTarget = 0;
+    int anagramMinusCount = 0;
+};
+
+// Clears matched and the three letters, then runs the matcher of `type`.
+// restLetters and extraLetters are valid only after a match by a matcher that
+// fills them (Anagram, AnagramMinus, Subset).
+void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
+               std::string_view pattern, std::string_view word);
+
+// Sequence language. Sets matched to 1 when the whole word fits; never clears it.
+// Captures made in a failed alternative of a '*' are undone before the next
+// alternative is tried.
+void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
+                   std::string_view pattern);
+
+// `group` starts at an opening '[' or '{'. True when c is (for '[') or is not
+// (for '{') one of the bytes up to the closing bracket.
+bool MatchGroup(std::string_view group, char c);
+
+// Letter-pool matchers.
+void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern);
+void MatchAnagramMinus(MatchState& state, std::string_view word, std::string_view pattern,
+                       int anagramMinusCount);
+void MatchSet(MatchState& state, std::string_view word, std::string_view pattern);
+void MatchSubset(MatchState& state, std::string_view word, std::string_view pattern);
+void MatchFrequency(MatchState& state, std::string_view word, std::string_view pattern);
+void MatchStack(MatchState& state, std::string_view word, std::string_view pattern);
+
+// Numeric and keypad matchers.
+void MatchProduct(MatchState& state, std::string_view word, std::int64_t numericTarget);
+void MatchSum(MatchState& state, std::string_view word, std::int64_t numericTarget);
+void MatchTelephone(MatchState& state, std::string_view word, std::string_view pattern);
+
+}  // namespace lexikorn

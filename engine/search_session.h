@@ -1,0 +1,99 @@
+// The searches: "&Ga zoeken" over a word-file set and "&Doorzoeken" within the
+// result list, with the output switches and the interrupt.
+//
+// A SearchSession holds the engine's program-wide state and talks to the
+// window only through WindowServices. It runs on one thread; the window's
+// commands reach a running scan only from inside WindowServices::PumpMessages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "match.h"
+#include "search_request.h"
+#include "window_services.h"
+
+namespace lexikorn {
+
+inline constexpr std::string_view titlePrefix = "Lexikorn - ";
+
+struct ScanState {
+    int stopRequested = 0;
+    int userInterrupted = 0;
+    int resultCount = 0;
+    std::int64_t totalBytes = 0;
+    std::int64_t bytesDone = 0;
+};
+
+// The dialog's members after its data exchange: what a search reads of the
+// controls. Letter texts are upper case, as the boxes make them.
+struct SearchOptions {
+    std::string patternText;  // as typed (at most 299 characters)
+    SearchType type = SearchType::Sequence;
+    int maxResults = 100;
+    std::string withLetters;     // "Met:"
+    std::string withoutLetters;  // "Zonder:"
+    std::string slashSet = "AEIOU";
+    std::string backslashSet = "BCDFGHJKLMNPQRSTVWXZ";
+    // lengthSelected[n] for the word lengths n = 2 to 19; 0 and 1 unused.
+    std::array<bool, 20> lengthSelected{};
+};
+
+enum class SearchOutcome {
+    Completed,       // the list ends in its status line
+    NoWordFileSet,   // "Specificeer woordbestand" was shown
+    PatternRefused,  // "Patroon fout" was shown
+};
+
+class SearchSession {
+public:
+    explicit SearchSession(WindowServices& services) : services(services) {}
+
+    // "&Ga zoeken", from after the data exchange.
+    SearchOutcome OnSearch(const SearchOptions& options);
+    // "&Doorzoeken", from after the data exchange.
+    SearchOutcome OnSearchWithin(const SearchOptions& options);
+    // "&Onderbreek".
+    void OnInterrupt();
+    // "Hoofd"/"Klein", "Met lengte" and "IJ één letter": each flips its switch.
+    void OnToggleCase();
+    void OnToggleWithLength();
+    void OnToggleIJ();
+    // "Anagram-1" clicked: 1, 2, 3, 1, ...; returns the new count.
+    int OnAnagramMinus();
+
+    // Passes the "Met:"/"Zonder:" filter of `options`.
+    static bool AcceptResult(const SearchOptions& options, std::string_view text);
+
+    // True while OnSearch or OnSearchWithin runs (seen from inside the pump).
+    bool IsSearching() const { return searching; }
+
+    // Program-wide state, readable and settable by the window.
+    std::string currentBase;  // empty: no word-file set chosen
+    bool upperCaseOutput = true;
+    bool withLength = false;
+    bool ijAsOneLetter = true;
+    int anagramMinusCount = 0;
+    int sortState = 0;  // position in the sort cycle; searches restart it
+    std::int64_t numericTarget = 0;
+    std::vector<std::string> savedResults;
+    // The command line streams huge results and has no "Vorige": it turns this off.
+    bool keepSavedResults = true;
+    ScanState scanState;
+    MatchState matchState;
+
+private:
+    void ScanWordFile(const SearchRequest& request, const SearchOptions& options,
+                      const std::string& fileName, int length);
+    void AddResult(std::string_view text, int number, bool save);
+    void SetProgress(std::int64_t done, std::int64_t total);
+
+    WindowServices& services;
+    bool searching = false;
+    std::string lineBuffer;  // reused for every result line
+};
+
+}  // namespace lexikorn
