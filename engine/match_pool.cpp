@@ -1,1 +1,284 @@
-// placeholder
+// The letter-pool matchers: Anagram, AnagramMinus, Set, Subset, Frequency and
+// Stack.
+//
+// Letters are used up by overwriting them in a private copy on the stack, so a
+// call allocates nothing. Words and patterns hold at most 299 characters; a
+// longer text does not fit the copy and then fits no pattern, rather than being
+// judged on a cut-off part.
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "match.h"
+
+namespace lexikorn {
+
+namespace {
+
+constexpr std::size_t kCopySize = 300;  // 299 characters and the NUL
+// Overwrites a used letter; words and patterns never hold this byte.
+constexpr char kConsumed = '\x01';
+
+std::string_view UpToNul(std::string_view text) {
+    const auto nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+// Bytes 0x21 to 0x7F: what counts as a letter here. Bytes 0x80 and above count
+// as blanks, like the control characters.
+bool IsAboveSpace(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x21 && byte <= 0x7F;
+}
+
+// A working copy of a word or pattern from which letters are used up.
+class LetterPool {
+  public:
+    // False when the text is longer than the copy can hold.
+    bool Assign(std::string_view text) {
+        if (text.size() >= kCopySize)
+            return false;
+        std::memcpy(letters, text.data(), text.size());
+        letters[text.size()] = '\0';
+        size = text.size();
+        return true;
+    }
+
+    // Uses up the first unused occurrence of c; false when there is none.
+    bool Consume(char c) {
+        if (c == kConsumed)
+            return false;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (letters[i] == c) {
+                letters[i] = kConsumed;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Holds(char c) const { return c != kConsumed && std::memchr(letters, c, size) != nullptr; }
+
+    // The unused letters, in their original order; blanks, control characters
+    // and bytes 0x80 and above are left out.
+    void AppendUnused(FixedText<300>& out) const {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (IsAboveSpace(letters[i]))
+                out.Append(letters[i]);
+        }
+    }
+
+    char* Data() { return letters; }
+    std::size_t Size() const { return size; }
+
+  private:
+    char letters[kCopySize];
+    std::size_t size = 0;
+};
+
+// The part of a word that Set and Subset look at: up to its first blank,
+// control character or byte 0x80 and above.
+std::string_view LeadingLetters(std::string_view word) {
+    std::size_t end = 0;
+    while (end < word.size() && IsAboveSpace(word[end]))
+        ++end;
+    return word.substr(0, end);
+}
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads a decimal integer as the pattern check does: leading white space, an
+// optional sign, the digits up to the first non-digit; 0 when there are none.
+// Values beyond the range of int are held at its limits.
+int ReadInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsWhiteSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= INT_MAX)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern) {
+    word = UpToNul(word);
+    pattern = UpToNul(pattern);
+    state.restLetters.Clear();
+
+    LetterPool pool;
+    if (!pool.Assign(word))
+        return;
+
+    const auto dash = pattern.find('-');
+    for (char c : pattern.substr(0, dash)) {
+        if (!pool.Consume(c))
+            return;
+    }
+    if (dash != std::string_view::npos) {
+        // The excluded letters, the required ones (no extra copy of them) and
+        // the '-' itself must all be gone from the word.
+        for (char c : pattern) {
+            if (pool.Holds(c))
+                return;
+        }
+    }
+
+    pool.AppendUnused(state.restLetters);
+    state.matched = 1;
+}
+
+void MatchAnagramMinus(MatchState& state, std::string_view word, std::string_view pattern,
+                       int anagramMinusCount) {
+    word = UpToNul(word);
+    pattern = UpToNul(pattern);
+
+    LetterPool pool;
+    if (!pool.Assign(word))
+        return;
+
+    // The pattern letters that the word lacks; kept aside so that
+    // extraLetters changes only on a match.
+    FixedText<12> missing;
+    int missingCount = 0;
+    for (char c : pattern) {
+        if (pool.Consume(c))
+            continue;
+        if (missingCount >= anagramMinusCount)
+            return;
+        missing.Append(c);
+        ++missingCount;
+    }
+    if (missingCount != anagramMinusCount)
+        return;
+
+    state.restLetters.Clear();
+    pool.AppendUnused(state.restLetters);
+    state.extraLetters = missing;
+    state.matched = 1;
+}
+
+void MatchSet(MatchState& state, std::string_view word, std::string_view pattern) {
+    word = UpToNul(word);
+    pattern = UpToNul(pattern);
+    for (char c : LeadingLetters(word)) {
+        if (pattern.find(c) == std::string_view::npos)
+            return;
+    }
+    state.matched = 1;
+}
+
+void MatchSubset(MatchState& state, std::string_view word, std::string_view pattern) {
+    word = UpToNul(word);
+    pattern = UpToNul(pattern);
+
+    LetterPool pool;
+    if (!pool.Assign(pattern))
+        return;
+    for (char c : LeadingLetters(word)) {
+        if (!pool.Consume(c))
+            return;
+    }
+
+    state.restLetters.Clear();
+    pool.AppendUnused(state.restLetters);
+    state.matched = 1;
+}
+
+void MatchFrequency(MatchState& state, std::string_view word, std::string_view pattern) {
+    word = UpToNul(word);
+    pattern = UpToNul(pattern);
+
+    LetterPool pool;
+    if (!pool.Assign(pattern))
+        return;
+    char* digits = pool.Data();
+    const std::size_t digitCount = pool.Size();
+    const bool hasStar = pattern.find('*') != std::string_view::npos;
+
+    // Here a space counts like a letter; control characters and bytes 0x80
+    // and above end the word.
+    std::size_t end = 0;
+    while (end < word.size()) {
+        const auto byte = static_cast<unsigned char>(word[end]);
+        if (byte < 0x20 || byte >= 0x80)
+            break;
+        ++end;
+    }
+    const std::string_view examined = word.substr(0, end);
+
+    // Wider than a byte, so that a character seen 256 times cannot pass for
+    // one seen 0 times.
+    std::size_t counts[256] = {};
+    for (char c : examined)
+        ++counts[static_cast<unsigned char>(c)];
+
+    for (char c : examined) {
+        std::size_t& count = counts[static_cast<unsigned char>(c)];
+        if (count == 0)
+            continue;
+        char* found = nullptr;
+        if (count <= 9) {
+            found =
+                static_cast<char*>(std::memchr(digits, static_cast<char>('0' + count), digitCount));
+        }
+        if (found != nullptr) {
+            *found = '0';
+            count = 0;
+        } else if (!hasStar) {
+            break;
+        }
+    }
+
+    for (std::size_t i = 0; i < digitCount; ++i) {
+        if (digits[i] != '*' && digits[i] != '0')
+            return;
+    }
+    state.matched = 1;
+}
+
+void MatchStack(MatchState& state, std::string_view word, std::string_view pattern) {
+    word = UpToNul(word);
+    pattern = UpToNul(pattern);
+
+    // The run length follows the member letters after a blank.
+    std::size_t lettersEnd = 0;
+    while (lettersEnd < pattern.size() && IsAboveSpace(pattern[lettersEnd]))
+        ++lettersEnd;
+    const int runNeeded = ReadInteger(pattern.substr(lettersEnd));
+
+    // Every character of the pattern is a member, its blank and the digits of
+    // the run length included.
+    int run = 0;
+    for (char c : word) {
+        if (pattern.find(c) != std::string_view::npos) {
+            if (run < INT_MAX)
+                ++run;
+            continue;
+        }
+        if (run >= runNeeded)
+            break;
+        run = 0;
+    }
+    if (run >= runNeeded)
+        state.matched = 1;
+}
+
+}  // namespace lexikorn
