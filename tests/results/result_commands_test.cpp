@@ -1,1 +1,338 @@
-// placeholder
+#include "result_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace lexikorn {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Just the result list and its selection; the other services are not used by
+// these commands.
+class ListWindow : public WindowServices {
+  public:
+    explicit ListWindow(Lines initial = {}, std::vector<int> selection = {})
+        : lines(std::move(initial)), selected(std::move(selection)) {}
+
+    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
+    void ClearLines() override { lines.clear(); }
+    int LineCount() const override { return static_cast<int>(lines.size()); }
+    std::string LineText(int index) const override { return lines.at(index); }
+    void DeleteFirstLines(int count) override { lines.erase(lines.begin(), lines.begin() + count); }
+    std::vector<int> SelectedIndices() const override { return selected; }
+    int FindHistoryPrefix(std::string_view) const override { return -1; }
+    void AddHistory(std::string_view) override {}
+    void SetProgressRange(int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetTitle(std::string_view) override {}
+    void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
+    void PumpMessages() override {}
+
+    Lines lines;
+    std::vector<int> selected;
+};
+
+TEST(CompareLines, BytesUnsignedAndPrefixFirst) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"AAN", "AANBOD", -1},
+        {"AANBOD", "AAN", 1},
+        {"Zee", "aap", -1},         // capitals before small letters
+        {" 4. DAK", "10. AA", -1},  // a blank before a digit
+        {"\xE9t", "zz", 1},         // accented bytes above ASCII, not below
+        {"", "A", -1},
+        {"ABC", "ABC", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " vs " + c.b);
+        const int result = CompareLines(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+}
+
+TEST(OnSort, CyclesThroughTheFourOrders) {
+    ListWindow window({"DAK", "AAP", "BOOM", "Totaal: 3"});
+    int sortState = 0;
+    const Lines expected[] = {
+        {"AAP", "BOOM", "DAK", "Totaal: 3"},  // ascending
+        {"DAK", "BOOM", "AAP", "Totaal: 3"},  // descending
+        {"DAK", "BOOM", "AAP", "Totaal: 3"},  // backwards ascending: KAD, MOOB, PAA
+        {"AAP", "BOOM", "DAK", "Totaal: 3"},  // backwards descending
+        {"AAP", "BOOM", "DAK", "Totaal: 3"},  // ascending again
+    };
+    for (int click = 0; click < 5; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click + 1));
+        OnSort(window, sortState);
+        EXPECT_EQ(window.lines, expected[click]);
+        EXPECT_EQ(sortState, (click + 1) % 4);
+    }
+}
+
+TEST(OnSort, BackwardsOrderGroupsEndings) {
+    // Backwards: KAAM, KAD, NEPAARG, NEPUL, TAAH
+    ListWindow window({"MAAK", "GRAAPEN", "HAAT", "DAK", "LUPEN", "Totaal: 5"});
+    int sortState = 2;
+    OnSort(window, sortState);
+    EXPECT_EQ(window.lines, (Lines{"MAAK", "DAK", "GRAAPEN", "LUPEN", "HAAT", "Totaal: 5"}));
+    EXPECT_EQ(sortState, 3);
+}
+
+TEST(OnSort, OrdersBytesAsTheyStand) {
+    struct Case {
+        const char* name;
+        Lines lines;
+        Lines ascending;
+    };
+    const Case cases[] = {
+        {"case", {"aap", "Beer", "AAP", "beer"}, {"AAP", "Beer", "aap", "beer"}},
+        {"prefix", {"AANBOD", "AAN", "AANBODEN"}, {"AAN", "AANBOD", "AANBODEN"}},
+        {"length prefix",
+         {"10. AANBESTEDEN", " 4. ZEEP", " 5. AARDE"},
+         {" 4. ZEEP", " 5. AARDE", "10. AANBESTEDEN"}},
+        {"duplicates", {"B", "A", "B", "A", "B"}, {"A", "A", "B", "B", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines lines = c.lines;
+        lines.push_back("Totaal");
+        ListWindow window(lines);
+        int sortState = 0;
+        OnSort(window, sortState);
+        Lines expected = c.ascending;
+        expected.push_back("Totaal");
+        EXPECT_EQ(window.lines, expected);
+    }
+}
+
+TEST(OnSort, OneResultLineOrNoneIsLeftAlone) {
+    const Lines lists[] = {{}, {"Totaal: 0"}, {"ZEBRA", "Totaal: 1"}};
+    for (const Lines& lines : lists) {
+        SCOPED_TRACE(std::to_string(lines.size()) + " lines");
+        ListWindow window(lines);
+        int sortState = 3;
+        OnSort(window, sortState);
+        EXPECT_EQ(window.lines, lines);
+        EXPECT_EQ(sortState, 3);
+    }
+}
+
+TEST(SortAscending, MatchesAFullSortOnManyShapes) {
+    // Sorted, reversed, all equal, organ-pipe and pseudo-random inputs: the
+    // shapes that push a middle-pivot quicksort to its range ends.
+    std::vector<Lines> inputs;
+    Lines sorted, reversed, equal, organ, random;
+    unsigned seed = 12345;
+    for (int k = 0; k < 300; ++k) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "W%04d", k);
+        sorted.push_back(buffer);
+        reversed.insert(reversed.begin(), buffer);
+        equal.push_back("ZELFDE");
+        std::snprintf(buffer, sizeof buffer, "W%04d", k < 150 ? k : 300 - k);
+        organ.push_back(buffer);
+        seed = seed * 1103515245u + 12345u;
+        random.push_back(std::string(1 + seed % 3, static_cast<char>('A' + (seed >> 8) % 26)) +
+                         static_cast<char>(0x80 + (seed >> 16) % 128));
+    }
+    inputs = {sorted, reversed, equal, organ, random};
+    for (std::size_t shape = 0; shape < inputs.size(); ++shape) {
+        SCOPED_TRACE("shape " + std::to_string(shape));
+        Lines up = inputs[shape];
+        SortAscending(up, 0, static_cast<int>(up.size()) - 1);
+        Lines down = inputs[shape];
+        SortDescending(down, 0, static_cast<int>(down.size()) - 1);
+        for (std::size_t k = 1; k < up.size(); ++k) {
+            EXPECT_LE(CompareLines(up[k - 1], up[k]), 0) << k;
+            EXPECT_GE(CompareLines(down[k - 1], down[k]), 0) << k;
+        }
+        EXPECT_TRUE(std::is_permutation(up.begin(), up.end(), inputs[shape].begin()));
+    }
+}
+
+TEST(OnRestore, PutsBackTheSavedLinesWithAStatusLine) {
+    const Lines saved = {"DAK", "AAP", "BOOM"};
+    ListWindow window({"AAP", "Doorzoeken gevonden: 1."});
+    int sortState = 1;
+    OnRestore(window, saved);
+    EXPECT_EQ(window.lines, (Lines{"DAK", "AAP", "BOOM", "3 regels hersteld"}));
+
+    // A sort in between: the lines come back in search order, and the sort
+    // cycle goes on where it was.
+    OnSort(window, sortState);
+    EXPECT_EQ(sortState, 2);
+    OnRestore(window, saved);
+    EXPECT_EQ(window.lines, (Lines{"DAK", "AAP", "BOOM", "3 regels hersteld"}));
+    EXPECT_EQ(sortState, 2);
+}
+
+TEST(OnRestore, NothingSavedGivesOnlyTheStatusLine) {
+    ListWindow window({"X", "Totaal: 1"});
+    OnRestore(window, {});
+    EXPECT_EQ(window.lines, (Lines{"0 regels hersteld"}));
+}
+
+TEST(CopyText, SelectedLinesInListOrder) {
+    const Lines lines = {"AAP", "BOOM", "DAK", "EEND", "FIETS", "GANS", "Totaal: 6"};
+    struct Case {
+        std::vector<int> selected;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{1}, "BOOM"},                  // one line: no line feed
+        {{1, 4}, "BOOM\nFIETS\n"},      // lines 2 and 5
+        {{5, 6}, "GANS\nTotaal: 6\n"},  // the status line is copied like any other
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.selected));
+        ListWindow window(lines, c.selected);
+        EXPECT_EQ(CopyText(window), c.expected);
+        EXPECT_EQ(window.lines, lines);
+    }
+}
+
+TEST(WriteResultFile, WritesResultLinesWithCrLfAndNoStatusLine) {
+    testing::TempDir dir;
+    const std::string path = dir.File("uit.txt");
+    ListWindow window({" 4. DAK", "caf\xE9", "Totaal: 2"});
+    const WriteResult result = WriteResultFile(window, path);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(testing::ReadBytes(path), " 4. DAK\r\ncaf\xE9\r\n");
+    // Nothing left behind beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(WriteResultFile, NoResultLinesGivesAnEmptyFile) {
+    const Lines lists[] = {{}, {"Totaal: 0"}};
+    for (const Lines& lines : lists) {
+        SCOPED_TRACE(std::to_string(lines.size()) + " lines");
+        testing::TempDir dir;
+        const std::string path = dir.File("leeg.txt");
+        testing::WriteBytes(path, "oude inhoud\r\n");
+        ListWindow window(lines);
+        ASSERT_TRUE(WriteResultFile(window, path).ok);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(testing::ReadBytes(path), "");
+    }
+}
+
+TEST(WriteResultFile, ReplacesAnEarlierFileAndKeepsItsPermissions) {
+    testing::TempDir dir;
+    const std::string path = dir.File("uit.txt");
+    testing::WriteBytes(path, "een veel langere oude inhoud\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ListWindow window({"NIEUW", "Totaal: 1"});
+    ASSERT_TRUE(WriteResultFile(window, path).ok);
+    EXPECT_EQ(testing::ReadBytes(path), "NIEUW\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(WriteResultFile, WritesThroughALinkAndKeepsTheLink) {
+    testing::TempDir dir;
+    const std::string real = dir.File("echt.txt");
+    const std::string link = dir.File("link.txt");
+    testing::WriteBytes(real, "oud\r\n");
+    std::filesystem::create_symlink(real, link);
+    ListWindow window({"NIEUW", "Totaal: 1"});
+    ASSERT_TRUE(WriteResultFile(window, link).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing::ReadBytes(real), "NIEUW\r\n");
+}
+
+TEST(WriteResultFile, FailureReportsAndLeavesEverythingAsItWas) {
+    testing::TempDir dir;
+    // A regular file standing where a folder should be: no one, root
+    // included, can create a file under it.
+    const std::string notAFolder = dir.File("geen-map");
+    testing::WriteBytes(notAFolder, "ik ben een bestand\n");
+    const std::string missingFolder = dir.File("ontbreekt") + "/uit.txt";
+    const std::string underFile = notAFolder + "/uit.txt";
+    // An existing folder as the target: the write is done, but the new file
+    // cannot take the folder's place.
+    const std::string folder = dir.File("map");
+    std::filesystem::create_directory(folder);
+    testing::WriteBytes(folder + "/binnen.txt", "blijft\n");
+
+    ListWindow window({"DAK", "Totaal: 1"});
+    for (const std::string& path : {missingFolder, underFile, folder}) {
+        SCOPED_TRACE(path);
+        const WriteResult result = WriteResultFile(window, path);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.rfind("Kan bestand " + path + " niet schrijven: ", 0), 0u)
+            << result.error;
+    }
+    EXPECT_EQ(testing::ReadBytes(notAFolder), "ik ben een bestand\n");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(testing::ReadBytes(folder + "/binnen.txt"), "blijft\n");
+    // No temporary file was left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST(WriteResultFile, FailedWriteKeepsTheEarlierFile) {
+    // A file size limit makes the write itself fail, for root as well.
+    testing::TempDir dir;
+    const std::string path = dir.File("uit.txt");
+    testing::WriteBytes(path, "oud\r\n");
+    ListWindow window({std::string(100, 'L'), "Totaal: 1"});
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const WriteResult result = WriteResultFile(window, path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.rfind("Kan bestand " + path + " niet schrijven: ", 0), 0u)
+        << result.error;
+    EXPECT_EQ(testing::ReadBytes(path), "oud\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(WriteResultFile, ReadOnlyFolderKeepsTheEarlierFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    testing::TempDir dir;
+    const std::string folder = dir.File("alleen-lezen");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/uit.txt";
+    testing::WriteBytes(path, "oud\r\n");
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ListWindow window({"NIEUW", "Totaal: 1"});
+    const WriteResult result = WriteResultFile(window, path);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_EQ(testing::ReadBytes(path), "oud\r\n");
+}
+
+}  // namespace
+}  // namespace lexikorn
