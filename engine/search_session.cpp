@@ -1,1 +1,254 @@
-// placeholder
+#include "search_session.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "word_file.h"
+
+namespace lexikorn {
+
+namespace {
+
+// A word file is pumped once every 10001 lines.
+constexpr int kLinesBetweenPumps = 10000;
+
+// Marks the session busy for the length of a command, on every way out.
+class SearchingScope {
+  public:
+    explicit SearchingScope(bool& flag) : flag(flag), previous(flag) { flag = true; }
+    ~SearchingScope() { flag = previous; }
+    SearchingScope(const SearchingScope&) = delete;
+    SearchingScope& operator=(const SearchingScope&) = delete;
+
+  private:
+    bool& flag;
+    bool previous;
+};
+
+// A word is a C string to the rest of the program: it ends at a NUL byte.
+std::string_view UpToNul(std::string_view text) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    return nul == nullptr
+               ? text
+               : text.substr(0,
+                             static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+}
+
+}  // namespace
+
+bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view text) {
+    for (char c : options.withoutLetters) {
+        if (text.find(c) != std::string_view::npos)
+            return false;
+    }
+    for (char c : options.withLetters) {
+        if (text.find(c) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+void SearchSession::AddResult(std::string_view text, int number, bool save) {
+    if (withLength) {
+        char prefix[24];
+        const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ", number);
+        if (text.data() == lineBuffer.data() && text.size() == lineBuffer.size()) {
+            lineBuffer.insert(0, prefix, static_cast<std::size_t>(prefixLength));
+        } else {
+            lineBuffer.assign(prefix, static_cast<std::size_t>(prefixLength));
+            lineBuffer.append(text);
+        }
+        text = lineBuffer;
+    }
+    if (ijAsOneLetter &&
+        (text.find("IJ") != std::string_view::npos || text.find("ij") != std::string_view::npos)) {
+        return;
+    }
+    services.AppendLine(text);
+    if (save && keepSavedResults)
+        savedResults.emplace_back(text);
+    ++scanState.resultCount;
+}
+
+void SearchSession::SetProgress(std::int64_t done, std::int64_t total) {
+    // Files may have grown, shrunk or gone between the two passes.
+    int position = 0;
+    if (total > 0) {
+        done = std::clamp<std::int64_t>(done, 0, total);
+        position = static_cast<int>(done * 100 / total);
+    }
+    services.SetProgressPosition(position);
+}
+
+SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
+    SearchingScope busy(searching);
+
+    savedResults.clear();
+    sortState = 0;
+    if (currentBase.empty()) {
+        services.ShowMessage("Specificeer woordbestand", "Fout", MessageIcon::Warning);
+        return SearchOutcome::NoWordFileSet;
+    }
+    services.ClearLines();
+
+    SearchRequest request;
+    request.type = options.type;
+    request.maxResults = options.maxResults;
+    request.anagramMinusCount = anagramMinusCount;
+    request.historyPattern = options.patternText;
+    UpperCase(request.historyPattern);
+    if (request.type == SearchType::Sequence)
+        ExpandEnumeration(request.historyPattern);
+    request.pattern = request.historyPattern;
+    request.numericTarget = numericTarget;
+    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    if (!parsed.valid) {
+        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+        return SearchOutcome::PatternRefused;
+    }
+    numericTarget = request.numericTarget;
+    request.minLength = std::max(parsed.minLength, kMinWordLength);
+    request.maxLength = std::min(parsed.maxLength, kMaxWordLength);
+
+    if (services.FindHistoryPrefix(request.historyPattern) < 0) {
+        services.AddHistory(request.historyPattern);
+    }
+
+    scanState = ScanState{};
+    services.SetProgressRange(0, 100);
+    services.SetProgressPosition(0);
+
+    for (int length = request.minLength; length <= request.maxLength; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        const std::int64_t size = WordFileSize(WordFileName(currentBase, length));
+        if (size > 0)
+            scanState.totalBytes += size;
+    }
+    for (int length = request.minLength; length <= request.maxLength; ++length) {
+        if (scanState.stopRequested)
+            break;
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        ScanWordFile(request, options, WordFileName(currentBase, length), length);
+    }
+
+    const int count = services.LineCount();
+    char status[96];
+    if (!scanState.stopRequested) {
+        std::snprintf(status, sizeof status, "Totaal: %d", count);
+        services.SetProgressPosition(100);
+    } else if (scanState.userInterrupted) {
+        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
+    } else {
+        std::snprintf(status, sizeof status, "Maximum: %d", count);
+    }
+    std::string statusLine = status;
+    if (request.type == SearchType::Product || request.type == SearchType::Sum) {
+        std::snprintf(status, sizeof status, ", n = %" PRId64, request.numericTarget);
+        statusLine += status;
+    } else if (request.type == SearchType::Telephone) {
+        statusLine += ", n = ";
+        statusLine += UpToNul(request.pattern);
+    }
+    services.AppendLine(statusLine);
+
+    if (request.type != SearchType::AnagramMinus)
+        anagramMinusCount = 0;
+    return SearchOutcome::Completed;
+}
+
+void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptions& options,
+                                 const std::string& fileName, int length) {
+    (void)length;  // the files hold what they hold; the matchers decide what fits
+    WordFileReader reader;
+    if (!reader.Open(fileName))
+        return;
+
+    std::string title(titlePrefix);
+    title += fileName;
+    services.SetTitle(title);
+
+    const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
+                               request.anagramMinusCount};
+    int lineCounter = 0;
+    std::string_view line;
+    for (;;) {
+        if (scanState.stopRequested)
+            break;
+        if (!reader.NextLine(line))
+            break;
+        if (lineCounter == kLinesBetweenPumps) {
+            lineCounter = 0;
+            SetProgress(scanState.bytesDone + reader.Position(), scanState.totalBytes);
+            services.PumpMessages();
+        } else {
+            ++lineCounter;
+        }
+
+        const std::string_view word = UpToNul(line);
+        MatchWord(matchState, context, request.type, request.pattern, word);
+        if (!matchState.matched)
+            continue;
+
+        if (AcceptResult(options, word)) {
+            lineBuffer.assign(word);
+            const std::string_view rest = matchState.restLetters.View();
+            if (!rest.empty()) {
+                if (request.type == SearchType::Anagram) {
+                    lineBuffer += " - ";
+                    lineBuffer += rest;
+                } else if (request.type == SearchType::AnagramMinus) {
+                    lineBuffer += " - ";
+                    lineBuffer += rest;
+                    lineBuffer += " + ";
+                    lineBuffer += matchState.extraLetters.View();
+                } else if (request.type == SearchType::Subset) {
+                    lineBuffer += " + ";
+                    lineBuffer += rest;
+                }
+            }
+            if (!upperCaseOutput)
+                LowerCase(lineBuffer);
+            AddResult(lineBuffer, static_cast<int>(word.size()), true);
+        }
+        if (scanState.resultCount >= request.maxResults)
+            scanState.stopRequested = 1;
+    }
+
+    // A file that changed since the first pass only skews the bar, which
+    // SetProgress keeps in bounds.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(fileName, error);
+    scanState.bytesDone += error ? reader.Position() : static_cast<std::int64_t>(size);
+}
+
+void SearchSession::OnInterrupt() {
+    scanState.stopRequested = 1;
+    scanState.userInterrupted = 1;
+}
+
+void SearchSession::OnToggleCase() {
+    upperCaseOutput = !upperCaseOutput;
+}
+
+void SearchSession::OnToggleWithLength() {
+    withLength = !withLength;
+}
+
+void SearchSession::OnToggleIJ() {
+    ijAsOneLetter = !ijAsOneLetter;
+}
+
+int SearchSession::OnAnagramMinus() {
+    ++anagramMinusCount;
+    if (anagramMinusCount > 3)
+        anagramMinusCount = 1;
+    return anagramMinusCount;
+}
+
+}  // namespace lexikorn

@@ -1,1 +1,125 @@
-// placeholder
+// "&Doorzoeken": re-matching the lines of the result list.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "search_session.h"
+
+namespace lexikorn {
+
+namespace {
+
+// The result list is pumped once every 200 lines.
+constexpr int kLinesBetweenPumps = 200;
+
+// "%2d. " in front of a line: its first full stop at 0 to 3 and a digit at 1.
+// Returns where the text behind the prefix starts, or 0 without a prefix.
+std::size_t LengthPrefixEnd(std::string_view line) {
+    const std::size_t dot = line.find('.');
+    if (dot == std::string_view::npos || dot > 3)
+        return 0;
+    if (line.size() < 2 || line[1] < '0' || line[1] > '9')
+        return 0;
+    // The full stop and the blank behind it go with the prefix.
+    return std::min(dot + 2, line.size());
+}
+
+// A RAII flag as in the scan.
+class SearchingScope {
+  public:
+    explicit SearchingScope(bool& flag) : flag(flag), previous(flag) { flag = true; }
+    ~SearchingScope() { flag = previous; }
+    SearchingScope(const SearchingScope&) = delete;
+    SearchingScope& operator=(const SearchingScope&) = delete;
+
+  private:
+    bool& flag;
+    bool previous;
+};
+
+}  // namespace
+
+SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
+    SearchingScope busy(searching);
+
+    sortState = 0;
+    const int oldCount = services.LineCount() - 1;
+
+    // Typed as it stands: an enumeration such as 3+4 is not expanded here.
+    SearchRequest request;
+    request.type = options.type;
+    request.maxResults = options.maxResults;
+    request.anagramMinusCount = anagramMinusCount;
+    request.historyPattern = options.patternText;
+    UpperCase(request.historyPattern);
+    request.pattern = request.historyPattern;
+    request.numericTarget = numericTarget;
+    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    if (!parsed.valid) {
+        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+        return SearchOutcome::PatternRefused;
+    }
+    numericTarget = request.numericTarget;
+
+    if (services.FindHistoryPrefix(request.historyPattern) < 0) {
+        services.AddHistory(request.historyPattern);
+    }
+
+    scanState.userInterrupted = 0;
+    scanState.stopRequested = 0;
+    scanState.resultCount = 0;
+    services.SetProgressRange(0, 100);
+    services.SetProgressPosition(0);
+
+    const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
+                               request.anagramMinusCount};
+    for (int i = 0; i < oldCount; ++i) {
+        if (scanState.stopRequested)
+            break;
+        if (i > 0 && i % kLinesBetweenPumps == 0) {
+            services.SetProgressPosition(
+                static_cast<int>(static_cast<std::int64_t>(i) * 100 / oldCount));
+            services.PumpMessages();
+        }
+
+        // The whole line, however long; like a word it ends at a NUL byte.
+        lineBuffer = services.LineText(i);
+        if (const void* nul = std::memchr(lineBuffer.data(), '\0', lineBuffer.size())) {
+            lineBuffer.resize(
+                static_cast<std::size_t>(static_cast<const char*>(nul) - lineBuffer.data()));
+        }
+        if (const std::size_t start = LengthPrefixEnd(lineBuffer); start > 0) {
+            lineBuffer.erase(0, start);
+        }
+        UpperCase(lineBuffer);
+
+        MatchWord(matchState, context, request.type, request.pattern, lineBuffer);
+        if (!matchState.matched)
+            continue;
+        // Whatever decoration the line carries is part of its text here.
+        if (AcceptResult(options, lineBuffer)) {
+            if (!upperCaseOutput)
+                LowerCase(lineBuffer);
+            AddResult(lineBuffer, static_cast<int>(lineBuffer.size()), false);
+        }
+        if (scanState.resultCount >= request.maxResults)
+            scanState.stopRequested = 1;
+    }
+
+    const int appended = services.LineCount() - oldCount - 1;
+    char status[64];
+    if (!scanState.stopRequested) {
+        std::snprintf(status, sizeof status, "Doorzoeken gevonden: %d.", appended);
+        services.SetProgressPosition(100);
+    } else if (scanState.userInterrupted) {
+        std::snprintf(status, sizeof status, "Doorzoeken onderbroken na: %de.", appended);
+    } else {
+        std::snprintf(status, sizeof status, "Doorzoeken maximum bereikt: %d.", appended);
+    }
+    services.AppendLine(status);
+    if (oldCount >= 0)
+        services.DeleteFirstLines(oldCount + 1);
+    return SearchOutcome::Completed;
+}
+
+}  // namespace lexikorn
