@@ -1,6 +1,450 @@
+// The Tip of the Day and the start-up's offer of it: the rotation through
+// "tips.txt", the profile's "Tip" section and the command-line switches.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
 #include <QtTest>
-class Placeholder : public QObject {
-    Q_OBJECT
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "prompts.h"
+#include "tip_dlg.h"
+#include "word_search_app.h"
+
+using lexikorn::CTipDlg;
+using lexikorn::CWordSearchApp;
+using lexikorn::Prompts;
+namespace fixture = lexikorn::testing;
+
+namespace {
+
+// Records the messages instead of showing them; no other question is asked.
+class RecordingPrompts : public Prompts {
+  public:
+    void ShowMessage(QWidget*, const QString& text, const QString&, Icon) override {
+        messages.append(text);
+    }
+    std::optional<QString> GetOpenFileName(QWidget*, const QString&, const QStringList&,
+                                           const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> GetSaveFileName(QWidget*, const QString&, const QStringList&,
+                                           const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+
+    QStringList messages;
 };
-QTEST_MAIN(Placeholder)
+
+// A comment, an empty line and an indented line before the two tips.
+const std::string twoTips = "; a comment\r\n\r\n  indented, not a tip\r\nTip A\r\nTip B\r\n";
+const long long afterTipA =
+    std::string("; a comment\r\n\r\n  indented, not a tip\r\nTip A\r\n").size();
+
+template <typename T>
+T* Control(QWidget& dialog, const char* id) {
+    T* control = dialog.findChild<T*>(QString::fromLatin1(id));
+    if (control == nullptr)
+        qFatal("control %s not found", id);
+    return control;
+}
+
+}  // namespace
+
+class TipDlgTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<fixture::TempDir> configDir;
+    std::unique_ptr<fixture::TempDir> workDir;
+    QString previousDir;
+    RecordingPrompts prompts;
+
+    void WriteTips(const std::string& bytes) {
+        fixture::WriteBytes(workDir->Path() / "tips.txt", bytes);
+    }
+    QVariant ProfileValue(const QString& key) {
+        QSettings profile(lexikorn::ApplicationProfilePath(), QSettings::IniFormat);
+        return profile.value(key);
+    }
+    void SetProfile(const QString& key, const QVariant& value) {
+        QSettings profile(lexikorn::ApplicationProfilePath(), QSettings::IniFormat);
+        profile.setValue(key, value);
+    }
+    // The time stamp the dialog compares with, taken the way it takes it.
+    std::string CurrentStamp() {
+        std::FILE* file = std::fopen((workDir->Path() / "tips.txt").c_str(), "rb");
+        if (file == nullptr)
+            return {};
+        std::string stamp = lexikorn::FileTimeStamp(file);
+        std::fclose(file);
+        return stamp;
+    }
+    std::string TipOfOneRun() {
+        CTipDlg dlg(prompts);
+        return dlg.TipText();
+    }
+
+  private slots:
+    void init() {
+        // A fresh profile and a fresh current directory for every test.
+        configDir = std::make_unique<fixture::TempDir>();
+        workDir = std::make_unique<fixture::TempDir>();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configDir->Path().string()));
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(workDir->Path().string()));
+        prompts.messages.clear();
+    }
+
+    void cleanup() {
+        QDir::setCurrent(previousDir);
+        workDir.reset();
+        configDir.reset();
+    }
+
+    void profileLivesUnderXdgConfigHome() {
+        QCOMPARE(lexikorn::ApplicationProfilePath(),
+                 QString::fromStdString(configDir->Path().string()) +
+                     QStringLiteral("/lexikorn/lexikorn.ini"));
+    }
+
+    void firstRunShowsFirstTipCheckedAndStoresItsState() {
+        WriteTips(twoTips);
+        {
+            CTipDlg dlg(prompts);
+            QVERIFY(dlg.ShowAtStartup());
+            QCOMPARE(dlg.TipText(), std::string("Tip A\n"));
+            QVERIFY(Control<QCheckBox>(dlg, "1001")->isChecked());
+            QCOMPARE(Control<QLabel>(dlg, "1004")->text(), QStringLiteral("Tip A\n"));
+            QVERIFY(Control<QPushButton>(dlg, "1002")->isEnabled());
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("Tip van de dag"));
+        }
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), afterTipA);
+        QCOMPARE(ProfileValue("Tip/TimeStamp").toString().toStdString(), CurrentStamp());
+        QVERIFY(!ProfileValue("Tip/StartUp").isValid());
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    void nextTipSkipsCommentsAndWrapsAtTheEnd() {
+        WriteTips(twoTips);
+        CTipDlg dlg(prompts);
+        auto* next = Control<QPushButton>(dlg, "1002");
+        auto* tip = Control<QLabel>(dlg, "1004");
+        QCOMPARE(dlg.TipText(), std::string("Tip A\n"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(dlg.TipText(), std::string("Tip B\n"));
+        QCOMPARE(tip->text(), QStringLiteral("Tip B\n"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(dlg.TipText(), std::string("Tip A\n"));
+    }
+
+    void eachStartShowsTheNextTip() {
+        WriteTips(twoTips);
+        QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
+        QCOMPARE(TipOfOneRun(), std::string("Tip B\n"));
+        QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
+    }
+
+    void linesAreReadAsTheTipsFileFormatSays_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("tips");  // the first tips in order
+
+        QTest::newRow("LF line ends") << QByteArray("A\nB\n") << QStringList{"A\n", "B\n", "A\n"};
+        QTest::newRow("last line without line end")
+            << QByteArray("A\r\nB") << QStringList{"A\n", "B", "A\n"};
+        QTest::newRow("tab, space and semicolon lines skipped")
+            << QByteArray("\tT\n S\n;C\nA\n\n\nB\n") << QStringList{"A\n", "B\n", "A\n"};
+        QTest::newRow("a lone carriage return stays")
+            << QByteArray("A\rB\n") << QStringList{"A\rB\n", "A\rB\n"};
+        // 1500 characters: 999 as one tip, the rest as the next line.
+        QTest::newRow("long line in pieces")
+            << QByteArray(999, 'x') + QByteArray(501, 'y') + "\nZ\n"
+            << QStringList{QString(999, 'x'), QString(501, 'y') + "\n", "Z\n"};
+        QTest::newRow("second piece of a long line skipped when it starts with a blank")
+            << QByteArray(999, 'x') + QByteArray(" rest\nZ\n")
+            << QStringList{QString(999, 'x'), "Z\n", QString(999, 'x')};
+    }
+    void linesAreReadAsTheTipsFileFormatSays() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, tips);
+        WriteTips(file.toStdString());
+        CTipDlg dlg(prompts);
+        for (qsizetype i = 0; i < tips.size(); ++i) {
+            if (i > 0)
+                dlg.OnNextTip();
+            QCOMPARE(QString::fromStdString(dlg.TipText()), tips[i]);
+        }
+    }
+
+    void tipsAreReadAsWindows1252() {
+        WriteTips("Zoek op \xE9\xE9n letter\r\n");
+        CTipDlg dlg(prompts);
+        QCOMPARE(Control<QLabel>(dlg, "1004")->text(), QStringLiteral("Zoek op één letter\n"));
+    }
+
+    void fileWithoutTipLineEndsAfterOnePass_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("storedPosition");
+        QTest::newRow("empty file") << QByteArray() << 0;
+        QTest::newRow("only comments and blank lines")
+            << QByteArray("; one\n\n  two\n\tthree\n") << 0;
+        QTest::newRow("starting in the middle") << QByteArray("; one\n\n  two\n\tthree\n") << 8;
+    }
+    void fileWithoutTipLineEndsAfterOnePass() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, storedPosition);
+        WriteTips(file.toStdString());
+        SetProfile("Tip/TimeStamp", QString::fromStdString(CurrentStamp()));
+        SetProfile("Tip/FilePos", storedPosition);
+        CTipDlg dlg(prompts);
+        QCOMPARE(dlg.TipText(), std::string());
+        dlg.OnNextTip();
+        QCOMPARE(dlg.TipText(), std::string());
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    void missingTipsFileIsTheTipAndStoresNothingAboutIt() {
+        SetProfile("Tip/FilePos", 7);
+        {
+            CTipDlg dlg(prompts);
+            QCOMPARE(dlg.TipText(),
+                     std::string("Tips file does not exist in the prescribed directory"));
+            QCOMPARE(Control<QLabel>(dlg, "1004")->text(),
+                     QStringLiteral("Tips file does not exist in the prescribed directory"));
+            QVERIFY(!Control<QPushButton>(dlg, "1002")->isEnabled());
+            dlg.OnNextTip();
+            QCOMPARE(dlg.TipText(),
+                     std::string("Tips file does not exist in the prescribed directory"));
+        }
+        QCOMPARE(ProfileValue("Tip/FilePos").toInt(), 7);
+        QVERIFY(!ProfileValue("Tip/TimeStamp").isValid());
+    }
+
+    void changedTimeStampRestartsAtTheTop() {
+        WriteTips(twoTips);
+        SetProfile("Tip/TimeStamp", QStringLiteral("Mon Jan  1 00:00:00 2001"));
+        SetProfile("Tip/FilePos", afterTipA);
+        CTipDlg dlg(prompts);
+        QCOMPARE(dlg.TipText(), std::string("Tip A\n"));
+        QCOMPARE(ProfileValue("Tip/TimeStamp").toString().toStdString(), CurrentStamp());
+    }
+
+    void unchangedTimeStampKeepsThePosition() {
+        WriteTips(twoTips);
+        SetProfile("Tip/TimeStamp", QString::fromStdString(CurrentStamp()));
+        SetProfile("Tip/FilePos", afterTipA);
+        QCOMPARE(TipOfOneRun(), std::string("Tip B\n"));
+    }
+
+    void positionBeyondTheEndGivesTheFirstTip() {
+        WriteTips(twoTips);
+        SetProfile("Tip/TimeStamp", QString::fromStdString(CurrentStamp()));
+        SetProfile("Tip/FilePos", 100000);
+        QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    void negativePositionIsTroubleAndLeavesTheFileAtItsStart() {
+        WriteTips(twoTips);
+        SetProfile("Tip/TimeStamp", QString::fromStdString(CurrentStamp()));
+        SetProfile("Tip/FilePos", -5);
+        CTipDlg dlg(prompts);
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Trouble reading the tips file")});
+        QCOMPARE(dlg.TipText(), std::string());
+        dlg.OnNextTip();
+        QCOMPARE(dlg.TipText(), std::string("Tip A\n"));
+    }
+
+    void closeStoresTheCheckBox() {
+        WriteTips(twoTips);
+        {
+            CTipDlg dlg(prompts);
+            dlg.show();
+            QTest::mouseClick(Control<QCheckBox>(dlg, "1001"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dlg, "1"), Qt::LeftButton);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 1);
+        CTipDlg next(prompts);
+        QVERIFY(!next.ShowAtStartup());
+        QVERIFY(!Control<QCheckBox>(next, "1001")->isChecked());
+    }
+
+    void closeWithTheBoxCheckedStoresZero() {
+        WriteTips(twoTips);
+        SetProfile("Tip/StartUp", 1);
+        {
+            CTipDlg dlg(prompts);
+            QVERIFY(!dlg.ShowAtStartup());
+            dlg.show();
+            QTest::mouseClick(Control<QCheckBox>(dlg, "1001"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dlg, "1"), Qt::LeftButton);
+        }
+        QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 0);
+    }
+
+    void escapeStoresNothing() {
+        WriteTips(twoTips);
+        {
+            CTipDlg dlg(prompts);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QTest::mouseClick(Control<QCheckBox>(dlg, "1001"), Qt::LeftButton);
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            QVERIFY(!dlg.isVisible());
+        }
+        QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 0);
+    }
+
+    void nextTipKeepsTheCheckBoxAsTheUserSetIt() {
+        WriteTips(twoTips);
+        {
+            CTipDlg dlg(prompts);
+            dlg.show();
+            auto* box = Control<QCheckBox>(dlg, "1001");
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dlg, "1002"), Qt::LeftButton);
+            QVERIFY(!box->isChecked());
+            QCOMPARE(dlg.TipText(), std::string("Tip B\n"));
+            QTest::mouseClick(Control<QPushButton>(dlg, "1"), Qt::LeftButton);
+        }
+        QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 1);
+    }
+
+    void destructionStoresThePositionAfterTheTipShownLast() {
+        WriteTips(twoTips);
+        {
+            CTipDlg dlg(prompts);
+            dlg.OnNextTip();  // Tip B, the file's last line
+        }
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), qlonglong(twoTips.size()));
+        QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
+    }
+
+    void pictureAreaShowsTheBulbOnWhite() {
+        WriteTips(twoTips);
+        CTipDlg dlg(prompts);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QImage shot = dlg.grab().toImage();
+        const QRect area = Control<QWidget>(dlg, "1000")->geometry();
+        const QRect tip = Control<QWidget>(dlg, "1004")->geometry();
+        const qreal ratio = shot.devicePixelRatio();
+        auto pixel = [&](QPoint p) { return QColor(shot.pixel(p * ratio)); };
+        // The middle of the bulb's glass is yellow; the area right of the tip
+        // text, below the heading, is white.
+        QCOMPARE(pixel(area.topLeft() + QPoint(20, 22)), QColor(255, 255, 0));
+        QCOMPARE(pixel(QPoint(tip.right() + 3, tip.top() + 5)), QColor(Qt::white));
+    }
+
+    void controlsCarryAccessibleNames() {
+        WriteTips(twoTips);
+        CTipDlg dlg(prompts);
+        for (const char* id : {"1000", "1001", "1002", "1", "1004"}) {
+            QVERIFY2(!Control<QWidget>(dlg, id)->accessibleName().isEmpty(), id);
+        }
+        QCOMPARE(Control<QPushButton>(dlg, "1")->text(), QStringLiteral("&Sluiten"));
+        QVERIFY(Control<QPushButton>(dlg, "1")->isDefault());
+        QCOMPARE(Control<QPushButton>(dlg, "1002")->text(), QStringLiteral("&Volgende tip"));
+        QCOMPARE(Control<QCheckBox>(dlg, "1001")->text(), QStringLiteral("&Toon tips bij start"));
+    }
+
+    void ctimeLayout() {
+        const QByteArray previousTz = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        tzset();
+        QCOMPARE(lexikorn::CtimeText(1265360707), std::string("Fri Feb  5 09:05:07 2010"));
+        QCOMPARE(lexikorn::CtimeText(1265360707 + 10 * 86400),
+                 std::string("Mon Feb 15 09:05:07 2010"));
+        if (previousTz.isNull()) {
+            qunsetenv("TZ");
+        } else {
+            qputenv("TZ", previousTz);
+        }
+        tzset();
+    }
+
+    void switchesSuppressTheTip_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("showSplash");
+        QTest::newRow("none") << QStringList{"lexikorn"} << true;
+        QTest::newRow("/Embedding") << QStringList{"lexikorn", "/Embedding"} << false;
+        QTest::newRow("-automation") << QStringList{"lexikorn", "-automation"} << false;
+        QTest::newRow("/AUTOMATION after a file")
+            << QStringList{"lexikorn", "woorden.doc", "/AUTOMATION"} << false;
+        QTest::newRow("-eMbEdDiNg") << QStringList{"lexikorn", "-eMbEdDiNg"} << false;
+        QTest::newRow("a file name") << QStringList{"lexikorn", "woorden.doc"} << true;
+        QTest::newRow("without / or -") << QStringList{"lexikorn", "Embedding"} << true;
+        QTest::newRow("a longer switch") << QStringList{"lexikorn", "/Embeddings"} << true;
+        QTest::newRow("another switch") << QStringList{"lexikorn", "/dde"} << true;
+        QTest::newRow("program name itself") << QStringList{"/Embedding"} << true;
+    }
+    void switchesSuppressTheTip() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, showSplash);
+        QCOMPARE(lexikorn::ShowSplash(arguments), showSplash);
+    }
+
+    void showTipAtStartWithASwitchLeavesEverythingAlone() {
+        WriteTips(twoTips);
+        CWordSearchApp app(prompts);
+        app.ShowTipAtStart({"lexikorn", "-Embedding"});
+        QVERIFY(!QFile::exists(lexikorn::ApplicationProfilePath()));
+        QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
+    }
+
+    void showTipAtStartShowsTheDialogModally() {
+        WriteTips(twoTips);
+        QString shownTip;
+        // Answers the modal dialog once it runs: unchecks the box and closes.
+        QTimer::singleShot(0, this, [&shownTip] {
+            auto* dlg = qobject_cast<CTipDlg*>(QApplication::activeModalWidget());
+            if (dlg == nullptr)
+                return;
+            shownTip = dlg->findChild<QLabel*>("1004")->text();
+            dlg->findChild<QCheckBox*>("1001")->click();
+            dlg->findChild<QPushButton*>("1")->click();
+        });
+        CWordSearchApp app(prompts);
+        app.ShowTipAtStart({"lexikorn", "woorden.doc"});
+        QCoreApplication::processEvents();
+        QCOMPARE(shownTip, QStringLiteral("Tip A\n"));
+        QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 1);
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), afterTipA);
+    }
+
+    void tipsTurnedOffStillMoveOnByOneTipPerStart() {
+        WriteTips(twoTips);
+        SetProfile("Tip/StartUp", 1);
+        bool shown = false;
+        QTimer::singleShot(0, this, [&shown] {
+            if (QApplication::activeModalWidget() == nullptr)
+                return;
+            shown = true;
+            QApplication::activeModalWidget()->close();
+        });
+        CWordSearchApp app(prompts);
+        app.ShowTipAtStart({"lexikorn"});
+        QCoreApplication::processEvents();
+        QVERIFY(!shown);
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), afterTipA);
+        QCOMPARE(ProfileValue("Tip/TimeStamp").toString().toStdString(), CurrentStamp());
+        app.ShowTipAtStart({"lexikorn"});
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), qlonglong(twoTips.size()));
+        QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TipDlgTest)
 #include "tip_dlg_test.moc"
