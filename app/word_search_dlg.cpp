@@ -1,1 +1,921 @@
 #include "word_search_dlg.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include "cp1252.h"
+#include "dialog_template.h"
+#include "print_layout.h"
+#include "qt_window_services.h"
+#include "result_commands.h"
+
+namespace lexikorn {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Template 102: the controls in template order, which is also the Tab order of
+// those that take the Tab key.
+
+enum class Kind {
+    PatternCombo,
+    ResultList,
+    Progress,
+    Push,
+    DefaultPush,
+    SourcePush,  // shows the pressed look of the current source
+    HiddenPush,
+    RadioPush,   // push-like radio button
+    LengthPush,  // push-like check box
+    CheckBox,
+    Edit,  // upper case
+    HiddenEdit,
+    GroupBox,
+    Label,
+};
+
+struct ControlSpec {
+    int id;            // 0 for the unnumbered ones
+    const char* name;  // objectName of the unnumbered ones
+    Kind kind;
+    const char* text;  // UTF-8
+    int x, y, w, h;    // dialog units
+    bool tabStop;
+    const char* accessible;  // for controls without a caption of their own
+};
+
+// clang-format off
+constexpr ControlSpec kTemplate[] = {
+    {1101, nullptr, Kind::PatternCombo, "", 115, 20, 268, 115, true, "Zoekpatroon"},
+    {1134, nullptr, Kind::RadioPush, "100", 115, 37, 24, 15, false, nullptr},
+    {1135, nullptr, Kind::RadioPush, "500", 139, 37, 24, 15, false, nullptr},
+    {1136, nullptr, Kind::RadioPush, "1000", 163, 37, 24, 15, false, nullptr},
+    {1137, nullptr, Kind::RadioPush, "15000", 187, 37, 24, 15, false, nullptr},
+    {1155, nullptr, Kind::Push, "Hoofd", 213, 37, 24, 15, true, nullptr},
+    {1153, nullptr, Kind::Push, "Kopieer", 238, 37, 31, 15, true, nullptr},
+    {1156, nullptr, Kind::Push, "Print", 270, 37, 23, 15, true, nullptr},
+    {1158, nullptr, Kind::Push, "Sorteer", 294, 37, 31, 15, true, nullptr},
+    {1105, nullptr, Kind::ResultList, "", 113, 68, 269, 244, true, "Resultaat"},
+    {1100, nullptr, Kind::DefaultPush, "&Ga zoeken", 402, 9, 65, 15, true, nullptr},
+    {1152, nullptr, Kind::Push, "&Doorzoeken", 402, 27, 65, 15, true, nullptr},
+    {1104, nullptr, Kind::Push, "&Kies bestand...", 402, 65, 65, 15, true, nullptr},
+    {1151, nullptr, Kind::SourcePush, "Alle woorden", 402, 85, 65, 15, true, nullptr},
+    {1150, nullptr, Kind::SourcePush, "EGB '95", 402, 105, 65, 15, true, nullptr},
+    {1138, nullptr, Kind::Push, "&Schrijf resultaat...", 402, 178, 65, 15, true, nullptr},
+    {1145, nullptr, Kind::Push, "&Hulp...", 402, 197, 65, 15, true, nullptr},
+    {1148, nullptr, Kind::Push, "&Font...", 402, 216, 65, 15, true, nullptr},
+    {1147, nullptr, Kind::Push, "&Onderbreek", 402, 235, 65, 15, true, nullptr},
+    {1000, nullptr, Kind::LengthPush, "2", 16, 17, 20, 10, false, nullptr},
+    {1001, nullptr, Kind::LengthPush, "3", 16, 32, 20, 10, false, nullptr},
+    {1002, nullptr, Kind::LengthPush, "4", 16, 47, 20, 10, false, nullptr},
+    {1003, nullptr, Kind::LengthPush, "5", 16, 62, 20, 10, false, nullptr},
+    {1015, nullptr, Kind::LengthPush, "6", 16, 77, 20, 10, false, nullptr},
+    {1016, nullptr, Kind::LengthPush, "7", 16, 92, 20, 10, false, nullptr},
+    {1017, nullptr, Kind::LengthPush, "8", 40, 17, 20, 10, false, nullptr},
+    {1018, nullptr, Kind::LengthPush, "9", 40, 32, 20, 10, false, nullptr},
+    {1019, nullptr, Kind::LengthPush, "10", 40, 47, 20, 10, false, nullptr},
+    {1020, nullptr, Kind::LengthPush, "11", 40, 62, 20, 10, false, nullptr},
+    {1021, nullptr, Kind::LengthPush, "12", 40, 77, 20, 10, false, nullptr},
+    {1022, nullptr, Kind::LengthPush, "13", 40, 92, 20, 10, false, nullptr},
+    {1023, nullptr, Kind::LengthPush, "14", 64, 17, 23, 10, false, nullptr},
+    {1024, nullptr, Kind::LengthPush, "15", 64, 32, 23, 10, false, nullptr},
+    {1025, nullptr, Kind::LengthPush, "16", 64, 47, 23, 10, false, nullptr},
+    {1026, nullptr, Kind::LengthPush, "17", 64, 62, 23, 10, false, nullptr},
+    {1027, nullptr, Kind::LengthPush, "18", 64, 77, 23, 10, false, nullptr},
+    {1028, nullptr, Kind::LengthPush, "19+", 64, 92, 23, 10, false, nullptr},
+    {1013, nullptr, Kind::Push, "Alle", 16, 107, 29, 14, false, nullptr},
+    {1014, nullptr, Kind::Push, "Geen", 58, 107, 29, 14, false, nullptr},
+    {1029, nullptr, Kind::RadioPush, "Volgorde", 14, 186, 38, 13, false, nullptr},
+    {1108, nullptr, Kind::RadioPush, "Frequentie", 56, 185, 38, 13, false, nullptr},
+    {1030, nullptr, Kind::RadioPush, "Anagram", 14, 203, 38, 13, false, nullptr},
+    {1033, nullptr, Kind::RadioPush, "Anagram-1", 56, 203, 38, 13, false, nullptr},
+    {1119, nullptr, Kind::RadioPush, "Stapel", 14, 220, 38, 13, false, nullptr},
+    {1031, nullptr, Kind::RadioPush, "Set", 14, 237, 38, 13, false, nullptr},
+    {1120, nullptr, Kind::RadioPush, "Product", 14, 254, 38, 13, false, nullptr},
+    {1032, nullptr, Kind::RadioPush, "Subset", 56, 237, 38, 13, false, nullptr},
+    {1121, nullptr, Kind::RadioPush, "Som", 56, 254, 38, 13, false, nullptr},
+    {1122, nullptr, Kind::RadioPush, "Telefoon", 56, 220, 38, 13, false, nullptr},
+    {1154, nullptr, Kind::HiddenEdit, "", 400, 308, 40, 14, false, "Klembord"},
+    {1, nullptr, Kind::Push, "Einde", 402, 254, 65, 15, true, nullptr},
+    {0, "groupAantalTekens", Kind::GroupBox, "Aantal tekens", 7, 7, 91, 119, false, nullptr},
+    {0, "groupZoektype", Kind::GroupBox, "Zoektype", 7, 173, 91, 100, false, nullptr},
+    {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, max. aantal enz., voortgang, resultaat",
+     107, 7, 282, 312, false, nullptr},
+    {1142, nullptr, Kind::Progress, "", 115, 55, 209, 10, false, "Voortgang"},
+    {0, "labelVersie", Kind::Label, "Versie 1.5c\nLexikorn, woordzoeker\nvoor puzzelaars",
+     398, 283, 72, 38, false, "Versie"},
+    {1159, nullptr, Kind::SourcePush, "Derde bron", 402, 125, 65, 15, true, nullptr},
+    {1160, nullptr, Kind::SourcePush, "Vierde bron", 402, 145, 65, 15, true, nullptr},
+    {0, "groupDiverse", Kind::GroupBox, "Diverse", 397, 167, 76, 107, false, nullptr},
+    {0, "groupWoordbestanden", Kind::GroupBox, "Woordbestanden", 397, 54, 76, 109, false, nullptr},
+    {0, "groupResultaatfilter", Kind::GroupBox, "Resultaatfiltertekens", 7, 129, 91, 41, false,
+     nullptr},
+    {1161, nullptr, Kind::Edit, "", 37, 140, 56, 12, true, "Met"},
+    {1162, nullptr, Kind::Edit, "", 37, 154, 56, 12, true, "Zonder"},
+    {0, "labelMet", Kind::Label, "Met:", 10, 142, 16, 8, false, nullptr},
+    {0, "labelZonder", Kind::Label, "Zonder:", 10, 154, 26, 8, false, nullptr},
+    {1163, nullptr, Kind::CheckBox, "Met lengte", 330, 40, 52, 8, true, nullptr},
+    {1164, nullptr, Kind::HiddenPush, "Focus", 415, 277, 27, 7, false, nullptr},
+    {1165, nullptr, Kind::CheckBox, "IJ één letter", 330, 54, 52, 8, true, nullptr},
+    {1166, nullptr, Kind::Push, "Vorige", 440, 43, 27, 11, true, nullptr},
+    {0, "groupSets", Kind::GroupBox, "Set voor / en \\", 7, 274, 91, 44, false, nullptr},
+    {0, "labelSlash", Kind::Label, "/", 15, 285, 10, 8, false, nullptr},
+    {1168, nullptr, Kind::Edit, "", 26, 284, 67, 12, true, "Set voor /"},
+    {0, "labelBackslash", Kind::Label, "\\", 15, 304, 10, 8, false, nullptr},
+    {1169, nullptr, Kind::Edit, "", 26, 302, 67, 12, true, "Set voor \\"},
+};
+// clang-format on
+
+constexpr int kTemplateWidth = 477;
+constexpr int kTemplateHeight = 329;
+constexpr int kMaxPatternLength = 299;
+
+// The type buttons in template order (their exchange positions), with the
+// search type each selects.
+struct TypeButton {
+    int id;
+    SearchType type;
+};
+constexpr TypeButton kTypeButtons[] = {
+    {1029, SearchType::Sequence},     {1108, SearchType::Frequency}, {1030, SearchType::Anagram},
+    {1033, SearchType::AnagramMinus}, {1119, SearchType::Stack},     {1031, SearchType::Set},
+    {1120, SearchType::Product},      {1032, SearchType::Subset},    {1121, SearchType::Sum},
+    {1122, SearchType::Telephone},
+};
+constexpr int kMaxButtons[] = {1134, 1135, 1136, 1137};
+constexpr int kMaxValues[] = {100, 500, 1000, 15000};
+// Source i (1 to 4) and its button.
+constexpr int kSourceButtons[] = {1151, 1150, 1159, 1160};
+
+// Length 2 to 19 and its check box: 1000 to 1003, then 1015 to 1028.
+int LengthButton(int length) {
+    return length <= 5 ? 998 + length : 1009 + length;
+}
+
+// What the boxes show in capitals, as the user types it.
+class UpperCaseValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*position*/) const override {
+        // Letter by letter, so that the text keeps its length and the caret its place.
+        for (QChar& c : input)
+            c = c.toUpper();
+        return Acceptable;
+    }
+};
+
+QString FromCp1252(std::string_view bytes) {
+    return QString::fromStdString(Cp1252ToUtf8(bytes));
+}
+
+std::string ToCp1252(const QString& text) {
+    return Utf8ToCp1252Lossy(text.toStdString());
+}
+
+void CheckInGroup(QButtonGroup* group, int position) {
+    // An exclusive group cannot clear its last button; the exchange may ask for that.
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons())
+        button->setChecked(group->id(button) == position);
+    group->setExclusive(true);
+}
+
+QString Caption(const char* text) {
+    QString caption = QString::fromUtf8(text);
+    caption.remove(QLatin1Char('&'));
+    return caption;
+}
+
+// ---------------------------------------------------------------------------
+// The print surface on a QPrinter: device pixels, the printer's default font.
+
+class PrinterSurface : public PrintSurface {
+  public:
+    explicit PrinterSurface(QPrinter& printer) : printer(printer) {}
+
+    Size PageSize() const override { return {printer.width(), printer.height()}; }
+
+    Size MeasureText(std::string_view text) const override {
+        const QFontMetrics metrics = Metrics();
+        return {metrics.horizontalAdvance(FromCp1252(text)), metrics.height()};
+    }
+
+    void DrawText(int x, int y, std::string_view text) override {
+        if (!painter.isActive())
+            return;
+        painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), FromCp1252(text));
+    }
+
+    bool StartJob(std::string_view documentName) override {
+        printer.setDocName(FromCp1252(documentName));
+        pagesStarted = 0;
+        return painter.begin(&printer);
+    }
+
+    void StartPage() override {
+        // The painter's start is the first page's start.
+        if (pagesStarted++ > 0 && painter.isActive())
+            printer.newPage();
+    }
+
+    void EndPage() override {}
+
+    void EndJob() override {
+        if (painter.isActive())
+            painter.end();
+    }
+
+    LocalTime Now() const override {
+        const QDateTime now = QDateTime::currentDateTime();
+        return {now.date().year(), now.date().month(),  now.date().day(),
+                now.time().hour(), now.time().minute(), now.time().second()};
+    }
+
+  private:
+    QFontMetrics Metrics() const {
+        if (painter.isActive())
+            return painter.fontMetrics();
+        return QFontMetrics(QFont(QGuiApplication::font(), &printer));
+    }
+
+    QPrinter& printer;
+    QPainter painter;
+    int pagesStarted = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
+    : QDialog(parent),
+      prompts(prompts),
+      settingsPath(QCoreApplication::applicationDirPath() + QStringLiteral("/lexikorn.ini")),
+      helpPath(QCoreApplication::applicationDirPath() + QStringLiteral("/lexikorn-help.html")) {
+    setObjectName(QStringLiteral("CWordSearchDlg"));
+    setWindowTitle(QStringLiteral("Lexikorn"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    setFixedSize(DialogUnitRect(font(), 0, 0, kTemplateWidth, kTemplateHeight).size());
+
+    BuildControls();
+    services =
+        std::make_unique<QtWindowServices>(*this, *resultList, *patternBox, *progressBar, prompts);
+    session = std::make_unique<SearchSession>(*services);
+    ConnectCommands();
+    qApp->installEventFilter(this);
+}
+
+CWordSearchDlg::~CWordSearchDlg() {
+    if (qApp != nullptr)
+        qApp->removeEventFilter(this);
+}
+
+void CWordSearchDlg::SetSettingsPath(const QString& path) {
+    settingsPath = path;
+}
+
+void CWordSearchDlg::SetHelpPath(const QString& path) {
+    helpPath = path;
+}
+
+template <typename T>
+T* CWordSearchDlg::Control(int id) const {
+    return findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void CWordSearchDlg::BuildControls() {
+    const QFont dialogFont = font();
+    typeGroup = new QButtonGroup(this);
+    maxGroup = new QButtonGroup(this);
+    QWidget* previousTab = nullptr;
+    QList<QWidget*> frames;
+
+    for (const ControlSpec& spec : kTemplate) {
+        const QString text = QString::fromUtf8(spec.text);
+        QRect rect = DialogUnitRect(dialogFont, spec.x, spec.y, spec.w, spec.h);
+        QWidget* widget = nullptr;
+        switch (spec.kind) {
+            case Kind::PatternCombo: {
+                auto* combo = new QComboBox(this);
+                combo->setEditable(true);
+                // The list is the history: the program adds to it, Enter does not.
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                // Typed text stays as typed; a history entry is picked from the list.
+                combo->setCompleter(nullptr);
+                combo->setMaxVisibleItems(12);
+                combo->setValidator(new UpperCaseValidator(combo));
+                combo->lineEdit()->setObjectName(QStringLiteral("1101-edit"));
+                // The template's height includes the drop-down list.
+                rect.setHeight(combo->sizeHint().height());
+                patternBox = combo;
+                widget = combo;
+                break;
+            }
+            case Kind::ResultList: {
+                auto* list = new QListWidget(this);
+                list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+                list->setSortingEnabled(false);
+                list->setUniformItemSizes(true);
+                list->setFrameShadow(QFrame::Sunken);
+                list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                resultList = list;
+                widget = list;
+                break;
+            }
+            case Kind::Progress: {
+                auto* bar = new QProgressBar(this);
+                bar->setRange(0, 100);
+                bar->setValue(0);
+                bar->setTextVisible(false);
+                progressBar = bar;
+                widget = bar;
+                break;
+            }
+            case Kind::Push:
+            case Kind::DefaultPush:
+            case Kind::SourcePush:
+            case Kind::HiddenPush:
+            case Kind::RadioPush:
+            case Kind::LengthPush: {
+                auto* button = new QPushButton(text, this);
+                if (spec.kind == Kind::DefaultPush)
+                    button->setDefault(true);
+                if (spec.kind == Kind::SourcePush)
+                    button->setCheckable(true);
+                if (spec.kind == Kind::HiddenPush)
+                    button->hide();
+                if (spec.kind == Kind::RadioPush || spec.kind == Kind::LengthPush) {
+                    button->setCheckable(true);
+                    // Enter on a pressed-in button still means "&Ga zoeken".
+                    button->setAutoDefault(false);
+                }
+                if (spec.kind == Kind::RadioPush) {
+                    const bool isMax = spec.id >= 1134 && spec.id <= 1137;
+                    QButtonGroup* group = isMax ? maxGroup : typeGroup;
+                    group->addButton(button, group->buttons().size());
+                }
+                widget = button;
+                break;
+            }
+            case Kind::CheckBox: {
+                auto* box = new QCheckBox(text, this);
+                // The template's height is one text line; the box needs its own.
+                const int height = std::max(rect.height(), box->sizeHint().height());
+                rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
+                rect.setHeight(height);
+                widget = box;
+                break;
+            }
+            case Kind::Edit:
+            case Kind::HiddenEdit: {
+                auto* edit = new QLineEdit(this);
+                if (spec.kind == Kind::Edit)
+                    edit->setValidator(new UpperCaseValidator(edit));
+                if (spec.kind == Kind::HiddenEdit)
+                    edit->hide();
+                widget = edit;
+                break;
+            }
+            case Kind::GroupBox: {
+                widget = new QGroupBox(text, this);
+                widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+                frames.append(widget);
+                break;
+            }
+            case Kind::Label: {
+                auto* label = new QLabel(text, this);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setTextFormat(Qt::PlainText);
+                widget = label;
+                break;
+            }
+        }
+        widget->setObjectName(spec.id != 0 ? QString::number(spec.id)
+                                           : QString::fromLatin1(spec.name));
+        widget->setGeometry(rect);
+        widget->setAccessibleName(spec.accessible != nullptr ? QString::fromUtf8(spec.accessible)
+                                                             : Caption(spec.text));
+        if (spec.tabStop) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+            if (previousTab != nullptr)
+                setTabOrder(previousTab, widget);
+            previousTab = widget;
+        } else if (spec.kind == Kind::GroupBox || spec.kind == Kind::Label ||
+                   spec.kind == Kind::Progress || spec.kind == Kind::HiddenEdit ||
+                   spec.kind == Kind::HiddenPush) {
+            widget->setFocusPolicy(Qt::NoFocus);
+        } else {
+            widget->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
+    // The frames are drawn behind the controls they frame.
+    for (QWidget* frame : frames)
+        frame->lower();
+
+    findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
+    findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
+    findChild<QLabel*>(QStringLiteral("labelSlash"))->setBuddy(Control<QLineEdit>(1168));
+    findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
+}
+
+void CWordSearchDlg::ConnectCommands() {
+    const auto onClick = [this](int id, void (CWordSearchDlg::*handler)()) {
+        connect(Control<QAbstractButton>(id), &QAbstractButton::clicked, this,
+                [this, handler] { (this->*handler)(); });
+    };
+    onClick(1013, &CWordSearchDlg::OnSelectAll);
+    onClick(1014, &CWordSearchDlg::OnSelectNone);
+    onClick(1033, &CWordSearchDlg::OnAnagramMinus);
+    onClick(1100, &CWordSearchDlg::OnSearch);
+    onClick(1104, &CWordSearchDlg::OnChooseFile);
+    onClick(1138, &CWordSearchDlg::OnWriteResult);
+    onClick(1145, &CWordSearchDlg::ShowHelp);
+    onClick(1147, &CWordSearchDlg::OnInterrupt);
+    onClick(1148, &CWordSearchDlg::OnChooseFont);
+    onClick(1152, &CWordSearchDlg::OnSearchWithin);
+    onClick(1153, &CWordSearchDlg::OnCopy);
+    onClick(1155, &CWordSearchDlg::OnToggleCase);
+    onClick(1156, &CWordSearchDlg::OnPrint);
+    onClick(1158, &CWordSearchDlg::OnSort);
+    onClick(1163, &CWordSearchDlg::OnToggleWithLength);
+    onClick(1164, &CWordSearchDlg::OnFocusPattern);
+    onClick(1165, &CWordSearchDlg::OnToggleIJ);
+    onClick(1166, &CWordSearchDlg::OnRestore);
+    onClick(1, &CWordSearchDlg::accept);
+    for (int source = 1; source <= 4; ++source) {
+        connect(Control<QAbstractButton>(kSourceButtons[source - 1]), &QAbstractButton::clicked,
+                this, [this, source] { SelectSource(source); });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void CWordSearchDlg::setVisible(bool visible) {
+    if (visible && !initialised)
+        OnInitDialog();
+    QDialog::setVisible(visible);
+}
+
+void CWordSearchDlg::OnInitDialog() {
+    if (initialised)
+        return;
+    initialised = true;
+
+    DoDataExchange(false);
+
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        const QString file = QStringLiteral(":/lexikorn/lexikorn-%1.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    if (!icon.isNull())
+        setWindowIcon(icon);
+
+    OnSelectAll();
+    CheckInGroup(typeGroup, 0);  // "Volgorde"
+    CheckInGroup(maxGroup, 0);   // "100"
+    LoadSettings();
+
+    listFont = QFont(fontFace);
+    listFont.setPixelSize(17);
+    listFont.setWeight(QFont::Normal);
+    listFont.setItalic(false);
+    listFont.setUnderline(false);
+    listFont.setStrikeOut(false);
+    // The classic fixed face is seldom installed; its stand-in must be fixed-pitch too.
+    if (fontFace.compare(QStringLiteral("Fixedsys"), Qt::CaseInsensitive) == 0) {
+        listFont.setStyleHint(QFont::TypeWriter);
+    }
+    ApplyListFont();
+    OnFocusPattern();
+
+    Control<QCheckBox>(1165)->setChecked(session->ijAsOneLetter);
+    PlaceNearCursor();
+}
+
+void CWordSearchDlg::ApplyListFont() {
+    resultList->setFont(listFont);
+    patternBox->setFont(listFont);
+    // The pattern box grows or shrinks with its font; it keeps its place.
+    QRect rect = patternBox->geometry();
+    rect.setHeight(patternBox->sizeHint().height());
+    patternBox->setGeometry(rect);
+}
+
+void CWordSearchDlg::PlaceNearCursor() {
+    QPoint topLeft = QCursor::pos() - QPoint(width() / 2, height() / 2);
+    if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(
+            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+        topLeft.setY(
+            std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(topLeft);
+}
+
+void CWordSearchDlg::LoadSettings() {
+    const Settings settings = lexikorn::LoadSettings(QFile::encodeName(settingsPath).toStdString());
+    if (!settings.message.empty()) {
+        // The message names the settings file by its path, as the file system spells it.
+        prompts.ShowMessage(this, QString::fromLocal8Bit(settings.message.c_str()),
+                            QStringLiteral("Oei"), Prompts::Icon::None);
+    }
+    sources = settings.sources;
+    fontFace = FromCp1252(settings.fontFace);
+    session->currentBase = sources[0].path;
+    SetSourcePressed(1);
+    for (int i = 0; i < 4; ++i) {
+        auto* button = Control<QPushButton>(kSourceButtons[i]);
+        const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
+        button->setText(caption);
+        button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Data exchange
+
+bool CWordSearchDlg::DoDataExchange(bool save) {
+    auto* withoutEdit = Control<QLineEdit>(1162);
+    auto* withEdit = Control<QLineEdit>(1161);
+    auto* slashEdit = Control<QLineEdit>(1168);
+    auto* backslashEdit = Control<QLineEdit>(1169);
+    if (save) {
+        patternText = patternBox->currentText();
+        if (patternText.toUcs4().size() > kMaxPatternLength) {
+            prompts.ShowMessage(
+                this,
+                QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPatternLength),
+                QStringLiteral("Lexikorn"), Prompts::Icon::Warning);
+            OnFocusPattern();
+            return false;
+        }
+        typeIndex = typeGroup->checkedId();
+        maxIndex = maxGroup->checkedId();
+        withoutLetters = withoutEdit->text();
+        withLetters = withEdit->text();
+        slashSet = slashEdit->text();
+        backslashSet = backslashEdit->text();
+    } else {
+        patternBox->setEditText(patternText);
+        CheckInGroup(typeGroup, typeIndex);
+        CheckInGroup(maxGroup, maxIndex);
+        withoutEdit->setText(withoutLetters);
+        withEdit->setText(withLetters);
+        slashEdit->setText(slashSet);
+        backslashEdit->setText(backslashSet);
+    }
+    return true;
+}
+
+SearchOptions CWordSearchDlg::GatherOptions() const {
+    SearchOptions options;
+    options.patternText = ToCp1252(patternText);
+    // The buttons themselves decide, as they stand now; none checked is Volgorde.
+    options.type = SearchType::Sequence;
+    for (const TypeButton& button : kTypeButtons) {
+        if (Control<QAbstractButton>(button.id)->isChecked())
+            options.type = button.type;
+    }
+    options.maxResults = 100;
+    for (int i = 0; i < 4; ++i) {
+        if (Control<QAbstractButton>(kMaxButtons[i])->isChecked())
+            options.maxResults = kMaxValues[i];
+    }
+    options.withLetters = ToCp1252(withLetters);
+    options.withoutLetters = ToCp1252(withoutLetters);
+    options.slashSet = ToCp1252(slashSet);
+    options.backslashSet = ToCp1252(backslashSet);
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        options.lengthSelected[static_cast<std::size_t>(length)] =
+            Control<QAbstractButton>(LengthButton(length))->isChecked();
+    }
+    return options;
+}
+
+// ---------------------------------------------------------------------------
+// Searches
+
+void CWordSearchDlg::OnSearch() {
+    RunSearch(false);
+}
+
+void CWordSearchDlg::OnSearchWithin() {
+    RunSearch(true);
+}
+
+void CWordSearchDlg::RunSearch(bool within) {
+    if (session->IsSearching())
+        return;
+    if (!DoDataExchange(true))
+        return;
+    const SearchOptions options = GatherOptions();
+    services->BeginBatch();
+    if (within) {
+        session->OnSearchWithin(options);
+    } else {
+        session->OnSearch(options);
+    }
+    services->EndBatch();
+    FinishPendingClose();
+}
+
+void CWordSearchDlg::FinishPendingClose() {
+    const PendingClose pending = pendingClose;
+    pendingClose = PendingClose::None;
+    if (pending == PendingClose::Accept)
+        accept();
+    if (pending == PendingClose::Reject)
+        reject();
+}
+
+void CWordSearchDlg::OnInterrupt() {
+    session->OnInterrupt();
+}
+
+void CWordSearchDlg::OnToggleCase() {
+    session->OnToggleCase();
+    Control<QPushButton>(1155)->setText(session->upperCaseOutput ? QStringLiteral("Hoofd")
+                                                                 : QStringLiteral("Klein"));
+    Control<QPushButton>(1155)->setAccessibleName(Control<QPushButton>(1155)->text());
+}
+
+void CWordSearchDlg::OnToggleWithLength() {
+    session->OnToggleWithLength();
+    Control<QCheckBox>(1163)->setChecked(session->withLength);
+}
+
+void CWordSearchDlg::OnToggleIJ() {
+    session->OnToggleIJ();
+    Control<QCheckBox>(1165)->setChecked(session->ijAsOneLetter);
+}
+
+void CWordSearchDlg::OnAnagramMinus() {
+    const int count = session->OnAnagramMinus();
+    auto* button = Control<QPushButton>(1033);
+    button->setText(QStringLiteral("Anagram-%1").arg(count));
+    button->setAccessibleName(button->text());
+}
+
+// ---------------------------------------------------------------------------
+// The result list
+
+void CWordSearchDlg::OnSort() {
+    if (session->IsSearching())
+        return;
+    services->BeginBatch();
+    lexikorn::OnSort(*services, session->sortState);
+    services->EndBatch();
+}
+
+void CWordSearchDlg::OnRestore() {
+    if (session->IsSearching())
+        return;
+    services->BeginBatch();
+    lexikorn::OnRestore(*services, session->savedResults);
+    services->EndBatch();
+}
+
+void CWordSearchDlg::OnCopy() {
+    // Nothing here touches the other controls: what the user typed stays.
+    if (services->SelectedIndices().empty())
+        return;
+    const QString text = FromCp1252(CopyText(*services));
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void CWordSearchDlg::OnWriteResult() {
+    const std::optional<QString> chosen = prompts.GetSaveFileName(
+        this, resultFileName,
+        {QStringLiteral("tekstbestand (*.txt)"), QStringLiteral("Alle bestanden (*.*)")},
+        QStringLiteral("txt"));
+    if (!chosen) {
+        resultFileName.clear();
+        return;
+    }
+    resultFileName = *chosen;
+    const WriteResult written =
+        WriteResultFile(*services, QFile::encodeName(resultFileName).toStdString());
+    if (!written.ok) {
+        QString text =
+            QStringLiteral("Het resultaat is niet geschreven naar %1.").arg(resultFileName);
+        if (!written.error.empty()) {
+            text += QLatin1Char('\n') + QString::fromLocal8Bit(written.error.c_str());
+        }
+        ShowError(text);
+    }
+}
+
+void CWordSearchDlg::OnPrint() {
+    if (services->LineCount() < 2)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Woordenzoekprogramma"));
+    if (!prompts.ChoosePrinter(this, printer))
+        return;
+    PrinterSurface surface(printer);
+    if (PrintResults(*services, session->currentBase, surface) == PrintOutcome::JobFailed) {
+        QString where = printer.outputFileName();
+        if (where.isEmpty())
+            where = printer.printerName();
+        ShowError(QStringLiteral("Het afdrukken kon niet beginnen (%1).").arg(where));
+    }
+}
+
+void CWordSearchDlg::ShowError(const QString& text) {
+    prompts.ShowMessage(this, text, QStringLiteral("Fout"), Prompts::Icon::Warning);
+}
+
+// ---------------------------------------------------------------------------
+// Word lengths, focus, font, help
+
+void CWordSearchDlg::OnSelectAll() {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        Control<QAbstractButton>(LengthButton(length))->setChecked(true);
+    }
+}
+
+void CWordSearchDlg::OnSelectNone() {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        Control<QAbstractButton>(LengthButton(length))->setChecked(false);
+    }
+}
+
+void CWordSearchDlg::OnFocusPattern() {
+    patternBox->setFocus(Qt::OtherFocusReason);
+}
+
+void CWordSearchDlg::OnChooseFont() {
+    const std::optional<QFont> chosen = prompts.ChooseFont(this, listFont);
+    if (!chosen)
+        return;
+    listFont = *chosen;
+    ApplyListFont();
+}
+
+void CWordSearchDlg::ShowHelp() {
+    if (helpWindow == nullptr) {
+        helpWindow = new QDialog(this);
+        helpWindow->setObjectName(QStringLiteral("helpWindow"));
+        helpWindow->setWindowTitle(QStringLiteral("Lexikorn - Hulp"));
+        helpWindow->setAccessibleName(QStringLiteral("Hulp"));
+        auto* layout = new QVBoxLayout(helpWindow);
+        helpBrowser = new QTextBrowser(helpWindow);
+        helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
+        helpBrowser->setAccessibleName(QStringLiteral("Hulptekst"));
+        helpBrowser->setOpenExternalLinks(true);
+        layout->addWidget(helpBrowser);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow);
+        buttons->setObjectName(QStringLiteral("helpButtons"));
+        buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Sluiten"));
+        connect(buttons, &QDialogButtonBox::rejected, helpWindow.data(), &QDialog::close);
+        layout->addWidget(buttons);
+        helpWindow->resize(720, 600);
+    }
+    const QFileInfo document(helpPath);
+    if (document.isFile() && document.isReadable()) {
+        helpBrowser->setSource(QUrl::fromLocalFile(document.absoluteFilePath()));
+    } else {
+        helpBrowser->setHtml(
+            QStringLiteral("<h2>Hulp niet gevonden</h2><p>Het hulpdocument <b>%1</b> is niet "
+                           "gevonden. Het hoort naast het programma te staan.</p>")
+                .arg(helpPath.toHtmlEscaped()));
+    }
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+}
+
+// ---------------------------------------------------------------------------
+// Word-file sources
+
+void CWordSearchDlg::SetSourcePressed(int source) {
+    pressedSource = source;
+    for (int i = 1; i <= 4; ++i) {
+        Control<QAbstractButton>(kSourceButtons[i - 1])->setChecked(i == source);
+    }
+}
+
+void CWordSearchDlg::SelectSource(int source) {
+    if (source < 1 || source > 4)
+        return;
+    // The scan builds its file names from the current base as it goes; the
+    // click only toggled the button, which is put back.
+    if (session->IsSearching()) {
+        SetSourcePressed(pressedSource);
+        return;
+    }
+    session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
+    services->SetTitle(std::string(titlePrefix) + session->currentBase);
+    SetSourcePressed(source);
+}
+
+void CWordSearchDlg::OnChooseFile() {
+    if (session->IsSearching())
+        return;
+    const std::optional<QString> chosen = prompts.GetOpenFileName(
+        this, QFile::decodeName(QByteArray::fromStdString(session->currentBase)),
+        {QStringLiteral("woordbestand (*.doc)"), QStringLiteral("Alle bestanden (*.*)")},
+        QStringLiteral("doc"));
+    // Cancelled: the base stays as the title and the pressed button show it.
+    if (!chosen)
+        return;
+    session->currentBase = BaseFromWordFile(QFile::encodeName(*chosen).toStdString());
+    services->SetTitle(std::string(titlePrefix) + session->currentBase);
+    SetSourcePressed(0);
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the end
+
+bool CWordSearchDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // The focus goes to the pattern box; the key itself goes on to the
+        // control it was meant for, and never closes the window.
+        OnFocusPattern();
+        return false;
+    }
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+        OnFocusPattern();
+        return false;
+    }
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        ShowHelp();
+        return true;
+    }
+    if (watched == resultList && key->matches(QKeySequence::Copy)) {
+        OnCopy();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CWordSearchDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CWordSearchDlg::accept() {
+    if (session->IsSearching()) {
+        session->OnInterrupt();
+        pendingClose = PendingClose::Accept;
+        return;
+    }
+    if (!DoDataExchange(true))
+        return;
+    QDialog::accept();
+}
+
+void CWordSearchDlg::reject() {
+    if (session->IsSearching()) {
+        session->OnInterrupt();
+        pendingClose = PendingClose::Reject;
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace lexikorn

@@ -1,1 +1,148 @@
+// The main window: pattern, search type, word lengths, the result list and
+// every command on it.
+//
+// The controls are laid out from a table in dialog units; each control's
+// objectName is its number ("1101"), so tests and tools find them by name.
+// Every modal question goes through Prompts. While a scan runs the commands
+// that would change the list or start another search are ignored,
+// "&Onderbreek" works, and closing the window interrupts the scan first.
 #pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+
+#include "prompts.h"
+#include "search_session.h"
+#include "settings_file.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+
+namespace lexikorn {
+
+class QtWindowServices;
+
+class CWordSearchDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit CWordSearchDlg(Prompts& prompts, QWidget* parent = nullptr);
+    ~CWordSearchDlg() override;
+
+    // Where "lexikorn.ini" is read from; call before the dialog is shown.
+    // Default: the program's folder.
+    void SetSettingsPath(const QString& path);
+    // Where the help document is read from. Default: "lexikorn-help.html" in
+    // the program's folder.
+    void SetHelpPath(const QString& path);
+
+    // The engine's state behind the window (current base, switches, counts).
+    SearchSession& Session() { return *session; }
+    const QFont& ListFont() const { return listFont; }
+    // The help window once opened, else null.
+    QDialog* HelpWindow() const { return helpWindow; }
+    const QString& ResultFileName() const { return resultFileName; }
+
+    // Runs once, just before the window first shows; exec() and show() call it.
+    void OnInitDialog();
+    // save: controls into members; load: members into controls. A save fails
+    // (after telling the user) when the pattern box holds more than 299
+    // characters; the members after the pattern then keep their values.
+    bool DoDataExchange(bool save);
+
+    // Command handlers.
+    void OnSearch();
+    void OnSearchWithin();
+    void OnInterrupt();
+    void OnToggleCase();
+    void OnToggleWithLength();
+    void OnToggleIJ();
+    void OnAnagramMinus();
+    void OnSort();
+    void OnRestore();
+    void OnCopy();
+    void OnWriteResult();
+    void OnPrint();
+    void OnSelectAll();
+    void OnSelectNone();
+    void OnFocusPattern();
+    void OnChooseFont();
+    void OnChooseFile();
+    void ShowHelp();
+    void SelectSource(int source);  // 1 to 4
+    void LoadSettings();
+
+    void setVisible(bool visible) override;
+
+  public slots:
+    // "Einde": saves the data exchange, then closes.
+    void accept() override;
+    // Closing the window: no data exchange.
+    void reject() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildControls();
+    void ConnectCommands();
+    void ApplyListFont();
+    void PlaceNearCursor();
+    // A search wrapped in the list's batch mode; closes afterwards when the
+    // user closed the window meanwhile.
+    void RunSearch(bool within);
+    void FinishPendingClose();
+    SearchOptions GatherOptions() const;
+    void SetSourcePressed(int source);  // 0: none
+    void ShowError(const QString& text);
+    template <typename T>
+    T* Control(int id) const;
+
+    Prompts& prompts;
+    std::unique_ptr<QtWindowServices> services;
+    std::unique_ptr<SearchSession> session;
+
+    QString settingsPath;
+    QString helpPath;
+    bool initialised = false;
+    enum class PendingClose { None, Accept, Reject };
+    PendingClose pendingClose = PendingClose::None;
+    int pressedSource = 0;  // the source button shown pressed; 0: none
+
+    // The data-exchange members.
+    QString patternText;
+    int typeIndex = -1;
+    int maxIndex = -1;
+    QString withoutLetters;
+    QString withLetters;
+    QString slashSet = QStringLiteral("AEIOU");
+    QString backslashSet = QStringLiteral("BCDFGHJKLMNPQRSTVWXZ");
+
+    std::array<WordSource, 4> sources{};
+    QString fontFace = QStringLiteral("Fixedsys");
+    QFont listFont;
+    QString resultFileName;
+
+    QComboBox* patternBox = nullptr;
+    QListWidget* resultList = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QButtonGroup* typeGroup = nullptr;
+    QButtonGroup* maxGroup = nullptr;
+    QPointer<QDialog> helpWindow;
+    QTextBrowser* helpBrowser = nullptr;
+};
+
+}  // namespace lexikorn

@@ -1,6 +1,784 @@
+// The main window, driven through its controls by objectName, with every modal
+// question answered by a double. Runs on the offscreen platform.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
-class Placeholder : public QObject {
-    Q_OBJECT
+
+#include "dialog_template.h"
+#include "fixture.h"
+#include "word_search_dlg.h"
+
+using lexikorn::CWordSearchDlg;
+using lexikorn::Prompts;
+namespace fixture = lexikorn::testing;
+
+namespace {
+
+class FakePrompts : public Prompts {
+  public:
+    struct Message {
+        QString text;
+        QString caption;
+        Icon icon;
+    };
+
+    void ShowMessage(QWidget*, const QString& text, const QString& caption, Icon icon) override {
+        messages.push_back({text, caption, icon});
+    }
+    std::optional<QString> GetOpenFileName(QWidget*, const QString& initialPath,
+                                           const QStringList& filters,
+                                           const QString& defaultSuffix) override {
+        openCalls.push_back({initialPath, filters, defaultSuffix});
+        return openAnswer;
+    }
+    std::optional<QString> GetSaveFileName(QWidget*, const QString& proposedPath,
+                                           const QStringList& filters,
+                                           const QString& defaultSuffix) override {
+        saveCalls.push_back({proposedPath, filters, defaultSuffix});
+        return saveAnswer;
+    }
+    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return fontAnswer; }
+    bool ChoosePrinter(QWidget*, QPrinter& printer) override {
+        ++printerCalls;
+        return printerAnswer ? printerAnswer(printer) : false;
+    }
+
+    struct FileCall {
+        QString path;
+        QStringList filters;
+        QString suffix;
+    };
+    std::vector<Message> messages;
+    std::vector<FileCall> openCalls;
+    std::vector<FileCall> saveCalls;
+    std::optional<QString> openAnswer;
+    std::optional<QString> saveAnswer;
+    std::optional<QFont> fontAnswer;
+    std::function<bool(QPrinter&)> printerAnswer;
+    int printerCalls = 0;
 };
-QTEST_MAIN(Placeholder)
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// One window on a word-file set of its own; "lexikorn.ini" names it as
+// source 1 ("ned") and a second, empty set as source 2 ("eng").
+struct Window {
+    explicit Window(const std::string& ini = {}, bool writeIni = true) {
+        base = dir.File("WRD");
+        fixture::WriteWordFileSet(base, {
+                                            {3, {"DAK", "AAP", "IJS"}},
+                                            {4, {"HUIS", "BOOM", "RAAM", "CAF\xC9"}},
+                                            {5, {"KAMER"}},
+                                            {12, {"KAMERPLANTEN"}},
+                                        });
+        if (writeIni) {
+            fixture::WriteBytes(dir.Path() / "lexikorn.ini",
+                                ini.empty()
+                                    ? "[bestand]\nned=" + base + "\neng=" + dir.File("ENG") +
+                                          "\n[font]\nface=DejaVu Sans Mono\n"
+                                    : ini);
+        }
+        dlg = std::make_unique<CWordSearchDlg>(prompts);
+        dlg->SetSettingsPath(Q(dir.File("lexikorn.ini")));
+        dlg->show();
+    }
+
+    template <typename T = QWidget>
+    T* Get(int id) const {
+        T* widget = dlg->findChild<T*>(QString::number(id));
+        if (widget == nullptr)
+            qFatal("control %d missing", id);
+        return widget;
+    }
+    QPushButton* Button(int id) const { return Get<QPushButton>(id); }
+    QComboBox* Pattern() const { return Get<QComboBox>(1101); }
+    QListWidget* List() const { return Get<QListWidget>(1105); }
+
+    QStringList Lines() const {
+        QStringList lines;
+        for (int i = 0; i < List()->count(); ++i)
+            lines << List()->item(i)->text();
+        return lines;
+    }
+    void Search(const QString& pattern) {
+        Pattern()->setEditText(pattern);
+        Button(1100)->click();
+    }
+
+    fixture::TempDir dir;
+    std::string base;
+    FakePrompts prompts;
+    std::unique_ptr<CWordSearchDlg> dlg;
+};
+
+// Length 2 to 19 and its check box.
+int LengthButton(int length) {
+    return length <= 5 ? 998 + length : 1009 + length;
+}
+
+const int kTypeIds[] = {1029, 1108, 1030, 1033, 1119, 1031, 1120, 1032, 1121, 1122};
+const int kMaxIds[] = {1134, 1135, 1136, 1137};
+
+bool HasFocus(QWidget* widget) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
+}
+
+}  // namespace
+
+class WordSearchDlgTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initialState();
+    void layoutFromTemplate();
+    void tabOrderAndNames();
+    void escapeAndF2FocusThePatternBox();
+    void enterRunsTheSearch();
+    void typedLettersBecomeCapitals();
+    void selectAllAndNone();
+    void anagramMinusCaptionCycles();
+    void searchEndToEnd_data();
+    void searchEndToEnd();
+    void listKeepsTheBytes();
+    void searchWithinAndRestore();
+    void patternHistory();
+    void interruptDuringLongScan();
+    void closingDuringScanInterruptsFirst();
+    void commandsRefusedDuringScan();
+    void tooLongPatternKeepsTheWindow();
+    void settingsFileMissing();
+    void settingsSectionMissing();
+    void sourceButtonsAndTitle();
+    void chooseFile();
+    void copy();
+    void writeResult();
+    void writeResultFailureIsReported();
+    void print();
+    void printJobFailureIsReported();
+    void chooseFont();
+    void help();
+};
+
+void WordSearchDlgTest::initialState() {
+    Window w;
+    QVERIFY(w.prompts.messages.empty());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn"));
+    QCOMPARE(w.Pattern()->currentText(), QString());
+    for (int length = 2; length <= 19; ++length) {
+        QVERIFY2(w.Button(LengthButton(length))->isChecked(), qPrintable(QString::number(length)));
+    }
+    for (int id : kTypeIds)
+        QCOMPARE(w.Button(id)->isChecked(), id == 1029);
+    for (int id : kMaxIds)
+        QCOMPARE(w.Button(id)->isChecked(), id == 1134);
+    QCOMPARE(w.Get<QLineEdit>(1161)->text(), QString());
+    QCOMPARE(w.Get<QLineEdit>(1162)->text(), QString());
+    QCOMPARE(w.Get<QLineEdit>(1168)->text(), QStringLiteral("AEIOU"));
+    QCOMPARE(w.Get<QLineEdit>(1169)->text(), QStringLiteral("BCDFGHJKLMNPQRSTVWXZ"));
+    QVERIFY(!w.Get<QCheckBox>(1163)->isChecked());
+    QVERIFY(w.Get<QCheckBox>(1165)->isChecked());
+    QCOMPARE(w.Button(1155)->text(), QStringLiteral("Hoofd"));
+    QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
+    QCOMPARE(w.List()->count(), 0);
+    QCOMPARE(w.List()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!w.List()->isSortingEnabled());
+    QVERIFY(w.Button(1151)->isChecked());
+    for (int id : {1150, 1159, 1160})
+        QVERIFY(!w.Button(id)->isChecked());
+    QCOMPARE(w.Button(1151)->text(), QStringLiteral("ned"));
+    QCOMPARE(w.Button(1150)->text(), QStringLiteral("eng"));
+    QCOMPARE(w.Button(1159)->text(), QStringLiteral("Woorden(3)"));
+    QCOMPARE(w.Button(1160)->text(), QStringLiteral("Woorden(4)"));
+    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QCOMPARE(w.dlg->ListFont().pixelSize(), 17);
+    QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Sans Mono"));
+    for (QWidget* widget : {static_cast<QWidget*>(w.List()), static_cast<QWidget*>(w.Pattern())}) {
+        QCOMPARE(widget->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(widget->font().pixelSize(), 17);
+    }
+    QVERIFY(w.Button(1100)->isDefault());
+    QVERIFY(w.Get<QProgressBar>(1142)->maximum() == 100);
+    QVERIFY(!w.Get(1154)->isVisible());
+    QVERIFY(!w.Get(1164)->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    QVERIFY(HasFocus(w.Pattern()));
+}
+
+void WordSearchDlgTest::layoutFromTemplate() {
+    Window w;
+    const QFont font = lexikorn::DialogFont();
+    struct Case {
+        int id, x, y, width, height;
+    };
+    const Case cases[] = {
+        {1105, 113, 68, 269, 244}, {1100, 402, 9, 65, 15},  {1000, 16, 17, 20, 10},
+        {1028, 64, 92, 23, 10},    {1029, 14, 186, 38, 13}, {1142, 115, 55, 209, 10},
+        {1166, 440, 43, 27, 11},   {1169, 26, 302, 67, 12}, {1, 402, 254, 65, 15},
+    };
+    for (const Case& c : cases) {
+        QCOMPARE(w.Get(c.id)->geometry(),
+                 lexikorn::DialogUnitRect(font, c.x, c.y, c.width, c.height));
+    }
+    // The pattern box keeps its place and width; its height is that of one line.
+    const QRect pattern = lexikorn::DialogUnitRect(font, 115, 20, 268, 115);
+    QCOMPARE(w.Pattern()->geometry().topLeft(), pattern.topLeft());
+    QCOMPARE(w.Pattern()->width(), pattern.width());
+    QCOMPARE(w.dlg->size(), lexikorn::DialogUnitRect(font, 0, 0, 477, 329).size());
+    QVERIFY(!(w.dlg->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void WordSearchDlgTest::tabOrderAndNames() {
+    Window w;
+    const QStringList expected = {
+        "1101", "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104",
+        "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",
+        "1161", "1162", "1163", "1165", "1166", "1168", "1169",
+    };
+    QStringList order;
+    QWidget* start = w.Pattern();
+    QWidget* widget = start;
+    do {
+        bool numbered = false;
+        widget->objectName().toInt(&numbered);
+        if (numbered && widget->parentWidget() == w.dlg.get() &&
+            (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible()) {
+            order << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != start && order.size() < 100);
+    QCOMPARE(order, expected);
+
+    // Every control carries a name for tools and screen readers.
+    for (QWidget* child : w.dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QVERIFY2(!child->objectName().isEmpty(), child->metaObject()->className());
+        QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
+    }
+    QCOMPARE(w.Pattern()->accessibleName(), QStringLiteral("Zoekpatroon"));
+    QCOMPARE(w.List()->accessibleName(), QStringLiteral("Resultaat"));
+    QCOMPARE(w.Button(1100)->accessibleName(), QStringLiteral("Ga zoeken"));
+    QCOMPARE(w.Get<QCheckBox>(1165)->accessibleName(), QStringLiteral("IJ één letter"));
+    QCOMPARE(w.Button(1151)->accessibleName(), QStringLiteral("ned"));
+}
+
+void WordSearchDlgTest::escapeAndF2FocusThePatternBox() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    struct Case {
+        int focusId;
+        Qt::Key key;
+    };
+    const Case cases[] = {{1105, Qt::Key_Escape},
+                          {1161, Qt::Key_Escape},
+                          {1100, Qt::Key_Escape},
+                          {1105, Qt::Key_F2},
+                          {1169, Qt::Key_F2}};
+    for (const Case& c : cases) {
+        QWidget* target = w.Get(c.focusId);
+        target->setFocus();
+        QVERIFY(HasFocus(target));
+        QTest::keyClick(target, c.key);
+        QVERIFY2(HasFocus(w.Pattern()), qPrintable(QString::number(c.focusId)));
+        QVERIFY(w.dlg->isVisible());
+    }
+    QCOMPARE(w.dlg->result(), 0);
+}
+
+void WordSearchDlgTest::enterRunsTheSearch() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    w.Pattern()->setFocus();
+    QTest::keyClicks(w.Pattern()->lineEdit(), "huis");
+    QTest::keyClick(w.Pattern(), Qt::Key_Return);
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "Totaal: 1"}));
+    QVERIFY(w.dlg->isVisible());
+    // The mnemonics of the button texts: one letter each, none twice.
+    // (Synthetic keys do not reach shortcuts on the offscreen platform.)
+    const std::pair<int, const char*> mnemonics[] = {
+        {1100, "Alt+G"}, {1152, "Alt+D"}, {1104, "Alt+K"}, {1138, "Alt+S"},
+        {1145, "Alt+H"}, {1148, "Alt+F"}, {1147, "Alt+O"},
+    };
+    for (const auto& [id, keys] : mnemonics) {
+        QCOMPARE(QKeySequence::mnemonic(w.Button(id)->text()), QKeySequence(keys));
+    }
+    QStringList all;
+    for (QPushButton* button : w.dlg->findChildren<QPushButton*>()) {
+        const QKeySequence keys = QKeySequence::mnemonic(button->text());
+        if (!keys.isEmpty())
+            all << keys.toString();
+    }
+    all.sort();
+    QCOMPARE(all.size(), 7);
+    QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
+}
+
+void WordSearchDlgTest::typedLettersBecomeCapitals() {
+    Window w;
+    for (int id : {1161, 1162, 1168, 1169}) {
+        auto* edit = w.Get<QLineEdit>(id);
+        edit->clear();
+        QTest::keyClicks(edit, "ab");
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("é"),
+                            Qt::NoModifier);
+        QCOMPARE(edit->text(), QStringLiteral("ABÉ"));
+    }
+    QTest::keyClicks(w.Pattern()->lineEdit(), "kamer");
+    QCOMPARE(w.Pattern()->currentText(), QStringLiteral("KAMER"));
+}
+
+void WordSearchDlgTest::selectAllAndNone() {
+    Window w;
+    w.Button(1014)->click();
+    for (int length = 2; length <= 19; ++length)
+        QVERIFY(!w.Button(LengthButton(length))->isChecked());
+    w.Button(LengthButton(7))->click();
+    QVERIFY(w.Button(LengthButton(7))->isChecked());
+    w.Button(1013)->click();
+    for (int length = 2; length <= 19; ++length)
+        QVERIFY(w.Button(LengthButton(length))->isChecked());
+    // A type button changes nothing but the type.
+    w.Button(1030)->click();
+    for (int id : kTypeIds)
+        QCOMPARE(w.Button(id)->isChecked(), id == 1030);
+    QVERIFY(w.Button(1134)->isChecked());
+}
+
+void WordSearchDlgTest::anagramMinusCaptionCycles() {
+    Window w;
+    for (const char* caption : {"Anagram-1", "Anagram-2", "Anagram-3", "Anagram-1"}) {
+        w.Button(1033)->click();
+        QCOMPARE(w.Button(1033)->text(), QString::fromLatin1(caption));
+        QVERIFY(w.Button(1033)->isChecked());
+    }
+    QCOMPARE(w.dlg->Session().anagramMinusCount, 1);
+    // A completed search of another type starts the count afresh.
+    w.Button(1029)->click();
+    w.Search("HUIS");
+    QCOMPARE(w.Lines().last(), QStringLiteral("Totaal: 1"));
+    QCOMPARE(w.dlg->Session().anagramMinusCount, 0);
+    w.Button(1033)->click();
+    QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
+}
+
+void WordSearchDlgTest::searchEndToEnd_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("withLength");
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<bool>("keepIJ");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("plain") << "...." << false << false << false
+                           << QStringList{"HUIS", "BOOM", "RAAM", "Totaal: 3"};
+    QTest::newRow("met lengte, klein")
+        << "...." << true << true << false
+        << QStringList{" 4. huis", " 4. boom", " 4. raam", "Totaal: 3"};
+    // The matcher stops at the accented letter; the line keeps it.
+    QTest::newRow("accented, klein")
+        << "CAF*" << true << true << false << QStringList{" 4. cafÉ", "Totaal: 1"};
+    QTest::newRow("IJ left out") << "..." << false << false << false
+                                 << QStringList{"DAK", "AAP", "Totaal: 2"};
+    QTest::newRow("IJ kept") << "..." << false << false << true
+                             << QStringList{"DAK", "AAP", "IJS", "Totaal: 3"};
+    QTest::newRow("two digits") << "KAMER*" << true << false << false
+                                << QStringList{" 5. KAMER", "12. KAMERPLANTEN", "Totaal: 2"};
+}
+
+void WordSearchDlgTest::searchEndToEnd() {
+    QFETCH(QString, pattern);
+    QFETCH(bool, withLength);
+    QFETCH(bool, small);
+    QFETCH(bool, keepIJ);
+    QFETCH(QStringList, expected);
+    Window w;
+    if (withLength)
+        w.Get<QCheckBox>(1163)->click();
+    if (small)
+        w.Button(1155)->click();
+    if (keepIJ)
+        w.Get<QCheckBox>(1165)->click();
+    QCOMPARE(w.Get<QCheckBox>(1163)->isChecked(), withLength);
+    QCOMPARE(w.Button(1155)->text(), small ? QStringLiteral("Klein") : QStringLiteral("Hoofd"));
+    QCOMPARE(w.Get<QCheckBox>(1165)->isChecked(), !keepIJ);
+    w.Search(pattern);
+    QCOMPARE(w.Lines(), expected);
+    QCOMPARE(w.Get<QProgressBar>(1142)->value(), 100);
+    QVERIFY(w.dlg->windowTitle().startsWith(QStringLiteral("Lexikorn - ") + Q(w.base)));
+    QVERIFY(w.prompts.messages.empty());
+}
+
+void WordSearchDlgTest::listKeepsTheBytes() {
+    Window w;
+    w.Search("CAF*");
+    QCOMPARE(w.Lines(), QStringList({"CAFÉ", "Totaal: 1"}));
+    QCOMPARE(w.List()->item(0)->data(Qt::UserRole).toByteArray(), QByteArray("CAF\xC9"));
+    // Sorting, searching within and writing see the bytes, not the display.
+    w.Button(1158)->click();
+    w.Pattern()->setEditText(QStringLiteral("CAF*"));
+    w.Button(1152)->click();
+    QCOMPARE(w.Lines(), QStringList({"CAFÉ", "Doorzoeken gevonden: 1."}));
+    QCOMPARE(w.List()->item(0)->data(Qt::UserRole).toByteArray(), QByteArray("CAF\xC9"));
+    w.prompts.saveAnswer = Q(w.dir.File("cafe.txt"));
+    w.Button(1138)->click();
+    QCOMPARE(fixture::ReadBytes(w.dir.Path() / "cafe.txt"), std::string("CAF\xC9\r\n"));
+}
+
+void WordSearchDlgTest::searchWithinAndRestore() {
+    Window w;
+    w.Search("....");
+    w.Pattern()->setEditText("B...");
+    w.Button(1152)->click();
+    QCOMPARE(w.Lines(), QStringList({"BOOM", "Doorzoeken gevonden: 1."}));
+    w.Button(1166)->click();
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "BOOM", "RAAM", "3 regels hersteld"}));
+    w.Button(1158)->click();
+    QCOMPARE(w.Lines(), QStringList({"BOOM", "HUIS", "RAAM", "3 regels hersteld"}));
+    w.Button(1158)->click();
+    QCOMPARE(w.Lines(), QStringList({"RAAM", "HUIS", "BOOM", "3 regels hersteld"}));
+}
+
+void WordSearchDlgTest::patternHistory() {
+    Window w;
+    QComboBox* box = w.Pattern();
+    const auto entries = [box] {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    };
+    w.Search("huis");
+    QCOMPARE(entries(), QStringList({"HUIS"}));
+    QCOMPARE(box->currentText(), QStringLiteral("HUIS"));
+    // A beginning of an entry is found: nothing is added.
+    w.Search("HU");
+    QCOMPARE(entries(), QStringList({"HUIS"}));
+    QCOMPARE(box->currentText(), QStringLiteral("HU"));
+    w.Search("BOOM");
+    w.Search("RAAM");
+    QCOMPARE(entries(), QStringList({"BOOM", "HUIS", "RAAM"}));
+    QCOMPARE(box->currentText(), QStringLiteral("RAAM"));
+    // An enumeration enters the history expanded, while the box keeps what was typed.
+    w.Search("2+2");
+    QCOMPARE(entries(), QStringList({"..@..", "BOOM", "HUIS", "RAAM"}));
+    QCOMPARE(box->currentText(), QStringLiteral("2+2"));
+    // A refused pattern does not enter it.
+    w.Search("[AB");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Patroon fout"));
+    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("[AB"));
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Warning);
+    QCOMPARE(entries().size(), 4);
+}
+
+namespace {
+
+// A word file long enough for the scan to pump: 30000 words of 6 letters, the
+// pattern word near the start and near the end.
+void WriteLongFile(const Window& w) {
+    std::vector<std::string> words(30000, "XXXXXX");
+    words[5] = "ABCDEF";
+    words[25000] = "ABCDEF";
+    fixture::WriteWordFileSet(w.base, {{6, words}});
+}
+
+}  // namespace
+
+void WordSearchDlgTest::interruptDuringLongScan() {
+    Window w;
+    WriteLongFile(w);
+    // The click waits in the queue until the scan lets it through.
+    QTimer::singleShot(0, w.Button(1147), &QPushButton::click);
+    w.Search("ABCDEF");
+    QCOMPARE(w.Lines(), QStringList({"ABCDEF", "Onderbroken: 1e"}));
+    QVERIFY(w.Get<QProgressBar>(1142)->value() < 100);
+    // Without an interrupt the same search finds both.
+    w.Search("ABCDEF");
+    QCOMPARE(w.Lines(), QStringList({"ABCDEF", "ABCDEF", "Totaal: 2"}));
+}
+
+void WordSearchDlgTest::closingDuringScanInterruptsFirst() {
+    Window w;
+    WriteLongFile(w);
+    QTimer::singleShot(0, w.dlg.get(), &QWidget::close);
+    w.Search("ABCDEF");
+    QCOMPARE(w.Lines(), QStringList({"ABCDEF", "Onderbroken: 1e"}));
+    QVERIFY(!w.dlg->isVisible());
+    QCOMPARE(w.dlg->result(), int(QDialog::Rejected));
+}
+
+void WordSearchDlgTest::commandsRefusedDuringScan() {
+    Window w;
+    w.Search("....");
+    WriteLongFile(w);
+    w.Pattern()->setEditText("ABCDEF");
+    // Queued: a restore, a sort, a second search and a source switch, then the interrupt.
+    QTimer::singleShot(0, w.Button(1166), &QPushButton::click);
+    QTimer::singleShot(0, w.Button(1158), &QPushButton::click);
+    QTimer::singleShot(0, w.Button(1100), &QPushButton::click);
+    QTimer::singleShot(0, w.Button(1150), &QPushButton::click);
+    QTimer::singleShot(0, w.Button(1147), &QPushButton::click);
+    w.Button(1100)->click();
+    QCOMPARE(w.Lines(), QStringList({"ABCDEF", "Onderbroken: 1e"}));
+    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QVERIFY(w.Button(1151)->isChecked());
+    QVERIFY(!w.Button(1150)->isChecked());
+}
+
+void WordSearchDlgTest::tooLongPatternKeepsTheWindow() {
+    Window w;
+    w.Pattern()->setEditText(QString(300, QLatin1Char('A')));
+    w.Button(1)->click();
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].text,
+             QStringLiteral("Please enter no more than 299 characters."));
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Warning);
+    QVERIFY(w.dlg->isVisible());
+    // A search is refused the same way and leaves the list alone.
+    w.Button(1100)->click();
+    QCOMPARE(w.prompts.messages.size(), std::size_t{2});
+    QCOMPARE(w.List()->count(), 0);
+    w.Pattern()->setEditText(QString(299, QLatin1Char('A')));
+    w.Button(1)->click();
+    QVERIFY(!w.dlg->isVisible());
+    QCOMPARE(w.dlg->result(), int(QDialog::Accepted));
+}
+
+void WordSearchDlgTest::settingsFileMissing() {
+    Window w({}, false);
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    const auto& message = w.prompts.messages[0];
+    QCOMPARE(message.caption, QStringLiteral("Oei"));
+    QCOMPARE(message.icon, Prompts::Icon::None);
+    QCOMPARE(message.text, Q(w.dir.File("lexikorn.ini")) +
+                               " niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n"
+                               "[bestand]\nned=naam_woordbestand\neng=name_word_file");
+    QCOMPARE(w.Button(1151)->text(), QStringLiteral("Woorden(1)"));
+    QCOMPARE(w.Button(1160)->text(), QStringLiteral("Woorden(4)"));
+    QCOMPARE(w.dlg->Session().currentBase, std::string("C:\\WOORDEN\\WRD"));
+    QCOMPARE(w.dlg->ListFont().family(), QFont(QStringLiteral("Fixedsys")).family());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn"));
+    w.Button(1150)->click();
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - C:\\WORDS\\WRD"));
+}
+
+void WordSearchDlgTest::settingsSectionMissing() {
+    Window w("[font]\nface=DejaVu Serif\n");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("Rubriek [bestand] niet in lexikorn.ini"));
+    QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Oei"));
+    QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(w.dlg->Session().currentBase.empty());
+    w.Search("HUIS");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{2});
+    QCOMPARE(w.prompts.messages[1].text, QStringLiteral("Specificeer woordbestand"));
+    QCOMPARE(w.prompts.messages[1].caption, QStringLiteral("Fout"));
+    QCOMPARE(w.prompts.messages[1].icon, Prompts::Icon::Warning);
+}
+
+void WordSearchDlgTest::sourceButtonsAndTitle() {
+    Window w;
+    w.Button(1150)->click();
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.dir.File("ENG")));
+    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("ENG"));
+    // A pressed button is pressed only by the program: a second click keeps it.
+    w.Button(1150)->click();
+    QVERIFY(w.Button(1150)->isChecked());
+    for (int id : {1151, 1159, 1160})
+        QVERIFY(!w.Button(id)->isChecked());
+    // Source 3 has no key: an empty base, so a search asks for a word file.
+    w.Button(1159)->click();
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - "));
+    w.Search("HUIS");
+    QCOMPARE(w.prompts.messages.back().text, QStringLiteral("Specificeer woordbestand"));
+    w.Button(1151)->click();
+    w.Search("HUIS");
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "Totaal: 1"}));
+}
+
+void WordSearchDlgTest::chooseFile() {
+    Window w;
+    fixture::WriteWordFileSet(w.dir.File("NL"), {{4, {"ROOS"}}});
+    // Cancelled: everything stays as it was.
+    w.Button(1104)->click();
+    QCOMPARE(w.prompts.openCalls.size(), std::size_t{1});
+    QCOMPARE(w.prompts.openCalls[0].path, Q(w.base));
+    QCOMPARE(w.prompts.openCalls[0].filters,
+             QStringList({"woordbestand (*.doc)", "Alle bestanden (*.*)"}));
+    QCOMPARE(w.prompts.openCalls[0].suffix, QStringLiteral("doc"));
+    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QVERIFY(w.Button(1151)->isChecked());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn"));
+
+    w.prompts.openAnswer = Q(w.dir.File("NL12.DOC"));
+    w.Button(1104)->click();
+    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("NL"));
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.dir.File("NL")));
+    for (int id : {1151, 1150, 1159, 1160})
+        QVERIFY(!w.Button(id)->isChecked());
+    w.Search("....");
+    QCOMPARE(w.Lines(), QStringList({"ROOS", "Totaal: 1"}));
+}
+
+void WordSearchDlgTest::copy() {
+    Window w;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("earlier");
+    // Nothing selected: nothing copied.
+    w.Search("....");
+    w.Button(1153)->click();
+    QCOMPARE(clipboard->text(), QStringLiteral("earlier"));
+
+    w.Pattern()->setEditText("TYPED");
+    w.Button(1030)->click();
+    w.List()->item(2)->setSelected(true);
+    w.List()->item(0)->setSelected(true);
+    w.Button(1153)->click();
+    QCOMPARE(clipboard->text(), QStringLiteral("HUIS\nRAAM\n"));
+    // What the user typed or clicked since the search stays.
+    QCOMPARE(w.Pattern()->currentText(), QStringLiteral("TYPED"));
+    QVERIFY(w.Button(1030)->isChecked());
+
+    // One line: no line feed. Ctrl+C in the list runs "Kopieer".
+    w.List()->clearSelection();
+    w.List()->item(3)->setSelected(true);
+    w.List()->setFocus();
+    QTest::keyClick(w.List(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("Totaal: 3"));
+}
+
+void WordSearchDlgTest::writeResult() {
+    Window w;
+    w.Search("....");
+    const QString path = Q(w.dir.File("uit.txt"));
+    w.prompts.saveAnswer = path;
+    w.Button(1138)->click();
+    QCOMPARE(w.prompts.saveCalls.size(), std::size_t{1});
+    QCOMPARE(w.prompts.saveCalls[0].path, QString());
+    QCOMPARE(w.prompts.saveCalls[0].filters,
+             QStringList({"tekstbestand (*.txt)", "Alle bestanden (*.*)"}));
+    QCOMPARE(w.prompts.saveCalls[0].suffix, QStringLiteral("txt"));
+    QCOMPARE(fixture::ReadBytes(w.dir.Path() / "uit.txt"), std::string("HUIS\r\nBOOM\r\nRAAM\r\n"));
+    QVERIFY(w.prompts.messages.empty());
+
+    // The next dialog proposes the file written; a cancel forgets it.
+    w.prompts.saveAnswer.reset();
+    w.Button(1138)->click();
+    QCOMPARE(w.prompts.saveCalls[1].path, path);
+    QCOMPARE(w.dlg->ResultFileName(), QString());
+    w.Button(1138)->click();
+    QCOMPARE(w.prompts.saveCalls[2].path, QString());
+}
+
+void WordSearchDlgTest::writeResultFailureIsReported() {
+    Window w;
+    w.Search("....");
+    w.prompts.saveAnswer = Q(w.dir.File("geen-map/uit.txt"));
+    w.Button(1138)->click();
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Fout"));
+    QVERIFY(w.prompts.messages[0].text.contains(*w.prompts.saveAnswer));
+}
+
+void WordSearchDlgTest::print() {
+    Window w;
+    // Nothing to print: no dialog.
+    w.Button(1156)->click();
+    QCOMPARE(w.prompts.printerCalls, 0);
+    w.Search("...");  // DAK, AAP and the status line
+    const QString pdf = Q(w.dir.File("uit.pdf"));
+    QString docName;
+    w.prompts.printerAnswer = [&](QPrinter& printer) {
+        docName = printer.docName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    w.Button(1156)->click();
+    QCOMPARE(w.prompts.printerCalls, 1);
+    QCOMPARE(docName, QStringLiteral("Woordenzoekprogramma"));
+    QVERIFY(w.prompts.messages.empty());
+    const std::string bytes = fixture::ReadBytes(w.dir.Path() / "uit.pdf");
+    QVERIFY(bytes.rfind("%PDF", 0) == 0);
+    // The document's title is written in UTF-16, high byte first.
+    QByteArray title;
+    for (QChar c : QStringLiteral("Woordenzoekprogramma"))
+        title.append('\0').append(char(c.unicode()));
+    QVERIFY(QByteArray::fromStdString(bytes).contains(title));
+    // Cancelled: nothing.
+    w.prompts.printerAnswer = [](QPrinter&) { return false; };
+    w.Button(1156)->click();
+    QCOMPARE(w.prompts.printerCalls, 2);
+    QVERIFY(w.prompts.messages.empty());
+}
+
+void WordSearchDlgTest::printJobFailureIsReported() {
+    Window w;
+    w.Search("...");
+    w.prompts.printerAnswer = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Q(w.dir.File("geen-map/uit.pdf")));
+        return true;
+    };
+    w.Button(1156)->click();
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Fout"));
+}
+
+void WordSearchDlgTest::chooseFont() {
+    Window w;
+    w.Button(1148)->click();  // cancelled
+    QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Sans Mono"));
+    w.prompts.fontAnswer = QFont(QStringLiteral("DejaVu Serif"), 14);
+    w.Button(1148)->click();
+    QCOMPARE(w.List()->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(w.Pattern()->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(w.Pattern()->font().pointSize(), 14);
+}
+
+void WordSearchDlgTest::help() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    w.dlg->SetHelpPath(Q(w.dir.File("ontbreekt.html")));
+    QTest::keyClick(w.List(), Qt::Key_F1);
+    QVERIFY(w.dlg->HelpWindow() != nullptr);
+    QVERIFY(w.dlg->HelpWindow()->isVisible());
+    auto* browser = w.dlg->HelpWindow()->findChild<QTextBrowser*>("helpBrowser");
+    QVERIFY(browser != nullptr);
+    QVERIFY(browser->toPlainText().contains("niet gevonden"));
+    QVERIFY(browser->toPlainText().contains("ontbreekt.html"));
+
+    fixture::WriteBytes(w.dir.Path() / "hulp.html",
+                        "<html><body><h1>Zoektypen</h1><p>Volgorde</p></body></html>");
+    w.dlg->SetHelpPath(Q(w.dir.File("hulp.html")));
+    w.Button(1145)->click();
+    QVERIFY(browser->toPlainText().contains("Zoektypen"));
+    QVERIFY(w.dlg->isVisible());
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test touches the user's own profile.
+    fixture::TempDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Q(config.Path().string())));
+    QApplication app(argc, argv);
+    WordSearchDlgTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "word_search_dlg_test.moc"
