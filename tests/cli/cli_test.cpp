@@ -1,1 +1,324 @@
-// placeholder
+// lexikorn-cli end to end: the built program on a small word-file set.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "fixture.h"
+
+namespace lexikorn::testing {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string Describe(const Args& args) {
+    std::string text;
+    for (const auto& arg : args)
+        text += " '" + arg + "'";
+    return text;
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        base = dir.File("ned/WRD");
+        WriteWordFileSet(base, {
+                                   {3, {"IJS", "DAK", "AAP"}},
+                                   {4, {"HUIS", "HAAS", "BOOM", "CAF\xC9"}},
+                                   {8, {"ART DECO"}},
+                               });
+    }
+
+    CliRun Search(Args args, std::string_view input = {}) {
+        args.insert(args.begin(), {"search", "--base", base});
+        return RunProgram(CliPath(), args, dir.Path(), input);
+    }
+    CliRun Run(const Args& args, std::string_view input = {}) {
+        return RunProgram(CliPath(), args, dir.Path(), input);
+    }
+
+    TempDir dir;
+    std::string base;
+};
+
+TEST_F(CliTest, SearchPrintsResultLinesThenTheStatusLine) {
+    const CliRun run = Search({"HUIS"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, SearchOptions) {
+    struct Case {
+        Args args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"H..S"}, "HUIS\nHAAS\nTotaal: 2\n"},
+        {{"h..s"}, "HUIS\nHAAS\nTotaal: 2\n"},
+        {{"--lengths", "3", "H..S"}, "Totaal: 0\n"},
+        {{"--lengths", "2-3,4", "H..S"}, "HUIS\nHAAS\nTotaal: 2\n"},
+        {{"--max", "1", "H..S"}, "HUIS\nMaximum: 1\n"},
+        {{"--max=1", "H..S"}, "HUIS\nMaximum: 1\n"},
+        {{"--lower", "--with-length", "H..S"}, " 4. huis\n 4. haas\nTotaal: 2\n"},
+        {{"..."}, "DAK\nAAP\nTotaal: 2\n"},
+        {{"--keep-ij", "..."}, "IJS\nDAK\nAAP\nTotaal: 3\n"},
+        {{"--with", "o", "...."}, "BOOM\nTotaal: 1\n"},
+        {{"--without=au", "...."}, "BOOM\nTotaal: 1\n"},
+        {{"--slash-set", "ui", "H//S"}, "HUIS\nTotaal: 1\n"},
+        {{"--lengths", "8", "3+4"}, "ART DECO\nTotaal: 1\n"},
+        {{"--type", "TELEFOON", "4847"}, "HUIS\nTotaal: 1, n = 4847\n"},
+        {{"--type", "telephone", "4227"}, "HAAS\nTotaal: 1, n = 4227\n"},
+        // The accented letter ends the word for the sequence matcher: CAF* finds it.
+        {{"CAF*"}, "CAF\xC3\x89\nTotaal: 1\n"},
+        {{"--raw", "caf*"}, "CAF\xC9\nTotaal: 1\n"},
+        {{"--raw", "--lower", "CAF*"}, "caf\xC9\nTotaal: 1\n"},
+        {{"--", "H..S"}, "HUIS\nHAAS\nTotaal: 2\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Describe(test.args));
+        const CliRun run = Search(test.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, test.out);
+    }
+}
+
+TEST_F(CliTest, RefusedPatternIsExitOneWithThePatternAsGiven) {
+    for (const std::string pattern : {"[[[", "h[[", ""}) {
+        SCOPED_TRACE(pattern);
+        const CliRun run = Search({pattern});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "Patroon fout: " + pattern + "\n");
+    }
+}
+
+TEST_F(CliTest, PatternLimitsAndEncodings) {
+    struct Case {
+        Args args;
+        bool usageError;
+    };
+    const std::vector<Case> cases = {
+        {{std::string(300, '.')}, true},
+        {{std::string(299, '.')}, false},  // passes the length check; the engine decides
+        {{"HUI\xC5\x81"}, true},           // Ł is not in Windows-1252
+        {{"CAF\xC9"}, true},               // not UTF-8
+        {{"--raw", "CAF\xC9"}, false},
+        {{"--with", "\xE2\x82\xAC", "...."}, false},  // € is in Windows-1252
+        {{"--with", "\xC5\x81", "...."}, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Describe(test.args));
+        const CliRun run = Search(test.args);
+        if (test.usageError) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err, "");
+        } else {
+            EXPECT_NE(run.status, 2) << run.err;
+        }
+    }
+}
+
+TEST_F(CliTest, BadUsageIsExitTwoWithMessageAndNoOutput) {
+    const std::vector<Args> cases = {
+        {},
+        {"zoek", "HUIS"},
+        {"search"},
+        {"search", "--base", base},
+        {"search", "--base", base, "HUIS", "HAAS"},
+        {"search", "--base", base, "--bogus", "HUIS"},
+        {"search", "--base", base, "HUIS", "--max"},
+        {"search", "--base", base, "--max", "0", "HUIS"},
+        {"search", "--base", base, "--max", "-3", "HUIS"},
+        {"search", "--base", base, "--max", "10x", "HUIS"},
+        {"search", "--base", base, "--max", "99999999999", "HUIS"},
+        {"search", "--base", base, "--lengths", "1-5", "HUIS"},
+        {"search", "--base", base, "--lengths", "20", "HUIS"},
+        {"search", "--base", base, "--lengths", "7-5", "HUIS"},
+        {"search", "--base", base, "--lengths", "", "HUIS"},
+        {"search", "--base", base, "--lengths", "4,", "HUIS"},
+        {"search", "--base", base, "--type", "kruiswoord", "HUIS"},
+        {"search", "--base", base, "--source", "5", "HUIS"},
+        {"search", "--base", base, "--lower=ja", "HUIS"},
+        {"search", "--base", base, "--order", "1", "HUIS"},
+        {"search", "--base", std::string(260, 'b'), "HUIS"},
+        {"within", "--lengths", "4", "HUIS"},
+        {"within", "--base", base, "HUIS"},
+        {"sort", "--order", "4"},
+        {"sort", "--max", "5"},
+        {"sort", "extra"},
+        {"import", "alleen-bron"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(Describe(args));
+        const CliRun run = Run(args, "HUIS\nTotaal: 1\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+    }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    CliRun run = Run({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("lexikorn-cli search [opties] PATROON"), std::string::npos);
+    run = Run({"search", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--lengths"), std::string::npos);
+    run = Run({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("lexikorn-cli ")) << run.out;
+}
+
+TEST_F(CliTest, PipelineSearchWithinSort) {
+    const CliRun search = Search({"--lower", "--with-length", "...."});
+    ASSERT_EQ(search.status, 0);
+    ASSERT_EQ(search.out, " 4. huis\n 4. haas\n 4. boom\nTotaal: 3\n");
+    const CliRun within = Run({"within", "H..S"}, search.out);
+    ASSERT_EQ(within.status, 0) << within.err;
+    ASSERT_EQ(within.out, "HUIS\nHAAS\nDoorzoeken gevonden: 2.\n");
+    const CliRun sort = Run({"sort"}, within.out);
+    EXPECT_EQ(sort.status, 0) << sort.err;
+    EXPECT_EQ(sort.out, "HAAS\nHUIS\nDoorzoeken gevonden: 2.\n");
+}
+
+TEST_F(CliTest, WithinReadsItsList) {
+    struct Case {
+        Args args;
+        std::string input;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"within", "H..S"},
+         "HUIS\r\nBOOM\r\nHAAS\r\nTotaal: 3\r\n",
+         "HUIS\nHAAS\nDoorzoeken gevonden: 2.\n"},
+        {{"within", "H..S"}, "", "Doorzoeken gevonden: 0.\n"},
+        {{"within", "H..S"}, "Totaal: 0\n", "Doorzoeken gevonden: 0.\n"},
+        // The last line is the status line, also without a line end, and is never matched.
+        {{"within", "H..S"}, "HUIS\nHAAS", "HUIS\nDoorzoeken gevonden: 1.\n"},
+        {{"within", "--max", "1", "H..S"},
+         "HUIS\nHAAS\nT\n",
+         "HUIS\nDoorzoeken maximum bereikt: 1.\n"},
+        {{"within", "--raw", "CAF*"}, "CAF\xC9\nTotaal: 1\n", "CAF\xC9\nDoorzoeken gevonden: 1.\n"},
+        {{"within", "CAF*"}, "caf\xC3\xA9\nTotaal: 1\n", "CAF\xC3\xA9\nDoorzoeken gevonden: 1.\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Describe(test.args) + " < " + test.input);
+        const CliRun run = Run(test.args, test.input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, test.out);
+    }
+}
+
+TEST_F(CliTest, WithinRefusesAsTheWindowDoes) {
+    CliRun run = Run({"within", "[[["}, "HUIS\nTotaal: 1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Patroon fout: [[[\n");
+
+    run = Run({"within", "H..S"}, "HUIS\nCAF\xC9\nTotaal: 2\n");  // not UTF-8
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("regel 2"), std::string::npos) << run.err;
+}
+
+TEST_F(CliTest, SortOrders) {
+    const std::string list = "DAK\nAAP\nBOOM\nTotaal: 3\n";
+    const std::vector<std::pair<Args, std::string>> cases = {
+        {{"sort"}, "AAP\nBOOM\nDAK\nTotaal: 3\n"},
+        {{"sort", "--order", "0"}, "AAP\nBOOM\nDAK\nTotaal: 3\n"},
+        {{"sort", "--order", "1"}, "DAK\nBOOM\nAAP\nTotaal: 3\n"},
+        {{"sort", "--order", "2"}, "DAK\nBOOM\nAAP\nTotaal: 3\n"},
+        {{"sort", "--order=3"}, "AAP\nBOOM\nDAK\nTotaal: 3\n"},
+    };
+    for (const auto& [args, out] : cases) {
+        SCOPED_TRACE(Describe(args));
+        const CliRun run = Run(args, list);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, out);
+    }
+    const CliRun empty = Run({"sort"}, "");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliTest, WriteErrorIsNeverSuccess) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CliRun run =
+        RunProgram(CliPath(), {"search", "--base", base, "H..S"}, dir.Path(), {}, "/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err, "");
+    run = RunProgram(CliPath(), {"sort"}, dir.Path(), "B\nA\nT\n", "/dev/full");
+    EXPECT_EQ(run.status, 2);
+}
+
+// Without --base the program reads "lexikorn.ini" beside itself: each case runs
+// a copy of the program in a folder of its own.
+class CliSettingsTest : public CliTest {
+  protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        english = dir.File("eng/WRD");
+        WriteWordFileSet(english, {{5, {"HOUSE", "MOUSE"}}});
+        program = dir.File("bin/lexikorn-cli");
+        std::filesystem::create_directories(dir.Path() / "bin");
+        std::filesystem::copy_file(CliPath(), program);
+    }
+    void WriteIni(const std::string& text) { WriteBytes(dir.Path() / "bin/lexikorn.ini", text); }
+    CliRun SearchNoBase(const Args& args) {
+        Args full = {"search"};
+        full.insert(full.end(), args.begin(), args.end());
+        return RunProgram(program, full, dir.Path());
+    }
+
+    std::string english;
+    std::string program;
+};
+
+TEST_F(CliSettingsTest, SourcesFromTheSettingsFile) {
+    WriteIni("[bestand]\nned=" + base + "\neng=" + english + "\nleeg=\n");
+    CliRun run = SearchNoBase({"HUIS"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
+    EXPECT_EQ(run.err, "");
+
+    run = SearchNoBase({"--source", "2", "?OUSE"});
+    EXPECT_EQ(run.out, "HOUSE\nMOUSE\nTotaal: 2\n");
+
+    for (const std::string source : {"3", "4"}) {  // an empty value, and no key at all
+        SCOPED_TRACE(source);
+        run = SearchNoBase({"--source", source, "HUIS"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "Specificeer woordbestand\n");
+    }
+}
+
+TEST_F(CliSettingsTest, MissingFileIsReportedAndTheSearchGoesOn) {
+    const CliRun run = SearchNoBase({"HUIS"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Totaal: 0\n");  // the default source does not exist here
+    EXPECT_NE(run.err.find(dir.File("bin/lexikorn.ini") + " niet gevonden"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(CliSettingsTest, MissingSectionLeavesNoWordFileSet) {
+    WriteIni("[font]\nface=Courier\n");
+    const CliRun run = SearchNoBase({"HUIS"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Rubriek [bestand] niet in lexikorn.ini\nSpecificeer woordbestand\n");
+}
+
+TEST_F(CliSettingsTest, BaseOverridesTheSettingsFile) {
+    WriteIni("[bestand]\neng=" + english + "\n");
+    const CliRun run = SearchNoBase({"--base", base, "HUIS"});
+    EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
+}
+
+}  // namespace
+}  // namespace lexikorn::testing

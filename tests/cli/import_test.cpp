@@ -1,1 +1,172 @@
-// placeholder
+// "lexikorn-cli import": a word-file set from a UTF-8 word list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "fixture.h"
+#include "import.h"
+
+namespace lexikorn::testing {
+namespace {
+
+// One of each: kept, repeated, too short, outside Windows-1252, broken UTF-8,
+// a control character, too long for a word-file line, 19 and more.
+const std::string kSource =
+    "\xEF\xBB\xBFhuis\n"
+    "Huis\r\n"
+    "\xC3\xA0 la carte\n"  // à la carte
+    "stra\xC3\x9F"
+    "e\n"               // straße: ß has no capital and stays
+    "\xC3\xBFsel\n"     // ÿsel
+    "\xC5\x93uvre\r\n"  // œuvre
+    "x\n"
+    "\n"
+    "\xC3\xA9\n"  // é: one character
+    "\xC5\x82\xC3\xB3"
+    "d\xC5\xBA\n"  // łódź
+    "\xFF\xFEzz\n"
+    "tab\there\n"
+    "aaaaaaaaaaaaaaaaaaa\n"        // 19
+    "bbbbbbbbbbbbbbbbbbbbbbbbb\n"  // 25
+    + std::string(299, 'c') +
+    "\n"
+    "ab\n"
+    "eind";
+
+using Args = std::vector<std::string>;
+
+class ImportTest : public ::testing::Test {
+  protected:
+    CliRun Import(const Args& args) {
+        Args full = {"import"};
+        full.insert(full.end(), args.begin(), args.end());
+        return RunProgram(CliPath(), full, dir.Path());
+    }
+    std::string File(int length) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.DOC", length);
+        return ReadBytes(dir.File("set/WRD") + name);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ImportTest, WritesTheSetByLengthInSourceOrder) {
+    WriteBytes(dir.Path() / "list.txt", kSource);
+    const CliRun run = Import({"list.txt", "set/WRD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    EXPECT_EQ(File(2), "AB\r\n");
+    EXPECT_EQ(File(4), "HUIS\r\n\x9FSEL\r\nEIND\r\n");
+    EXPECT_EQ(File(5), "\x8CUVRE\r\n");
+    EXPECT_EQ(File(6),
+              "STRA\xDF"
+              "E\r\n");
+    EXPECT_EQ(File(10), "\xC0 LA CARTE\r\n");
+    EXPECT_EQ(File(19), std::string(19, 'A') + "\r\n" + std::string(25, 'B') + "\r\n");
+    for (int length : {3, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18}) {
+        SCOPED_TRACE(length);
+        EXPECT_TRUE(std::filesystem::exists(dir.File("set/WRD") + (length < 10 ? "0" : "") +
+                                            std::to_string(length) + ".DOC"));
+        EXPECT_EQ(File(length), "");
+    }
+    for (const std::string line :
+         {"set/WRD04.DOC: 3 woorden\n", "set/WRD19.DOC: 2 woorden (19 tekens en meer)\n",
+          "Geschreven: 9\n", "Overgeslagen: 8\n", "  dubbel (na hoofdletters): 1\n",
+          "  korter dan 2 tekens: 3\n", "  langer dan 298 tekens: 1\n",
+          "  teken buiten Windows-1252: 1\n", "  ongeldige UTF-8: 1\n", "  stuurteken: 1\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
+    }
+    // Nothing is left under a temporary name.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "set")) {
+        EXPECT_TRUE(entry.path().string().ends_with(".DOC")) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 18);
+}
+
+TEST_F(ImportTest, TheSetIsSearchable) {
+    WriteBytes(dir.Path() / "list.txt", kSource);
+    ASSERT_EQ(Import({"list.txt", "set/WRD"}).status, 0);
+    const CliRun huis = RunProgram(CliPath(), {"search", "--base", "set/WRD", "H..S"}, dir.Path());
+    EXPECT_EQ(huis.out, "HUIS\nTotaal: 1\n");
+}
+
+TEST_F(ImportTest, NoOverwriteWithoutForce) {
+    WriteBytes(dir.Path() / "een.txt", "huis\n");
+    WriteBytes(dir.Path() / "twee.txt", "boom\n");
+    ASSERT_EQ(Import({"een.txt", "set/WRD"}).status, 0);
+
+    const CliRun refused = Import({"twee.txt", "set/WRD"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(File(4), "HUIS\r\n");
+
+    const CliRun forced = Import({"--force", "twee.txt", "set/WRD"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(File(4), "BOOM\r\n");
+}
+
+TEST_F(ImportTest, OneExistingFileIsEnoughToRefuse) {
+    WriteBytes(dir.Path() / "een.txt", "huis\n");
+    WriteBytes(dir.File("set/WRD17.DOC"), "OUD\r\n");
+    EXPECT_EQ(Import({"een.txt", "set/WRD"}).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("set/WRD04.DOC")));
+    EXPECT_EQ(File(17), "OUD\r\n");
+}
+
+TEST_F(ImportTest, CreatesTheFolderOfBase) {
+    WriteBytes(dir.Path() / "een.txt", "huis\n");
+    ASSERT_EQ(Import({"een.txt", "diep/er/in/WRD"}).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("diep/er/in/WRD04.DOC")), "HUIS\r\n");
+}
+
+TEST_F(ImportTest, UnreadableSourceOrUnwritableBase) {
+    CliRun run = Import({"bestaat-niet.txt", "set/WRD"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "set"));
+
+    std::filesystem::create_directory(dir.Path() / "map");
+    run = Import({"map", "set/WRD"});  // a folder is no word list
+    EXPECT_EQ(run.status, 2);
+
+    WriteBytes(dir.Path() / "een.txt", "huis\n");
+    WriteBytes(dir.Path() / "bezet", "een bestand, geen map");
+    run = Import({"een.txt", "bezet/WRD"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err, "");
+}
+
+TEST(UpperCaseCp1252, LettersOfWindows1252) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"abcxyz", "ABCXYZ"},
+        {"\xE0\xE9\xEF\xF6\xFC\xFE", "\xC0\xC9\xCF\xD6\xDC\xDE"},  // àéïöüþ
+        {"\xDF\xB5\xF7", "\xDF\xB5\xF7"},                          // ß µ ÷ stay
+        {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},                  // š œ ž ÿ
+        {"A1-? ", "A1-? "},
+    };
+    for (auto [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        UpperCaseCp1252(text);
+        EXPECT_EQ(text, expected);
+    }
+}
+
+TEST(IsValidUtf8, RefusesMalformedText) {
+    EXPECT_TRUE(IsValidUtf8("huis \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
+    for (const std::string bad :
+         {"\xC3", "\xC0\x80", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xFF"}) {
+        EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace lexikorn::testing

@@ -1,0 +1,45 @@
+// Building a word-file set from a UTF-8 word list ("lexikorn-cli import").
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexikorn {
+
+// Windows-1252 capitals: a to z and the accented small letters (à to þ, š, œ,
+// ž, ÿ) become their capitals; ß, µ and every other byte stay.
+void UpperCaseCp1252(std::string& text);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
+struct ImportReport {
+    bool ok = false;
+    std::string error;  // what went wrong, for the user; empty when ok
+    // Entries written to the file of each length 2 to 19 (19: 19 and more).
+    std::array<int, 20> written{};
+    std::vector<std::string> files;  // the files written, length 02 first
+    int duplicates = 0;              // repeats an earlier entry after upper-casing
+    int tooShort = 0;                // fewer than 2 characters
+    int tooLong = 0;                 // more than 298 characters: a word file line holds no more
+    int outsideCp1252 = 0;           // a character that Windows-1252 lacks
+    int invalidUtf8 = 0;
+    int controlChars = 0;  // a control character, which would cut or end a word file
+
+    int Written() const;
+    int Skipped() const;
+};
+
+// Reads the UTF-8 word list `source` and writes BASE02.DOC to BASE19.DOC, each
+// entry upper-cased and in Windows-1252, in source order, lines ended by CR LF.
+// Without `force` nothing is written when one of the files exists. Every file is
+// written under a temporary name first and renamed only when all are complete,
+// so a failure leaves any earlier set as it was.
+ImportReport ImportWordList(const std::string& source, const std::string& base, bool force);
+
+// The summary for stdout, in Dutch, one item a line.
+std::string FormatImportSummary(const ImportReport& report);
+
+}  // namespace lexikorn

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
+# in build/, makes a Dutch and an English word-file set in data/, writes
+# build/bin/lexikorn.ini naming them, then starts the window, or, without a
+# display, shows two searches on the command line.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+ensure_packages "${BUILD_PACKAGES[@]}"
+
+say "Building in $BUILD"
+configure "$BUILD"
+targets=(lexikorn-cli)
+if grep -q '^LEXIKORN_BUILD_APP:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+    targets+=(lexikorn)
+fi
+cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
+
+BIN="$BUILD/bin"
+CLI="$BIN/lexikorn-cli"
+
+# make_set <word list> <base>: imports the list unless all 18 files are there.
+make_set() {
+    local list="$1" base="$2" length
+    for length in 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do
+        if [ ! -f "$base$length.DOC" ]; then
+            say "Making the word files ${base}02.DOC to ${base}19.DOC from $list"
+            "$CLI" import --force "$list" "$base"
+            return
+        fi
+    done
+}
+make_set /usr/share/dict/dutch "$ROOT/data/ned/WRD"
+make_set /usr/share/dict/british-english "$ROOT/data/eng/WRD"
+
+say "Writing $BIN/lexikorn.ini"
+cat >"$BIN/lexikorn.ini" <<INI
+; Written by scripts/run.sh: the word-file sets of the buttons, in this order.
+[bestand]
+ned=$ROOT/data/ned/WRD
+eng=$ROOT/data/eng/WRD
+INI
+
+if [ -x "$BIN/lexikorn" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    say "Starting Lexikorn"
+    cd "$BIN"  # tips.txt lies beside the program
+    exec ./lexikorn
+fi
+
+if [ -x "$BIN/lexikorn" ]; then
+    say "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): the window cannot start."
+else
+    say "The window was not built; the command line works without it."
+fi
+say "A sample search instead: lexikorn-cli search HUIS"
+cd "$BIN"
+./lexikorn-cli search HUIS
+say "lexikorn-cli search --lengths 8 '3+4'"
+./lexikorn-cli search --lengths 8 '3+4'
