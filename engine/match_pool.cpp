@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "decimal_reading.h"
 #include "match.h"
 
 namespace lexikorn {
@@ -84,36 +85,6 @@ std::string_view LeadingLetters(std::string_view word) {
     while (end < word.size() && IsAboveSpace(word[end]))
         ++end;
     return word.substr(0, end);
-}
-
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Reads a decimal integer as the pattern check does: leading white space, an
-// optional sign, the digits up to the first non-digit; 0 when there are none.
-// Values beyond the range of int are held at its limits.
-int ReadInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsWhiteSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value <= INT_MAX)
-            value = value * 10 + (text[i] - '0');
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -262,7 +233,7 @@ void MatchStack(MatchState& state, std::string_view word, std::string_view patte
     std::size_t lettersEnd = 0;
     while (lettersEnd < pattern.size() && IsAboveSpace(pattern[lettersEnd]))
         ++lettersEnd;
-    const int runNeeded = ReadInteger(pattern.substr(lettersEnd));
+    const int runNeeded = ReadInteger(pattern.substr(lettersEnd)).value;
 
     // Every character of the pattern is a member, its blank and the digits of
     // the run length included.

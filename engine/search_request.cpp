@@ -1,7 +1,8 @@
 #include "search_request.h"
 
-#include <climits>
 #include <cstddef>
+
+#include "decimal_reading.h"
 
 namespace lexikorn {
 
@@ -32,50 +33,11 @@ bool IsCapital(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-// The white space of the C locale, as the number readers skip it.
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-struct IntegerReading {
-    long long value = 0;
-    std::size_t end = 0;  // position after the number, or the start when none was read
-};
-
-// Reads like strtol with a 32-bit long: leading white space, optional sign,
-// decimal digits. Out-of-range values saturate; no digits give 0 and leave the
-// position at `start`.
-IntegerReading ReadInteger(std::string_view text, std::size_t start) {
-    std::size_t i = start;
-    while (i < text.size() && IsWhiteSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size() || !IsDigit(text[i]))
-        return {0, start};
-    long long magnitude = 0;
-    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
-    while (i < text.size() && IsDigit(text[i])) {
-        if (magnitude < kLimit)
-            magnitude = magnitude * 10 + (text[i] - '0');
-        ++i;
-    }
-    if (magnitude > kLimit)
-        magnitude = kLimit;
-    long long value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return {value, i};
-}
-
 int ReadLength(std::string_view text, std::size_t start, std::size_t* end = nullptr) {
     const IntegerReading reading = ReadInteger(text, start);
     if (end != nullptr)
         *end = reading.end;
-    return static_cast<int>(reading.value);
+    return reading.value;
 }
 
 struct NumberReading {
@@ -90,14 +52,9 @@ struct NumberReading {
 // the decimal digits themselves, so integers beyond 2^53 stay exact.
 NumberReading ReadTruncatedNumber(std::string_view text) {
     NumberReading result;
-    std::size_t i = 0;
-    while (i < text.size() && IsWhiteSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const NumberStart start = SkipSpaceAndSign(text, 0);
+    const bool negative = start.negative;
+    std::size_t i = start.digits;
     const std::size_t intStart = i;
     while (i < text.size() && IsDigit(text[i]))
         ++i;
@@ -373,8 +330,8 @@ void ExpandEnumeration(std::string& text) {
             continue;
         if (reading.value > 100 || sum + reading.value > 100)
             return;
-        sum += static_cast<int>(reading.value);
-        kept[keptCount++] = static_cast<int>(reading.value);
+        sum += reading.value;
+        kept[keptCount++] = reading.value;
     }
     if (keptCount == 0)
         return;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "match.h"
+#include "printable.h"
 
 namespace lexikorn {
 namespace {
 
+using testing::Printable;
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
@@ -20,22 +22,6 @@ struct NumericCase {
     std::int64_t target;
     int matched;
 };
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80) {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 TEST(MatchProductTest, Table) {
     const std::vector<NumericCase> cases = {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "match.h"
+#include "printable.h"
 
 namespace lexikorn {
 namespace {
 
+using testing::Printable;
 using namespace std::string_view_literals;
 
 // restLetters and extraLetters start as this text, so a row can tell "left
@@ -24,22 +26,6 @@ struct PoolCase {
     std::string_view rest = kUntouched;
     std::string_view extra = kUntouched;
 };
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80) {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 MatchState FreshState() {
     MatchState state;

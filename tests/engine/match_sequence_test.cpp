@@ -7,26 +7,13 @@
 #include <vector>
 
 #include "match.h"
+#include "printable.h"
 #include "search_request.h"
 
 namespace lexikorn {
 namespace {
 
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            static const char* hex = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+using testing::Printable;
 
 struct Row {
     std::string word;

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "printable.h"
 #include "search_request.h"
 
 namespace lexikorn {
 namespace {
+
+using testing::Printable;
 
 constexpr std::int64_t kUntouched = -777;
 
@@ -28,22 +31,6 @@ std::string Letters(int count) {
     for (int i = 0; i < count; ++i)
         text += static_cast<char>('A' + i % 26);
     return text;
-}
-
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            static const char* hex = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 TEST(ParsePatternTest, AcceptsAndNormalises) {

@@ -5,31 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "list_window.h"
+
 namespace lexikorn {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class PrintWindow : public WindowServices {
-  public:
-    explicit PrintWindow(Lines initial) : lines(std::move(initial)) {}
-
-    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
-    void ClearLines() override { lines.clear(); }
-    int LineCount() const override { return static_cast<int>(lines.size()); }
-    std::string LineText(int index) const override { return lines.at(index); }
-    void DeleteFirstLines(int count) override { lines.erase(lines.begin(), lines.begin() + count); }
-    std::vector<int> SelectedIndices() const override { return {}; }
-    int FindHistoryPrefix(std::string_view) const override { return -1; }
-    void AddHistory(std::string_view) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetTitle(std::string_view) override {}
-    void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
-    void PumpMessages() override {}
-
-    Lines lines;
-};
+using testing::ListWindow;
 
 // A page of 1000 x 1000: right limit 925, bottom limit 700. Every character
 // is 10 units wide and every line 100 high, so a column holds six lines
@@ -116,7 +98,7 @@ TEST(PageHeader, LongBaseIsKeptWhole) {
 }
 
 TEST(PrintResults, OneResultLine) {
-    PrintWindow window({"ZEBRA", "Totaal: 1"});
+    ListWindow window({"ZEBRA", "Totaal: 1"});
     RecordingSurface surface;
     EXPECT_EQ(PrintResults(window, "C:\\WOORDEN\\WRD", surface), PrintOutcome::Printed);
     EXPECT_EQ(surface.events,
@@ -134,7 +116,7 @@ TEST(PrintResults, OneResultLine) {
 TEST(PrintResults, NoResultLineNothingHappens) {
     for (const Lines& lines : {Lines{}, Lines{"Totaal: 0"}}) {
         SCOPED_TRACE(std::to_string(lines.size()) + " lines");
-        PrintWindow window(lines);
+        ListWindow window(lines);
         RecordingSurface surface;
         EXPECT_EQ(PrintResults(window, "B", surface), PrintOutcome::NothingToPrint);
         EXPECT_TRUE(surface.events.empty());
@@ -142,7 +124,7 @@ TEST(PrintResults, NoResultLineNothingHappens) {
 }
 
 TEST(PrintResults, RefusedJobPrintsNothing) {
-    PrintWindow window({"ZEBRA", "Totaal: 1"});
+    ListWindow window({"ZEBRA", "Totaal: 1"});
     RecordingSurface surface;
     surface.acceptJob = false;
     EXPECT_EQ(PrintResults(window, "B", surface), PrintOutcome::JobFailed);
@@ -170,7 +152,7 @@ Lines ThreeColumnsAndOne(int lastWidth) {
 }
 
 TEST(PrintResults, ColumnsRunDownAndAcross) {
-    PrintWindow window(ThreeColumnsAndOne(80));
+    ListWindow window(ThreeColumnsAndOne(80));
     RecordingSurface surface;
     ASSERT_EQ(PrintResults(window, "B", surface), PrintOutcome::Printed);
     const auto lines = surface.ResultDraws();
@@ -203,7 +185,7 @@ TEST(PrintResults, LinePastTheRightLimitOpensANewPage) {
     const Case cases[] = {{80, 1}, {90, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE("width " + std::to_string(c.lastWidth));
-        PrintWindow window(ThreeColumnsAndOne(c.lastWidth));
+        ListWindow window(ThreeColumnsAndOne(c.lastWidth));
         RecordingSurface surface;
         ASSERT_EQ(PrintResults(window, "C:\\WOORDEN\\WRD", surface), PrintOutcome::Printed);
         EXPECT_EQ(surface.pages, c.pages);
@@ -215,7 +197,7 @@ TEST(PrintResults, LinePastTheRightLimitOpensANewPage) {
 }
 
 TEST(PrintResults, EveryPageHasItsHeaderAndPagesAreNotNested) {
-    PrintWindow window(ThreeColumnsAndOne(90));
+    ListWindow window(ThreeColumnsAndOne(90));
     RecordingSurface surface;
     ASSERT_EQ(PrintResults(window, "C:\\WOORDEN\\WRD", surface), PrintOutcome::Printed);
     // The clock is read when each page starts.
@@ -260,7 +242,7 @@ TEST(PrintResults, WidestWidthCarriesOverColumnsButNotPages) {
         lines.push_back("CC");
     }
     lines.push_back("Totaal");
-    PrintWindow window(lines);
+    ListWindow window(lines);
     RecordingSurface surface;
     ASSERT_EQ(PrintResults(window, "B", surface), PrintOutcome::Printed);
     const auto drawn = surface.ResultDraws();
@@ -275,7 +257,7 @@ TEST(PrintResults, WidestWidthCarriesOverColumnsButNotPages) {
 }
 
 TEST(PrintResults, LineWiderThanThePageStillGetsPrinted) {
-    PrintWindow window({std::string(200, 'L'), "KORT", "Totaal: 2"});
+    ListWindow window({std::string(200, 'L'), "KORT", "Totaal: 2"});
     RecordingSurface surface;
     ASSERT_EQ(PrintResults(window, "B", surface), PrintOutcome::Printed);
     const auto drawn = surface.ResultDraws();

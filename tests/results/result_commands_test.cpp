@@ -13,36 +13,13 @@
 #include <vector>
 
 #include "fixture.h"
+#include "list_window.h"
 
 namespace lexikorn {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Just the result list and its selection; the other services are not used by
-// these commands.
-class ListWindow : public WindowServices {
-  public:
-    explicit ListWindow(Lines initial = {}, std::vector<int> selection = {})
-        : lines(std::move(initial)), selected(std::move(selection)) {}
-
-    void AppendLine(std::string_view line) override { lines.emplace_back(line); }
-    void ClearLines() override { lines.clear(); }
-    int LineCount() const override { return static_cast<int>(lines.size()); }
-    std::string LineText(int index) const override { return lines.at(index); }
-    void DeleteFirstLines(int count) override { lines.erase(lines.begin(), lines.begin() + count); }
-    std::vector<int> SelectedIndices() const override { return selected; }
-    int FindHistoryPrefix(std::string_view) const override { return -1; }
-    void AddHistory(std::string_view) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetTitle(std::string_view) override {}
-    void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
-    void PumpMessages() override {}
-
-    Lines lines;
-    std::vector<int> selected;
-};
+using testing::ListWindow;
 
 TEST(CompareLines, BytesUnsignedAndPrefixFirst) {
     struct Case {
