@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "line_probe.h"
 #include "search_request.h"
 
 namespace lexikorn {
@@ -17,7 +19,7 @@ namespace lexikorn {
 // Appends beyond the capacity are dropped.
 template <std::size_t N>
 class FixedText {
-public:
+  public:
     void Clear() {
         size = 0;
         data[0] = '\0';
@@ -29,12 +31,13 @@ public:
         }
     }
     void Append(std::string_view text) {
-        for (char c : text) Append(c);
+        for (char c : text)
+            Append(c);
     }
     std::string_view View() const { return {data, size}; }
     bool Empty() const { return size == 0; }
 
-private:
+  private:
     char data[N] = {};
     std::size_t size = 0;
 };
@@ -64,11 +67,21 @@ struct MatchContext {
 void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
                std::string_view pattern, std::string_view word);
 
+// MatchWord for a word and a pattern that hold no NUL byte, as the scan has
+// them: it saves looking for the NUL in every word.
+void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType type,
+                    std::string_view pattern, std::string_view word);
+
 // Sequence language. Sets matched to 1 when the whole word fits; never clears it.
 // Captures made in a failed alternative of a '*' are undone before the next
 // alternative is tried.
 void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
                    std::string_view pattern);
+
+// A probe that every line whose word fits the normalised Sequence `pattern`
+// passes (see LineProbe), so that the scan may pass over the lines that fail
+// it. Empty when it would let nearly every line through, and for a negation.
+LineProbe SequenceLineProbe(std::string_view pattern);
 
 // `group` starts at an opening '[' or '{'. True when c is (for '[') or is not
 // (for '{') one of the bytes up to the closing bracket.

@@ -33,10 +33,19 @@ std::uint64_t LetterValue(char c) {
 }  // namespace
 
 void MatchProduct(MatchState& state, std::string_view word, std::int64_t numericTarget) {
-    std::uint64_t value = 1;
-    for (char c : Examined(word))
-        value *= LetterValue(c);
-    if (value == static_cast<std::uint64_t>(numericTarget))
+    // Two products side by side halve the chain of dependent multiplications;
+    // arithmetic modulo 2^64 gives the same value in any order.
+    const std::string_view letters = Examined(word);
+    std::uint64_t even = 1;
+    std::uint64_t odd = 1;
+    std::size_t k = 0;
+    for (; k + 1 < letters.size(); k += 2) {
+        even *= LetterValue(letters[k]);
+        odd *= LetterValue(letters[k + 1]);
+    }
+    if (k < letters.size())
+        even *= LetterValue(letters[k]);
+    if (even * odd == static_cast<std::uint64_t>(numericTarget))
         state.matched = 1;
 }
 

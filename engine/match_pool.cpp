@@ -7,11 +7,13 @@
 // judged on a cut-off part.
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "decimal_reading.h"
 #include "match.h"
+#include "match_clean.h"
 
 namespace lexikorn {
 
@@ -87,18 +89,47 @@ std::string_view LeadingLetters(std::string_view word) {
     return word.substr(0, end);
 }
 
+// One bit per byte value modulo 64: a cheap first test, before letters are
+// used up one by one, that a text holds every byte of another at all.
+std::uint64_t ByteBits(std::string_view text) {
+    std::uint64_t bits = 0;
+    for (char c : text)
+        bits |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    return bits;
+}
+
+bool MayHoldAllOf(std::string_view text, std::string_view needed) {
+    return (ByteBits(needed) & ~ByteBits(text)) == 0;
+}
+
+// The bytes of a text as a set: one lookup per letter of a word instead of a
+// search through the pattern.
+class ByteSet {
+  public:
+    explicit ByteSet(std::string_view text) {
+        for (char c : text)
+            bits[static_cast<unsigned char>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    bool Holds(char c) const {
+        return (bits[static_cast<unsigned char>(c) >> 6] >> (c & 63) & 1) != 0;
+    }
+
+  private:
+    std::uint64_t bits[4] = {};
+};
+
 }  // namespace
 
-void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern) {
-    word = UpToNul(word);
-    pattern = UpToNul(pattern);
+void MatchAnagramClean(MatchState& state, std::string_view word, std::string_view pattern) {
     state.restLetters.Clear();
 
+    const auto dash = pattern.find('-');
+    if (!MayHoldAllOf(word, pattern.substr(0, dash)))
+        return;
     LetterPool pool;
     if (!pool.Assign(word))
         return;
 
-    const auto dash = pattern.find('-');
     for (char c : pattern.substr(0, dash)) {
         if (!pool.Consume(c))
             return;
@@ -116,11 +147,8 @@ void MatchAnagram(MatchState& state, std::string_view word, std::string_view pat
     state.matched = 1;
 }
 
-void MatchAnagramMinus(MatchState& state, std::string_view word, std::string_view pattern,
-                       int anagramMinusCount) {
-    word = UpToNul(word);
-    pattern = UpToNul(pattern);
-
+void MatchAnagramMinusClean(MatchState& state, std::string_view word, std::string_view pattern,
+                            int anagramMinusCount) {
     LetterPool pool;
     if (!pool.Assign(word))
         return;
@@ -146,20 +174,18 @@ void MatchAnagramMinus(MatchState& state, std::string_view word, std::string_vie
     state.matched = 1;
 }
 
-void MatchSet(MatchState& state, std::string_view word, std::string_view pattern) {
-    word = UpToNul(word);
-    pattern = UpToNul(pattern);
+void MatchSetClean(MatchState& state, std::string_view word, std::string_view pattern) {
+    const ByteSet members(pattern);
     for (char c : LeadingLetters(word)) {
-        if (pattern.find(c) == std::string_view::npos)
+        if (!members.Holds(c))
             return;
     }
     state.matched = 1;
 }
 
-void MatchSubset(MatchState& state, std::string_view word, std::string_view pattern) {
-    word = UpToNul(word);
-    pattern = UpToNul(pattern);
-
+void MatchSubsetClean(MatchState& state, std::string_view word, std::string_view pattern) {
+    if (!MayHoldAllOf(pattern, LeadingLetters(word)))
+        return;
     LetterPool pool;
     if (!pool.Assign(pattern))
         return;
@@ -173,10 +199,7 @@ void MatchSubset(MatchState& state, std::string_view word, std::string_view patt
     state.matched = 1;
 }
 
-void MatchFrequency(MatchState& state, std::string_view word, std::string_view pattern) {
-    word = UpToNul(word);
-    pattern = UpToNul(pattern);
-
+void MatchFrequencyClean(MatchState& state, std::string_view word, std::string_view pattern) {
     LetterPool pool;
     if (!pool.Assign(pattern))
         return;
@@ -225,10 +248,7 @@ void MatchFrequency(MatchState& state, std::string_view word, std::string_view p
     state.matched = 1;
 }
 
-void MatchStack(MatchState& state, std::string_view word, std::string_view pattern) {
-    word = UpToNul(word);
-    pattern = UpToNul(pattern);
-
+void MatchStackClean(MatchState& state, std::string_view word, std::string_view pattern) {
     // The run length follows the member letters after a blank.
     std::size_t lettersEnd = 0;
     while (lettersEnd < pattern.size() && IsAboveSpace(pattern[lettersEnd]))
@@ -237,19 +257,43 @@ void MatchStack(MatchState& state, std::string_view word, std::string_view patte
 
     // Every character of the pattern is a member, its blank and the digits of
     // the run length included.
+    // Members and other letters alternate unpredictably in real words: the
+    // loop branches only where a long enough run ends.
+    const ByteSet members(pattern);
     int run = 0;
     for (char c : word) {
-        if (pattern.find(c) != std::string_view::npos) {
-            if (run < INT_MAX)
-                ++run;
-            continue;
-        }
-        if (run >= runNeeded)
+        const int member = members.Holds(c) ? 1 : 0;
+        if ((run >= runNeeded) & (member == 0))
             break;
-        run = 0;
+        run = (run + (run < INT_MAX ? 1 : 0)) * member;
     }
     if (run >= runNeeded)
         state.matched = 1;
+}
+
+void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern) {
+    MatchAnagramClean(state, UpToNul(word), UpToNul(pattern));
+}
+
+void MatchAnagramMinus(MatchState& state, std::string_view word, std::string_view pattern,
+                       int anagramMinusCount) {
+    MatchAnagramMinusClean(state, UpToNul(word), UpToNul(pattern), anagramMinusCount);
+}
+
+void MatchSet(MatchState& state, std::string_view word, std::string_view pattern) {
+    MatchSetClean(state, UpToNul(word), UpToNul(pattern));
+}
+
+void MatchSubset(MatchState& state, std::string_view word, std::string_view pattern) {
+    MatchSubsetClean(state, UpToNul(word), UpToNul(pattern));
+}
+
+void MatchFrequency(MatchState& state, std::string_view word, std::string_view pattern) {
+    MatchFrequencyClean(state, UpToNul(word), UpToNul(pattern));
+}
+
+void MatchStack(MatchState& state, std::string_view word, std::string_view pattern) {
+    MatchStackClean(state, UpToNul(word), UpToNul(pattern));
 }
 
 }  // namespace lexikorn

@@ -1,4 +1,5 @@
 #include "match.h"
+#include "match_clean.h"
 
 namespace lexikorn {
 
@@ -13,12 +14,15 @@ std::string_view UpToNul(std::string_view text) {
 
 void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
                std::string_view pattern, std::string_view word) {
+    MatchCleanWord(state, context, type, UpToNul(pattern), UpToNul(word));
+}
+
+void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType type,
+                    std::string_view pattern, std::string_view word) {
     state.matched = 0;
     state.ampLetter = 0;
     state.dollarLetter = 0;
     state.caretLetter = 0;
-    word = UpToNul(word);
-    pattern = UpToNul(pattern);
 
     switch (type) {
         case SearchType::Sequence:
@@ -30,19 +34,19 @@ void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
             }
             break;
         case SearchType::Anagram:
-            MatchAnagram(state, word, pattern);
+            MatchAnagramClean(state, word, pattern);
             break;
         case SearchType::Set:
-            MatchSet(state, word, pattern);
+            MatchSetClean(state, word, pattern);
             break;
         case SearchType::Subset:
-            MatchSubset(state, word, pattern);
+            MatchSubsetClean(state, word, pattern);
             break;
         case SearchType::Frequency:
-            MatchFrequency(state, word, pattern);
+            MatchFrequencyClean(state, word, pattern);
             break;
         case SearchType::Stack:
-            MatchStack(state, word, pattern);
+            MatchStackClean(state, word, pattern);
             break;
         case SearchType::Product:
             MatchProduct(state, word, context.numericTarget);
@@ -51,7 +55,7 @@ void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
             MatchSum(state, word, context.numericTarget);
             break;
         case SearchType::AnagramMinus:
-            MatchAnagramMinus(state, word, pattern, context.anagramMinusCount);
+            MatchAnagramMinusClean(state, word, pattern, context.anagramMinusCount);
             break;
         case SearchType::Telephone:
             MatchTelephone(state, word, pattern);

@@ -175,11 +175,20 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
 
     const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
                                request.anagramMinusCount};
+    // Lines that cannot hold a fitting word are passed over unread, but
+    // counted: the pump still comes with every 10001st line.
+    const LineProbe probe =
+        request.type == SearchType::Sequence ? SequenceLineProbe(request.pattern) : LineProbe{};
+    const std::string_view pattern = UpToNul(request.pattern);
     int lineCounter = 0;
     std::string_view line;
     for (;;) {
         if (scanState.stopRequested)
             break;
+        if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
+            lineCounter += static_cast<int>(reader.SkipLinesFailing(
+                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
+        }
         if (!reader.NextLine(line))
             break;
         if (lineCounter == kLinesBetweenPumps) {
@@ -190,8 +199,8 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
             ++lineCounter;
         }
 
-        const std::string_view word = UpToNul(line);
-        MatchWord(matchState, context, request.type, request.pattern, word);
+        const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
+        MatchCleanWord(matchState, context, request.type, pattern, word);
         if (!matchState.matched)
             continue;
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line_probe.h"
+
 namespace lexikorn {
 
 inline constexpr int kMaxBasePathChars = 259;
@@ -27,7 +29,7 @@ std::int64_t WordFileSize(const std::string& path);
 // included), an empty line is an empty word, a last line without newline is whole.
 // A read error ends the file as its end does.
 class WordFileReader {
-public:
+  public:
     WordFileReader() = default;
     ~WordFileReader();
     WordFileReader(const WordFileReader&) = delete;
@@ -44,15 +46,27 @@ public:
     // Bytes of the file consumed so far, as stored (a CR counted).
     std::int64_t Position() const;
 
-private:
+    // False while no byte read so far from this file is a NUL byte: every
+    // line is then a whole word (a word ends at a NUL).
+    bool MayHoldNul() const { return mayHoldNul; }
+
+    // Passes over at most `maxLines` whole lines that fail `probe` (not empty)
+    // and returns how many it passed. Each line passed over is one that
+    // NextLine would have returned as one word failing the probe. Stops in
+    // front of a line that may pass it, that NextLine would return in pieces,
+    // or that has not been read yet; NextLine then goes on from there.
+    std::size_t SkipLinesFailing(const LineProbe& probe, std::size_t maxLines);
+
+  private:
     bool Refill();
 
     std::FILE* file = nullptr;
     std::vector<char> buffer;
-    std::size_t begin = 0;  // first unread byte in buffer
-    std::size_t end = 0;    // one past the last valid byte in buffer
+    std::size_t begin = 0;          // first unread byte in buffer
+    std::size_t end = 0;            // one past the last valid byte in buffer
     std::int64_t bufferOffset = 0;  // file offset of buffer[0]
     bool atEof = false;
+    bool mayHoldNul = false;
     std::string piece;  // a piece that spans two blocks, or one with a CR inside
 };
 

@@ -18,9 +18,6 @@ cmake --build "$build" -j"$jobs"
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# Leaks that Qt's platform and font libraries keep for the life of the process
-# are theirs, not ours.
-export LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900

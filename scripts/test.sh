@@ -27,13 +27,23 @@ stage_tests() {
     build_and_test "$BUILD"
 }
 
-# Further stages go here, each a function called below, for example:
-#   stage_sanitizers() { build_and_test "$ROOT/build-asan" -DLEXIKORN_SANITIZE=ON; }
-#   stage_fuzz()       { ... -DLEXIKORN_BUILD_FUZZ=ON, run each fuzz target briefly ... }
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+stage_sanitizers() {
+    say "Testing under AddressSanitizer and UndefinedBehaviorSanitizer in $ROOT/build-asan"
+    JOBS="$JOBS" ASAN_BUILD_DIR="$ROOT/build-asan" "$ROOT/scripts/sanitize.sh"
+}
+
+# Each fuzz target for a bounded time (FUZZ_SECONDS, 20 s by default here).
+stage_fuzz() {
+    ensure_packages clang libclang-rt-14-dev
+    say "Fuzzing in $ROOT/build-fuzz"
+    JOBS="$JOBS" FUZZ_BUILD_DIR="$ROOT/build-fuzz" FUZZ_SECONDS="${FUZZ_SECONDS:-20}" \
+        "$ROOT/scripts/fuzz.sh"
+}
 
 stage_packages
 stage_tests
-# stage_sanitizers
-# stage_fuzz
+stage_sanitizers
+stage_fuzz
 
 say "All tests passed."

@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# Times whole processes on a large corpus, side by side in one run:
+# lexikorn-cli search against GNU grep (LC_ALL=C grep -c -E with the regular
+# expression that says exactly what the pattern says), ripgrep (rg -c
+# --no-unicode) and wc -l over the same files. Checks that the match counts
+# agree, prints the ratios, and measures the peak memory of lexikorn-cli.
+#
+# Usage: bench/compare.sh [--runs N] [--copies N] [--quick]
+#   BUILD_DIR  build folder with (or for) lexikorn-cli   (default: build)
+#   DUTCH_BASE the Dutch word-file set                   (default: data/ned/WRD)
+# The corpus is the Dutch set repeated --copies times (default 20, about
+# 100 MB, 8 million lines) in $BUILD_DIR/bench-corpus. A table of the figures
+# goes to stdout and to $BUILD_DIR/bench-corpus/results.md.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+case $build in /*) ;; *) build=$root/$build ;; esac
+dutch=${DUTCH_BASE:-$root/data/ned/WRD}
+runs=10
+copies=20
+quick=0
+while [ $# -gt 0 ]; do
+    case $1 in
+        --runs) runs=$2; shift 2 ;;
+        --copies) copies=$2; shift 2 ;;
+        --quick) quick=1; runs=3; shift ;;
+        *) echo "usage: $0 [--runs N] [--copies N] [--quick]" >&2; exit 2 ;;
+    esac
+done
+
+need_apt=()
+command -v hyperfine >/dev/null || need_apt+=(hyperfine)
+command -v rg >/dev/null || need_apt+=(ripgrep)
+[ -x /usr/bin/time ] || need_apt+=(time)
+command -v python3 >/dev/null || need_apt+=(python3)
+if [ ${#need_apt[@]} -gt 0 ]; then
+    echo "Installing ${need_apt[*]}" >&2
+    if [ "$(id -u)" -eq 0 ]; then apt-get install -y "${need_apt[@]}"; else sudo apt-get install -y "${need_apt[@]}"; fi
+fi
+
+cli=$build/bin/lexikorn-cli
+if [ ! -x "$cli" ]; then
+    echo "Building lexikorn-cli in $build" >&2
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" --target lexikorn-cli -j2 >/dev/null
+fi
+
+if [ ! -e "${dutch}05.DOC" ]; then
+    if [ ! -r /usr/share/dict/dutch ]; then
+        echo "No Dutch word-file set at $dutch and no /usr/share/dict/dutch (package wdutch)" >&2
+        exit 2
+    fi
+    echo "Building the Dutch word-file set at $dutch" >&2
+    "$cli" import --force /usr/share/dict/dutch "$dutch" >/dev/null
+fi
+
+corpus=$build/bench-corpus
+mkdir -p "$corpus"
+stamp=$corpus/.copies
+if [ "$(cat "$stamp" 2>/dev/null)" != "$copies $(stat -c %Y "${dutch}05.DOC")" ]; then
+    echo "Building the corpus: the Dutch set $copies times in $corpus" >&2
+    rm -f "$corpus"/WRD??.DOC
+    for n in $(seq -w 2 19); do
+        src=$dutch$n.DOC
+        [ -e "$src" ] || continue
+        for _ in $(seq "$copies"); do cat "$src"; done >"$corpus/WRD$n.DOC"
+    done
+    echo "$copies $(stat -c %Y "${dutch}05.DOC")" >"$stamp"
+fi
+files=("$corpus"/WRD??.DOC)
+base=$corpus/WRD
+megabytes=$(du -cm "${files[@]}" | tail -1 | cut -f1)
+lines=$(cat "${files[@]}" | wc -l)
+
+# The regular expression of a Sequence pattern made of letters, '?', '.', '@'
+# and '*'. The matcher's word is the line up to its first byte below the blank
+# or from 0x80 up (the CR of the line end, an accented letter), and the
+# pattern must describe all of that word: after it comes such a byte or the
+# line's end.
+# $2 is "grep" (the byte 0x7F itself) or "rg" (written \x7f).
+to_regex() {
+    local pattern=$1 del out='^' c i
+    if [ "$2" = grep ]; then del=$'\x7f'; else del='\x7f'; fi
+    for ((i = 0; i < ${#pattern}; i++)); do
+        c=${pattern:i:1}
+        case $c in
+            '*') out+="[ -$del]*" ;;
+            '?' | '.') out+="[!-$del]" ;;
+            '@') out+=' ' ;;
+            [A-Z0-9]) out+=$c ;;
+            *) return 1 ;;
+        esac
+    done
+    printf '%s' "$out([^ -$del]|\$)"
+}
+
+sum_counts() { awk -F: '{ s += $NF } END { print s + 0 }'; }
+
+cli_cmd() { # type pattern
+    printf '%s search --raw --keep-ij --max 100000000 --type %s --base %s %s' \
+        "$cli" "$1" "$base" "'$2'"
+}
+
+cli_count() { # type pattern
+    "$cli" search --raw --keep-ij --max 100000000 --type "$1" --base "$base" "$2" |
+        tail -n 1 | sed -E 's/^[A-Za-z]+: ([0-9]+).*/\1/'
+}
+
+peak_rss_kb() { # command words...
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# hyperfine's median of each command, in milliseconds, in the order given.
+time_commands() {
+    # Output goes through a pipe: GNU grep stops at its first match when it
+    # sees that its output is /dev/null.
+    hyperfine -N -i --output=pipe --style none --warmup 1 --runs "$runs" --export-json "$work/h.json" "$@" >/dev/null 2>&1
+    python3 -c '
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print("%.1f" % (r["median"] * 1000))' "$work/h.json"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+meets() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "yes" : "NO" }'; }
+
+echo "Corpus: $megabytes MB, $lines lines in ${#files[@]} files ($copies copies of $dutch)"
+echo "Machine: $(nproc) cores; medians of $runs runs (hyperfine -N, one warm-up)"
+echo
+
+# wc -l (reading and splitting lines, the floor) is timed again beside every
+# search, so that a machine that slows down meanwhile skews no ratio.
+wc_cmd="wc -l ${files[*]}"
+
+sequence_patterns=('A*C' '*A?E' '*ING' '*?*?*?*?*?*?*?*?*?*?*?*?X')
+[ "$quick" = 1 ] && sequence_patterns=('A*C' '*ING')
+mismatch=0
+table=$work/table.md
+{
+    echo "| search | matches | lexikorn-cli ms | grep ms | rg ms | wc -l ms | /grep | /rg | /wc | peak RSS MB |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+} >"$table"
+
+for pattern in "${sequence_patterns[@]}"; do
+    grep_re=$(to_regex "$pattern" grep)
+    rg_re=$(to_regex "$pattern" rg)
+    n_cli=$(cli_count volgorde "$pattern")
+    n_grep=$( (LC_ALL=C grep -c -E "$grep_re" "${files[@]}" || true) | sum_counts)
+    n_rg=$( (rg -c --no-unicode "$rg_re" "${files[@]}" || true) | sum_counts)
+    if [ "$n_cli" != "$n_grep" ] || [ "$n_cli" != "$n_rg" ]; then
+        echo "COUNTS DIFFER for $pattern: lexikorn-cli $n_cli, grep $n_grep, rg $n_rg" >&2
+        mismatch=1
+    fi
+    mapfile -t ms < <(time_commands \
+        "$(cli_cmd volgorde "$pattern")" \
+        "env LC_ALL=C grep -c -E '$grep_re' ${files[*]}" \
+        "rg -c --no-unicode '$rg_re' ${files[*]}" \
+        "$wc_cmd")
+    wc_ms=${ms[3]}
+    rss=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --base "$base" "$pattern")
+    r_grep=$(ratio "${ms[0]}" "${ms[1]}")
+    r_rg=$(ratio "${ms[0]}" "${ms[2]}")
+    r_wc=$(ratio "${ms[0]}" "$wc_ms")
+    printf '%-28s %9s matches  lexikorn %7s ms  grep %7s ms  rg %7s ms  wc %6s ms  ' \
+        "volgorde $pattern" "$n_cli" "${ms[0]}" "${ms[1]}" "${ms[2]}" "$wc_ms"
+    printf '/grep %s (<= 0.5: %s)  /rg %s (<= 1: %s)  /wc %s  RSS %s kB\n' \
+        "$r_grep" "$(meets "$r_grep" 0.5)" "$r_rg" "$(meets "$r_rg" 1)" "$r_wc" "$rss"
+    echo "| volgorde \`$pattern\` | $n_cli | ${ms[0]} | ${ms[1]} | ${ms[2]} | $wc_ms | $r_grep | $r_rg | $r_wc | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') |" >>"$table"
+done
+echo
+
+# Every other type reads every file too; the goal is a scan within 3 times wc -l.
+other_types=(anagram:AEILNRST set:AEILNRST subset:AEILNRST frequentie:2211 'stapel:AEIOU 3'
+    product:HUIS som:HUIS anagram-1:HUIS telefoon:HUIS)
+[ "$quick" = 1 ] && other_types=(anagram:AEILNRST frequentie:2211)
+for entry in "${other_types[@]}"; do
+    type=${entry%%:*}
+    pattern=${entry#*:}
+    n_cli=$(cli_count "$type" "$pattern")
+    mapfile -t ms < <(time_commands "$(cli_cmd "$type" "$pattern")" "$wc_cmd")
+    wc_ms=${ms[1]}
+    ms=${ms[0]}
+    rss=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --type "$type" --base "$base" "$pattern")
+    r_wc=$(ratio "$ms" "$wc_ms")
+    printf '%-28s %9s matches  lexikorn %7s ms  wc %6s ms  /wc %s (<= 3: %s)  RSS %s kB\n' \
+        "$type $pattern" "$n_cli" "$ms" "$wc_ms" "$r_wc" "$(meets "$r_wc" 3)" "$rss"
+    echo "| $type \`$pattern\` | $n_cli | $ms | | | $wc_ms | | | $r_wc | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') |" >>"$table"
+done
+echo
+
+# Memory must not grow with the corpus: the same search over one copy.
+rss_small=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --base "$dutch" '*ING')
+rss_large=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --base "$base" '*ING')
+echo "Peak RSS of lexikorn-cli, volgorde *ING: $rss_small kB on one copy, $rss_large kB on $copies copies"
+echo
+
+cp "$table" "$corpus/results.md"
+cat "$table"
+if [ "$mismatch" != 0 ]; then
+    echo "The match counts differ (see above)." >&2
+    exit 1
+fi

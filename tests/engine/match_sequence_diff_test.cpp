@@ -1,0 +1,395 @@
+// The Sequence matcher against a plain recursive matcher kept here, which
+// follows the language word for word: every '*' tries each split in turn, and
+// the captured letters of a failed alternative are undone (each alternative
+// starts from the letters held at its '*').
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "match.h"
+#include "search_request.h"
+
+namespace lexikorn {
+namespace {
+
+struct Letters {
+    int amp = 0;
+    int dollar = 0;
+    int caret = 0;
+};
+
+bool IsEndByte(std::string_view word, std::size_t w) {
+    return w >= word.size() || static_cast<signed char>(word[w]) < 0x20;
+}
+
+bool AtPatternEnd(std::string_view pattern, std::size_t p) {
+    return p >= pattern.size() || pattern[p] == '\0';
+}
+
+bool InSet(std::string_view set, char c) {
+    return set.find(c) != std::string_view::npos;
+}
+
+bool ReferenceMatch(const MatchContext& context, std::string_view word, std::size_t w,
+                    std::string_view pattern, std::size_t p, Letters letters) {
+    while (!AtPatternEnd(pattern, p)) {
+        if (IsEndByte(word, w))
+            break;
+        const char c = word[w];
+        const int value = static_cast<signed char>(c);
+        switch (pattern[p]) {
+            case '.':
+            case '?':
+                if (c == ' ')
+                    return false;
+                break;
+            case '@':
+                if (c != ' ')
+                    return false;
+                break;
+            case '/':
+                if (!InSet(context.slashSet, c))
+                    return false;
+                break;
+            case '\\':
+                if (!InSet(context.backslashSet, c))
+                    return false;
+                break;
+            case '[':
+            case '{': {
+                const char open = pattern[p];
+                const char close = open == '[' ? ']' : '}';
+                std::size_t end = p + 1;
+                bool found = false;
+                while (end < pattern.size() && pattern[end] != close) {
+                    if (pattern[end] == c)
+                        found = true;
+                    ++end;
+                }
+                if (found != (open == '['))
+                    return false;
+                p = end;
+                break;
+            }
+            case '\'':
+                letters.amp = value;
+                break;
+            case '%':
+                letters.dollar = value;
+                break;
+            case '_':
+                letters.caret = value;
+                break;
+            case '&':
+                if (value != letters.amp || value == letters.dollar || value == letters.caret)
+                    return false;
+                break;
+            case '$':
+                if (value != letters.dollar || value == letters.amp || value == letters.caret)
+                    return false;
+                break;
+            case '^':
+                if (value != letters.caret || value == letters.amp || value == letters.dollar)
+                    return false;
+                break;
+            case '*':
+                if (AtPatternEnd(pattern, p + 1))
+                    return true;
+                for (std::size_t v = w; !IsEndByte(word, v); ++v) {
+                    if (ReferenceMatch(context, word, v, pattern, p + 1, letters))
+                        return true;
+                }
+                return false;
+            default:
+                if (c != pattern[p])
+                    return false;
+                break;
+        }
+        ++p;
+        ++w;
+    }
+    if (!IsEndByte(word, w))
+        return false;
+    return AtPatternEnd(pattern, p) || (pattern[p] == '*' && AtPatternEnd(pattern, p + 1));
+}
+
+// What MatchWord must say of a normalised Sequence pattern, negation included.
+bool Reference(const MatchContext& context, std::string_view pattern, std::string_view word) {
+    if (!pattern.empty() && pattern.front() == '-') {
+        return !ReferenceMatch(context, word, 0, pattern.substr(1), 0, Letters{});
+    }
+    return ReferenceMatch(context, word, 0, pattern, 0, Letters{});
+}
+
+bool Engine(const MatchContext& context, std::string_view pattern, std::string_view word) {
+    MatchState state;
+    MatchWord(state, context, SearchType::Sequence, pattern, word);
+    return state.matched == 1;
+}
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            static const char* digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+// Random entered patterns over a small alphabet, so that words fit often.
+class Generator {
+  public:
+    explicit Generator(std::uint32_t seed, int maxElements = 8, int maxWordLength = 10)
+        : random(seed), maxElements(maxElements), maxWordLength(maxWordLength) {}
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    std::string Pattern() {
+        std::string pattern;
+        if (Below(8) == 0)
+            pattern += '-';
+        const int elements = Below(maxElements + 1);
+        for (int i = 0; i < elements; ++i) {
+            switch (Below(14)) {
+                case 0:
+                case 1:
+                    pattern += "ABC"[Below(3)];
+                    break;
+                case 2:
+                    pattern += ".?@/\\"[Below(5)];
+                    break;
+                case 3:
+                case 4:
+                case 5:
+                    if (pattern.empty() || pattern.back() != '*')
+                        pattern += '*';
+                    break;
+                case 6:
+                case 7:
+                case 8:
+                    pattern += "&$^"[Below(3)];
+                    break;
+                case 9:
+                case 10: {
+                    const bool negated = Below(2) == 0;
+                    pattern += negated ? '{' : '[';
+                    const int members = Below(4);
+                    for (int m = 0; m < members; ++m)
+                        pattern += "ABC&$^@'"[Below(8)];
+                    pattern += negated ? '}' : ']';
+                    break;
+                }
+                case 11:
+                    pattern += '?';
+                    break;
+                default:
+                    pattern += "AB"[Below(2)];
+                    break;
+            }
+        }
+        if (Below(20) == 0) {
+            pattern += ' ';
+            pattern += std::to_string(Below(8));
+        }
+        return pattern;
+    }
+
+    std::string Word() {
+        std::string word;
+        const int length = Below(maxWordLength + 1);
+        for (int i = 0; i < length; ++i) {
+            switch (Below(24)) {
+                case 0:
+                    word += ' ';
+                    break;
+                case 1:
+                    word += "&'@["[Below(4)];
+                    break;
+                case 2:
+                    word += Below(2) == 0 ? '\xC9' : '\x01';
+                    break;
+                default:
+                    word += "AAABBC"[Below(6)];
+                    break;
+            }
+        }
+        return word;
+    }
+
+  private:
+    std::mt19937 random;
+    int maxElements;
+    int maxWordLength;
+};
+
+struct RandomRun {
+    std::uint32_t seed;
+    int rounds;
+    int maxElements;
+    int maxWordLength;
+    int wordsPerPattern;
+};
+
+void PrintTo(const RandomRun& run, std::ostream* out) {
+    *out << "seed " << run.seed << ", " << run.rounds << " patterns of up to " << run.maxElements
+         << " elements, words of up to " << run.maxWordLength << " letters";
+}
+
+class MatchSequenceRandomTest : public ::testing::TestWithParam<RandomRun> {};
+
+TEST_P(MatchSequenceRandomTest, AgreesWithTheRecursiveDefinition) {
+    const RandomRun run = GetParam();
+    Generator generator(run.seed, run.maxElements, run.maxWordLength);
+    MatchContext defaults;
+    MatchContext emptySlash;
+    emptySlash.slashSet = "";
+    emptySlash.backslashSet = "BC ";
+
+    int patternsTried = 0;
+    int matches = 0;
+    int misses = 0;
+    int failures = 0;
+    for (int round = 0; round < run.rounds && failures < 10; ++round) {
+        const std::string entered = generator.Pattern();
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        ++patternsTried;
+        const MatchContext& context = round % 5 == 0 ? emptySlash : defaults;
+        for (int i = 0; i < run.wordsPerPattern; ++i) {
+            const std::string word = generator.Word();
+            const bool expected = Reference(context, pattern, word);
+            (expected ? matches : misses)++;
+            if (Engine(context, pattern, word) != expected) {
+                ADD_FAILURE() << "pattern \"" << Printable(entered) << "\" (normalised \""
+                              << Printable(pattern) << "\"), word \"" << Printable(word)
+                              << "\": expected " << (expected ? "a match" : "no match");
+                ++failures;
+            }
+        }
+    }
+    // The comparison means something only when both outcomes are common.
+    EXPECT_GT(patternsTried, run.rounds / 2);
+    EXPECT_GT(matches, patternsTried * run.wordsPerPattern / 20);
+    EXPECT_GT(misses, patternsTried * run.wordsPerPattern / 20);
+}
+
+// Many short patterns on short words; then fewer, longer ones (more stars
+// after one another, so that remembered failures come into play) on longer
+// words.
+INSTANTIATE_TEST_SUITE_P(Runs, MatchSequenceRandomTest,
+                         ::testing::Values(RandomRun{20240611, 6000, 8, 10, 40},
+                                           RandomRun{777, 4000, 14, 24, 20}));
+
+// Words that reach the '*' alternatives with letters captured in earlier,
+// failed alternatives: the cases in which undoing changes the outcome.
+TEST(MatchSequenceDiffTest, CapturesOfAFailedAlternativeAreUndone) {
+    struct Case {
+        const char* entered;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"*&&$", "AAAB"}, {"*&&$", "AAAA"},   {"*&$&", "XABA"},   {"*&*&", "ABCB"},
+        {"*&^&", "BAXA"}, {"*$&$&", "QABAB"}, {"&*$$&", "AXBBA"}, {"*&*$*&$", "ABCADB"},
+    };
+    const MatchContext context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entered) + " / " + c.word);
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        EXPECT_EQ(Engine(context, pattern, c.word), Reference(context, pattern, c.word));
+    }
+    // The example of the design: found only because the failed alternative's
+    // dollar letter is forgotten.
+    EXPECT_TRUE(Reference(context, "*'&%", "AAAB"));
+}
+
+// A pattern whose plain recursion tries on the order of n^12 splits: the
+// answer must still be the definition's. It fits exactly the words that end in
+// a non-blank and X, with at least eleven more non-blanks before those two.
+bool ExpectedForTwelveStars(std::string_view word) {
+    std::size_t end = 0;
+    while (!IsEndByte(word, end))
+        ++end;
+    if (end < 2 || word[end - 1] != 'X' || word[end - 2] == ' ')
+        return false;
+    int nonBlanks = 0;
+    for (std::size_t i = 0; i + 2 < end; ++i)
+        nonBlanks += word[i] != ' ';
+    return nonBlanks >= 11;
+}
+
+TEST(MatchSequenceDiffTest, TwelveStarsOnLongWordsGiveTheDefinitionsAnswer) {
+    std::string pattern = "*?*?*?*?*?*?*?*?*?*?*?*?X";
+    std::int64_t numericTarget = 0;
+    ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+    Generator generator(7);
+    const MatchContext context;
+    std::vector<std::string> words = {
+        std::string(298, 'A'),
+        std::string(297, 'A') + "X",
+        std::string(60, 'B') + "XY",
+        std::string(11, 'A') + "X",
+        std::string(12, 'A') + "X",
+        "A B C D E F G H I J K L X",
+        "A B C D E F G H I J K LMX",
+        "A B C D E F G H I J KLX",
+        "A B C D E F G H I JK LX",
+        std::string(40, 'A') + "X\xC9" + "ABCX",
+        std::string(30, ' ') + "ABCDEFGHIJKLX",
+    };
+    for (int i = 0; i < 20; ++i) {
+        std::string word;
+        const int length = 20 + generator.Below(200);
+        for (int k = 0; k < length; ++k)
+            word += "AXB X"[generator.Below(5)];
+        words.push_back(word);
+    }
+    for (const std::string& word : words) {
+        SCOPED_TRACE(Printable(word));
+        EXPECT_EQ(Engine(context, pattern, word), ExpectedForTwelveStars(word));
+    }
+}
+
+// Stars mixed with captures and tests on words long enough that the
+// remembered failures must take the captured letters into account.
+TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
+    const char* patterns[] = {"*&*$*&*$",  "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*",
+                              "*^*&*^&*$", "*&*$*&*$X",  "*&$*$&*X*"};
+    Generator generator(99);
+    const MatchContext context;
+    int matches = 0;
+    int misses = 0;
+    for (const char* entered : patterns) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
+        for (int i = 0; i < 30; ++i) {
+            std::string word;
+            const int length = 10 + generator.Below(25);
+            for (int k = 0; k < length; ++k)
+                word += "ABCDABCDX"[generator.Below(9)];
+            SCOPED_TRACE(std::string(entered) + " / " + word);
+            const bool expected = Reference(context, pattern, word);
+            (expected ? matches : misses)++;
+            EXPECT_EQ(Engine(context, pattern, word), expected);
+        }
+    }
+    EXPECT_GT(matches, 30);
+    EXPECT_GT(misses, 30);
+}
+
+}  // namespace
+}  // namespace lexikorn

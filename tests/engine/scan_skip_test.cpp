@@ -1,0 +1,147 @@
+// The scan passes over lines that fail a probe made from the pattern. It
+// must not show: the same results, progress positions and message pumps as a
+// scan of a pattern that means the same but gives nothing to search for.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "match.h"
+#include "memory_window_services.h"
+#include "search_session.h"
+#include "word_file.h"
+
+namespace lexikorn {
+namespace {
+
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Lines of every kind a word file may hold, with the text ING placed often,
+// also across the 299-byte pieces of long lines and at a buffer's end.
+std::string AwkwardWordFile(std::uint32_t seed, int lines) {
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::string file;
+    for (int i = 0; i < lines; ++i) {
+        std::string word;
+        const int kind = below(40);
+        if (kind == 0) {
+            word = std::string(297 + below(5), 'A') + (below(2) ? "ING" : "ONG");
+        } else if (kind == 1) {
+            word = std::string(200 + below(900), 'B');
+            if (below(2))
+                word.insert(static_cast<std::size_t>(below(static_cast<int>(word.size()))), "ING");
+        } else if (kind == 2) {
+            word = "";
+        } else if (kind == 3) {
+            word = std::string("ZING\0X", 6);
+        } else if (kind == 4) {
+            word = "KING\rING";
+        } else {
+            const int length = 1 + below(14);
+            for (int k = 0; k < length; ++k)
+                word += "AEGINNORST"[below(10)];
+            if (below(5) == 0)
+                word += "ING";
+        }
+        file += word;
+        file += below(4) == 0 ? "\n" : "\r\n";
+    }
+    file += "LAATSTING";  // a last line without newline
+    return file;
+}
+
+struct Recorded {
+    std::vector<std::string> lines;
+    std::vector<int> progress;
+    int pumps = 0;
+};
+
+Recorded Search(const std::string& base, const std::string& pattern, int interruptAtPump) {
+    MemoryWindowServices window;
+    SearchSession session(window);
+    session.currentBase = base;
+    session.ijAsOneLetter = false;
+    window.onPump = [&] {
+        if (window.pumpCount == interruptAtPump)
+            session.OnInterrupt();
+    };
+    SearchOptions options;
+    options.patternText = pattern;
+    options.maxResults = 1000000;
+    options.lengthSelected.fill(true);
+    EXPECT_EQ(session.OnSearch(options), SearchOutcome::Completed);
+    return {window.lines, window.progressPositions, window.pumpCount};
+}
+
+TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
+    TempDir dir;
+    const std::string base = dir.File("W");
+    WriteBytes(WordFileName(base, 5), AwkwardWordFile(1, 60000));
+    WriteBytes(WordFileName(base, 9), AwkwardWordFile(2, 9000));
+    WriteBytes(WordFileName(base, 19), AwkwardWordFile(3, 25000));
+
+    struct Case {
+        const char* withProbe;     // lines are passed over
+        const char* withoutProbe;  // the same words, nothing to probe for
+    };
+    const Case cases[] = {
+        {"*ING", "*[I][N][G]"},         {"*ING*", "*[I][N][G]*"},   {"?*ING?*", "?*[I][N][G]?*"},
+        {"*NG*IN*", "*[N][G]*[I][N]*"}, {"KING*", "[K][I][N][G]*"}, {"A*G", "[A]*[G]"},
+        {"*A?E", "*[A]?[E]"},           {"??ING*", "??[I][N][G]*"}, {"B*", "[B]*"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(SequenceLineProbe(c.withProbe).Empty()) << c.withProbe;
+        ASSERT_TRUE(SequenceLineProbe(c.withoutProbe).Empty()) << c.withoutProbe;
+        for (int interruptAtPump : {0, 1, 5}) {
+            SCOPED_TRACE(std::string(c.withProbe) + ", interrupted at pump " +
+                         std::to_string(interruptAtPump));
+            const Recorded fast = Search(base, c.withProbe, interruptAtPump);
+            const Recorded plain = Search(base, c.withoutProbe, interruptAtPump);
+            EXPECT_EQ(fast.lines, plain.lines);
+            EXPECT_EQ(fast.progress, plain.progress);
+            EXPECT_EQ(fast.pumps, plain.pumps);
+            // 60000 lines and more in file 05, 25000 in file 19: six and two pumps.
+            EXPECT_EQ(plain.pumps, interruptAtPump == 0 ? 8 : interruptAtPump);
+        }
+    }
+}
+
+TEST(ScanSkipTest, ProbeOfAPattern) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string pattern;  // normalised
+        std::string text;
+        bool atLineStart;
+    };
+    const Case cases[] = {
+        {"*ING", "ING\x01", false},
+        {"A*C", "A", true},  // the line start and A beat C and the word end
+        {"HU?S*KE", "HU\0S"s, true},
+        {"-*ING", "", false},
+        {"...@....", "\0\0\0 \0\0\0\0\x01"s, true},
+        {"*'ING&", "ING\0\x01"s, false},
+        {"*A?E", "A\0E\x01"s, false},
+        {"ABC*DE", "ABC", true},
+        {"*ABC*DE*", "ABC", false},
+        {"*\xC9XY", "XY\x01", false},
+        {"?*", "", false},
+        {"*E*", "", false},
+        {"[ING]", "\0\x01"s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const LineProbe probe = SequenceLineProbe(c.pattern);
+        EXPECT_EQ(probe.text, c.text);
+        if (!c.text.empty()) {
+            EXPECT_EQ(probe.atLineStart, c.atLineStart);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lexikorn
