@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "cp1252.h"
 #include "import.h"
 #include "memory_window_services.h"
@@ -194,31 +196,62 @@ std::optional<std::array<bool, 20>> ParseLengths(std::string_view text) {
     return selected;
 }
 
-// Writes the list to stdout line by line as it grows, so that even a search
-// with a huge maximum needs no memory for its results.
+// Writes the list to stdout as it grows, so that even a search with a huge
+// maximum needs no memory for its results. Lines are gathered into blocks of
+// 64 KB: one write for many lines, and no allocation per line. On a terminal
+// the lines found so far also go out whenever the search looks up from its
+// scan (Pump), so that a person sees them come.
 class LineWriter {
   public:
-    LineWriter(std::FILE* out, bool raw) : out(out), raw(raw) {}
+    LineWriter(std::FILE* out, bool raw) : out(out), raw(raw), terminal(isatty(fileno(out)) == 1) {
+        text.reserve(kBlockBytes + 1024);
+    }
+    ~LineWriter() { Flush(); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
 
     void Write(std::string_view line) {
         if (failed)
             return;
-        text.assign(raw ? std::string(line) : Cp1252ToUtf8(line));
+        if (raw)
+            text.append(line);
+        else
+            text.append(Cp1252ToUtf8(line));
         text += '\n';
-        if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
-            failed = true;
+        if (text.size() >= kBlockBytes)
+            Flush();
     }
     // True when every line reached the stream.
     bool Finish() {
+        Flush();
         if (std::fflush(out) != 0 || std::ferror(out) != 0)
             failed = true;
         return !failed;
     }
+    // Seen only once the block holding the failed line has been written.
     bool Failed() const { return failed; }
+    void Pump() {
+        if (terminal) {
+            Flush();
+            if (std::fflush(out) != 0)
+                failed = true;
+        }
+    }
 
   private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    void Flush() {
+        if (!failed && !text.empty() &&
+            std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+            failed = true;
+        }
+        text.clear();
+    }
+
     std::FILE* out;
     bool raw;
+    bool terminal;
     bool failed = false;
     std::string text;
 };
@@ -249,6 +282,7 @@ class StreamWindowServices final : public WindowServices {
     }
     // Nobody reads a closed stdout: stop the scan instead of reading on.
     void PumpMessages() override {
+        writer.Pump();
         if (writer.Failed() && session != nullptr)
             session->OnInterrupt();
     }

@@ -3,7 +3,15 @@
 // texts at the first NUL and then call these.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "match.h"
 
@@ -16,5 +24,422 @@ void MatchSetClean(MatchState& state, std::string_view word, std::string_view pa
 void MatchSubsetClean(MatchState& state, std::string_view word, std::string_view pattern);
 void MatchFrequencyClean(MatchState& state, std::string_view word, std::string_view pattern);
 void MatchStackClean(MatchState& state, std::string_view word, std::string_view pattern);
+
+// Quick tests that the scan puts before MatchCleanWord, one per search type
+// whose matcher costs more than a look at each letter. Each is made once per
+// search from the pattern; a word (no NUL, as the scan has it) that fails one
+// is a word MatchCleanWord would not match, so only the words that pass need
+// the matcher, which then fills in the MatchState as always. A test may let a
+// word through that the matcher refuses, never the other way round.
+//
+// Where kDecides is true, both answers are exactly the matcher's, and the
+// matcher would set nothing but `matched`: the scan then needs no matcher.
+//
+// operator() reads the word only. Padded gives the same answer (Product's may
+// let more words through) but tests a word of fewer than 32 bytes in one go,
+// without a loop over its letters: it reads the 32 bytes from word.data(),
+// which must be readable, as they are for the words of a WordFileReader.
+
+namespace prefilter {
+
+// The different bytes of a text, when there are one to sixteen, in the order
+// they come; each also sixteen times in a row, ready for a 16-byte compare.
+struct ByteList {
+    std::array<char, 16> bytes{};
+    std::array<std::array<char, 16>, 16> rows{};
+    std::size_t count = 0;
+    bool fits = false;
+
+    explicit ByteList(std::string_view text) {
+        for (char c : text) {
+            bool seen = false;
+            for (std::size_t i = 0; i < count; ++i)
+                seen = seen || bytes[i] == c;
+            if (seen)
+                continue;
+            if (count == bytes.size())
+                return;
+            rows[count].fill(c);
+            bytes[count++] = c;
+        }
+        for (std::size_t i = count; i < rows.size() && count > 0; ++i)
+            rows[i] = rows[0];
+        fits = count > 0;
+    }
+};
+
+#if defined(__SSE2__)
+inline __m128i Load16(const char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// The 32 bytes from the start of a word, in two halves.
+struct Block {
+    explicit Block(const char* at) : low(Load16(at)), high(Load16(at + 16)) {}
+    __m128i low;
+    __m128i high;
+};
+
+// Bit i from the top bit of byte i of the two halves.
+inline unsigned Bits(__m128i low, __m128i high) {
+    return static_cast<unsigned>(_mm_movemask_epi8(low)) |
+           static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
+}
+
+// Bit i for the first n bytes (n at most 31).
+inline unsigned FirstBits(std::size_t n) {
+    return (1u << n) - 1;
+}
+
+// Bit i when byte i of the word is one of the list's. The rows after the
+// list's bytes repeat its first, so that a fixed number of compares, without
+// a loop to branch on, covers the list.
+template <std::size_t kRows, bool kBothHalves>
+unsigned MemberBitsOf(const Block& word, const ByteList& list) {
+    __m128i low = _mm_setzero_si128();
+    __m128i high = _mm_setzero_si128();
+    for (std::size_t i = 0; i < kRows; ++i) {
+        const __m128i row = Load16(list.rows[i].data());
+        low = _mm_or_si128(low, _mm_cmpeq_epi8(word.low, row));
+        if constexpr (kBothHalves)
+            high = _mm_or_si128(high, _mm_cmpeq_epi8(word.high, row));
+    }
+    return Bits(low, high);
+}
+
+// The bits of the first `size` bytes (under 32) are right; those after may
+// be anything.
+inline unsigned MemberBits(const Block& word, const ByteList& list, std::size_t size) {
+    if (size <= 16) {
+        if (list.count <= 4)
+            return MemberBitsOf<4, false>(word, list);
+        if (list.count <= 8)
+            return MemberBitsOf<8, false>(word, list);
+        return MemberBitsOf<16, false>(word, list);
+    }
+    if (list.count <= 4)
+        return MemberBitsOf<4, true>(word, list);
+    if (list.count <= 8)
+        return MemberBitsOf<8, true>(word, list);
+    return MemberBitsOf<16, true>(word, list);
+}
+
+// How many bytes at the start of a word of `size` bytes (under 32) are 0x21
+// to 0x7F: the letters that Set, Product and Sum look at.
+inline std::size_t LeadingLetterCount(const Block& word, std::size_t size) {
+    const __m128i blank = _mm_set1_epi8(0x20);
+    const unsigned above = Bits(_mm_cmpgt_epi8(word.low, blank), _mm_cmpgt_epi8(word.high, blank));
+    return static_cast<std::size_t>(std::countr_zero((~above & FirstBits(size)) | (1u << size)));
+}
+
+// All ones in the bytes of a half (`offset` 0 or 16) that lie among the
+// first n bytes of the block.
+inline __m128i FirstBytes(std::size_t n, int offset) {
+    const __m128i positions =
+        _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                     _mm_set1_epi8(static_cast<char>(offset)));
+    return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), positions);
+}
+
+// The same for 16-bit lanes: the lanes among the first n of the block, the
+// eight from `offset` (0, 8, 16 or 24).
+inline __m128i FirstLanes(std::size_t n, int offset) {
+    const __m128i positions = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                            _mm_set1_epi16(static_cast<short>(offset)));
+    return _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(n)), positions);
+}
+#endif
+
+}  // namespace prefilter
+
+// Set: every leading letter of the word (up to the first byte that is not
+// 0x21 to 0x7F) is one of the pattern's bytes. Exact.
+class SetPrefilter {
+  public:
+    static constexpr bool kDecides = true;
+
+    explicit SetPrefilter(std::string_view pattern);
+    bool operator()(std::string_view word) const {
+        for (char c : word) {
+            const std::uint8_t kind = kinds[static_cast<unsigned char>(c)];
+            if (kind != kMember)
+                return kind == kEnd;
+        }
+        return true;
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (word.size() < 32 && members.fits) {
+            const prefilter::Block block(word.data());
+            const unsigned leading =
+                prefilter::FirstBits(prefilter::LeadingLetterCount(block, word.size()));
+            return (leading & ~prefilter::MemberBits(block, members, word.size())) == 0;
+        }
+#endif
+        return (*this)(word);
+    }
+
+  private:
+    enum : std::uint8_t { kMember, kStranger, kEnd };
+    std::array<std::uint8_t, 256> kinds{};
+    prefilter::ByteList members;
+};
+
+// Stack: the word holds a run of the needed length of the pattern's bytes.
+// Exact.
+class StackPrefilter {
+  public:
+    static constexpr bool kDecides = true;
+
+    explicit StackPrefilter(std::string_view pattern);
+    bool operator()(std::string_view word) const {
+        if (runNeeded == 0)
+            return true;
+        std::size_t run = 0;
+        for (char c : word) {
+            run = (run + 1) & runMasks[static_cast<unsigned char>(c)];
+            if (run >= runNeeded)
+                return true;
+        }
+        return false;
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (word.size() < 32 && members.fits) {
+            if (runNeeded == 0)
+                return true;
+            const unsigned bits =
+                prefilter::MemberBits(prefilter::Block(word.data()), members, word.size()) &
+                prefilter::FirstBits(word.size());
+            // Bit i stays while bytes i to i + k are all members.
+            unsigned runs = bits;
+            for (std::size_t k = 1; k < runNeeded && k < 32; ++k)
+                runs &= bits >> k;
+            return runs != 0;
+        }
+#endif
+        return (*this)(word);
+    }
+
+  private:
+    std::array<std::size_t, 256> runMasks{};  // all ones for a member, else 0
+    std::size_t runNeeded = 0;                // 0: every word has the run
+    prefilter::ByteList members;
+};
+
+// Anagram: the word holds every letter in front of the '-' as often as the
+// pattern does. Counted side by side in the bytes of two 64-bit words, one
+// table look-up per letter; a pattern of more than sixteen different letters
+// and a word of 128 bytes or more are let through to the matcher.
+class AnagramPrefilter {
+  public:
+    static constexpr bool kDecides = false;
+
+    explicit AnagramPrefilter(std::string_view pattern);
+    bool operator()(std::string_view word) const {
+        if (word.size() < requiredLetters)
+            return false;
+        if (!counted || word.size() >= 128)
+            return true;
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        for (char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            low += lowSteps[byte];
+            high += highSteps[byte];
+        }
+        // Every count (below 128) is at least the needed one (below 128)
+        // when each byte of count | 0x80 minus need keeps its top bit.
+        constexpr std::uint64_t kTops = 0x8080808080808080u;
+        return (((low | kTops) - lowNeeds) & ((high | kTops) - highNeeds) & kTops) == kTops;
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (word.size() < 32 && counted && letters.count <= 8) {
+            if (word.size() < requiredLetters)
+                return false;
+            const prefilter::Block block(word.data());
+            // Byte j gets bit i when it is letter i; or-ed over the word,
+            // every letter's bit must be there.
+            if (Seen(block, word.size()) != prefilter::FirstBits(letters.count))
+                return false;
+            if (!repeated)
+                return true;
+            // The letters needed more than once, counted (the machine may
+            // lack a bit count): at least needs[i] bits.
+            const unsigned inWord = prefilter::FirstBits(word.size());
+            for (std::size_t i = 0; i < letters.count; ++i) {
+                if (needs[i] < 2)
+                    continue;
+                const __m128i row = prefilter::Load16(letters.rows[i].data());
+                unsigned left = prefilter::Bits(_mm_cmpeq_epi8(block.low, row),
+                                                _mm_cmpeq_epi8(block.high, row)) &
+                                inWord;
+                for (unsigned k = 1; k < needs[i]; ++k)
+                    left &= left - 1;
+                if (left == 0)
+                    return false;
+            }
+            return true;
+        }
+#endif
+        return (*this)(word);
+    }
+
+  private:
+#if defined(__SSE2__)
+    // Bit i when letter i is among the first `size` bytes of the block. The
+    // rows after the letters repeat the first (ByteList), whose bit is set
+    // again.
+    template <std::size_t kRows, bool kBothHalves>
+    unsigned SeenLetters(const prefilter::Block& block, std::size_t size) const {
+        __m128i low = _mm_setzero_si128();
+        __m128i high = _mm_setzero_si128();
+        for (std::size_t i = 0; i < kRows; ++i) {
+            const __m128i row = prefilter::Load16(letters.rows[i].data());
+            const __m128i bit = prefilter::Load16(letterBits[i].data());
+            low = _mm_or_si128(low, _mm_and_si128(_mm_cmpeq_epi8(block.low, row), bit));
+            if constexpr (kBothHalves)
+                high = _mm_or_si128(high, _mm_and_si128(_mm_cmpeq_epi8(block.high, row), bit));
+        }
+        __m128i seen = _mm_and_si128(low, prefilter::FirstBytes(size, 0));
+        if constexpr (kBothHalves)
+            seen = _mm_or_si128(seen, _mm_and_si128(high, prefilter::FirstBytes(size, 16)));
+        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
+        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
+        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
+        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 1));
+        return static_cast<unsigned>(_mm_cvtsi128_si32(seen)) & 0xFFu;
+    }
+
+    // SeenLetters for the word's size and the number of letters.
+    unsigned Seen(const prefilter::Block& block, std::size_t size) const {
+        if (size <= 16) {
+            return letters.count <= 4 ? SeenLetters<4, false>(block, size)
+                                      : SeenLetters<8, false>(block, size);
+        }
+        return letters.count <= 4 ? SeenLetters<4, true>(block, size)
+                                  : SeenLetters<8, true>(block, size);
+    }
+#endif
+
+    std::array<std::uint64_t, 256> lowSteps{};
+    std::array<std::uint64_t, 256> highSteps{};
+    std::uint64_t lowNeeds = 0;
+    std::uint64_t highNeeds = 0;
+    std::size_t requiredLetters = 0;
+    bool counted = false;
+    bool repeated = false;        // some letter is needed more than once
+    prefilter::ByteList letters;  // the different letters in front of the '-'
+    // Row i: bit i sixteen times (for the rows past the letters, bit 0).
+    std::array<std::array<char, 16>, 8> letterBits{};
+    std::array<unsigned, 16> needs{};  // how often each must be there
+};
+
+// Product and Sum: the value of the word's examined letters (up to the first
+// byte that is not 0x21 to 0x7F), each its code minus 64, modulo 2^64.
+// Product's operator() is exact; its Padded compares the value modulo 2^16.
+// Sum's are exact.
+class ProductPrefilter {
+  public:
+    static constexpr bool kDecides = false;
+
+    explicit ProductPrefilter(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
+    bool operator()(std::string_view word) const {
+        std::uint64_t even = 1;
+        std::uint64_t odd = 1;
+        std::size_t k = 0;
+        const std::size_t size = word.size();
+        for (; k + 1 < size; k += 2) {
+            const auto a = static_cast<unsigned char>(word[k]);
+            const auto b = static_cast<unsigned char>(word[k + 1]);
+            if (!IsExamined(a) || !IsExamined(b)) {
+                if (IsExamined(a))
+                    even *= a - std::uint64_t{64};
+                return even * odd == target;
+            }
+            even *= a - std::uint64_t{64};
+            odd *= b - std::uint64_t{64};
+        }
+        if (k < size && IsExamined(static_cast<unsigned char>(word[k])))
+            even *= static_cast<unsigned char>(word[k]) - std::uint64_t{64};
+        return even * odd == target;
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (word.size() < 32) {
+            const prefilter::Block block(word.data());
+            const std::size_t count = prefilter::LeadingLetterCount(block, word.size());
+            // Letter values in 16-bit lanes, 1 after the examined letters;
+            // their product in the low 16 bits is the product modulo 2^16.
+            const __m128i zero = _mm_setzero_si128();
+            auto values = [&](__m128i lanes, int offset) {
+                const __m128i in = prefilter::FirstLanes(count, offset);
+                const __m128i value = _mm_sub_epi16(lanes, _mm_set1_epi16(64));
+                return _mm_or_si128(_mm_and_si128(in, value),
+                                    _mm_andnot_si128(in, _mm_set1_epi16(1)));
+            };
+            __m128i p = _mm_mullo_epi16(values(_mm_unpacklo_epi8(block.low, zero), 0),
+                                        values(_mm_unpackhi_epi8(block.low, zero), 8));
+            if (count > 16) {
+                p = _mm_mullo_epi16(
+                    p, _mm_mullo_epi16(values(_mm_unpacklo_epi8(block.high, zero), 16),
+                                       values(_mm_unpackhi_epi8(block.high, zero), 24)));
+            }
+            p = _mm_mullo_epi16(p, _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 3, 2)));
+            p = _mm_mullo_epi16(p, _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 3, 0, 1)));
+            p = _mm_mullo_epi16(p, _mm_shufflelo_epi16(p, _MM_SHUFFLE(2, 3, 0, 1)));
+            return (static_cast<unsigned>(_mm_cvtsi128_si32(p)) & 0xFFFFu) == (target & 0xFFFFu);
+        }
+#endif
+        return (*this)(word);
+    }
+
+  private:
+    static bool IsExamined(unsigned byte) {
+        return byte - 0x21u < 0x5Fu;
+    }
+    std::uint64_t target;
+};
+
+class SumPrefilter {
+  public:
+    static constexpr bool kDecides = true;
+
+    explicit SumPrefilter(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
+    bool operator()(std::string_view word) const {
+        std::uint64_t value = 0;
+        for (char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte - 0x21u >= 0x5Fu)
+                break;
+            value += byte - std::uint64_t{64};
+        }
+        return value == target;
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (word.size() < 32) {
+            const prefilter::Block block(word.data());
+            const std::size_t count = prefilter::LeadingLetterCount(block, word.size());
+            const __m128i zero = _mm_setzero_si128();
+            __m128i sums =
+                _mm_sad_epu8(_mm_and_si128(block.low, prefilter::FirstBytes(count, 0)), zero);
+            if (count > 16) {
+                sums = _mm_add_epi64(
+                    sums, _mm_sad_epu8(_mm_and_si128(block.high, prefilter::FirstBytes(count, 16)),
+                                       zero));
+            }
+            const auto codes = static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+                               static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+            return codes - 64 * std::uint64_t{count} == target;
+        }
+#endif
+        return (*this)(word);
+    }
+
+  private:
+    std::uint64_t target;
+};
 
 }  // namespace lexikorn

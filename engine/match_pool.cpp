@@ -5,6 +5,7 @@
 // call allocates nothing. Words and patterns hold at most 299 characters; a
 // longer text does not fit the copy and then fits no pattern, rather than being
 // judged on a cut-off part.
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -126,6 +127,36 @@ void MatchAnagramClean(MatchState& state, std::string_view word, std::string_vie
     const auto dash = pattern.find('-');
     if (!MayHoldAllOf(word, pattern.substr(0, dash)))
         return;
+    if (dash == std::string_view::npos) {
+        // Each pattern letter uses up the first unused copy in the word, so
+        // the copies used are the first ones of each letter: counted in one
+        // pass over the word instead of a search per pattern letter.
+        if (word.size() >= kCopySize)
+            return;
+        std::array<std::uint16_t, 256> needed{};
+        for (char c : pattern) {
+            if (c == kConsumed)
+                return;
+            ++needed[static_cast<unsigned char>(c)];
+        }
+        std::size_t missing = pattern.size();
+        char rest[kCopySize];
+        std::size_t restSize = 0;
+        for (char c : word) {
+            std::uint16_t& need = needed[static_cast<unsigned char>(c)];
+            if (need > 0) {
+                --need;
+                --missing;
+            } else if (IsAboveSpace(c)) {
+                rest[restSize++] = c;
+            }
+        }
+        if (missing != 0)
+            return;
+        state.restLetters.Append(std::string_view(rest, restSize));
+        state.matched = 1;
+        return;
+    }
     LetterPool pool;
     if (!pool.Assign(word))
         return;
@@ -269,6 +300,74 @@ void MatchStackClean(MatchState& state, std::string_view word, std::string_view 
     }
     if (run >= runNeeded)
         state.matched = 1;
+}
+
+SetPrefilter::SetPrefilter(std::string_view pattern) : members(pattern) {
+    const ByteSet members(pattern);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        kinds[static_cast<std::size_t>(byte)] = !IsAboveSpace(c)   ? kEnd
+                                                : members.Holds(c) ? kMember
+                                                                   : kStranger;
+    }
+}
+
+StackPrefilter::StackPrefilter(std::string_view pattern) : members(pattern) {
+    // As MatchStackClean reads it.
+    std::size_t lettersEnd = 0;
+    while (lettersEnd < pattern.size() && IsAboveSpace(pattern[lettersEnd]))
+        ++lettersEnd;
+    const int needed = ReadInteger(pattern.substr(lettersEnd)).value;
+    runNeeded = needed > 0 ? static_cast<std::size_t>(needed) : 0;
+    const ByteSet members(pattern);
+    for (int byte = 0; byte < 256; ++byte) {
+        runMasks[static_cast<std::size_t>(byte)] =
+            members.Holds(static_cast<char>(byte)) ? ~std::size_t{0} : 0;
+    }
+}
+
+AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
+    : letters(pattern.substr(0, pattern.find('-'))) {
+    const std::string_view required = pattern.substr(0, pattern.find('-'));
+    requiredLetters = required.size();
+    // A lane of eight bits per different letter, sixteen lanes at most.
+    std::array<int, 256> lane;
+    lane.fill(-1);
+    std::array<std::uint64_t, 16> counts{};
+    int lanes = 0;
+    for (char c : required) {
+        int& at = lane[static_cast<unsigned char>(c)];
+        if (at < 0) {
+            if (lanes == 16)
+                return;
+            at = lanes++;
+        }
+        ++counts[static_cast<std::size_t>(at)];
+    }
+    for (std::uint64_t need : counts) {
+        if (need >= 128)
+            return;
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const int at = lane[static_cast<std::size_t>(byte)];
+        if (at < 0)
+            continue;
+        const std::uint64_t step = std::uint64_t{1} << (8 * (at % 8));
+        (at < 8 ? lowSteps : highSteps)[static_cast<std::size_t>(byte)] = step;
+    }
+    for (int at = 0; at < lanes; ++at) {
+        const std::uint64_t need = counts[static_cast<std::size_t>(at)];
+        (at < 8 ? lowNeeds : highNeeds) |= need << (8 * (at % 8));
+    }
+    // The short-word test counts the same letters in the order ByteList
+    // keeps them, which is the order of the lanes.
+    for (std::size_t i = 0; i < letters.count; ++i) {
+        needs[i] = static_cast<unsigned>(counts[i]);
+        repeated = repeated || needs[i] > 1;
+    }
+    for (std::size_t i = 0; i < letterBits.size(); ++i)
+        letterBits[i].fill(static_cast<char>(i < letters.count ? 1u << i : 1u));
+    counted = true;
 }
 
 void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern) {

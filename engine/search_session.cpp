@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
+#include "match_clean.h"
 #include "word_file.h"
 
 namespace lexikorn {
@@ -37,6 +39,12 @@ std::string_view UpToNul(std::string_view text) {
                : text.substr(0,
                              static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
 }
+
+// The quick test of the types that have none.
+struct EveryWord {
+    static constexpr bool kDecides = false;
+    bool Padded(std::string_view) const { return true; }
+};
 
 }  // namespace
 
@@ -181,52 +189,91 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         request.type == SearchType::Sequence ? SequenceLineProbe(request.pattern) : LineProbe{};
     const std::string_view pattern = UpToNul(request.pattern);
     int lineCounter = 0;
-    std::string_view line;
-    for (;;) {
-        if (scanState.stopRequested)
-            break;
-        if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
-            lineCounter += static_cast<int>(reader.SkipLinesFailing(
-                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
-        }
-        if (!reader.NextLine(line))
-            break;
-        if (lineCounter == kLinesBetweenPumps) {
-            lineCounter = 0;
-            SetProgress(scanState.bytesDone + reader.Position(), scanState.totalBytes);
-            services.PumpMessages();
-        } else {
-            ++lineCounter;
-        }
-
-        const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
-        MatchCleanWord(matchState, context, request.type, pattern, word);
-        if (!matchState.matched)
-            continue;
-
-        if (AcceptResult(options, word)) {
-            lineBuffer.assign(word);
-            const std::string_view rest = matchState.restLetters.View();
-            if (!rest.empty()) {
-                if (request.type == SearchType::Anagram) {
-                    lineBuffer += " - ";
-                    lineBuffer += rest;
-                } else if (request.type == SearchType::AnagramMinus) {
-                    lineBuffer += " - ";
-                    lineBuffer += rest;
-                    lineBuffer += " + ";
-                    lineBuffer += matchState.extraLetters.View();
-                } else if (request.type == SearchType::Subset) {
-                    lineBuffer += " + ";
-                    lineBuffer += rest;
+    // One loop per kind of quick test, so that the test of each word is
+    // inlined; only the words that pass it meet the matcher.
+    auto scan = [&](const auto& mayMatch) {
+        for (;;) {
+            if (scanState.stopRequested)
+                break;
+            if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
+                lineCounter += static_cast<int>(reader.SkipLinesFailing(
+                    probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
+            }
+            if constexpr (!std::is_same_v<std::decay_t<decltype(mayMatch)>, EveryWord>) {
+                if (lineCounter < kLinesBetweenPumps) {
+                    lineCounter += static_cast<int>(reader.SkipWordsFailing(
+                        mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
                 }
             }
-            if (!upperCaseOutput)
-                LowerCase(lineBuffer);
-            AddResult(lineBuffer, static_cast<int>(word.size()), true);
+            const std::string_view line = reader.NextWord();
+            if (line.data() == nullptr)
+                break;
+            if (lineCounter == kLinesBetweenPumps) {
+                lineCounter = 0;
+                SetProgress(scanState.bytesDone + reader.Position(), scanState.totalBytes);
+                services.PumpMessages();
+            } else {
+                ++lineCounter;
+            }
+
+            const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
+            if (!mayMatch.Padded(word))
+                continue;
+            if constexpr (std::decay_t<decltype(mayMatch)>::kDecides) {
+                matchState.matched = 1;
+                matchState.ampLetter = 0;
+                matchState.dollarLetter = 0;
+                matchState.caretLetter = 0;
+            } else {
+                MatchCleanWord(matchState, context, request.type, pattern, word);
+                if (!matchState.matched)
+                    continue;
+            }
+
+            if (AcceptResult(options, word)) {
+                lineBuffer.assign(word);
+                const std::string_view rest = matchState.restLetters.View();
+                if (!rest.empty()) {
+                    if (request.type == SearchType::Anagram) {
+                        lineBuffer += " - ";
+                        lineBuffer += rest;
+                    } else if (request.type == SearchType::AnagramMinus) {
+                        lineBuffer += " - ";
+                        lineBuffer += rest;
+                        lineBuffer += " + ";
+                        lineBuffer += matchState.extraLetters.View();
+                    } else if (request.type == SearchType::Subset) {
+                        lineBuffer += " + ";
+                        lineBuffer += rest;
+                    }
+                }
+                if (!upperCaseOutput)
+                    LowerCase(lineBuffer);
+                AddResult(lineBuffer, static_cast<int>(word.size()), true);
+            }
+            if (scanState.resultCount >= request.maxResults)
+                scanState.stopRequested = 1;
         }
-        if (scanState.resultCount >= request.maxResults)
-            scanState.stopRequested = 1;
+    };
+    switch (request.type) {
+        case SearchType::Anagram:
+            scan(AnagramPrefilter(pattern));
+            break;
+        case SearchType::Set:
+            scan(SetPrefilter(pattern));
+            break;
+        case SearchType::Stack:
+            scan(StackPrefilter(pattern));
+            break;
+        case SearchType::Product:
+            scan(ProductPrefilter(request.numericTarget));
+            break;
+        case SearchType::Sum:
+            scan(SumPrefilter(request.numericTarget));
+            break;
+        default:
+            scan(EveryWord{});
+            break;
     }
 
     // A file that changed since the first pass only skews the bar, which

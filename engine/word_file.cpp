@@ -15,13 +15,14 @@ namespace lexikorn {
 namespace {
 
 // Large reads keep the per-line cost down to a memchr; a word file of the
-// biggest set is a few megabytes.
+// biggest set is a few megabytes. (Mapping the file instead saves the copy but
+// costs more in page faults on the virtual machines measured.)
 constexpr std::size_t kBlockBytes = 256 * 1024;
 // A line is read into 300 bytes: at most 299 characters, newline included.
 constexpr std::size_t kPieceChars = 299;
 constexpr char kEndOfData = 0x1A;
-// Room after a block for one 16-byte load that starts inside it.
-constexpr std::size_t kSlackBytes = 16;
+// Room after a block for two 16-byte loads that start inside it.
+constexpr std::size_t kSlackBytes = 32;
 
 // fopen succeeds on a folder here; reading it then fails. Refuse it up front.
 bool IsFolder(const std::string& path) {
@@ -30,27 +31,68 @@ bool IsFolder(const std::string& path) {
 }
 
 // Newlines in [from, to). The scan counts every line it passes over, so this
-// runs over most of a file when few lines can match: sixteen bytes a step.
+// runs over most of a file when few lines can match: sixteen bytes a step,
+// the last step too. Reads up to 15 bytes past `to`, which the block's slack
+// allows.
 std::size_t CountNewlines(const char* from, const char* to) {
     std::size_t count = 0;
 #if defined(__SSE2__)
     const __m128i newline = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
-    while (to - from >= 16) {
+    const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    while (from < to) {
         // Each byte counter takes at most 255 steps before it is summed.
         __m128i counters = zero;
-        for (int step = 0; step < 255 && to - from >= 16; ++step, from += 16) {
+        for (int step = 0; step < 255 && from < to; ++step, from += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, newline));
+            __m128i found = _mm_cmpeq_epi8(bytes, newline);
+            if (to - from < 16) {
+                const __m128i inside =
+                    _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(to - from)), positions);
+                found = _mm_and_si128(found, inside);
+            }
+            counters = _mm_sub_epi8(counters, found);
         }
         const __m128i sums = _mm_sad_epu8(counters, zero);
         count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
                  static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
-#endif
+#else
     for (; from < to; ++from)
         count += *from == '\n';
+#endif
     return count;
+}
+
+// The first NUL or 0x1A in [from, from + size), or null.
+const char* FindNulOrEndOfData(const char* from, std::size_t size) {
+    const char* const to = from + size;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i endOfData = _mm_set1_epi8(kEndOfData);
+    auto special = [&](const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, endOfData));
+    };
+    while (to - from >= 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(special(from), special(from + 16)),
+                                         _mm_or_si128(special(from + 32), special(from + 48)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+        from += 64;
+    }
+    while (to - from >= 16) {
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special(from)));
+        if (mask != 0)
+            return from + std::countr_zero(mask);
+        from += 16;
+    }
+#endif
+    for (; from < to; ++from) {
+        if (*from == '\0' || *from == kEndOfData)
+            return from;
+    }
+    return nullptr;
 }
 
 bool IsEndByte(char c) {
@@ -167,7 +209,18 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe) 
 }
 
 // The byte after the last newline in [from, to), or `from` when there is none.
+// Looks back sixteen bytes at a time.
 const char* AfterLastNewline(const char* from, const char* to) {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (to - from >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to - 16));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+        if (mask != 0)
+            return to - 16 + (32 - std::countl_zero(mask));
+        to -= 16;
+    }
+#endif
     while (to > from && to[-1] != '\n')
         --to;
     return to;
@@ -214,6 +267,7 @@ bool WordFileReader::Open(const std::string& path) {
     std::setvbuf(file, nullptr, _IONBF, 0);
     if (buffer.size() != kBlockBytes + kSlackBytes)
         buffer.resize(kBlockBytes + kSlackBytes);
+    data = buffer.data();
     begin = 0;
     end = 0;
     bufferOffset = 0;
@@ -227,6 +281,7 @@ void WordFileReader::Close() {
         std::fclose(file);
         file = nullptr;
     }
+    data = nullptr;
     begin = 0;
     end = 0;
     bufferOffset = 0;
@@ -235,6 +290,22 @@ void WordFileReader::Close() {
 
 std::int64_t WordFileReader::Position() const {
     return bufferOffset + static_cast<std::int64_t>(begin);
+}
+
+void WordFileReader::TakeBytes(std::size_t count) {
+    const char* from = data + end;
+    const char* const to = from + count;
+    while (const char* special = FindNulOrEndOfData(from, static_cast<std::size_t>(to - from))) {
+        if (*special == kEndOfData) {
+            // 0x1A ends the data as the end of the file does.
+            end = static_cast<std::size_t>(special - data);
+            atEof = true;
+            return;
+        }
+        mayHoldNul = true;
+        from = special + 1;
+    }
+    end += count;
 }
 
 bool WordFileReader::Refill() {
@@ -258,23 +329,14 @@ bool WordFileReader::Refill() {
         atEof = true;
     if (got == 0)
         return false;
-    if (std::memchr(buffer.data() + end, '\0', got) != nullptr)
-        mayHoldNul = true;
-    // 0x1A ends the data as the end of the file does.
-    if (const void* stop = std::memchr(buffer.data() + end, kEndOfData, got)) {
-        end = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data());
-        atEof = true;
-    } else {
-        end += got;
-    }
+    TakeBytes(got);
     return true;
 }
 
-bool WordFileReader::NextLine(std::string_view& word) {
-    if (buffer.empty())
-        return false;
+std::string_view WordFileReader::NextWordSlow() {
+    if (data == nullptr)
+        return {};
     for (;;) {
-        const char* data = buffer.data();
         const std::size_t available = end - begin;
         // A newline further on than 299 bytes makes no difference: the line
         // comes in pieces anyway.
@@ -287,27 +349,27 @@ bool WordFileReader::NextLine(std::string_view& word) {
                 --contentEnd;
             const std::size_t length = contentEnd - begin;
             if (length + 1 <= kPieceChars) {
-                word = std::string_view(data + begin, length);
+                const std::string_view word(data + begin, length);
                 begin = lineFeed + 1;
-            } else {
-                word = std::string_view(data + begin, kPieceChars);
-                begin += kPieceChars;
+                return word;
             }
-            return true;
+            const std::string_view piece(data + begin, kPieceChars);
+            begin += kPieceChars;
+            return piece;
         }
         // No newline among 300 or more bytes: their first 299 are a full piece.
         if (available > kPieceChars) {
-            word = std::string_view(data + begin, kPieceChars);
+            const std::string_view piece(data + begin, kPieceChars);
             begin += kPieceChars;
-            return true;
+            return piece;
         }
         if (atEof) {
             if (available == 0)
-                return false;
+                return {};
             // The last line, without newline, taken whole (a lone CR stays).
-            word = std::string_view(data + begin, available);
+            const std::string_view last(data + begin, available);
             begin = end;
-            return true;
+            return last;
         }
         Refill();
     }
@@ -322,12 +384,16 @@ std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t
     constexpr std::size_t kWindow = 4096;
     static_assert(2 * kStretch - 1 < kPieceChars);
     std::size_t skipped = 0;
-    while (skipped < maxLines && !probe.Empty() && !buffer.empty()) {
-        const char* data = buffer.data();
+    while (skipped < maxLines && !probe.Empty() && data != nullptr) {
         const char* from = data + begin;
         const std::size_t available = end - begin;
-        // The line in front must be short and read to its end.
-        if (std::memchr(from, '\n', std::min(available, kPieceChars)) == nullptr) {
+        // The line in front must be short and read to its end (most are
+        // shorter than 32 bytes).
+        bool shortLine = false;
+#if defined(__SSE2__)
+        shortLine = available >= 32 && NewlineBits(from) != 0;
+#endif
+        if (!shortLine && std::memchr(from, '\n', std::min(available, kPieceChars)) == nullptr) {
             if (atEof || available >= kPieceChars || !Refill())
                 break;
             continue;

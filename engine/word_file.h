@@ -4,11 +4,16 @@
 // 299 bytes, but with large block reads and without copying a line.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "line_probe.h"
 
@@ -40,15 +45,44 @@ class WordFileReader {
     void Close();
 
     // The next word without its newline; valid until the next call. False at
-    // the end of the data.
-    bool NextLine(std::string_view& word);
+    // the end of the data. The 32 bytes from word.data() can be read.
+    bool NextLine(std::string_view& word) {
+        const std::string_view next = NextWord();
+        if (next.data() == nullptr)
+            return false;
+        word = next;
+        return true;
+    }
+
+    // NextLine's word, or a view whose data() is null at the end of the data.
+    std::string_view NextWord() {
+#if defined(__SSE2__)
+        // Nearly all lines are shorter than 32 bytes: two compares find their
+        // end. The data always has 32 readable bytes after `end`.
+        if (end - begin >= 32) {
+            const char* at = data + begin;
+            const unsigned mask = NewlineBits(at);
+            if (mask != 0) {
+                std::size_t length = static_cast<std::size_t>(std::countr_zero(mask));
+                begin += length + 1;
+                // CR LF reads as a newline.
+                if (length > 0 && at[length - 1] == '\r')
+                    --length;
+                return {at, length};
+            }
+        }
+#endif
+        return NextWordSlow();
+    }
 
     // Bytes of the file consumed so far, as stored (a CR counted).
     std::int64_t Position() const;
 
     // False while no byte read so far from this file is a NUL byte: every
     // line is then a whole word (a word ends at a NUL).
-    bool MayHoldNul() const { return mayHoldNul; }
+    bool MayHoldNul() const {
+        return mayHoldNul;
+    }
 
     // Passes over at most `maxLines` whole lines that fail `probe` (not empty)
     // and returns how many it passed. Each line passed over is one that
@@ -57,11 +91,72 @@ class WordFileReader {
     // or that has not been read yet; NextLine then goes on from there.
     std::size_t SkipLinesFailing(const LineProbe& probe, std::size_t maxLines);
 
+    // Passes over at most `maxLines` whole lines whose word fails `test`
+    // (test.Padded(word) is false; it may read the 32 bytes from
+    // word.data()) and returns how many it passed. Looks only at short lines
+    // already read from a file without NUL bytes, which NextLine would return
+    // whole; stops in front of any other line and of a line that passes.
+    template <class Test>
+    std::size_t SkipWordsFailing(const Test& test, std::size_t maxLines) {
+        std::size_t skipped = 0;
+#if defined(__SSE2__)
+        if (mayHoldNul)
+            return 0;
+        // The newlines of 64 bytes at a time are found at once, so that
+        // finding a line's end does not wait for the end of the line before.
+        while (skipped < maxLines && end - begin >= 64) {
+            const char* chunk = data + begin;
+            std::uint64_t newlines = NewlineBits(chunk) | std::uint64_t{NewlineBits(chunk + 32)}
+                                                              << 32;
+            if (newlines == 0)
+                break;
+            std::size_t start = 0;  // of the line in the chunk
+            do {
+                const auto newline = static_cast<std::size_t>(std::countr_zero(newlines));
+                std::size_t length = newline - start;
+                // CR LF reads as a newline.
+                if (length > 0 && chunk[newline - 1] == '\r')
+                    --length;
+                if (test.Padded(std::string_view(chunk + start, length))) {
+                    begin += start;
+                    return skipped;
+                }
+                ++skipped;
+                start = newline + 1;
+                newlines &= newlines - 1;
+            } while (newlines != 0 && skipped < maxLines);
+            begin += start;
+        }
+#else
+        (void)test;
+        (void)maxLines;
+#endif
+        return skipped;
+    }
+
   private:
+#if defined(__SSE2__)
+    // Bit i for a newline at[i], i below 32.
+    static unsigned NewlineBits(const char* at) {
+        const __m128i newline = _mm_set1_epi8('\n');
+        const auto low = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), newline)));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), newline)));
+        return low | high << 16;
+    }
+#endif
+    std::string_view NextWordSlow();
     bool Refill();
+    // Looks at the bytes just added, [end, end + count) of data: notes a NUL,
+    // stops at 0x1A. Sets end.
+    void TakeBytes(std::size_t count);
 
     std::FILE* file = nullptr;
     std::vector<char> buffer;
+    // buffer.data() while a file is open, else null. The 32 bytes after
+    // `end` can always be loaded.
+    const char* data = nullptr;
     std::size_t begin = 0;          // first unread byte in buffer
     std::size_t end = 0;            // one past the last valid byte in buffer
     std::int64_t bufferOffset = 0;  // file offset of buffer[0]

@@ -1,0 +1,402 @@
+// The quick tests the scan puts in front of the pool and numeric matchers must
+// never refuse a word the matcher takes (and where they claim to be exact,
+// must agree with it), and a scan with them must list what matching every
+// line with MatchWord lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "match.h"
+#include "match_clean.h"
+#include "memory_window_services.h"
+#include "search_session.h"
+#include "word_file.h"
+
+namespace lexikorn {
+namespace {
+
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Words of 0 to 40 bytes from an alphabet that mixes the patterns' letters
+// with other letters, blanks, digits, control and high bytes, so that the
+// short-word tests meet words on both sides of their limits (16 and 32 bytes)
+// and every kind of byte that ends the letters a matcher looks at.
+std::vector<std::string> RandomWords(std::uint32_t seed, int count) {
+    static const std::string alphabet = "AAEEIILNRSTUHOBCDGKMPZ@ 13-*\t\r\x01\x7F\x80\xC9\xFF";
+    std::mt19937 random(seed);
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t length = random() % 3 == 0 ? random() % 41 : 3 + random() % 14;
+        std::string word;
+        // Mostly plain letters, as in real word lists.
+        const bool plain = random() % 4 != 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t span = plain ? 20 : alphabet.size();
+            word += alphabet[random() % span];
+        }
+        words.push_back(word);
+    }
+    for (const char* word : {"", "A", "HUIS", "RAISTLEN", "LANTERRIS", "AANBEELD", "EEUWIG",
+                             "AAIEOUUUOIEA", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP"}) {
+        words.emplace_back(word);
+    }
+    return words;
+}
+
+// The word with 32 bytes of rubbish behind it, which the short-word tests
+// read and must not let count.
+struct PaddedWord {
+    explicit PaddedWord(const std::string& word) : bytes(word + std::string(32, 'A')) {
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(word.size()), bytes.end(), 'E');
+        view = std::string_view(bytes.data(), word.size());
+    }
+    std::string bytes;
+    std::string_view view;
+};
+
+bool Matches(SearchType type, const std::string& pattern, std::int64_t target,
+             std::string_view word) {
+    MatchState state;
+    MatchContext context;
+    context.numericTarget = target;
+    MatchCleanWord(state, context, type, pattern, word);
+    return state.matched != 0;
+}
+
+struct PrefilterCase {
+    SearchType type;
+    std::string pattern;
+    bool exact;  // the quick test answers exactly as the matcher
+};
+
+template <class Prefilter>
+void ExpectAgreement(const Prefilter& prefilter, const PrefilterCase& test, std::int64_t target,
+                     const std::vector<std::string>& words, bool paddedExact) {
+    int matched = 0;
+    for (const std::string& word : words) {
+        SCOPED_TRACE(::testing::PrintToString(word));
+        const bool expected = Matches(test.type, test.pattern, target, word);
+        matched += expected ? 1 : 0;
+        const PaddedWord padded(word);
+        const bool plain = prefilter(padded.view);
+        const bool quick = prefilter.Padded(padded.view);
+        if (expected) {
+            EXPECT_TRUE(plain);
+            EXPECT_TRUE(quick);
+        }
+        if (test.exact) {
+            EXPECT_EQ(plain, expected);
+            if (paddedExact) {
+                EXPECT_EQ(quick, expected);
+            }
+        }
+    }
+    // The words must hold matches, or the test would show little.
+    EXPECT_GT(matched, 0);
+}
+
+TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
+    const std::vector<PrefilterCase> cases = {
+        {SearchType::Set, "AEILNRST", true},
+        {SearchType::Set, "HUIS", true},
+        {SearchType::Set, "A", true},
+        {SearchType::Set, "ABCDEFGHIJKLMNOPQRSTU", true},  // more than sixteen bytes
+        {SearchType::Set, std::string("AE\xC9 \x01", 5), true},
+        {SearchType::Stack, "AEIOU 3", true},
+        {SearchType::Stack, "AEIOU 1", true},
+        {SearchType::Stack, "AEIOU 0", true},
+        {SearchType::Stack, "AEIOU -2", true},
+        {SearchType::Stack, "AEILNRST 5", true},
+        {SearchType::Stack, "ABCDEFGHIJKLMNOPQRSTU 2", true},
+        {SearchType::Stack, "AE 20", true},
+        {SearchType::Anagram, "AEILNRST", true},
+        {SearchType::Anagram, "AANBEELD", true},
+        {SearchType::Anagram, "HUIS", true},
+        {SearchType::Anagram, "EEE", true},
+        {SearchType::Anagram, "A", true},
+        {SearchType::Anagram, "ABCDEFGHIJKLMNOPQ", false},  // more than sixteen letters
+        {SearchType::Anagram, "HUIS-E", false},
+        {SearchType::Anagram, "A-", false},
+        {SearchType::Anagram, "-A", false},
+    };
+    std::vector<std::string> words = RandomWords(4242, 6000);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(::testing::PrintToString(test.pattern));
+        // Words made of the pattern's letters, so that every case matches some.
+        std::mt19937 random(7);
+        std::vector<std::string> own = words;
+        own.push_back(test.pattern);
+        own.push_back(std::string(test.pattern.rbegin(), test.pattern.rend()) + "XE");
+        for (int i = 0; i < 400; ++i) {
+            std::string word;
+            const std::size_t length = 1 + random() % 24;
+            for (std::size_t k = 0; k < length; ++k)
+                word += test.pattern[random() % test.pattern.size()];
+            own.push_back(word);
+            own.push_back(word + "XYZ");
+        }
+        switch (test.type) {
+            case SearchType::Set:
+                ExpectAgreement(SetPrefilter(test.pattern), test, 0, own, true);
+                break;
+            case SearchType::Stack:
+                ExpectAgreement(StackPrefilter(test.pattern), test, 0, own, true);
+                break;
+            case SearchType::Anagram:
+                ExpectAgreement(AnagramPrefilter(test.pattern), test, 0, own, true);
+                break;
+            default:
+                FAIL();
+        }
+    }
+}
+
+// Anagram without '-' the slow and obvious way: each pattern letter uses up
+// the first unused copy in the word; what is left over (letters 0x21 to 0x7F)
+// is shown.
+struct AnagramOutcome {
+    bool matched = false;
+    std::string rest;
+    bool operator==(const AnagramOutcome&) const = default;
+};
+
+AnagramOutcome ReferenceAnagram(std::string word, std::string_view pattern) {
+    if (word.size() >= 300)
+        return {};
+    std::vector<bool> used(word.size(), false);
+    for (char c : pattern) {
+        bool found = false;
+        for (std::size_t i = 0; i < word.size() && !found; ++i) {
+            if (!used[i] && word[i] == c && c != '\x01') {
+                used[i] = true;
+                found = true;
+            }
+        }
+        if (!found)
+            return {};
+    }
+    AnagramOutcome outcome{true, ""};
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (!used[i] && byte >= 0x21 && byte <= 0x7F)
+            outcome.rest += word[i];
+    }
+    return outcome;
+}
+
+TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
+    std::vector<std::string> words = RandomWords(2024, 5000);
+    words.push_back(std::string(299, 'E'));
+    words.push_back(std::string(300, 'E'));
+    for (const char* pattern : {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z"}) {
+        SCOPED_TRACE(pattern);
+        int matched = 0;
+        for (const std::string& word : words) {
+            SCOPED_TRACE(::testing::PrintToString(word));
+            MatchState state;
+            MatchWord(state, MatchContext{}, SearchType::Anagram, pattern, word);
+            const AnagramOutcome actual{state.matched != 0,
+                                        state.matched ? std::string(state.restLetters.View()) : ""};
+            EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
+            matched += actual.matched ? 1 : 0;
+        }
+        if (std::string_view(pattern) != "R\x01") {
+            EXPECT_GT(matched, 0);
+        }
+    }
+}
+
+std::uint64_t ValueOf(std::string_view word, bool product) {
+    std::uint64_t value = product ? 1 : 0;
+    for (char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x80)
+            break;
+        const std::uint64_t letter = byte - std::uint64_t{64};
+        value = product ? value * letter : value + letter;
+    }
+    return value;
+}
+
+TEST(PrefilterTest, NumericTestsNeverRefuseAMatch) {
+    const std::vector<std::string> words = RandomWords(99, 6000);
+    // Targets that some words reach: the values of a few of them, zero, and
+    // a product that only long words reach.
+    std::vector<std::int64_t> targets = {0, 1, 28728, 57, -5};
+    for (std::size_t i = 0; i < 40; ++i) {
+        targets.push_back(static_cast<std::int64_t>(ValueOf(words[i * 37], true)));
+        targets.push_back(static_cast<std::int64_t>(ValueOf(words[i * 37], false)));
+    }
+    for (std::int64_t target : targets) {
+        SCOPED_TRACE(target);
+        const ProductPrefilter product(target);
+        const SumPrefilter sum(target);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(::testing::PrintToString(word));
+            const PaddedWord padded(word);
+            const bool productMatch = Matches(SearchType::Product, "", target, word);
+            EXPECT_EQ(product(padded.view), productMatch);
+            if (productMatch) {
+                EXPECT_TRUE(product.Padded(padded.view));
+            }
+            const bool sumMatch = Matches(SearchType::Sum, "", target, word);
+            EXPECT_EQ(sum(padded.view), sumMatch);
+            EXPECT_EQ(sum.Padded(padded.view), sumMatch);
+        }
+    }
+}
+
+// The whole scan, quick tests included, against MatchWord on every line the
+// reader gives, over a word-file set of random words with CR LF and LF line
+// ends, long lines and the odd NUL.
+TEST(PrefilterTest, ScanListsWhatMatchingEveryLineLists) {
+    TempDir dir;
+    const std::string base = dir.File("W");
+    std::mt19937 random(31337);
+    const std::vector<std::string> words = RandomWords(5, 20000);
+    std::map<int, std::string> files;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string word = words[i];
+        if (i % 997 == 0)
+            word += std::string(300 + random() % 200, 'E');
+        if (i % 1499 == 0)
+            word.insert(word.size() / 2, 1, '\0');
+        std::string& file = files[static_cast<int>(2 + random() % 18)];
+        file += word;
+        file += random() % 3 == 0 ? "\n" : "\r\n";
+    }
+    for (const auto& [length, bytes] : files)
+        WriteBytes(WordFileName(base, length), bytes);
+
+    const std::vector<std::pair<SearchType, std::string>> searches = {
+        {SearchType::Set, "AEILNRST"},  {SearchType::Set, "HUISBOE"},
+        {SearchType::Stack, "AEIOU 2"}, {SearchType::Stack, "AEILNRST 4"},
+        {SearchType::Anagram, "RAS"},   {SearchType::Anagram, "EEN"},
+        {SearchType::Anagram, "TIN-E"}, {SearchType::Product, "HUIS"},
+        {SearchType::Product, "TAS"},   {SearchType::Sum, "HUIS"},
+        {SearchType::Sum, "BEER"},
+    };
+    for (const auto& [type, patternText] : searches) {
+        SCOPED_TRACE(patternText);
+        MemoryWindowServices window;
+        SearchSession session(window);
+        session.currentBase = base;
+        session.ijAsOneLetter = false;
+        SearchOptions options;
+        options.patternText = patternText;
+        options.type = type;
+        options.maxResults = 1000000;
+        options.lengthSelected.fill(true);
+        ASSERT_EQ(session.OnSearch(options), SearchOutcome::Completed);
+
+        SearchRequest request;
+        request.type = type;
+        request.pattern = patternText;
+        const ParseResult parsed = ParsePattern(request.pattern, type, request.numericTarget);
+        ASSERT_TRUE(parsed.valid);
+        MatchContext context;
+        context.numericTarget = request.numericTarget;
+        std::vector<std::string> expected;
+        for (int length = std::max(parsed.minLength, kMinWordLength);
+             length <= std::min(parsed.maxLength, kMaxWordLength); ++length) {
+            WordFileReader reader;
+            if (!reader.Open(WordFileName(base, length)))
+                continue;
+            std::string_view line;
+            while (reader.NextLine(line)) {
+                MatchState state;
+                MatchWord(state, context, type, request.pattern, line);
+                if (!state.matched)
+                    continue;
+                std::string shown(line.substr(0, line.find('\0')));
+                if (type == SearchType::Anagram && !state.restLetters.Empty())
+                    shown += " - " + std::string(state.restLetters.View());
+                expected.push_back(shown);
+            }
+        }
+        ASSERT_FALSE(window.lines.empty());
+        const std::vector<std::string> listed(window.lines.begin(), window.lines.end() - 1);
+        EXPECT_EQ(listed, expected);
+        EXPECT_GT(expected.size(), 0u);
+    }
+}
+
+// Words passed over by the quick test are still counted: the progress bar and
+// the message pump come exactly as in a scan that hands every word to its
+// matcher (a Sequence pattern that probes for nothing), and an interrupt from the pump keeps
+// what was found up to there.
+TEST(PrefilterTest, PassingOverWordsChangesNothingThatShows) {
+    TempDir dir;
+    const std::string base = dir.File("W");
+    std::mt19937 random(77);
+    const std::vector<std::string> words = RandomWords(11, 70000);
+    std::string files[3];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string& file = files[i % 7 == 0 ? 0 : i % 7 < 5 ? 1 : 2];
+        file += words[i];
+        if (i % 5003 == 0)
+            file += std::string(700, 'S');
+        file += i % 3 == 0 ? "\n" : "\r\n";
+    }
+    files[2] += std::string("NUL\0LINE\n", 9);  // this file is read with NUL checks
+    WriteBytes(WordFileName(base, 4), files[0]);
+    WriteBytes(WordFileName(base, 8), files[1]);
+    WriteBytes(WordFileName(base, 12), files[2]);
+
+    struct Recorded {
+        std::vector<std::string> lines;
+        std::vector<int> progress;
+        int pumps = 0;
+    };
+    auto search = [&](SearchType type, const std::string& pattern, int interruptAtPump) {
+        MemoryWindowServices window;
+        SearchSession session(window);
+        session.currentBase = base;
+        window.onPump = [&] {
+            if (window.pumpCount == interruptAtPump)
+                session.OnInterrupt();
+        };
+        SearchOptions options;
+        options.patternText = pattern;
+        options.type = type;
+        options.maxResults = 1000000;
+        options.lengthSelected.fill(true);
+        EXPECT_EQ(session.OnSearch(options), SearchOutcome::Completed);
+        return Recorded{window.lines, window.progressPositions, window.pumpCount};
+    };
+    const Recorded everyWord = search(SearchType::Sequence, "?*", 0);
+    ASSERT_GE(everyWord.pumps, 6);
+    for (const auto& [type, pattern] :
+         std::vector<std::pair<SearchType, std::string>>{{SearchType::Set, "AEILNRST"},
+                                                         {SearchType::Stack, "AEIOU 2"},
+                                                         {SearchType::Anagram, "EIN"},
+                                                         {SearchType::Product, "HUIS"},
+                                                         {SearchType::Sum, "HUIS"}}) {
+        SCOPED_TRACE(pattern);
+        const Recorded whole = search(type, pattern, 0);
+        EXPECT_EQ(whole.progress, everyWord.progress);
+        EXPECT_EQ(whole.pumps, everyWord.pumps);
+        for (int interruptAtPump : {1, 4}) {
+            SCOPED_TRACE(interruptAtPump);
+            const Recorded cut = search(type, pattern, interruptAtPump);
+            const Recorded plainCut = search(SearchType::Sequence, "?*", interruptAtPump);
+            EXPECT_EQ(cut.progress, plainCut.progress);
+            EXPECT_EQ(cut.pumps, interruptAtPump);
+            // All but the status line: the first lines of the whole list.
+            ASSERT_FALSE(cut.lines.empty());
+            ASSERT_LE(cut.lines.size(), whole.lines.size());
+            EXPECT_TRUE(std::equal(cut.lines.begin(), cut.lines.end() - 1, whole.lines.begin()));
+            EXPECT_NE(cut.lines.back().find("Onderbroken"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lexikorn
