@@ -1,7 +1,5 @@
 // The import of a word list: any bytes as the source give either a clear error
 // or a word-file set whose every line a word file can hold.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "import.h"
+#include "memory_file.h"
 
 using namespace lexikorn;
 
@@ -53,17 +52,10 @@ void CheckWordFile(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const int fd = memfd_create("word-list", 0);
-    if (fd < 0)
+    const MemoryFile file("word-list", data, size);
+    if (!file.Ok())
         return 0;
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const std::string source = "/proc/self/fd/" + std::to_string(fd);
+    const std::string source = file.Path();
     const std::string base = (WorkFolder() / "W").string();
 
     const ImportReport report = ImportWordList(source, base, true);
@@ -73,6 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& file : report.files)
             CheckWordFile(file);
     }
-    close(fd);
     return 0;
 }

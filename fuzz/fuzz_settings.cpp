@@ -1,6 +1,4 @@
 // The settings-file reader: any text parses, and what it reports holds together.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory_file.h"
 #include "settings_file.h"
 
 using namespace lexikorn;
@@ -29,21 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The whole start-up path, from a file.
-    const int fd = memfd_create("settings", 0);
-    if (fd < 0)
+    const MemoryFile file("settings", data, size);
+    if (!file.Ok())
         return 0;
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const Settings settings = LoadSettings("/proc/self/fd/" + std::to_string(fd));
+    const Settings settings = LoadSettings(file.Path());
     for (const WordSource& source : settings.sources) {
         if (source.path.size() > kMaxPathChars)
             std::abort();
     }
-    close(fd);
     return 0;
 }

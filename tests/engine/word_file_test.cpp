@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "text_mode_model.h"
 
 namespace lexikorn {
 namespace {
@@ -25,32 +26,8 @@ std::vector<std::string> ReadAll(const std::string& path) {
     return words;
 }
 
-// A text-mode stream read with fgets into 300 bytes, done the slow and obvious
-// way: CR LF becomes LF, 0x1A ends the data, pieces of at most 299 characters,
-// the newline at the end of a piece removed.
 std::vector<std::string> ReferenceLines(const std::string& bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\x1A')
-            break;
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            continue;
-        text += bytes[i];
-    }
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::string piece;
-        while (at < text.size() && piece.size() < 299) {
-            piece += text[at++];
-            if (piece.back() == '\n')
-                break;
-        }
-        if (!piece.empty() && piece.back() == '\n')
-            piece.pop_back();
-        lines.push_back(piece);
-    }
-    return lines;
+    return testing::TextModeWords(bytes);
 }
 
 struct FormatCase {
