@@ -213,7 +213,8 @@ class LineWriter {
     void Write(std::string_view line) {
         if (failed)
             return;
-        if (raw)
+        // Windows-1252 and UTF-8 agree on ASCII, which nearly every word is.
+        if (raw || IsAscii(line))
             text.append(line);
         else
             text.append(Cp1252ToUtf8(line));
@@ -240,6 +241,14 @@ class LineWriter {
 
   private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    static bool IsAscii(std::string_view line) {
+        for (const char c : line) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        }
+        return true;
+    }
 
     void Flush() {
         if (!failed && !text.empty() &&

@@ -442,4 +442,59 @@ class SumPrefilter {
     std::uint64_t target;
 };
 
+// Sequence, for a pattern that is '*' followed by letters and digits only:
+// the word (up to its first end byte, a byte whose signed value is below
+// 0x20) ends with those characters. Exact; Applies tells whether it may be
+// used for a pattern.
+class SuffixPrefilter {
+  public:
+    static constexpr bool kDecides = true;
+
+    static bool Applies(std::string_view pattern) {
+        if (pattern.size() < 2 || pattern.front() != '*')
+            return false;
+        for (char c : pattern.substr(1)) {
+            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                return false;
+        }
+        return true;
+    }
+
+    explicit SuffixPrefilter(std::string_view pattern) : suffix(pattern.substr(1)) {}
+    bool operator()(std::string_view word) const {
+        std::size_t end = 0;
+        while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
+            ++end;
+        return EndsWithSuffix(word.data(), end);
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (word.size() < 32) {
+            const __m128i limit = _mm_set1_epi8(0x20);
+            const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), limit)));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data() + 16)), limit)));
+            const unsigned ends = low | high << 16 | 1u << word.size();
+            return EndsWithSuffix(word.data(), static_cast<std::size_t>(std::countr_zero(ends)));
+        }
+#endif
+        return (*this)(word);
+    }
+
+  private:
+    bool EndsWithSuffix(const char* word, std::size_t end) const {
+        if (end < suffix.size())
+            return false;
+        const char* at = word + (end - suffix.size());
+        for (std::size_t i = 0; i < suffix.size(); ++i) {
+            if (at[i] != suffix[i])
+                return false;
+        }
+        return true;
+    }
+
+    std::string_view suffix;  // points into the pattern, which outlives the test
+};
+
 }  // namespace lexikorn

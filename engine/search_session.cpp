@@ -199,7 +199,10 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
                 lineCounter += static_cast<int>(reader.SkipLinesFailing(
                     probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
             }
-            if constexpr (!std::is_same_v<std::decay_t<decltype(mayMatch)>, EveryWord>) {
+            // The probe of a suffix stops only in front of lines whose word
+            // nearly always ends with it: the quick test would pass them.
+            if constexpr (!std::is_same_v<std::decay_t<decltype(mayMatch)>, EveryWord> &&
+                          !std::is_same_v<std::decay_t<decltype(mayMatch)>, SuffixPrefilter>) {
                 if (lineCounter < kLinesBetweenPumps) {
                     lineCounter += static_cast<int>(reader.SkipWordsFailing(
                         mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
@@ -270,6 +273,13 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
             break;
         case SearchType::Sum:
             scan(SumPrefilter(request.numericTarget));
+            break;
+        case SearchType::Sequence:
+            // A pattern like *ING is decided by the end of the word alone.
+            if (SuffixPrefilter::Applies(pattern))
+                scan(SuffixPrefilter(pattern));
+            else
+                scan(EveryWord{});
             break;
         default:
             scan(EveryWord{});

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,9 +16,11 @@ namespace lexikorn {
 namespace {
 
 // Large reads keep the per-line cost down to a memchr; a word file of the
-// biggest set is a few megabytes. (Mapping the file instead saves the copy but
-// costs more in page faults on the virtual machines measured.)
-constexpr std::size_t kBlockBytes = 256 * 1024;
+// biggest set is a few megabytes. A block of 128 KB is still read back from
+// the cache it was just copied into; 256 KB measured a little slower.
+// (Mapping the file instead saves the copy but costs more in page faults on
+// the virtual machines measured.)
+constexpr std::size_t kBlockBytes = 128 * 1024;
 // A line is read into 300 bytes: at most 299 characters, newline included.
 constexpr std::size_t kPieceChars = 299;
 constexpr char kEndOfData = 0x1A;
@@ -140,8 +143,17 @@ bool ProbeFits(const char* from, const char* to, const char* p, const LineProbe&
 // First place in [from, to) where the probe fits, or null. A candidate must
 // show three of the probe's telling bytes (its first, its last and one
 // between; the newline in front stands first for a probe at the line start),
-// tested sixteen places at a time; only then is the rest compared.
-const char* FindProbe(const char* from, const char* to, const LineProbe& probe) {
+// tested 32 places at a time; only then is the rest compared.
+//
+// Unless the probe stands at the line start, it also counts the newlines it
+// passes on its way, as long as every 32 bytes hold one (so that no line
+// passed is long): `counted` is where the count stops (`from` when none is
+// made), `newlines` how many there are in [from, counted). [from, to) is at
+// most 4 KB.
+const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
+                      const char*& counted, std::size_t& newlines) {
+    counted = from;
+    newlines = 0;
     const std::string& text = probe.text;
     const auto size = static_cast<std::ptrdiff_t>(text.size());
     const char* p = from;
@@ -163,23 +175,15 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe) 
     if (middleAt <= firstAt)
         middleAt = lastAt;
 
-    // A test is "equals the byte" or "is an end byte", written alike as
-    // (x == value) | (x < limit) so that the loop does not branch on it.
-    struct Test {
-        std::ptrdiff_t offset;
-        __m128i value;
-        __m128i limit;
-    };
-    auto makeTest = [&](std::ptrdiff_t i) {
-        const char byte = byteAt(i);
-        return byte == LineProbe::kEndByte ? Test{i, _mm_setzero_si128(), _mm_set1_epi8(0x20)}
-                                           : Test{i, _mm_set1_epi8(byte), _mm_set1_epi8(-128)};
-    };
-    const Test tests[3] = {makeTest(firstAt), makeTest(middleAt), makeTest(lastAt)};
-    auto passes = [](const char* at, const Test& test) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + test.offset));
-        return _mm_or_si128(_mm_cmpeq_epi8(bytes, test.value), _mm_cmplt_epi8(bytes, test.limit));
-    };
+    // A test is "equals the byte" or "is an end byte". The loop is made once
+    // for each mix of the two, so that each test is one compare.
+    const std::ptrdiff_t offsets[3] = {firstAt, middleAt, lastAt};
+    const bool endTests[3] = {byteAt(firstAt) == LineProbe::kEndByte,
+                              byteAt(middleAt) == LineProbe::kEndByte,
+                              byteAt(lastAt) == LineProbe::kEndByte};
+    __m128i values[3];
+    for (int i = 0; i < 3; ++i)
+        values[i] = endTests[i] ? _mm_set1_epi8(0x20) : _mm_set1_epi8(byteAt(offsets[i]));
 
     if (probe.atLineStart) {
         // The first line of the stretch has no newline in front of it here.
@@ -188,18 +192,111 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe) 
         ++p;
     }
     const std::ptrdiff_t reach = std::max<std::ptrdiff_t>(lastAt + 16, size);
-    while (to - p >= reach) {
-        const __m128i all = _mm_and_si128(_mm_and_si128(passes(p, tests[0]), passes(p, tests[1])),
-                                          passes(p, tests[2]));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(all));
-        while (mask != 0) {
-            const char* candidate = p + std::countr_zero(mask);
-            if (ProbeFits(from, to, candidate, probe))
-                return candidate;
-            mask &= mask - 1;
+    auto search = [&](auto end0, auto end1, auto end2) -> const char* {
+        auto passes = [&](const char* at, int i, auto isEnd) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[i]));
+            if constexpr (decltype(isEnd)::value)
+                return _mm_cmplt_epi8(bytes, values[i]);
+            else
+                return _mm_cmpeq_epi8(bytes, values[i]);
+        };
+        auto places = [&](const char* at) {
+            return _mm_and_si128(_mm_and_si128(passes(at, 0, end0), passes(at, 1, end1)),
+                                 passes(at, 2, end2));
+        };
+        auto firstFit = [&](const char* at, unsigned mask) -> const char* {
+            while (mask != 0) {
+                const char* candidate = at + std::countr_zero(mask);
+                if (ProbeFits(from, to, candidate, probe))
+                    return candidate;
+                mask &= mask - 1;
+            }
+            return nullptr;
+        };
+        // Most stretches between two lines that fit are long: 32 places a
+        // step, looked at more closely only when one of them may fit. The
+        // newlines passed are counted in byte lanes, one set for each half
+        // of a step; a window is at most 4 KB, 128 steps, so no lane
+        // overflows.
+        const __m128i newline = _mm_set1_epi8('\n');
+        __m128i lanesLow = _mm_setzero_si128();
+        __m128i lanesHigh = _mm_setzero_si128();
+        bool counting = !probe.atLineStart;
+        auto takeCount = [&] {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i sums =
+                _mm_add_epi64(_mm_sad_epu8(lanesLow, zero), _mm_sad_epu8(lanesHigh, zero));
+            newlines = static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                       static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        };
+        while (to - p >= reach + 16) {
+            const __m128i low = places(p);
+            const __m128i high = places(p + 16);
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(low)) |
+                              static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
+            if (mask != 0) {
+                if (const char* fit = firstFit(p, mask)) {
+                    if (counting)
+                        takeCount();
+                    return fit;
+                }
+            }
+            if (counting) {
+                const __m128i lowLines =
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline);
+                const __m128i highLines = _mm_cmpeq_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), newline);
+                if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
+                    lanesLow = _mm_sub_epi8(lanesLow, lowLines);
+                    lanesHigh = _mm_sub_epi8(lanesHigh, highLines);
+                    counted = p + 32;
+                } else {
+                    counting = false;  // maybe a long line: counted the careful way
+                }
+            }
+            p += 32;
         }
-        p += 16;
+        if (counting)
+            takeCount();
+        while (to - p >= reach) {
+            if (const char* fit = firstFit(p, static_cast<unsigned>(_mm_movemask_epi8(places(p)))))
+                return fit;
+            p += 16;
+        }
+        return nullptr;
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const char* fit = nullptr;
+    switch (endTests[0] * 4 + endTests[1] * 2 + endTests[2]) {
+        case 0:
+            fit = search(No{}, No{}, No{});
+            break;
+        case 1:
+            fit = search(No{}, No{}, Yes{});
+            break;
+        case 2:
+            fit = search(No{}, Yes{}, No{});
+            break;
+        case 3:
+            fit = search(No{}, Yes{}, Yes{});
+            break;
+        case 4:
+            fit = search(Yes{}, No{}, No{});
+            break;
+        case 5:
+            fit = search(Yes{}, No{}, Yes{});
+            break;
+        case 6:
+            fit = search(Yes{}, Yes{}, No{});
+            break;
+        default:
+            fit = search(Yes{}, Yes{}, Yes{});
+            break;
     }
+    if (fit != nullptr)
+        return fit;
 #endif
     for (; to - p >= size; ++p) {
         if (ProbeFits(from, to, p, probe))
@@ -399,10 +496,21 @@ std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t
             continue;
         }
         const char* windowEnd = AfterLastNewline(from, from + std::min(available, kWindow));
-        const char* hit = FindProbe(from, windowEnd, probe);
+        const char* counted = from;
+        std::size_t newlines = 0;
+        const char* hit = FindProbe(from, windowEnd, probe, counted, newlines);
         const char* stop = hit == nullptr ? windowEnd : AfterLastNewline(from, hit);
 
         const char* at = from;
+        // The probe's count passes only short lines, up to where it stopped
+        // or to the start of the hit's line, which may begin in the last
+        // step counted (no newline stands between the two). Near the
+        // allowance the lines are counted one by one below.
+        counted = std::min(counted, stop);
+        if (newlines > 0 && skipped + newlines < maxLines) {
+            skipped += newlines;
+            at = counted;
+        }
         bool cut = false;
         while (at < stop) {
             const char* stretchEnd =

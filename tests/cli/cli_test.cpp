@@ -73,6 +73,8 @@ TEST_F(CliTest, SearchOptions) {
         {{"--type", "telephone", "4227"}, "HAAS\nTotaal: 1, n = 4227\n"},
         // The accented letter ends the word for the sequence matcher: CAF* finds it.
         {{"CAF*"}, "CAF\xC3\x89\nTotaal: 1\n"},
+        // Plain ASCII lines go out as they are, the others are converted.
+        {{"--lower", "CAF*"}, "caf\xC3\x89\nTotaal: 1\n"},
         {{"--raw", "caf*"}, "CAF\xC9\nTotaal: 1\n"},
         {{"--raw", "--lower", "CAF*"}, "caf\xC9\nTotaal: 1\n"},
         {{"--", "H..S"}, "HUIS\nHAAS\nTotaal: 2\n"},

@@ -256,6 +256,60 @@ TEST(PrefilterTest, NumericTestsNeverRefuseAMatch) {
 // The whole scan, quick tests included, against MatchWord on every line the
 // reader gives, over a word-file set of random words with CR LF and LF line
 // ends, long lines and the odd NUL.
+// A pattern of '*' and plain characters is decided by the word's end alone:
+// the quick test must answer exactly as MatchWord does, also for words cut
+// short by an end byte (a control or high byte) or holding a NUL.
+TEST(PrefilterTest, SuffixTestAnswersAsTheSequenceMatcher) {
+    struct Case {
+        std::string pattern;
+        bool applies;
+    };
+    const std::vector<Case> cases = {
+        {"*E", true},   {"*EN", true},  {"*LEN", true}, {"*13", true},  {"*AAIEOUUUOIEA", true},
+        {"*", false},   {"E*", false},  {"*E?", false}, {"*E*", false}, {"*@E", false},
+        {"-*E", false}, {"**E", false},
+    };
+    std::vector<std::string> words = RandomWords(11, 20000);
+    std::mt19937 random(7);
+    // Words that end with the suffixes, with and without an end byte or more
+    // behind them, and with a NUL in front of or inside the suffix.
+    for (const std::string suffix : {"E", "EN", "LEN", "13"}) {
+        for (const char* tail : {"", "\r", "\t", "\x80X",
+                                 "\xC9"
+                                 "EN",
+                                 "\x01LEN", " ", "A"}) {
+            for (std::size_t length = 0; length < 40; ++length) {
+                std::string word;
+                for (std::size_t k = 0; k < length; ++k)
+                    word += "AEILNRST"[random() % 8];
+                words.push_back(word + suffix + tail);
+                words.push_back(word + suffix.substr(0, suffix.size() / 2) + '\0' +
+                                suffix.substr(suffix.size() / 2) + tail);
+            }
+        }
+    }
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.pattern);
+        ASSERT_EQ(SuffixPrefilter::Applies(test.pattern), test.applies);
+        if (!test.applies)
+            continue;
+        const SuffixPrefilter prefilter(test.pattern);
+        int matched = 0;
+        for (const std::string& word : words) {
+            SCOPED_TRACE(::testing::PrintToString(word));
+            MatchState state;
+            MatchWord(state, MatchContext{}, SearchType::Sequence, test.pattern, word);
+            const bool expected = state.matched != 0;
+            matched += expected ? 1 : 0;
+            // The scan hands the word over up to its NUL.
+            const PaddedWord padded(word.substr(0, word.find('\0')));
+            EXPECT_EQ(prefilter(padded.view), expected);
+            EXPECT_EQ(prefilter.Padded(padded.view), expected);
+        }
+        EXPECT_GT(matched, 0);
+    }
+}
+
 TEST(PrefilterTest, ScanListsWhatMatchingEveryLineLists) {
     TempDir dir;
     const std::string base = dir.File("W");
@@ -281,7 +335,9 @@ TEST(PrefilterTest, ScanListsWhatMatchingEveryLineLists) {
         {SearchType::Anagram, "RAS"},   {SearchType::Anagram, "EEN"},
         {SearchType::Anagram, "TIN-E"}, {SearchType::Product, "HUIS"},
         {SearchType::Product, "TAS"},   {SearchType::Sum, "HUIS"},
-        {SearchType::Sum, "BEER"},
+        {SearchType::Sum, "BEER"},      {SearchType::Sequence, "*EN"},
+        {SearchType::Sequence, "*E"},   {SearchType::Sequence, "*13"},
+        {SearchType::Sequence, "*ING"},
     };
     for (const auto& [type, patternText] : searches) {
         SCOPED_TRACE(patternText);
@@ -378,7 +434,11 @@ TEST(PrefilterTest, PassingOverWordsChangesNothingThatShows) {
                                                          {SearchType::Stack, "AEIOU 2"},
                                                          {SearchType::Anagram, "EIN"},
                                                          {SearchType::Product, "HUIS"},
-                                                         {SearchType::Sum, "HUIS"}}) {
+                                                         {SearchType::Sum, "HUIS"},
+                                                         {SearchType::Sequence, "*EN"},
+                                                         {SearchType::Sequence, "*E"},
+                                                         {SearchType::Sequence, "*A?E"},
+                                                         {SearchType::Sequence, "A*N"}}) {
         SCOPED_TRACE(pattern);
         const Recorded whole = search(type, pattern, 0);
         EXPECT_EQ(whole.progress, everyWord.progress);
