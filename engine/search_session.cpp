@@ -18,19 +18,6 @@ namespace {
 // A word file is pumped once every 10001 lines.
 constexpr int kLinesBetweenPumps = 10000;
 
-// Marks the session busy for the length of a command, on every way out.
-class SearchingScope {
-  public:
-    explicit SearchingScope(bool& flag) : flag(flag), previous(flag) { flag = true; }
-    ~SearchingScope() { flag = previous; }
-    SearchingScope(const SearchingScope&) = delete;
-    SearchingScope& operator=(const SearchingScope&) = delete;
-
-  private:
-    bool& flag;
-    bool previous;
-};
-
 // A word is a C string to the rest of the program: it ends at a NUL byte.
 std::string_view UpToNul(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -92,6 +79,29 @@ void SearchSession::SetProgress(std::int64_t done, std::int64_t total) {
     services.SetProgressPosition(position);
 }
 
+std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& options,
+                                                        bool newSearch, SearchRequest& request) {
+    request.type = options.type;
+    request.maxResults = options.maxResults;
+    request.anagramMinusCount = anagramMinusCount;
+    request.historyPattern = options.patternText;
+    UpperCase(request.historyPattern);
+    if (newSearch && request.type == SearchType::Sequence)
+        ExpandEnumeration(request.historyPattern);
+    request.pattern = request.historyPattern;
+    request.numericTarget = numericTarget;
+    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    if (!parsed.valid) {
+        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+        return std::nullopt;
+    }
+    numericTarget = request.numericTarget;
+
+    if (services.FindHistoryPrefix(request.historyPattern) < 0)
+        services.AddHistory(request.historyPattern);
+    return parsed;
+}
+
 SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
     SearchingScope busy(searching);
 
@@ -104,27 +114,11 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
     services.ClearLines();
 
     SearchRequest request;
-    request.type = options.type;
-    request.maxResults = options.maxResults;
-    request.anagramMinusCount = anagramMinusCount;
-    request.historyPattern = options.patternText;
-    UpperCase(request.historyPattern);
-    if (request.type == SearchType::Sequence)
-        ExpandEnumeration(request.historyPattern);
-    request.pattern = request.historyPattern;
-    request.numericTarget = numericTarget;
-    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
-    if (!parsed.valid) {
-        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+    const auto parsed = GatherRequest(options, true, request);
+    if (!parsed)
         return SearchOutcome::PatternRefused;
-    }
-    numericTarget = request.numericTarget;
-    request.minLength = std::max(parsed.minLength, kMinWordLength);
-    request.maxLength = std::min(parsed.maxLength, kMaxWordLength);
-
-    if (services.FindHistoryPrefix(request.historyPattern) < 0) {
-        services.AddHistory(request.historyPattern);
-    }
+    request.minLength = std::max(parsed->minLength, kMinWordLength);
+    request.maxLength = std::min(parsed->maxLength, kMaxWordLength);
 
     scanState = ScanState{};
     services.SetProgressRange(0, 100);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ enum class SearchOutcome {
 };
 
 class SearchSession {
-public:
+  public:
     explicit SearchSession(WindowServices& services) : services(services) {}
 
     // "&Ga zoeken", from after the data exchange.
@@ -85,7 +86,25 @@ public:
     ScanState scanState;
     MatchState matchState;
 
-private:
+  private:
+    // Marks the session busy for the length of a command, on every way out.
+    class SearchingScope {
+      public:
+        explicit SearchingScope(bool& flag) : flag(flag), previous(flag) { flag = true; }
+        ~SearchingScope() { flag = previous; }
+        SearchingScope(const SearchingScope&) = delete;
+        SearchingScope& operator=(const SearchingScope&) = delete;
+
+      private:
+        bool& flag;
+        bool previous;
+    };
+
+    // Fills `request` from `options` (a new search also expands an enumeration)
+    // and validates its pattern. A refused pattern gets the "Patroon fout" box and
+    // std::nullopt; an accepted one enters the pattern history.
+    std::optional<ParseResult> GatherRequest(const SearchOptions& options, bool newSearch,
+                                             SearchRequest& request);
     void ScanWordFile(const SearchRequest& request, const SearchOptions& options,
                       const std::string& fileName, int length);
     void AddResult(std::string_view text, int number, bool save);

@@ -24,19 +24,6 @@ std::size_t LengthPrefixEnd(std::string_view line) {
     return std::min(dot + 2, line.size());
 }
 
-// A RAII flag as in the scan.
-class SearchingScope {
-  public:
-    explicit SearchingScope(bool& flag) : flag(flag), previous(flag) { flag = true; }
-    ~SearchingScope() { flag = previous; }
-    SearchingScope(const SearchingScope&) = delete;
-    SearchingScope& operator=(const SearchingScope&) = delete;
-
-  private:
-    bool& flag;
-    bool previous;
-};
-
 }  // namespace
 
 SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
@@ -45,25 +32,11 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
     sortState = 0;
     const int oldCount = services.LineCount() - 1;
 
-    // Typed as it stands: an enumeration such as 3+4 is not expanded here.
+    // Typed as it stands: an enumeration such as 3+4 is not expanded here. The
+    // length range is not used: every old line is examined.
     SearchRequest request;
-    request.type = options.type;
-    request.maxResults = options.maxResults;
-    request.anagramMinusCount = anagramMinusCount;
-    request.historyPattern = options.patternText;
-    UpperCase(request.historyPattern);
-    request.pattern = request.historyPattern;
-    request.numericTarget = numericTarget;
-    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
-    if (!parsed.valid) {
-        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+    if (!GatherRequest(options, false, request))
         return SearchOutcome::PatternRefused;
-    }
-    numericTarget = request.numericTarget;
-
-    if (services.FindHistoryPrefix(request.historyPattern) < 0) {
-        services.AddHistory(request.historyPattern);
-    }
 
     scanState.userInterrupted = 0;
     scanState.stopRequested = 0;
