@@ -162,7 +162,6 @@ class WordFileReader {
     std::int64_t bufferOffset = 0;  // file offset of buffer[0]
     bool atEof = false;
     bool mayHoldNul = false;
-    std::string piece;  // a piece that spans two blocks, or one with a CR inside
 };
 
 }  // namespace lexikorn
