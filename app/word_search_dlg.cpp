@@ -320,11 +320,11 @@ void CWordSearchDlg::BuildControls() {
     QWidget* previousTab = nullptr;
     QList<QWidget*> frames;
 
-    for (const ControlSpec& spec : kTemplate) {
-        const QString text = QString::fromUtf8(spec.text);
-        QRect rect = DialogUnitRect(dialogFont, spec.x, spec.y, spec.w, spec.h);
+    for (const ControlSpec& item : kTemplate) {
+        const QString text = QString::fromUtf8(item.text);
+        QRect rect = DialogUnitRect(dialogFont, item.x, item.y, item.w, item.h);
         QWidget* widget = nullptr;
-        switch (spec.kind) {
+        switch (item.kind) {
             case Kind::PatternCombo: {
                 auto* combo = new QComboBox(this);
                 combo->setEditable(true);
@@ -369,19 +369,19 @@ void CWordSearchDlg::BuildControls() {
             case Kind::RadioPush:
             case Kind::LengthPush: {
                 auto* button = new QPushButton(text, this);
-                if (spec.kind == Kind::DefaultPush)
+                if (item.kind == Kind::DefaultPush)
                     button->setDefault(true);
-                if (spec.kind == Kind::SourcePush)
+                if (item.kind == Kind::SourcePush)
                     button->setCheckable(true);
-                if (spec.kind == Kind::HiddenPush)
+                if (item.kind == Kind::HiddenPush)
                     button->hide();
-                if (spec.kind == Kind::RadioPush || spec.kind == Kind::LengthPush) {
+                if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
                     button->setCheckable(true);
                     // Enter on a pressed-in button still means "&Ga zoeken".
                     button->setAutoDefault(false);
                 }
-                if (spec.kind == Kind::RadioPush) {
-                    const bool isMax = spec.id >= 1134 && spec.id <= 1137;
+                if (item.kind == Kind::RadioPush) {
+                    const bool isMax = item.id >= 1134 && item.id <= 1137;
                     QButtonGroup* group = isMax ? maxGroup : typeGroup;
                     group->addButton(button, group->buttons().size());
                 }
@@ -400,9 +400,9 @@ void CWordSearchDlg::BuildControls() {
             case Kind::Edit:
             case Kind::HiddenEdit: {
                 auto* edit = new QLineEdit(this);
-                if (spec.kind == Kind::Edit)
+                if (item.kind == Kind::Edit)
                     edit->setValidator(new UpperCaseValidator(edit));
-                if (spec.kind == Kind::HiddenEdit)
+                if (item.kind == Kind::HiddenEdit)
                     edit->hide();
                 widget = edit;
                 break;
@@ -421,19 +421,19 @@ void CWordSearchDlg::BuildControls() {
                 break;
             }
         }
-        widget->setObjectName(spec.id != 0 ? QString::number(spec.id)
-                                           : QString::fromLatin1(spec.name));
+        widget->setObjectName(item.id != 0 ? QString::number(item.id)
+                                           : QString::fromLatin1(item.name));
         widget->setGeometry(rect);
-        widget->setAccessibleName(spec.accessible != nullptr ? QString::fromUtf8(spec.accessible)
-                                                             : Caption(spec.text));
-        if (spec.tabStop) {
+        widget->setAccessibleName(item.accessible != nullptr ? QString::fromUtf8(item.accessible)
+                                                             : Caption(item.text));
+        if (item.tabStop) {
             widget->setFocusPolicy(Qt::StrongFocus);
             if (previousTab != nullptr)
                 setTabOrder(previousTab, widget);
             previousTab = widget;
-        } else if (spec.kind == Kind::GroupBox || spec.kind == Kind::Label ||
-                   spec.kind == Kind::Progress || spec.kind == Kind::HiddenEdit ||
-                   spec.kind == Kind::HiddenPush) {
+        } else if (item.kind == Kind::GroupBox || item.kind == Kind::Label ||
+                   item.kind == Kind::Progress || item.kind == Kind::HiddenEdit ||
+                   item.kind == Kind::HiddenPush) {
             widget->setFocusPolicy(Qt::NoFocus);
         } else {
             widget->setFocusPolicy(Qt::ClickFocus);

@@ -138,24 +138,24 @@ std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args, int 
             line.help = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const auto& candidate : kOptions) {
             if (candidate.name == name)
-                spec = &candidate;
+                option = &candidate;
         }
-        if (spec == nullptr)
+        if (option == nullptr)
             return Fault{"onbekende optie --" + std::string(name)};
-        if ((spec->commands & command) == 0) {
+        if ((option->commands & command) == 0) {
             return Fault{"optie --" + std::string(name) + " hoort niet bij " +
                          std::string(commandName)};
         }
-        if (spec->takesValue && !value) {
+        if (option->takesValue && !value) {
             if (i + 1 >= args.size()) {
                 return Fault{"optie --" + std::string(name) + " verwacht een waarde"};
             }
             value = args[++i];
         }
-        if (!spec->takesValue && value) {
+        if (!option->takesValue && value) {
             return Fault{"optie --" + std::string(name) + " neemt geen waarde"};
         }
         line.options[std::string(name)] = value.value_or("");
