@@ -14,6 +14,7 @@
 
 #include "cp1252.h"
 #include "search_request.h"
+#include "system_error_text.h"
 #include "word_file.h"
 
 namespace lexikorn {
@@ -44,7 +45,7 @@ unsigned char UpperCp1252(unsigned char c) {
 }
 
 std::string ErrorText(int error) {
-    return std::strerror(error);
+    return SystemErrorText(error);
 }
 
 // Closes the file and reports whether everything reached it.
@@ -210,7 +211,7 @@ ImportReport ImportWordList(const std::string& source, const std::string& base, 
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            report.error = "kan map " + folder.string() + " niet maken: " + error.message();
+            report.error = "kan map " + folder.string() + " niet maken: " + ErrorText(error.value());
             return report;
         }
     }
