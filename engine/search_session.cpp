@@ -4,8 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <type_traits>
 
 #include "match_clean.h"
@@ -124,12 +122,20 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
 
+    openedWordFiles = 0;
+    unopenedWordFiles.clear();
     for (int length = request.minLength; length <= request.maxLength; ++length) {
         if (!options.lengthSelected[static_cast<std::size_t>(length)])
             continue;
-        const std::int64_t size = WordFileSize(WordFileName(currentBase, length));
-        if (size > 0)
-            scanState.totalBytes += size;
+        std::string fileName = WordFileName(currentBase, length);
+        int error = 0;
+        const std::int64_t size = WordFileSize(fileName, error);
+        if (size < 0) {
+            unopenedWordFiles.push_back({std::move(fileName), error});
+            continue;
+        }
+        ++openedWordFiles;
+        scanState.totalBytes += size;
     }
     for (int length = request.minLength; length <= request.maxLength; ++length) {
         if (scanState.stopRequested)
@@ -282,9 +288,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
 
     // A file that changed since the first pass only skews the bar, which
     // SetProgress keeps in bounds.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(fileName, error);
-    scanState.bytesDone += error ? reader.Position() : static_cast<std::int64_t>(size);
+    scanState.bytesDone += reader.Size();
 }
 
 void SearchSession::OnInterrupt() {

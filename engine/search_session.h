@@ -43,6 +43,12 @@ struct SearchOptions {
     std::array<bool, 20> lengthSelected{};
 };
 
+// A selected word file that the first pass of a search could not open.
+struct UnopenedWordFile {
+    std::string fileName;
+    int error = 0;  // errno, or kNotRegularFile (word_file.h)
+};
+
 enum class SearchOutcome {
     Completed,       // the list ends in its status line
     NoWordFileSet,   // "Specificeer woordbestand" was shown
@@ -85,6 +91,11 @@ class SearchSession {
     bool keepSavedResults = true;
     ScanState scanState;
     MatchState matchState;
+    // Of the last OnSearch's first pass: the selected word files that opened,
+    // and those that did not, in the order tried. The window passes over a
+    // missing length without a word; the command line tells why.
+    int openedWordFiles = 0;
+    std::vector<UnopenedWordFile> unopenedWordFiles;
 
   private:
     // Marks the session busy for the length of a command, on every way out.

@@ -1,10 +1,13 @@
 #include "word_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -27,10 +30,29 @@ constexpr char kEndOfData = 0x1A;
 // Room after a block for two 16-byte loads that start inside it.
 constexpr std::size_t kSlackBytes = 32;
 
-// fopen succeeds on a folder here; reading it then fails. Refuse it up front.
-bool IsFolder(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
+// A descriptor for reading the regular file at `path`, its size in `size`; -1
+// with `error` for anything else. Without O_NONBLOCK, opening a FIFO waits
+// until some other program opens it for writing.
+int OpenRegularFile(const std::string& path, std::int64_t& size, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = kNotRegularFile;
+    } else {
+        size = status.st_size;
+        error = 0;
+        return fd;
+    }
+    ::close(fd);
+    return -1;
 }
 
 // Newlines in [from, to). The scan counts every line it passes over, so this
@@ -333,20 +355,18 @@ std::string WordFileName(std::string_view base, int length) {
     return name;
 }
 
-std::int64_t WordFileSize(const std::string& path) {
-    if (IsFolder(path))
-        return -1;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return -1;
+std::int64_t WordFileSize(const std::string& path, int& error) {
     std::int64_t size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long position = std::ftell(file);
-        if (position >= 0)
-            size = position;
-    }
-    std::fclose(file);
+    const int fd = OpenRegularFile(path, size, error);
+    if (fd < 0)
+        return -1;
+    ::close(fd);
     return size;
+}
+
+std::int64_t WordFileSize(const std::string& path) {
+    int error = 0;
+    return WordFileSize(path, error);
 }
 
 WordFileReader::~WordFileReader() {
@@ -355,11 +375,16 @@ WordFileReader::~WordFileReader() {
 
 bool WordFileReader::Open(const std::string& path) {
     Close();
-    if (IsFolder(path))
+    int error = 0;
+    const int fd = OpenRegularFile(path, size, error);
+    if (fd < 0)
         return false;
-    file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        ::close(fd);
         return false;
+    }
+    unread = size;
     // Our own blocks are big enough; the stream's buffer would only add a copy.
     std::setvbuf(file, nullptr, _IONBF, 0);
     if (buffer.size() != kBlockBytes + kSlackBytes)
@@ -382,6 +407,8 @@ void WordFileReader::Close() {
     begin = 0;
     end = 0;
     bufferOffset = 0;
+    size = 0;
+    unread = 0;
     atEof = true;
 }
 
@@ -420,9 +447,11 @@ bool WordFileReader::Refill() {
         begin = 0;
         end = left;
     }
-    const std::size_t room = kBlockBytes - end;
-    const std::size_t got = std::fread(buffer.data() + end, 1, room, file);
-    if (got == 0 || std::ferror(file) || std::feof(file))
+    const std::size_t room =
+        static_cast<std::size_t>(std::min<std::int64_t>(kBlockBytes - end, unread));
+    const std::size_t got = room == 0 ? 0 : std::fread(buffer.data() + end, 1, room, file);
+    unread -= static_cast<std::int64_t>(got);
+    if (got == 0 || unread == 0 || std::ferror(file) || std::feof(file))
         atEof = true;
     if (got == 0)
         return false;

@@ -25,14 +25,24 @@ inline constexpr int kMaxBasePathChars = 259;
 // "%s%02d.DOC".
 std::string WordFileName(std::string_view base, int length);
 
-// Size in bytes of the file at `path`, or -1 when it cannot be opened for reading
-// (missing, a folder, no permission).
+// Why a word file did not open, when the system gave no error: it is a FIFO,
+// a device or a socket. A word file is a regular file; anything else could
+// block a read for ever or never end, so it is passed over as a missing file.
+inline constexpr int kNotRegularFile = -1;
+
+// Size in bytes of the file at `path` as it is now, or -1 when it cannot be
+// opened for reading: missing, no permission, a folder (EISDIR), not a regular
+// file (kNotRegularFile). `error` then holds why. Never waits, whatever the
+// file is.
+std::int64_t WordFileSize(const std::string& path, int& error);
 std::int64_t WordFileSize(const std::string& path);
 
 // Reads a word file line by line. A CR before LF is dropped, 0x1A ends the data,
 // a line longer than 298 characters comes in pieces of at most 299 bytes (newline
 // included), an empty line is an empty word, a last line without newline is whole.
-// A read error ends the file as its end does.
+// A read error ends the file as its end does, and so does the size that the
+// file had when it was opened: a file that grows while it is read is read up to
+// that size.
 class WordFileReader {
   public:
     WordFileReader() = default;
@@ -40,7 +50,7 @@ class WordFileReader {
     WordFileReader(const WordFileReader&) = delete;
     WordFileReader& operator=(const WordFileReader&) = delete;
 
-    // False when the file cannot be opened for reading.
+    // False when the file cannot be opened for reading, as WordFileSize.
     bool Open(const std::string& path);
     void Close();
 
@@ -77,6 +87,8 @@ class WordFileReader {
 
     // Bytes of the file consumed so far, as stored (a CR counted).
     std::int64_t Position() const;
+    // The file's size when it was opened: the most it will read.
+    std::int64_t Size() const { return size; }
 
     // False while no byte read so far from this file is a NUL byte: every
     // line is then a whole word (a word ends at a NUL).
@@ -160,6 +172,8 @@ class WordFileReader {
     std::size_t begin = 0;          // first unread byte in buffer
     std::size_t end = 0;            // one past the last valid byte in buffer
     std::int64_t bufferOffset = 0;  // file offset of buffer[0]
+    std::int64_t size = 0;          // at opening
+    std::int64_t unread = 0;        // of `size`, not read yet
     bool atEof = false;
     bool mayHoldNul = false;
 };
