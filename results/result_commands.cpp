@@ -12,6 +12,8 @@
 #include <random>
 #include <utility>
 
+#include "system_error_text.h"
+
 namespace lexikorn {
 
 int CompareLines(std::string_view a, std::string_view b) {
@@ -145,37 +147,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The C library's texts are English; the user reads Dutch.
-std::string ReasonText(int error) {
-    switch (error) {
-        case ENOENT:
-            return "de map bestaat niet";
-        case ENOTDIR:
-            return "een deel van het pad is geen map";
-        case EACCES:
-        case EPERM:
-            return "geen toestemming";
-        case EROFS:
-            return "het bestandssysteem is alleen-lezen";
-        case ENOSPC:
-            return "de schijf is vol";
-        case EDQUOT:
-            return "het schijfquotum is overschreden";
-        case EISDIR:
-            return "de naam is die van een map";
-        case ENAMETOOLONG:
-            return "de naam is te lang";
-        case EFBIG:
-            return "het bestand wordt te groot";
-        case EIO:
-            return "invoer-/uitvoerfout";
-        default:
-            return std::strerror(error);
-    }
-}
-
-WriteResult Failure(const std::string& path, const std::string& reason) {
-    return WriteResult{false, "Kan bestand " + path + " niet schrijven: " + reason};
+WriteResult Failure(const std::string& path, int error) {
+    return WriteResult{false, "Kan bestand " + path + " niet schrijven: " + SystemErrorText(error)};
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -218,23 +191,78 @@ int CreateTempBeside(const fs::path& target, fs::path& tempPath) {
     return -1;
 }
 
+// Follows `path` through symbolic links to the name of what they point at,
+// which need not exist yet. False with errno set when that cannot be done.
+bool FollowLinks(const std::string& path, fs::path& target) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0)
+            return errno == ENOENT;  // a new file
+        if (!S_ISLNK(info.st_mode))
+            return true;
+        if (hops == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) {
+            errno = error.value();
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
+
+// Opens `target` for writing as it stands: `flags` is O_TRUNC for a file.
+// A FIFO without a reader would block the window for ever: that is refused
+// (ENXIO) instead.
+int OpenExisting(const fs::path& target, int flags) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+    if (fd >= 0) {
+        // Blocking again, so that a slow reader gets every line.
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status != -1)
+            ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+// Writes into what is already there, without a temporary file: for a FIFO or
+// a device, and for a file with more links, which all keep the new text.
+WriteResult WriteInPlace(const std::string& path, const fs::path& target, int flags,
+                         const std::string& content) {
+    const int fd = OpenExisting(target, flags);
+    if (fd < 0)
+        return Failure(path, errno);
+    if (!WriteAll(fd, content.data(), content.size())) {
+        const int error = errno;
+        ::close(fd);
+        return Failure(path, error);
+    }
+    // Pipes and devices know no fsync; a file must reach its disk.
+    if ((flags & O_TRUNC) != 0 && ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Failure(path, error);
+    }
+    if (::close(fd) != 0 && (flags & O_TRUNC) != 0)
+        return Failure(path, errno);
+    return WriteResult{true, {}};
+}
+
 }  // namespace
 
 WriteResult WriteResultFile(const WindowServices& services, const std::string& path) {
     if (path.empty()) {
-        return Failure(path, "geen bestandsnaam opgegeven");
+        return WriteResult{false, "Kan bestand niet schrijven: geen bestandsnaam opgegeven"};
     }
 
-    // Writing through a link goes to the file it points at, as writing in
-    // place would; the link itself stays.
-    fs::path target = path;
-    std::error_code ignored;
-    if (fs::is_symlink(target, ignored)) {
-        std::error_code error;
-        fs::path resolved = fs::canonical(target, error);
-        if (!error) {
-            target = resolved;
-        }
+    // Writing through a link goes to the file it points at; the link stays.
+    fs::path target;
+    if (!FollowLinks(path, target)) {
+        return Failure(path, errno);
     }
 
     std::string content;
@@ -244,24 +272,42 @@ WriteResult WriteResultFile(const WindowServices& services, const std::string& p
         content += "\r\n";
     }
 
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        // The replace below needs only the folder's permission; a file that
+        // the user may not write must not be replaced all the same.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            return Failure(path, errno);
+        }
+        if (S_ISDIR(existing.st_mode)) {
+            return Failure(path, EISDIR);
+        }
+        if (!S_ISREG(existing.st_mode)) {
+            return WriteInPlace(path, target, 0, content);
+        }
+        if (existing.st_nlink > 1) {
+            return WriteInPlace(path, target, O_TRUNC, content);
+        }
+    }
+
+    // A file of its own is replaced whole or not at all: the new text is
+    // written beside it and renamed over it only when complete.
     fs::path tempPath;
     const int fd = CreateTempBeside(target, tempPath);
     if (fd < 0) {
-        return Failure(path, ReasonText(errno));
+        return Failure(path, errno);
     }
 
     auto abandon = [&](int error) {
         ::close(fd);
         ::unlink(tempPath.c_str());
-        return Failure(path, ReasonText(error));
+        return Failure(path, error);
     };
 
     // A replaced file keeps the permissions it had.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-            return abandon(errno);
-        }
+    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        return abandon(errno);
     }
     if (!WriteAll(fd, content.data(), content.size())) {
         return abandon(errno);
@@ -272,12 +318,12 @@ WriteResult WriteResultFile(const WindowServices& services, const std::string& p
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tempPath.c_str());
-        return Failure(path, ReasonText(error));
+        return Failure(path, error);
     }
     if (::rename(tempPath.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(tempPath.c_str());
-        return Failure(path, ReasonText(error));
+        return Failure(path, error);
     }
 
     // Make the new name itself durable; the data is already safe, so a

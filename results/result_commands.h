@@ -39,8 +39,14 @@ struct WriteResult {
 };
 
 // Writes every result line (all but the status line), each ended by CR LF,
-// bytes as in the list. The new file is written beside `path` and renamed over
-// it only when complete, so a failure never destroys an earlier file.
+// bytes as in the list. A symbolic link is followed to the file it points at.
+// A file of its own is written beside `path` and renamed over it only when
+// complete, so a failure never destroys an earlier file; a file with more
+// links is written in place, so that every link keeps the new text (a failure
+// may then leave it cut short). A FIFO or a device is written directly; a
+// FIFO that nobody reads is refused rather than waited on. An existing target
+// that the user may not write, or a folder, is refused. `error` names the
+// path and the reason in Dutch.
 WriteResult WriteResultFile(const WindowServices& services, const std::string& path);
 
 }  // namespace lexikorn

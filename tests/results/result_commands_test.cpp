@@ -1,15 +1,21 @@
 #include "result_commands.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
@@ -309,6 +315,134 @@ TEST(WriteResultFile, ReadOnlyFolderKeepsTheEarlierFile) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
     EXPECT_EQ(testing::ReadBytes(path), "oud\r\n");
+}
+
+TEST(WriteResultFile, ReadOnlyFileIsRefusedAndKept) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    testing::TempDir dir;
+    const std::string path = dir.File("alleen-lezen.txt");
+    testing::WriteBytes(path, "oud\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ListWindow window({"NIEUW", "Totaal: 1"});
+    const WriteResult result = WriteResultFile(window, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Kan bestand " + path + " niet schrijven: geen toegang");
+    EXPECT_EQ(testing::ReadBytes(path), "oud\r\n");
+}
+
+TEST(WriteResultFile, FifoIsWrittenIntoAndStaysAFifo) {
+    testing::TempDir dir;
+    const std::string fifo = dir.File("pijp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ListWindow window({"DAK", "AAP", "Totaal: 2"});
+
+    // Nobody reads it: refused at once rather than waited on.
+    const WriteResult unread = WriteResultFile(window, fifo);
+    EXPECT_FALSE(unread.ok);
+    EXPECT_EQ(unread.error.rfind("Kan bestand " + fifo + " niet schrijven: ", 0), 0u)
+        << unread.error;
+
+    // With a reader it gets the lines.
+    std::string received;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char block[256];
+        ssize_t got;
+        while (fd >= 0 && (got = ::read(fd, block, sizeof block)) > 0)
+            received.append(block, static_cast<std::size_t>(got));
+        if (fd >= 0)
+            ::close(fd);
+    });
+    WriteResult result;
+    // The reader may not have opened its end yet.
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        result = WriteResultFile(window, fifo);
+        if (result.ok)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!result.ok) {
+        // Let the reader go before failing.
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    reader.join();
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(received, "DAK\r\nAAP\r\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // No temporary file was left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(WriteResultFile, DeviceIsWrittenIntoAndStaysADevice) {
+    testing::TempDir dir;
+    // A node of its own for the null device, so that the system's is never
+    // at stake.
+    const std::string device = dir.File("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    }
+    ListWindow window({"DAK", "Totaal: 1"});
+    const WriteResult result = WriteResultFile(window, device);
+    EXPECT_TRUE(result.ok) << result.error;
+    struct stat info {};
+    ASSERT_EQ(::lstat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST(WriteResultFile, LinksKeepPointingAtTheNewText) {
+    testing::TempDir dir;
+    const std::string real = dir.File("echt.txt");
+    testing::WriteBytes(real, "oud\r\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(real.c_str(), &before), 0);
+    // A hard link, a chain of two symbolic links, and a relative one.
+    const std::string hard = dir.File("hard.txt");
+    ASSERT_EQ(::link(real.c_str(), hard.c_str()), 0);
+    const std::string first = dir.File("eerste");
+    const std::string second = dir.File("tweede");
+    std::filesystem::create_symlink(real, first);
+    std::filesystem::create_symlink(first, second);
+    std::filesystem::create_directory(dir.File("sub"));
+    const std::string relative = dir.File("sub/relatief");
+    std::filesystem::create_symlink("../echt.txt", relative);
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {hard, "HARD\r\n"}, {second, "KETEN\r\n"}, {relative, "RELATIEF\r\n"}};
+    for (const auto& [path, text] : cases) {
+        SCOPED_TRACE(path);
+        ListWindow window({text.substr(0, text.size() - 2), "Totaal: 1"});
+        const WriteResult result = WriteResultFile(window, path);
+        ASSERT_TRUE(result.ok) << result.error;
+        // Every name reads the new text; the file is the one it was.
+        EXPECT_EQ(testing::ReadBytes(real), text);
+        EXPECT_EQ(testing::ReadBytes(hard), text);
+        struct stat after {};
+        ASSERT_EQ(::stat(hard.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(first));
+    EXPECT_TRUE(std::filesystem::is_symlink(second));
+    EXPECT_TRUE(std::filesystem::is_symlink(relative));
+}
+
+TEST(WriteResultFile, DanglingLinkGetsItsFile) {
+    testing::TempDir dir;
+    const std::string link = dir.File("link.txt");
+    std::filesystem::create_symlink("nieuw.txt", link);
+    ListWindow window({"NIEUW", "Totaal: 1"});
+    const WriteResult result = WriteResultFile(window, link);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing::ReadBytes(dir.File("nieuw.txt")), "NIEUW\r\n");
 }
 
 }  // namespace
