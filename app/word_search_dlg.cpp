@@ -33,6 +33,7 @@
 #include "cp1252.h"
 #include "dialog_template.h"
 #include "print_layout.h"
+#include "printer_surface.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
 
@@ -212,63 +213,6 @@ QString Caption(const char* text) {
     caption.remove(QLatin1Char('&'));
     return caption;
 }
-
-// ---------------------------------------------------------------------------
-// The print surface on a QPrinter: device pixels, the printer's default font.
-
-class PrinterSurface : public PrintSurface {
-  public:
-    explicit PrinterSurface(QPrinter& printer) : printer(printer) {}
-
-    Size PageSize() const override { return {printer.width(), printer.height()}; }
-
-    Size MeasureText(std::string_view text) const override {
-        const QFontMetrics metrics = Metrics();
-        return {metrics.horizontalAdvance(FromCp1252(text)), metrics.height()};
-    }
-
-    void DrawText(int x, int y, std::string_view text) override {
-        if (!painter.isActive())
-            return;
-        painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), FromCp1252(text));
-    }
-
-    bool StartJob(std::string_view documentName) override {
-        printer.setDocName(FromCp1252(documentName));
-        pagesStarted = 0;
-        return painter.begin(&printer);
-    }
-
-    void StartPage() override {
-        // The painter's start is the first page's start.
-        if (pagesStarted++ > 0 && painter.isActive())
-            printer.newPage();
-    }
-
-    void EndPage() override {}
-
-    void EndJob() override {
-        if (painter.isActive())
-            painter.end();
-    }
-
-    LocalTime Now() const override {
-        const QDateTime now = QDateTime::currentDateTime();
-        return {now.date().year(), now.date().month(),  now.date().day(),
-                now.time().hour(), now.time().minute(), now.time().second()};
-    }
-
-  private:
-    QFontMetrics Metrics() const {
-        if (painter.isActive())
-            return painter.fontMetrics();
-        return QFontMetrics(QFont(QGuiApplication::font(), &printer));
-    }
-
-    QPrinter& printer;
-    QPainter painter;
-    int pagesStarted = 0;
-};
 
 }  // namespace
 

@@ -1,17 +1,29 @@
 #include "print_layout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace lexikorn {
 
 namespace {
 
-constexpr int leftMargin = 150;
-constexpr int headerY = 75;
-constexpr int columnTop = 150;
-constexpr int rightMargin = 75;    // the right limit is W minus this
-constexpr int bottomMargin = 300;  // the bottom limit is H minus this
-constexpr int columnGap = 30;
+// At 300 dots per inch: the left margin is half an inch.
+constexpr int kNominalDotsPerInch = 300;
+constexpr int kLeftMargin = 150;
+constexpr int kHeaderY = 75;
+constexpr int kColumnTop = 150;
+constexpr int kRightMargin = 75;    // the right limit is W minus this
+constexpr int kBottomMargin = 300;  // the bottom limit is H minus this
+constexpr int kColumnGap = 30;
+
+// `distance` at 300 dots per inch in units of `dotsPerInch`; a surface that
+// reports no resolution is taken to have the nominal one.
+long long Scaled(int distance, int dotsPerInch) {
+    if (dotsPerInch <= 0) {
+        dotsPerInch = kNominalDotsPerInch;
+    }
+    return static_cast<long long>(distance) * dotsPerInch / kNominalDotsPerInch;
+}
 
 }  // namespace
 
@@ -38,10 +50,18 @@ PrintOutcome PrintResults(const WindowServices& services, std::string_view curre
         return PrintOutcome::JobFailed;
     }
 
+    const PrintSurface::Size dotsPerInch = surface.DotsPerInch();
+    const long long leftMargin = Scaled(kLeftMargin, dotsPerInch.width);
+    const long long headerY = Scaled(kHeaderY, dotsPerInch.height);
+    const long long columnGap = Scaled(kColumnGap, dotsPerInch.width);
+    long long columnTop = Scaled(kColumnTop, dotsPerInch.height);
+
     // 64-bit positions: 2 * W and the running sums must not overflow for any
     // size a surface may report.
-    const long long rightLimit = static_cast<long long>(page.width) - rightMargin;
-    const long long bottomLimit = static_cast<long long>(page.height) - bottomMargin;
+    const long long rightLimit =
+        static_cast<long long>(page.width) - Scaled(kRightMargin, dotsPerInch.width);
+    const long long bottomLimit =
+        static_cast<long long>(page.height) - Scaled(kBottomMargin, dotsPerInch.height);
     // Beyond the right limit, so that the first line opens the first page.
     long long x = 2LL * page.width;
     long long y = columnTop;
@@ -60,8 +80,9 @@ PrintOutcome PrintResults(const WindowServices& services, std::string_view curre
             }
             surface.StartPage();
             pageOpen = true;
-            surface.DrawText(leftMargin, headerY,
-                             PageHeader(currentBase, surface.Now(), pageNumber));
+            const std::string header = PageHeader(currentBase, surface.Now(), pageNumber);
+            surface.DrawText(static_cast<int>(leftMargin), static_cast<int>(headerY), header);
+            columnTop = std::max(columnTop, headerY + surface.MeasureText(header).height);
             ++pageNumber;
             x = leftMargin;
             y = columnTop;

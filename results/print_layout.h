@@ -1,5 +1,7 @@
 // The column layout of "Print", against a surface that a printer, a PDF
-// writer or a test recorder implements. Positions are in device units.
+// writer or a test recorder implements. Positions are in device units; the
+// layout's distances are given for 300 dots per inch and scaled to the
+// surface's resolution, so that a page looks the same on any printer.
 #pragma once
 
 #include <string>
@@ -27,6 +29,8 @@ public:
     virtual ~PrintSurface() = default;
     // Width and height of the printable area.
     virtual Size PageSize() const = 0;
+    // Device units per inch across (width) and down (height).
+    virtual Size DotsPerInch() const = 0;
     virtual Size MeasureText(std::string_view text) const = 0;
     virtual void DrawText(int x, int y, std::string_view text) = 0;
     // False when the job cannot be started; nothing is printed then.
@@ -48,6 +52,8 @@ std::string PageHeader(std::string_view base, const LocalTime& time, int page);
 
 // Lays out every result line (the status line is not printed) in columns with
 // a header on each page. The caller has already asked the user for a printer.
+// The columns start no higher than one header height below the header's top,
+// so that the two never overlap, whatever the font.
 PrintOutcome PrintResults(const WindowServices& services, std::string_view currentBase,
                           PrintSurface& surface);
 

@@ -13,9 +13,10 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::ListWindow;
 
-// A page of 1000 x 1000: right limit 925, bottom limit 700. Every character
-// is 10 units wide and every line 100 high, so a column holds six lines
-// (y = 150 to 650) and the seventh opens the next column.
+// A page of 1000 x 1000 at 300 dots per inch: right limit 925, bottom limit
+// 700. Every character is 10 units wide and every line 100 high, so a column
+// holds six lines (y = 150 to 650) and the seventh opens the next column. The
+// header is 75 high: it ends where the columns start.
 class RecordingSurface : public PrintSurface {
   public:
     struct Draw {
@@ -25,8 +26,9 @@ class RecordingSurface : public PrintSurface {
     };
 
     Size PageSize() const override { return {1000, 1000}; }
+    Size DotsPerInch() const override { return {300, 300}; }
     Size MeasureText(std::string_view text) const override {
-        return {10 * static_cast<int>(text.size()), 100};
+        return {10 * static_cast<int>(text.size()), text.starts_with("ZOEK Uit ") ? 75 : 100};
     }
     void DrawText(int x, int y, std::string_view text) override {
         draws.push_back({x, y, std::string(text), pages});
