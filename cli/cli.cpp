@@ -1,22 +1,31 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cp1252.h"
 #include "import.h"
+#include "line_sort.h"
 #include "memory_window_services.h"
 #include "result_commands.h"
 #include "search_request.h"
 #include "search_session.h"
 #include "settings_file.h"
+#include "system_error_text.h"
 #include "word_file.h"
 
 #ifndef LEXIKORN_VERSION
@@ -30,6 +39,9 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
+
+// "Met:" and "Zonder:" hold at most as much as the pattern box.
+constexpr std::size_t kMaxFilterChars = 299;
 
 constexpr std::string_view kUsage =
     "Gebruik:\n"
@@ -336,9 +348,12 @@ class Runner {
     std::optional<std::string> Letters(const std::string& text, bool raw, bool upper = true);
     std::optional<Fault> ReadOptions(const CommandLine& line, SearchOptions& options,
                                      SearchSession& session);
-    // The list on stdin (LF or CR LF); std::nullopt after its message.
-    std::optional<std::vector<std::string>> ReadList(bool raw);
-    int PrintList(const std::vector<std::string>& lines, bool raw);
+    // Writes what `spool` holds to stdout.
+    bool CopyToOut(std::FILE* spool);
+    // The window passes over a missing length without a word, and so does
+    // the list; but a mistyped base or a file that cannot be read would
+    // otherwise look like a search that found nothing.
+    void WarnUnopenedWordFiles(const SearchSession& session);
     void ShowOtherMessages(const std::vector<std::string>& messages) {
         for (const auto& message : messages) {
             std::fprintf(streams.err, "%s\n", Cp1252ToUtf8(message).c_str());
@@ -409,6 +424,9 @@ std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions&
             return Fault{"--" + std::string(name) +
                          " is geen geldige UTF-8 of bevat een teken dat Windows-1252 niet kent"};
         }
+        if ((name == "with" || name == "without") && letters->size() > kMaxFilterChars) {
+            return Fault{"--" + std::string(name) + " is langer dan 299 tekens"};
+        }
         *target = *letters;
     }
     if (const std::string* lengths = line.Get("lengths")) {
@@ -429,6 +447,26 @@ std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions&
     session.withLength = line.Has("with-length");
     session.ijAsOneLetter = !line.Has("keep-ij");
     return std::nullopt;
+}
+
+std::string WordFileErrorText(int error) {
+    return error == kNotRegularFile ? "geen gewoon bestand" : SystemErrorText(error);
+}
+
+void Runner::WarnUnopenedWordFiles(const SearchSession& session) {
+    for (const UnopenedWordFile& file : session.unopenedWordFiles) {
+        if (file.error != ENOENT && file.error != ENOTDIR) {
+            std::fprintf(streams.err, "lexikorn-cli: woordbestand %s kan niet gelezen worden: %s\n",
+                         file.fileName.c_str(), WordFileErrorText(file.error).c_str());
+        }
+    }
+    if (session.openedWordFiles == 0 && !session.unopenedWordFiles.empty()) {
+        const UnopenedWordFile& first = session.unopenedWordFiles.front();
+        std::fprintf(streams.err,
+                     "lexikorn-cli: geen enkel woordbestand kon worden geopend; het eerste geprobeerde, %s: "
+                     "%s\n",
+                     first.fileName.c_str(), WordFileErrorText(first.error).c_str());
+    }
 }
 
 int Runner::Search(const CommandLine& line) {
@@ -474,70 +512,200 @@ int Runner::Search(const CommandLine& line) {
             break;
     }
     ShowOtherMessages(services.messages);
+    WarnUnopenedWordFiles(session);
     return writer.Finish() ? kExitOk : WriteFailed();
 }
 
-std::optional<std::vector<std::string>> Runner::ReadList(bool raw) {
-    std::string input;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, streams.in)) > 0)
-        input.append(block, got);
-    if (std::ferror(streams.in) != 0) {
-        Failure("kan de lijst niet van stdin lezen");
-        return std::nullopt;
+// A line of the list on stdin that is no text of Windows-1252.
+std::string BadLineMessage(std::size_t number) {
+    return "regel " + std::to_string(number) +
+           " van stdin is geen geldige UTF-8 of bevat een teken dat Windows-1252 niet kent "
+           "(--raw leest bytes)";
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
     }
-    std::vector<std::string> lines;
-    std::string_view rest = input;
-    int number = 0;
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        std::string_view text = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    return true;
+}
+
+// The list on stdin, one line at a time (LF or CR LF, the CR dropped), in
+// Windows-1252; a last line without a line end counts. Holds one block of
+// input and the line being read, whatever the length of the list.
+class ListReader {
+  public:
+    ListReader(std::FILE* in, bool raw) : in(in), raw(raw) {}
+
+    // The next line, valid until the next call; false at the end of the
+    // input, and on a fault, which `fault` then describes.
+    bool Next(std::string_view& line) {
+        if (partialTaken) {
+            partial.clear();
+            partialTaken = false;
+        }
+        for (;;) {
+            if (at < got) {
+                const char* from = block + at;
+                const auto* newline = static_cast<const char*>(std::memchr(from, '\n', got - at));
+                if (newline != nullptr) {
+                    at = static_cast<std::size_t>(newline - block) + 1;
+                    if (partial.empty())
+                        return Take(std::string_view(from, static_cast<std::size_t>(newline - from)), line);
+                    partial.append(from, newline);
+                    partialTaken = true;
+                    return Take(partial, line);
+                }
+                partial.append(from, got - at);
+                at = got;
+            }
+            if (ended) {
+                if (partial.empty())
+                    return false;
+                partialTaken = true;
+                return Take(partial, line);
+            }
+            got = std::fread(block, 1, sizeof block, in);
+            at = 0;
+            if (got == 0) {
+                ended = true;
+                if (std::ferror(in) != 0) {
+                    fault = "kan de lijst niet van stdin lezen";
+                    return false;
+                }
+            }
+        }
+    }
+
+    std::optional<std::string> fault;
+
+  private:
+    bool Take(std::string_view text, std::string_view& line) {
         ++number;
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
-        std::optional<std::string> converted =
-            raw ? std::optional<std::string>(std::string(text)) : Utf8ToCp1252(text);
-        if (!converted) {
-            Failure("regel " + std::to_string(number) +
-                    " van stdin is geen geldige UTF-8 of bevat een teken dat Windows-1252 niet "
-                    "kent (--raw leest bytes)");
-            return std::nullopt;
+        if (raw || IsAscii(text)) {
+            line = text;
+            return true;
         }
-        lines.push_back(std::move(*converted));
+        std::optional<std::string> converted = Utf8ToCp1252(text);
+        if (!converted) {
+            fault = BadLineMessage(number);
+            return false;
+        }
+        lineText = std::move(*converted);
+        line = lineText;
+        return true;
     }
-    return lines;
-}
 
-int Runner::PrintList(const std::vector<std::string>& lines, bool raw) {
-    LineWriter writer(streams.out, raw);
-    for (const auto& line : lines)
-        writer.Write(line);
-    return writer.Finish() ? kExitOk : WriteFailed();
+    std::FILE* in;
+    bool raw;
+    char block[65536];
+    std::size_t got = 0;
+    std::size_t at = 0;
+    bool ended = false;
+    std::string partial;  // a line that runs over the end of the block
+    bool partialTaken = false;
+    std::string lineText;
+    std::size_t number = 0;
+};
+
+// The whole of stdin in one block of memory that grows in place (realloc
+// moves the pages of a large block without copying them), with a byte to
+// spare at its end.
+class InputBlock {
+  public:
+    ~InputBlock() { std::free(data); }
+    InputBlock() = default;
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+    bool Read(std::FILE* in) {
+        std::size_t capacity = 1 << 20;
+        struct stat status {};
+        const int fd = fileno(in);
+        if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+            capacity = static_cast<std::size_t>(status.st_size) + 2;
+        if (!Grow(capacity))
+            return false;
+        for (;;) {
+            if (room - size < 2 && !Grow(room + room / 2))
+                return false;
+            const std::size_t got = std::fread(data + size, 1, room - size - 1, in);
+            size += got;
+            if (got == 0)
+                return std::ferror(in) == 0;
+        }
+    }
+
+    char* data = nullptr;
+    std::size_t size = 0;
+
+  private:
+    bool Grow(std::size_t capacity) {
+        void* grown = std::realloc(data, capacity);
+        if (grown == nullptr)
+            return false;
+        data = static_cast<char*>(grown);
+        room = capacity;
+        return true;
+    }
+    std::size_t room = 0;
+};
+
+bool Runner::CopyToOut(std::FILE* spool) {
+    if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
+        return false;
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, spool)) > 0) {
+        if (std::fwrite(block, 1, got, streams.out) != got)
+            return false;
+    }
+    return std::ferror(spool) == 0 && std::fflush(streams.out) == 0 &&
+           std::ferror(streams.out) == 0;
 }
 
 int Runner::Within(const CommandLine& line) {
     const bool raw = line.Has("raw");
-    MemoryWindowServices services;
+    // Unreadable input must leave stdout empty, but it may come after many
+    // lines that fit: they wait in a temporary file, not in memory. Without
+    // one they go straight out.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), &std::fclose);
+    LineWriter writer(spool ? spool.get() : streams.out, raw);
+    StreamWindowServices services(writer);
     SearchSession session(services);
     session.keepSavedResults = false;
     SearchOptions options;
     if (auto fault = ReadOptions(line, options, session))
         return Usage(fault->message);
-
-    std::optional<std::vector<std::string>> lines = ReadList(raw);
-    if (!lines)
-        return kExitUsage;
-    services.lines = std::move(*lines);
-
-    if (session.OnSearchWithin(options) == SearchOutcome::PatternRefused) {
+    if (!session.BeginSearchWithin(options))
         return Refused("Patroon fout: " + line.positionals.front());
+
+    // Every line but the last is an old result line; the last one is the
+    // status line, known as such only at the end of the input.
+    ListReader reader(streams.in, raw);
+    std::string held;
+    bool holding = false;
+    std::string_view text;
+    while (reader.Next(text)) {
+        // After the maximum the rest is still read: a line that is no text
+        // fails the command wherever it stands.
+        if (holding && !session.scanState.stopRequested)
+            session.SearchWithinLine(options, held);
+        held.assign(text);
+        holding = true;
     }
-    for (const auto& message : services.messages) {
-        std::fprintf(streams.err, "%s\n", Cp1252ToUtf8(message.text).c_str());
-    }
-    return PrintList(services.lines, raw);
+    if (reader.fault)
+        return Failure(*reader.fault);
+    session.FinishSearchWithin(services.LineCount());
+    ShowOtherMessages(services.messages);
+    if (!writer.Finish())
+        return WriteFailed();
+    if (spool && !CopyToOut(spool.get()))
+        return WriteFailed();
+    return kExitOk;
 }
 
 int Runner::Sort(const CommandLine& line) {
@@ -552,13 +720,86 @@ int Runner::Sort(const CommandLine& line) {
         sortState = static_cast<int>(*value);
     }
     const bool raw = line.Has("raw");
-    std::optional<std::vector<std::string>> lines = ReadList(raw);
-    if (!lines)
-        return kExitUsage;
-    MemoryWindowServices services;
-    services.lines = std::move(*lines);
-    OnSort(services, sortState);
-    return PrintList(services.lines, raw);
+    // The list is held as the block it was read in plus an offset a line, so
+    // that a long list costs little more than its own size.
+    InputBlock input;
+    if (!input.Read(streams.in))
+        return Failure("kan de lijst niet van stdin lezen");
+    char* const data = input.data;
+
+    // Each line in Windows-1252 and ended by one line feed, moved to the front
+    // of the block: never longer than it was read, and the spare byte ends a
+    // last line without a line end.
+    std::size_t lineCount = 0;
+    for (const char* at = data; at < data + input.size; ++lineCount) {
+        const auto* newline = static_cast<const char*>(std::memchr(at, '\n', data + input.size - at));
+        if (newline == nullptr)
+            break;
+        at = newline + 1;
+    }
+    auto sortLines = [&](auto offsetType) -> int {
+        using Offset = decltype(offsetType);
+        std::vector<Offset> starts;
+        starts.reserve(lineCount + 1);
+        std::size_t read = 0;
+        std::size_t written = 0;
+        while (read < input.size) {
+            const auto* newline =
+                static_cast<const char*>(std::memchr(data + read, '\n', input.size - read));
+            const std::size_t end =
+                newline == nullptr ? input.size : static_cast<std::size_t>(newline - data);
+            std::string_view text(data + read, end - read);
+            if (!text.empty() && text.back() == '\r')
+                text.remove_suffix(1);
+            starts.push_back(static_cast<Offset>(written));
+            if (raw || IsAscii(text)) {
+                std::memmove(data + written, text.data(), text.size());
+                written += text.size();
+            } else {
+                const std::optional<std::string> converted = Utf8ToCp1252(text);
+                if (!converted)
+                    return Failure(BadLineMessage(starts.size()));
+                std::memcpy(data + written, converted->data(), converted->size());
+                written += converted->size();
+            }
+            data[written++] = '\n';
+            read = end + 1;
+        }
+        auto lineAt = [&](Offset start) {
+            const char* from = data + start;
+            return std::string_view(
+                from, static_cast<std::size_t>(
+                          static_cast<const char*>(std::memchr(from, '\n', data + written - from)) -
+                          from));
+        };
+        auto reverseLine = [&](Offset start) {
+            const std::string_view text = lineAt(start);
+            std::reverse(data + start, data + start + text.size());
+        };
+
+        // As "Sorteer" does: a list with one result line or none stays as it is.
+        const std::size_t resultCount = starts.empty() ? 0 : starts.size() - 1;
+        const bool backwards = sortState == 2 || sortState == 3;
+        if (resultCount > 1) {
+            if (backwards) {
+                for (std::size_t i = 0; i < resultCount; ++i)
+                    reverseLine(starts[i]);
+            }
+            SortLineStarts(data, std::span<Offset>(starts.data(), resultCount));
+            if (sortState % 2 == 1)
+                std::reverse(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(resultCount));
+        }
+        LineWriter writer(streams.out, raw);
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            if (resultCount > 1 && backwards && i < resultCount)
+                reverseLine(starts[i]);
+            writer.Write(lineAt(starts[i]));
+        }
+        return writer.Finish() ? kExitOk : WriteFailed();
+    };
+    if (input.size < UINT32_MAX)
+        return sortLines(std::uint32_t{});
+    return sortLines(std::uint64_t{});
 }
 
 int Runner::Import(const CommandLine& line) {

@@ -63,6 +63,15 @@ class SearchSession {
     SearchOutcome OnSearch(const SearchOptions& options);
     // "&Doorzoeken", from after the data exchange.
     SearchOutcome OnSearchWithin(const SearchOptions& options);
+    // "&Doorzoeken" in steps, for a list that is read as it comes rather than
+    // held (the command line). BeginSearchWithin validates as OnSearchWithin
+    // does (false: refused, "Patroon fout" shown); SearchWithinLine examines
+    // one old result line, status line excluded, and appends it to the list
+    // when it fits (the caller stops at scanState.stopRequested);
+    // FinishSearchWithin appends the status line for `appended` new lines.
+    bool BeginSearchWithin(const SearchOptions& options);
+    void SearchWithinLine(const SearchOptions& options, std::string_view line);
+    void FinishSearchWithin(int appended);
     // "&Onderbreek".
     void OnInterrupt();
     // "Hoofd"/"Klein", "Met lengte" and "IJ één letter": each flips its switch.
@@ -123,6 +132,7 @@ class SearchSession {
 
     WindowServices& services;
     bool searching = false;
+    SearchRequest withinRequest;  // of the running search within results
     std::string lineBuffer;  // reused for every result line
 };
 

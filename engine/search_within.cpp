@@ -31,21 +31,11 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
 
     sortState = 0;
     const int oldCount = services.LineCount() - 1;
-
-    // Typed as it stands: an enumeration such as 3+4 is not expanded here. The
-    // length range is not used: every old line is examined.
-    SearchRequest request;
-    if (!GatherRequest(options, false, request))
+    if (!BeginSearchWithin(options))
         return SearchOutcome::PatternRefused;
 
-    scanState.userInterrupted = 0;
-    scanState.stopRequested = 0;
-    scanState.resultCount = 0;
-    services.SetProgressRange(0, 100);
-    services.SetProgressPosition(0);
-
-    const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
-                               request.anagramMinusCount};
+    // New lines go behind the old status line, so the old lines keep their
+    // indices while they are read.
     for (int i = 0; i < oldCount; ++i) {
         if (scanState.stopRequested)
             break;
@@ -54,32 +44,56 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
                 static_cast<int>(static_cast<std::int64_t>(i) * 100 / oldCount));
             services.PumpMessages();
         }
-
-        // The whole line, however long; like a word it ends at a NUL byte.
-        lineBuffer = services.LineText(i);
-        if (const void* nul = std::memchr(lineBuffer.data(), '\0', lineBuffer.size())) {
-            lineBuffer.resize(
-                static_cast<std::size_t>(static_cast<const char*>(nul) - lineBuffer.data()));
-        }
-        if (const std::size_t start = LengthPrefixEnd(lineBuffer); start > 0) {
-            lineBuffer.erase(0, start);
-        }
-        UpperCase(lineBuffer);
-
-        MatchWord(matchState, context, request.type, request.pattern, lineBuffer);
-        if (!matchState.matched)
-            continue;
-        // Whatever decoration the line carries is part of its text here.
-        if (AcceptResult(options, lineBuffer)) {
-            if (!upperCaseOutput)
-                LowerCase(lineBuffer);
-            AddResult(lineBuffer, static_cast<int>(lineBuffer.size()), false);
-        }
-        if (scanState.resultCount >= request.maxResults)
-            scanState.stopRequested = 1;
+        SearchWithinLine(options, services.LineText(i));
     }
 
-    const int appended = services.LineCount() - oldCount - 1;
+    FinishSearchWithin(services.LineCount() - oldCount - 1);
+    if (oldCount >= 0)
+        services.DeleteFirstLines(oldCount + 1);
+    return SearchOutcome::Completed;
+}
+
+bool SearchSession::BeginSearchWithin(const SearchOptions& options) {
+    sortState = 0;
+    // Typed as it stands: an enumeration such as 3+4 is not expanded here. The
+    // length range is not used: every old line is examined.
+    withinRequest = SearchRequest{};
+    if (!GatherRequest(options, false, withinRequest))
+        return false;
+
+    scanState.userInterrupted = 0;
+    scanState.stopRequested = 0;
+    scanState.resultCount = 0;
+    services.SetProgressRange(0, 100);
+    services.SetProgressPosition(0);
+    return true;
+}
+
+void SearchSession::SearchWithinLine(const SearchOptions& options, std::string_view line) {
+    const SearchRequest& request = withinRequest;
+    // The whole line, however long; like a word it ends at a NUL byte.
+    if (const void* nul = std::memchr(line.data(), '\0', line.size()))
+        line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+    line.remove_prefix(LengthPrefixEnd(line));
+    lineBuffer.assign(line);
+    UpperCase(lineBuffer);
+
+    const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
+                               request.anagramMinusCount};
+    MatchWord(matchState, context, request.type, request.pattern, lineBuffer);
+    if (!matchState.matched)
+        return;
+    // Whatever decoration the line carries is part of its text here.
+    if (AcceptResult(options, lineBuffer)) {
+        if (!upperCaseOutput)
+            LowerCase(lineBuffer);
+        AddResult(lineBuffer, static_cast<int>(lineBuffer.size()), false);
+    }
+    if (scanState.resultCount >= request.maxResults)
+        scanState.stopRequested = 1;
+}
+
+void SearchSession::FinishSearchWithin(int appended) {
     char status[64];
     if (!scanState.stopRequested) {
         std::snprintf(status, sizeof status, "Doorzoeken gevonden: %d.", appended);
@@ -90,9 +104,6 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
         std::snprintf(status, sizeof status, "Doorzoeken maximum bereikt: %d.", appended);
     }
     services.AppendLine(status);
-    if (oldCount >= 0)
-        services.DeleteFirstLines(oldCount + 1);
-    return SearchOutcome::Completed;
 }
 
 }  // namespace lexikorn

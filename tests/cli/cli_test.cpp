@@ -1,5 +1,7 @@
 // lexikorn-cli end to end: the built program on a small word-file set.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -110,6 +112,11 @@ TEST_F(CliTest, PatternLimitsAndEncodings) {
         {{"--raw", "CAF\xC9"}, false},
         {{"--with", "\xE2\x82\xAC", "...."}, false},  // € is in Windows-1252
         {{"--with", "\xC5\x81", "...."}, true},
+        // "Met:" and "Zonder:" hold at most 299 characters, as the pattern does.
+        {{"--with", std::string(300, 'A'), "...."}, true},
+        {{"--without", std::string(300, 'Q'), "...."}, true},
+        {{"--with", std::string(299, 'A'), "...."}, false},
+        {{"--without", std::string(299, 'Q'), "...."}, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Describe(test.args));
@@ -245,6 +252,76 @@ TEST_F(CliTest, SortOrders) {
     const CliRun empty = Run({"sort"}, "");
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliTest, WarnsWhenWordFilesCannotBeOpened) {
+    // A folder where the file of four letters should be.
+    const std::string folders = dir.File("mappen/WRD");
+    std::filesystem::create_directories(folders + "04.DOC");
+    WriteWordFileSet(folders, {{5, {"HUIZE"}}});
+    struct Case {
+        std::string base;
+        std::string pattern;
+        std::string out;
+        std::vector<std::string> warnings;  // each somewhere on stderr
+    };
+    const std::vector<Case> cases = {
+        {dir.File("ned/WDR"),
+         "HUIS",
+         "Totaal: 0\n",
+         {"geen enkel woordbestand kon worden geopend", dir.File("ned/WDR") + "04.DOC: bestaat niet"}},
+        {dir.File("ned/"),
+         "H*",
+         "Totaal: 0\n",
+         {"geen enkel woordbestand kon worden geopend", dir.File("ned/") + "02.DOC: bestaat niet"}},
+        {folders,
+         "HUIS",
+         "Totaal: 0\n",
+         {folders + "04.DOC kan niet gelezen worden: is een map",
+          "geen enkel woordbestand kon worden geopend"}},
+        {folders, "HUIZE", "HUIZE\nTotaal: 1\n", {}},
+        {folders, "H*", "HUIZE\nTotaal: 1\n", {folders + "04.DOC kan niet gelezen worden: is een map"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.base + " " + test.pattern);
+        const CliRun run = Run({"search", "--base", test.base, test.pattern});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, test.out);
+        for (const std::string& warning : test.warnings)
+            EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+        if (test.warnings.empty())
+            EXPECT_EQ(run.err, "");
+        if (test.out != "Totaal: 0\n")
+            EXPECT_EQ(run.err.find("geen enkel"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliTest, WarnsWhenAWordFileMayNotBeRead) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const std::string file = base + "04.DOC";
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    const CliRun run = Search({"...."});
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Totaal: 0\n");
+    EXPECT_NE(run.err.find(file + " kan niet gelezen worden: geen toegang"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(CliTest, WithinAndSortLeaveStdoutEmptyForABadLineAnywhere) {
+    // Many lines that fit come before the bad one.
+    std::string list;
+    for (int k = 0; k < 20000; ++k)
+        list += "HUIS\n";
+    list += "CAF\xC9\nTotaal: 20001\n";
+    for (const Args& args : {Args{"within", "H*"}, Args{"sort"}}) {
+        SCOPED_TRACE(Describe(args));
+        const CliRun run = Run(args, list);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("regel 20001"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(CliTest, WriteErrorIsNeverSuccess) {
