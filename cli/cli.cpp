@@ -208,6 +208,15 @@ std::optional<std::array<bool, 20>> ParseLengths(std::string_view text) {
     return selected;
 }
 
+// Windows-1252 and UTF-8 agree on ASCII, which nearly every line is.
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Writes the list to stdout as it grows, so that even a search with a huge
 // maximum needs no memory for its results. Lines are gathered into blocks of
 // 64 KB: one write for many lines, and no allocation per line. On a terminal
@@ -253,14 +262,6 @@ class LineWriter {
 
   private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
-
-    static bool IsAscii(std::string_view line) {
-        for (const char c : line) {
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return false;
-        }
-        return true;
-    }
 
     void Flush() {
         if (!failed && !text.empty() &&
@@ -521,14 +522,6 @@ std::string BadLineMessage(std::size_t number) {
     return "regel " + std::to_string(number) +
            " van stdin is geen geldige UTF-8 of bevat een teken dat Windows-1252 niet kent "
            "(--raw leest bytes)";
-}
-
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 // The list on stdin, one line at a time (LF or CR LF, the CR dropped), in
