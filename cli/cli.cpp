@@ -1,8 +1,8 @@
 #include "cli.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -463,10 +463,11 @@ void Runner::WarnUnopenedWordFiles(const SearchSession& session) {
     }
     if (session.openedWordFiles == 0 && !session.unopenedWordFiles.empty()) {
         const UnopenedWordFile& first = session.unopenedWordFiles.front();
-        std::fprintf(streams.err,
-                     "lexikorn-cli: geen enkel woordbestand kon worden geopend; het eerste geprobeerde, %s: "
-                     "%s\n",
-                     first.fileName.c_str(), WordFileErrorText(first.error).c_str());
+        std::fprintf(
+            streams.err,
+            "lexikorn-cli: geen enkel woordbestand kon worden geopend; het eerste geprobeerde, %s: "
+            "%s\n",
+            first.fileName.c_str(), WordFileErrorText(first.error).c_str());
     }
 }
 
@@ -545,7 +546,8 @@ class ListReader {
                 if (newline != nullptr) {
                     at = static_cast<std::size_t>(newline - block) + 1;
                     if (partial.empty())
-                        return Take(std::string_view(from, static_cast<std::size_t>(newline - from)), line);
+                        return Take(
+                            std::string_view(from, static_cast<std::size_t>(newline - from)), line);
                     partial.append(from, newline);
                     partialTaken = true;
                     return Take(partial, line);
@@ -725,7 +727,8 @@ int Runner::Sort(const CommandLine& line) {
     // last line without a line end.
     std::size_t lineCount = 0;
     for (const char* at = data; at < data + input.size; ++lineCount) {
-        const auto* newline = static_cast<const char*>(std::memchr(at, '\n', data + input.size - at));
+        const auto* newline =
+            static_cast<const char*>(std::memchr(at, '\n', data + input.size - at));
         if (newline == nullptr)
             break;
         at = newline + 1;
@@ -780,7 +783,8 @@ int Runner::Sort(const CommandLine& line) {
             }
             SortLineStarts(data, std::span<Offset>(starts.data(), resultCount));
             if (sortState % 2 == 1)
-                std::reverse(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(resultCount));
+                std::reverse(starts.begin(),
+                             starts.begin() + static_cast<std::ptrdiff_t>(resultCount));
         }
         LineWriter writer(streams.out, raw);
         for (std::size_t i = 0; i < starts.size(); ++i) {

@@ -211,7 +211,8 @@ ImportReport ImportWordList(const std::string& source, const std::string& base, 
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            report.error = "kan map " + folder.string() + " niet maken: " + ErrorText(error.value());
+            report.error =
+                "kan map " + folder.string() + " niet maken: " + ErrorText(error.value());
             return report;
         }
     }

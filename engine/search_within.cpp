@@ -73,7 +73,8 @@ void SearchSession::SearchWithinLine(const SearchOptions& options, std::string_v
     const SearchRequest& request = withinRequest;
     // The whole line, however long; like a word it ends at a NUL byte.
     if (const void* nul = std::memchr(line.data(), '\0', line.size()))
-        line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+        line =
+            line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
     line.remove_prefix(LengthPrefixEnd(line));
     lineBuffer.assign(line);
     UpperCase(lineBuffer);

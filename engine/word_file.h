@@ -88,7 +88,9 @@ class WordFileReader {
     // Bytes of the file consumed so far, as stored (a CR counted).
     std::int64_t Position() const;
     // The file's size when it was opened: the most it will read.
-    std::int64_t Size() const { return size; }
+    std::int64_t Size() const {
+        return size;
+    }
 
     // False while no byte read so far from this file is a NUL byte: every
     // line is then a whole word (a word ends at a NUL).

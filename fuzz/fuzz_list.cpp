@@ -34,8 +34,8 @@ struct Outcome {
 // The CLI on `input`, its stdout caught.
 Outcome RunOnInput(const std::vector<std::string>& args, std::string_view input) {
     std::string copy(input);
-    std::FILE* in = copy.empty() ? std::fopen("/dev/null", "rb")
-                                 : fmemopen(copy.data(), copy.size(), "rb");
+    std::FILE* in =
+        copy.empty() ? std::fopen("/dev/null", "rb") : fmemopen(copy.data(), copy.size(), "rb");
     char* outText = nullptr;
     std::size_t outSize = 0;
     std::FILE* out = open_memstream(&outText, &outSize);
@@ -78,8 +78,8 @@ std::string Printed(const std::vector<std::string>& lines, bool raw) {
     return text;
 }
 
-constexpr const char* kTypes[] = {"volgorde", "anagram",  "set", "subset",    "frequentie",
-                                  "stapel",   "product",  "som", "telefoon",  "anagram-2"};
+constexpr const char* kTypes[] = {"volgorde", "anagram", "set", "subset",   "frequentie",
+                                  "stapel",   "product", "som", "telefoon", "anagram-2"};
 
 }  // namespace
 
@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     args.push_back(given);
     const Outcome outcome = RunOnInput(args, rest);
 
-    std::optional<std::string> pattern = raw ? std::optional<std::string>(given) : Utf8ToCp1252(given);
+    std::optional<std::string> pattern =
+        raw ? std::optional<std::string>(given) : Utf8ToCp1252(given);
     if (!pattern || pattern->size() > static_cast<std::size_t>(kMaxPatternChars)) {
         if (outcome.status != 2 || !outcome.out.empty())
             std::abort();

@@ -15,8 +15,9 @@ namespace {
 constexpr std::array<std::uint8_t, 256> kRanks = [] {
     std::array<std::uint8_t, 256> ranks{};
     for (int byte = 0; byte < 256; ++byte) {
-        ranks[static_cast<std::size_t>(byte)] =
-            static_cast<std::uint8_t>(byte < '\n' ? byte + 1 : byte == '\n' ? 0 : byte);
+        ranks[static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(byte < '\n'    ? byte + 1
+                                                                          : byte == '\n' ? 0
+                                                                                         : byte);
     }
     return ranks;
 }();

@@ -269,7 +269,8 @@ TEST_F(CliTest, WarnsWhenWordFilesCannotBeOpened) {
         {dir.File("ned/WDR"),
          "HUIS",
          "Totaal: 0\n",
-         {"geen enkel woordbestand kon worden geopend", dir.File("ned/WDR") + "04.DOC: bestaat niet"}},
+         {"geen enkel woordbestand kon worden geopend",
+          dir.File("ned/WDR") + "04.DOC: bestaat niet"}},
         {dir.File("ned/"),
          "H*",
          "Totaal: 0\n",
@@ -280,7 +281,10 @@ TEST_F(CliTest, WarnsWhenWordFilesCannotBeOpened) {
          {folders + "04.DOC kan niet gelezen worden: is een map",
           "geen enkel woordbestand kon worden geopend"}},
         {folders, "HUIZE", "HUIZE\nTotaal: 1\n", {}},
-        {folders, "H*", "HUIZE\nTotaal: 1\n", {folders + "04.DOC kan niet gelezen worden: is een map"}},
+        {folders,
+         "H*",
+         "HUIZE\nTotaal: 1\n",
+         {folders + "04.DOC kan niet gelezen worden: is een map"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.base + " " + test.pattern);
@@ -289,10 +293,12 @@ TEST_F(CliTest, WarnsWhenWordFilesCannotBeOpened) {
         EXPECT_EQ(run.out, test.out);
         for (const std::string& warning : test.warnings)
             EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
-        if (test.warnings.empty())
+        if (test.warnings.empty()) {
             EXPECT_EQ(run.err, "");
-        if (test.out != "Totaal: 0\n")
+        }
+        if (test.out != "Totaal: 0\n") {
             EXPECT_EQ(run.err.find("geen enkel"), std::string::npos) << run.err;
+        }
     }
 }
 

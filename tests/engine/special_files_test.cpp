@@ -152,8 +152,10 @@ TEST(SpecialWordFiles, AFileIsReadUpToItsSizeAtOpening) {
 
 TEST(SystemErrorText, CommonErrorsInDutchOthersAsTheSystemSaysThem) {
     const std::pair<int, const char*> cases[] = {
-        {ENOENT, "bestaat niet"},      {EACCES, "geen toegang"},
-        {ENOSPC, "schijf vol"},        {EISDIR, "is een map"},
+        {ENOENT, "bestaat niet"},
+        {EACCES, "geen toegang"},
+        {ENOSPC, "schijf vol"},
+        {EISDIR, "is een map"},
         {EROFS, "alleen-lezen bestandssysteem"},
     };
     for (const auto& [error, text] : cases)

@@ -61,7 +61,8 @@ TEST(SortLineStarts, LargeListsOfManyKinds) {
     std::mt19937 random(13);
     // Few letters make long shared beginnings and many equal lines; groups
     // above the insertion threshold go through the radix passes.
-    const std::string alphabets[] = {"AB", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", std::string("\x00\x0B\x80\xFF", 4)};
+    const std::string alphabets[] = {"AB", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                     std::string("\x00\x0B\x80\xFF", 4)};
     for (const std::string& letters : alphabets) {
         for (const int maxLength : {3, 12, 400}) {
             Lines lines;
