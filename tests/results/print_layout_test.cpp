@@ -271,5 +271,51 @@ TEST(PrintResults, LineWiderThanThePageStillGetsPrinted) {
     EXPECT_EQ(surface.pages, 1);
 }
 
+// A surface of a given resolution whose header and lines are `lineHeight`
+// high; the page is 8 by 10 inches.
+class ResolutionSurface : public RecordingSurface {
+  public:
+    ResolutionSurface(int dotsPerInch, int lineHeight)
+        : dotsPerInch(dotsPerInch), lineHeight(lineHeight) {}
+    Size PageSize() const override { return {8 * dotsPerInch, 10 * dotsPerInch}; }
+    Size DotsPerInch() const override { return {dotsPerInch, dotsPerInch}; }
+    Size MeasureText(std::string_view text) const override {
+        return {10 * static_cast<int>(text.size()), lineHeight};
+    }
+    int dotsPerInch;
+    int lineHeight;
+};
+
+TEST(PrintResults, LayoutScalesWithTheResolutionAndClearsTheHeader) {
+    struct Case {
+        int dotsPerInch;
+        int lineHeight;
+        int left, headerY, columnTop;
+    };
+    const Case cases[] = {
+        {300, 50, 150, 75, 150},
+        // A printer of 1200 dpi: a line of text is a tenth of an inch.
+        {1200, 120, 600, 300, 600},
+        {600, 60, 300, 150, 300},
+        // A header taller than the gap: the columns start below it.
+        {300, 100, 150, 75, 175},
+        {1200, 400, 600, 300, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dotsPerInch) + " dpi, lines of " +
+                     std::to_string(c.lineHeight));
+        ListWindow window({"AAP", "NOOT", "MIES", "Totaal: 3"});
+        ResolutionSurface surface(c.dotsPerInch, c.lineHeight);
+        ASSERT_EQ(PrintResults(window, "B", surface), PrintOutcome::Printed);
+        ASSERT_EQ(surface.draws.size(), 4u);
+        EXPECT_EQ(surface.draws[0].x, c.left);
+        EXPECT_EQ(surface.draws[0].y, c.headerY);
+        for (std::size_t k = 1; k < 4; ++k) {
+            EXPECT_EQ(surface.draws[k].x, c.left);
+            EXPECT_EQ(surface.draws[k].y, c.columnTop + static_cast<int>(k - 1) * c.lineHeight);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lexikorn
