@@ -1,6 +1,7 @@
 #include "word_search_dlg.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 
@@ -26,7 +27,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -176,7 +176,12 @@ constexpr TypeButton kTypeButtons[] = {
     {1120, SearchType::Product},      {1032, SearchType::Subset},    {1121, SearchType::Sum},
     {1122, SearchType::Telephone},
 };
-constexpr int kTypeIds[] = {1029, 1108, 1030, 1033, 1119, 1031, 1120, 1032, 1121, 1122};
+constexpr auto kTypeIds = [] {
+    std::array<int, std::size(kTypeButtons)> ids{};
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = kTypeButtons[i].id;
+    return ids;
+}();
 constexpr int kMaxButtons[] = {1134, 1135, 1136, 1137};
 constexpr int kMaxValues[] = {100, 500, 1000, 15000};
 // Source i (1 to 4) and its button.
@@ -334,9 +339,8 @@ T* CWordSearchDlg::Control(int id) const {
 
 void CWordSearchDlg::BuildControls() {
     const QFont dialogFont = font();
-    auto* style = new TemplateStyle(QStyleFactory::create(QApplication::style()->name()));
-    style->setParent(this);
-    templateStyle = style;
+    templateStyle = new TemplateStyle;
+    templateStyle->setParent(this);
     QWidget* previousTab = nullptr;
     QList<QWidget*> frames;
 
@@ -479,7 +483,7 @@ void CWordSearchDlg::BuildControls() {
     findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
 }
 
-void CWordSearchDlg::FitHeights() {
+void CWordSearchDlg::FitPatternBox() {
     // The pattern box is as tall as its font asks, but no taller than the room
     // above the next row: the template gives it one line of the dialog font.
     QRect rect = patternBox->geometry();
@@ -635,7 +639,7 @@ void CWordSearchDlg::ApplyListFont() {
     resultList->setFont(listFont);
     patternBox->setFont(listFont);
     // The pattern box grows or shrinks with its font; it keeps its place.
-    FitHeights();
+    FitPatternBox();
 }
 
 void CWordSearchDlg::PlaceNearCursor() {

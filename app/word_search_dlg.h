@@ -122,8 +122,9 @@ class CWordSearchDlg : public QDialog {
     // A checkable button changed state without a click: put the state back and
     // press it.
     void OnToggledOutside(int id, bool checked);
-    // Fits the controls that Qt draws taller than their template rectangles.
-    void FitHeights();
+    // Gives the pattern box the height its font asks for, within the room
+    // above the row below it.
+    void FitPatternBox();
     void ShowError(const QString& text);
     template <typename T>
     T* Control(int id) const;

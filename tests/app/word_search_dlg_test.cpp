@@ -1060,12 +1060,11 @@ void WordSearchDlgTest::noControlOverlapsAnother() {
 void WordSearchDlgTest::pressedButtonsStandOut_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::newRow("light") << QApplication::palette();
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    // Light, mid and dark shades derived from the button colour, as a theme would.
+    QPalette dark(QColor(60, 60, 64), QColor(45, 45, 48));
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     dark.setColor(QPalette::Base, QColor(30, 30, 30));
     dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(60, 60, 64));
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     dark.setColor(QPalette::Highlight, QColor(38, 110, 190));
     dark.setColor(QPalette::HighlightedText, Qt::white);
