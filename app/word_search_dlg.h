@@ -6,9 +6,9 @@
 // Every modal question goes through Prompts. Every way of pressing a button
 // (mouse, keyboard, an accessibility action, toggle() or setChecked() from
 // outside) ends in OnCommand, so each has the effect of a click. While a scan
-// runs the commands
-// that would change the list or start another search are ignored,
-// "&Onderbreek" works, and closing the window interrupts the scan first.
+// runs the commands that would change the list or start another search are
+// ignored, "&Onderbreek" works, and closing the window interrupts the scan
+// first.
 #pragma once
 
 #include <array>
@@ -30,8 +30,8 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
-class QStyle;
 class QPushButton;
+class QStyle;
 class QTextBrowser;
 
 namespace lexikorn {
