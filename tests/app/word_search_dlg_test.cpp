@@ -1,5 +1,6 @@
 // The main window, driven through its controls by objectName, with every modal
 // question answered by a double. Runs on the offscreen platform.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -159,6 +160,7 @@ class WordSearchDlgTest : public QObject {
     void screenReadersFindEveryName();
     void everyWayOfPressingIsAClick_data();
     void everyWayOfPressingIsAClick();
+    void everyCheckableButtonAlike();
     void pressingFromOutsideKeepsSearchesInStep();
     void tabStopsStayTheTemplates();
     void noControlOverlapsAnother();
@@ -870,9 +872,10 @@ void PressBy(Window& w, int id, const QString& way) {
     } else if (way == "space") {
         QTest::keyClick(button, Qt::Key_Space);
     } else if (way == "Press") {
-        DoAccessibleAction(button, QAccessibleActionInterface::pressAction());
         // The press is shown for a moment before it clicks.
-        QTRY_VERIFY(!button->isDown());
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        DoAccessibleAction(button, QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(clicks.size(), 1);
     } else if (way == "Toggle") {
         DoAccessibleAction(button, QAccessibleActionInterface::toggleAction());
     } else if (way == "toggle()") {
@@ -939,6 +942,33 @@ void WordSearchDlgTest::everyWayOfPressingIsAClick() {
     QCOMPARE(CheckedAmong(w, {1029, 1108, 1030, 1033, 1119, 1031, 1120, 1032, 1121, 1122}), 1);
     QCOMPARE(CheckedAmong(w, {1134, 1135, 1136, 1137}), 1);
     QCOMPARE(CheckedAmong(w, {1151, 1150, 1159, 1160}), 1);
+}
+
+void WordSearchDlgTest::everyCheckableButtonAlike() {
+    // One window per way of pressing; each goes through every checkable
+    // button twice, and after every press all windows look the same.
+    const QStringList ways = {"mouse", "Press", "Toggle", "toggle()", "setChecked"};
+    std::vector<std::unique_ptr<Window>> windows;
+    for (int i = 0; i < ways.size(); ++i)
+        windows.push_back(std::make_unique<Window>());
+    QList<int> ids;
+    for (QAbstractButton* button : windows[0]->dlg->findChildren<QAbstractButton*>()) {
+        if (button->isCheckable())
+            ids << button->objectName().toInt();
+    }
+    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 2);
+    std::sort(ids.begin(), ids.end());
+    for (int round = 0; round < 2; ++round) {
+        for (int id : ids) {
+            for (int i = 0; i < ways.size(); ++i)
+                PressBy(*windows[i], id, ways[i]);
+            const QStringList clicked = WindowState(*windows[0]);
+            for (int i = 1; i < ways.size(); ++i) {
+                QVERIFY2(WindowState(*windows[i]) == clicked,
+                         qPrintable(QStringLiteral("%1 by %2").arg(id).arg(ways[i])));
+            }
+        }
+    }
 }
 
 void WordSearchDlgTest::pressingFromOutsideKeepsSearchesInStep() {
