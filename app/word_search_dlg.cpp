@@ -339,10 +339,9 @@ T* CWordSearchDlg::Control(int id) const {
 
 void CWordSearchDlg::BuildControls() {
     const QFont dialogFont = font();
-    templateStyle = new TemplateStyle;
-    templateStyle->setParent(this);
     QWidget* previousTab = nullptr;
     QList<QWidget*> frames;
+    QList<QWidget*> styled;  // drawn with the template style
 
     for (const ControlSpec& item : kTemplate) {
         const QString text = QString::fromUtf8(item.text);
@@ -407,7 +406,7 @@ void CWordSearchDlg::BuildControls() {
                     button->hide();
                 if (checkable) {
                     button->setCheckable(true);
-                    button->setStyle(templateStyle);
+                    styled.append(button);
                 }
                 if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
                     // Enter on a pressed-in button still means "&Ga zoeken".
@@ -439,7 +438,7 @@ void CWordSearchDlg::BuildControls() {
             }
             case Kind::GroupBox: {
                 widget = new QGroupBox(text, this);
-                widget->setStyle(templateStyle);
+                styled.append(widget);
                 widget->setAttribute(Qt::WA_TransparentForMouseEvents);
                 frames.append(widget);
                 break;
@@ -476,6 +475,12 @@ void CWordSearchDlg::BuildControls() {
     // The frames are drawn behind the controls they frame.
     for (QWidget* frame : frames)
         frame->lower();
+    // Made after the controls: the dialog deletes its children in the order
+    // they came, so the style outlives the controls drawn with it.
+    templateStyle = new TemplateStyle;
+    templateStyle->setParent(this);
+    for (QWidget* widget : styled)
+        widget->setStyle(templateStyle);
 
     findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
