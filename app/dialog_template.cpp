@@ -1,6 +1,9 @@
 #include "dialog_template.h"
 
+#include <qdrawutil.h>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStyleOption>
 
 namespace lexikorn {
 
@@ -13,13 +16,31 @@ int AverageCharWidth(const QFontMetrics& metrics) {
     return (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
 }
 
+// Where a group box's caption stands: a little in from the left, one text line high.
+constexpr int kCaptionIndent = 6;
+constexpr int kCaptionPadding = 2;
+constexpr int kFrameWidth = 2;  // an etched line: dark and light
+
+QRect CaptionRect(const QStyleOptionGroupBox& box) {
+    const int width = box.fontMetrics.horizontalAdvance(box.text) + 2 * kCaptionPadding;
+    return QRect(box.rect.left() + kCaptionIndent, box.rect.top(), width, box.fontMetrics.height());
+}
+
+QRect FrameRect(const QStyleOptionGroupBox& box) {
+    return box.rect.adjusted(0, box.fontMetrics.height() / 2, 0, 0);
+}
+
 }  // namespace
 
 QRect DialogUnitRect(const QFont& dialogFont, int x, int y, int w, int h) {
     const QFontMetrics metrics(dialogFont);
     const int baseX = AverageCharWidth(metrics);
     const int baseY = metrics.height();
-    return QRect(x * baseX / 4, y * baseY / 8, w * baseX / 4, h * baseY / 8);
+    const int left = x * baseX / 4;
+    const int top = y * baseY / 8;
+    const int right = (x + w) * baseX / 4;
+    const int bottom = (y + h) * baseY / 8;
+    return QRect(left, top, right - left, bottom - top);
 }
 
 QFont DialogFont() {
@@ -27,6 +48,57 @@ QFont DialogFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;
+}
+
+void TemplateStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                QPainter* painter, const QWidget* widget) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button != nullptr && (button->state & State_On) &&
+        (element == CE_PushButtonBevel || element == CE_PushButtonLabel)) {
+        QStyleOptionButton pressed(*button);
+        pressed.state |= State_Sunken;
+        pressed.palette.setColor(QPalette::Button, button->palette.color(QPalette::Highlight));
+        pressed.palette.setColor(QPalette::ButtonText,
+                                 button->palette.color(QPalette::HighlightedText));
+        QProxyStyle::drawControl(element, &pressed, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TemplateStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                       QPainter* painter, const QWidget* widget) const {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || box == nullptr || box->text.isEmpty()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    painter->save();
+    qDrawShadeRect(painter, FrameRect(*box), box->palette, true, 1, 0);
+    // The caption breaks the frame's top line.
+    const QRect caption = CaptionRect(*box);
+    painter->fillRect(caption, box->palette.window());
+    drawItemText(painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+                 (box->state & State_Enabled) != 0, box->text, QPalette::WindowText);
+    painter->restore();
+}
+
+QRect TemplateStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                    SubControl subControl, const QWidget* widget) const {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || box == nullptr || box->text.isEmpty())
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+    switch (subControl) {
+        case SC_GroupBoxFrame:
+            return FrameRect(*box);
+        case SC_GroupBoxLabel:
+            return CaptionRect(*box);
+        case SC_GroupBoxContents:
+            return box->rect.adjusted(kFrameWidth, box->fontMetrics.height(), -kFrameWidth,
+                                      -kFrameWidth);
+        default:
+            return QProxyStyle::subControlRect(control, option, subControl, widget);
+    }
 }
 
 }  // namespace lexikorn

@@ -153,7 +153,9 @@ void CTipDlg::CreateControls() {
 
     tipLabel = new QLabel(QStringLiteral("Some String"), this);
     tipLabel->setObjectName(QStringLiteral("1004"));
-    tipLabel->setAccessibleName(QStringLiteral("Tip"));
+    // No accessible name of its own: a screen reader then reads the tip itself,
+    // and hears of every new one.
+    tipLabel->setAccessibleDescription(QStringLiteral("Tip"));
     tipLabel->setTextFormat(Qt::PlainText);
     tipLabel->setWordWrap(true);
     tipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -184,12 +186,29 @@ void CTipDlg::CreateControls() {
     // clicks pass through to what lies beneath.
     auto* picture = new QFrame(this);
     picture->setObjectName(QStringLiteral("1000"));
-    picture->setAccessibleName(headingText);
+    picture->setAccessibleName(QStringLiteral("Gloeilamp"));
     picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture->setGeometry(DialogUnitRect(font, 20, 17, 190, 111));
     picture->lower();
     pictureArea = picture;
+
+    // The heading beside the bulb, on the white of the picture area: a label,
+    // so that screen readers find it as the text it is.
+    auto* heading = new QLabel(headingText, this);
+    heading->setObjectName(QStringLiteral("tipHeading"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont headingFont = font;
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
+    heading->setFont(headingFont);
+    QPalette headingPalette = heading->palette();
+    headingPalette.setColor(QPalette::WindowText, Qt::black);
+    heading->setPalette(headingPalette);
+    const QRect area = picture->geometry();
+    heading->setGeometry(area.left() + bulb.width(), area.top(), area.width() - bulb.width(),
+                         bulb.height());
 
     connect(nextButton, &QPushButton::clicked, this, &CTipDlg::OnNextTip);
     connect(closeButton, &QPushButton::clicked, this, &CTipDlg::accept);
@@ -292,16 +311,6 @@ void CTipDlg::paintEvent(QPaintEvent* /*event*/) {
     const QRect area = pictureArea->geometry();
     painter.fillRect(area, Qt::white);
     painter.drawPixmap(area.topLeft(), bulb);
-
-    QFont headingFont = font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-    painter.setFont(headingFont);
-    painter.setPen(Qt::black);
-    const QRect headingRect(area.left() + bulb.width(), area.top(), area.width() - bulb.width(),
-                            bulb.height());
-    painter.drawText(headingRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     headingText);
 }
 
 }  // namespace lexikorn

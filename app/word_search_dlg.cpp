@@ -1,9 +1,11 @@
 #include "word_search_dlg.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -69,7 +71,9 @@ struct ControlSpec {
     const char* text;  // UTF-8
     int x, y, w, h;    // dialog units
     bool tabStop;
-    const char* accessible;  // for controls without a caption of their own
+    // For controls without a caption of their own; the edits with a label are
+    // named by it.
+    const char* accessible;
 };
 
 // clang-format off
@@ -138,8 +142,8 @@ constexpr ControlSpec kTemplate[] = {
     {0, "groupWoordbestanden", Kind::GroupBox, "Woordbestanden", 397, 54, 76, 109, false, nullptr},
     {0, "groupResultaatfilter", Kind::GroupBox, "Resultaatfiltertekens", 7, 129, 91, 41, false,
      nullptr},
-    {1161, nullptr, Kind::Edit, "", 37, 140, 56, 12, true, "Met"},
-    {1162, nullptr, Kind::Edit, "", 37, 154, 56, 12, true, "Zonder"},
+    {1161, nullptr, Kind::Edit, "", 37, 140, 56, 12, true, nullptr},
+    {1162, nullptr, Kind::Edit, "", 37, 154, 56, 12, true, nullptr},
     {0, "labelMet", Kind::Label, "Met:", 10, 142, 16, 8, false, nullptr},
     {0, "labelZonder", Kind::Label, "Zonder:", 10, 154, 26, 8, false, nullptr},
     {1163, nullptr, Kind::CheckBox, "Met lengte", 330, 40, 52, 8, true, nullptr},
@@ -157,6 +161,9 @@ constexpr ControlSpec kTemplate[] = {
 constexpr int kTemplateWidth = 477;
 constexpr int kTemplateHeight = 329;
 constexpr int kMaxPatternLength = 299;
+// The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
+// and every letter of it costs time in every match.
+constexpr int kMaxFilterLength = 299;
 
 // The type buttons in template order (their exchange positions), with the
 // search type each selects.
@@ -170,6 +177,12 @@ constexpr TypeButton kTypeButtons[] = {
     {1120, SearchType::Product},      {1032, SearchType::Subset},    {1121, SearchType::Sum},
     {1122, SearchType::Telephone},
 };
+constexpr auto kTypeIds = [] {
+    std::array<int, std::size(kTypeButtons)> ids{};
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = kTypeButtons[i].id;
+    return ids;
+}();
 constexpr int kMaxButtons[] = {1134, 1135, 1136, 1137};
 constexpr int kMaxValues[] = {100, 500, 1000, 15000};
 // Source i (1 to 4) and its button.
@@ -200,13 +213,24 @@ std::string ToCp1252(const QString& text) {
     return Utf8ToCp1252Lossy(text.toStdString());
 }
 
-void CheckInGroup(QButtonGroup* group, int position) {
-    // An exclusive group cannot clear its last button; the exchange may ask for that.
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons())
-        button->setChecked(group->id(button) == position);
-    group->setExclusive(true);
+// The position of `id` in `ids`; -1 when it is not there.
+int PositionOf(std::span<const int> ids, int id) {
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
 }
+
+// A checkable button that a click does not check or clear by itself: the
+// window's command decides its state, so a click and every other way of
+// pressing it end alike. The radio buttons are in no QButtonGroup for the same
+// reason, and because a group makes its checked button a Tab stop.
+template <typename Button>
+class CommandButton : public Button {
+  public:
+    using Button::Button;
+
+  protected:
+    void nextCheckState() override {}
+};
 
 QString Caption(const char* text) {
     QString caption = QString::fromUtf8(text);
@@ -259,10 +283,9 @@ T* CWordSearchDlg::Control(int id) const {
 
 void CWordSearchDlg::BuildControls() {
     const QFont dialogFont = font();
-    typeGroup = new QButtonGroup(this);
-    maxGroup = new QButtonGroup(this);
     QWidget* previousTab = nullptr;
     QList<QWidget*> frames;
+    QList<QWidget*> styled;  // drawn with the template style
 
     for (const ControlSpec& item : kTemplate) {
         const QString text = QString::fromUtf8(item.text);
@@ -279,6 +302,10 @@ void CWordSearchDlg::BuildControls() {
                 combo->setMaxVisibleItems(12);
                 combo->setValidator(new UpperCaseValidator(combo));
                 combo->lineEdit()->setObjectName(QStringLiteral("1101-edit"));
+                // An editable combo box is named by its text on some platforms;
+                // the description and the edit inside keep what it is.
+                combo->setAccessibleDescription(QStringLiteral("Zoekpatroon"));
+                combo->lineEdit()->setAccessibleName(QStringLiteral("Zoekpatroon"));
                 // The template's height includes the drop-down list.
                 rect.setHeight(combo->sizeHint().height());
                 patternBox = combo;
@@ -312,28 +339,28 @@ void CWordSearchDlg::BuildControls() {
             case Kind::HiddenPush:
             case Kind::RadioPush:
             case Kind::LengthPush: {
-                auto* button = new QPushButton(text, this);
+                const bool checkable = item.kind == Kind::SourcePush ||
+                                       item.kind == Kind::RadioPush ||
+                                       item.kind == Kind::LengthPush;
+                QPushButton* button = checkable ? new CommandButton<QPushButton>(text, this)
+                                                : new QPushButton(text, this);
                 if (item.kind == Kind::DefaultPush)
                     button->setDefault(true);
-                if (item.kind == Kind::SourcePush)
-                    button->setCheckable(true);
                 if (item.kind == Kind::HiddenPush)
                     button->hide();
-                if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
+                if (checkable) {
                     button->setCheckable(true);
+                    styled.append(button);
+                }
+                if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
                     // Enter on a pressed-in button still means "&Ga zoeken".
                     button->setAutoDefault(false);
-                }
-                if (item.kind == Kind::RadioPush) {
-                    const bool isMax = item.id >= 1134 && item.id <= 1137;
-                    QButtonGroup* group = isMax ? maxGroup : typeGroup;
-                    group->addButton(button, group->buttons().size());
                 }
                 widget = button;
                 break;
             }
             case Kind::CheckBox: {
-                auto* box = new QCheckBox(text, this);
+                auto* box = new CommandButton<QCheckBox>(text, this);
                 // The template's height is one text line; the box needs its own.
                 const int height = std::max(rect.height(), box->sizeHint().height());
                 rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
@@ -346,6 +373,8 @@ void CWordSearchDlg::BuildControls() {
                 auto* edit = new QLineEdit(this);
                 if (item.kind == Kind::Edit)
                     edit->setValidator(new UpperCaseValidator(edit));
+                if (item.id == 1161 || item.id == 1162)
+                    edit->setMaxLength(kMaxFilterLength);
                 if (item.kind == Kind::HiddenEdit)
                     edit->hide();
                 widget = edit;
@@ -353,6 +382,7 @@ void CWordSearchDlg::BuildControls() {
             }
             case Kind::GroupBox: {
                 widget = new QGroupBox(text, this);
+                styled.append(widget);
                 widget->setAttribute(Qt::WA_TransparentForMouseEvents);
                 frames.append(widget);
                 break;
@@ -368,8 +398,11 @@ void CWordSearchDlg::BuildControls() {
         widget->setObjectName(item.id != 0 ? QString::number(item.id)
                                            : QString::fromLatin1(item.name));
         widget->setGeometry(rect);
-        widget->setAccessibleName(item.accessible != nullptr ? QString::fromUtf8(item.accessible)
-                                                             : Caption(item.text));
+        if (item.accessible != nullptr) {
+            widget->setAccessibleName(QString::fromUtf8(item.accessible));
+        } else if (item.kind != Kind::Edit) {
+            widget->setAccessibleName(Caption(item.text));
+        }
         if (item.tabStop) {
             widget->setFocusPolicy(Qt::StrongFocus);
             if (previousTab != nullptr)
@@ -386,6 +419,12 @@ void CWordSearchDlg::BuildControls() {
     // The frames are drawn behind the controls they frame.
     for (QWidget* frame : frames)
         frame->lower();
+    // Made after the controls: the dialog deletes its children in the order
+    // they came, so the style outlives the controls drawn with it.
+    templateStyle = new TemplateStyle;
+    templateStyle->setParent(this);
+    for (QWidget* widget : styled)
+        widget->setStyle(templateStyle);
 
     findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
@@ -393,34 +432,109 @@ void CWordSearchDlg::BuildControls() {
     findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
 }
 
-void CWordSearchDlg::ConnectCommands() {
-    const auto onClick = [this](int id, void (CWordSearchDlg::*handler)()) {
-        connect(Control<QAbstractButton>(id), &QAbstractButton::clicked, this,
-                [this, handler] { (this->*handler)(); });
-    };
-    onClick(1013, &CWordSearchDlg::OnSelectAll);
-    onClick(1014, &CWordSearchDlg::OnSelectNone);
-    onClick(1033, &CWordSearchDlg::OnAnagramMinus);
-    onClick(1100, &CWordSearchDlg::OnSearch);
-    onClick(1104, &CWordSearchDlg::OnChooseFile);
-    onClick(1138, &CWordSearchDlg::OnWriteResult);
-    onClick(1145, &CWordSearchDlg::ShowHelp);
-    onClick(1147, &CWordSearchDlg::OnInterrupt);
-    onClick(1148, &CWordSearchDlg::OnChooseFont);
-    onClick(1152, &CWordSearchDlg::OnSearchWithin);
-    onClick(1153, &CWordSearchDlg::OnCopy);
-    onClick(1155, &CWordSearchDlg::OnToggleCase);
-    onClick(1156, &CWordSearchDlg::OnPrint);
-    onClick(1158, &CWordSearchDlg::OnSort);
-    onClick(1163, &CWordSearchDlg::OnToggleWithLength);
-    onClick(1164, &CWordSearchDlg::OnFocusPattern);
-    onClick(1165, &CWordSearchDlg::OnToggleIJ);
-    onClick(1166, &CWordSearchDlg::OnRestore);
-    onClick(1, &CWordSearchDlg::accept);
-    for (int source = 1; source <= 4; ++source) {
-        connect(Control<QAbstractButton>(kSourceButtons[source - 1]), &QAbstractButton::clicked,
-                this, [this, source] { SelectSource(source); });
+void CWordSearchDlg::FitPatternBox() {
+    // The pattern box is as tall as its font asks, but no taller than the room
+    // above the next row: the template gives it one line of the dialog font.
+    QRect rect = patternBox->geometry();
+    int room = height() - rect.top();
+    for (QWidget* other : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other == patternBox || other->isHidden() || qobject_cast<QGroupBox*>(other) != nullptr)
+            continue;
+        const QRect below = other->geometry();
+        if (below.top() > rect.top() && below.left() <= rect.right() &&
+            below.right() >= rect.left()) {
+            room = std::min(room, below.top() - rect.top() - 1);
+        }
     }
+    // Its frame and margins give way first; a font too tall for the room
+    // itself is shown smaller here, as the list keeps it.
+    QFont font = listFont;
+    const int frame = patternBox->sizeHint().height() - patternBox->fontMetrics().height();
+    const int textRoom = room - std::min(frame, 4);
+    while (QFontMetrics(font).height() > textRoom && QFontInfo(font).pixelSize() > 6)
+        font.setPixelSize(QFontInfo(font).pixelSize() - 1);
+    if (font != patternBox->font())
+        patternBox->setFont(font);
+    rect.setHeight(std::min(patternBox->sizeHint().height(), room));
+    patternBox->setGeometry(rect);
+}
+
+void CWordSearchDlg::ConnectCommands() {
+    for (QAbstractButton* button :
+         findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        bool numbered = false;
+        const int id = button->objectName().toInt(&numbered);
+        if (!numbered)
+            continue;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        if (button->isCheckable()) {
+            connect(button, &QAbstractButton::toggled, this,
+                    [this, id](bool checked) { OnToggledOutside(id, checked); });
+        }
+    }
+}
+
+void CWordSearchDlg::OnToggledOutside(int id, bool checked) {
+    // A click leaves the state to OnCommand, and so do the program's own
+    // changes: a change seen here came from outside (an accessibility Toggle,
+    // toggle() or setChecked()).
+    if (changingChecks)
+        return;
+    SetChecked(id, !checked);
+    OnCommand(id);
+}
+
+void CWordSearchDlg::OnCommand(int id) {
+    if (const int position = PositionOf(kTypeIds, id); position >= 0) {
+        CheckOnly(kTypeIds, position);
+        if (id == 1033)
+            OnAnagramMinus();
+        return;
+    }
+    if (const int position = PositionOf(kMaxButtons, id); position >= 0) {
+        CheckOnly(kMaxButtons, position);
+        return;
+    }
+    if (const int position = PositionOf(kSourceButtons, id); position >= 0) {
+        SelectSource(position + 1);
+        return;
+    }
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        if (id == LengthButton(length)) {
+            SetChecked(id, !Control<QAbstractButton>(id)->isChecked());
+            return;
+        }
+    }
+    using Handler = void (CWordSearchDlg::*)();
+    static constexpr std::pair<int, Handler> handlers[] = {
+        {1013, &CWordSearchDlg::OnSelectAll},    {1014, &CWordSearchDlg::OnSelectNone},
+        {1100, &CWordSearchDlg::OnSearch},       {1104, &CWordSearchDlg::OnChooseFile},
+        {1138, &CWordSearchDlg::OnWriteResult},  {1145, &CWordSearchDlg::ShowHelp},
+        {1147, &CWordSearchDlg::OnInterrupt},    {1148, &CWordSearchDlg::OnChooseFont},
+        {1152, &CWordSearchDlg::OnSearchWithin}, {1153, &CWordSearchDlg::OnCopy},
+        {1155, &CWordSearchDlg::OnToggleCase},   {1156, &CWordSearchDlg::OnPrint},
+        {1158, &CWordSearchDlg::OnSort},         {1163, &CWordSearchDlg::OnToggleWithLength},
+        {1164, &CWordSearchDlg::OnFocusPattern}, {1165, &CWordSearchDlg::OnToggleIJ},
+        {1166, &CWordSearchDlg::OnRestore},      {1, &CWordSearchDlg::accept},
+    };
+    for (const auto& [handlerId, handler] : handlers) {
+        if (handlerId == id) {
+            (this->*handler)();
+            return;
+        }
+    }
+}
+
+void CWordSearchDlg::SetChecked(int id, bool checked) {
+    const bool outer = changingChecks;
+    changingChecks = true;
+    Control<QAbstractButton>(id)->setChecked(checked);
+    changingChecks = outer;
+}
+
+void CWordSearchDlg::CheckOnly(std::span<const int> ids, int position) {
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        SetChecked(ids[i], static_cast<int>(i) == position);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,8 +563,8 @@ void CWordSearchDlg::OnInitDialog() {
         setWindowIcon(icon);
 
     OnSelectAll();
-    CheckInGroup(typeGroup, 0);  // "Volgorde"
-    CheckInGroup(maxGroup, 0);   // "100"
+    CheckOnly(kTypeIds, 0);     // "Volgorde"
+    CheckOnly(kMaxButtons, 0);  // "100"
     LoadSettings();
 
     listFont = QFont(fontFace);
@@ -466,7 +580,7 @@ void CWordSearchDlg::OnInitDialog() {
     ApplyListFont();
     OnFocusPattern();
 
-    Control<QCheckBox>(1165)->setChecked(session->ijAsOneLetter);
+    SetChecked(1165, session->ijAsOneLetter);
     PlaceNearCursor();
 }
 
@@ -474,9 +588,7 @@ void CWordSearchDlg::ApplyListFont() {
     resultList->setFont(listFont);
     patternBox->setFont(listFont);
     // The pattern box grows or shrinks with its font; it keeps its place.
-    QRect rect = patternBox->geometry();
-    rect.setHeight(patternBox->sizeHint().height());
-    patternBox->setGeometry(rect);
+    FitPatternBox();
 }
 
 void CWordSearchDlg::PlaceNearCursor() {
@@ -528,20 +640,30 @@ bool CWordSearchDlg::DoDataExchange(bool save) {
             OnFocusPattern();
             return false;
         }
-        typeIndex = typeGroup->checkedId();
-        maxIndex = maxGroup->checkedId();
+        const auto checkedPosition = [this](std::span<const int> ids) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                if (Control<QAbstractButton>(ids[i])->isChecked())
+                    return static_cast<int>(i);
+            }
+            return -1;
+        };
+        typeIndex = checkedPosition(kTypeIds);
+        maxIndex = checkedPosition(kMaxButtons);
         withoutLetters = withoutEdit->text();
         withLetters = withEdit->text();
         slashSet = slashEdit->text();
         backslashSet = backslashEdit->text();
     } else {
         patternBox->setEditText(patternText);
-        CheckInGroup(typeGroup, typeIndex);
-        CheckInGroup(maxGroup, maxIndex);
+        CheckOnly(kTypeIds, typeIndex);
+        CheckOnly(kMaxButtons, maxIndex);
         withoutEdit->setText(withoutLetters);
         withEdit->setText(withLetters);
         slashEdit->setText(slashSet);
         backslashEdit->setText(backslashSet);
+        // A box shows its text from the first letter, not scrolled to the caret.
+        for (QLineEdit* edit : {withoutEdit, withEdit, slashEdit, backslashEdit})
+            edit->setCursorPosition(0);
     }
     return true;
 }
@@ -620,12 +742,12 @@ void CWordSearchDlg::OnToggleCase() {
 
 void CWordSearchDlg::OnToggleWithLength() {
     session->OnToggleWithLength();
-    Control<QCheckBox>(1163)->setChecked(session->withLength);
+    SetChecked(1163, session->withLength);
 }
 
 void CWordSearchDlg::OnToggleIJ() {
     session->OnToggleIJ();
-    Control<QCheckBox>(1165)->setChecked(session->ijAsOneLetter);
+    SetChecked(1165, session->ijAsOneLetter);
 }
 
 void CWordSearchDlg::OnAnagramMinus() {
@@ -708,15 +830,13 @@ void CWordSearchDlg::ShowError(const QString& text) {
 // Word lengths, focus, font, help
 
 void CWordSearchDlg::OnSelectAll() {
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        Control<QAbstractButton>(LengthButton(length))->setChecked(true);
-    }
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        SetChecked(LengthButton(length), true);
 }
 
 void CWordSearchDlg::OnSelectNone() {
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        Control<QAbstractButton>(LengthButton(length))->setChecked(false);
-    }
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        SetChecked(LengthButton(length), false);
 }
 
 void CWordSearchDlg::OnFocusPattern() {
@@ -768,21 +888,15 @@ void CWordSearchDlg::ShowHelp() {
 // Word-file sources
 
 void CWordSearchDlg::SetSourcePressed(int source) {
-    pressedSource = source;
-    for (int i = 1; i <= 4; ++i) {
-        Control<QAbstractButton>(kSourceButtons[i - 1])->setChecked(i == source);
-    }
+    CheckOnly(kSourceButtons, source - 1);
 }
 
 void CWordSearchDlg::SelectSource(int source) {
     if (source < 1 || source > 4)
         return;
-    // The scan builds its file names from the current base as it goes; the
-    // click only toggled the button, which is put back.
-    if (session->IsSearching()) {
-        SetSourcePressed(pressedSource);
+    // The scan builds its file names from the current base as it goes.
+    if (session->IsSearching())
         return;
-    }
     session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
     services->SetTitle(std::string(titlePrefix) + session->currentBase);
     SetSourcePressed(source);

@@ -3,13 +3,17 @@
 //
 // The controls are laid out from a table in dialog units; each control's
 // objectName is its number ("1101"), so tests and tools find them by name.
-// Every modal question goes through Prompts. While a scan runs the commands
-// that would change the list or start another search are ignored,
-// "&Onderbreek" works, and closing the window interrupts the scan first.
+// Every modal question goes through Prompts. Every way of pressing a button
+// (mouse, keyboard, an accessibility action, toggle() or setChecked() from
+// outside) ends in OnCommand, so each has the effect of a click. While a scan
+// runs the commands that would change the list or start another search are
+// ignored, "&Onderbreek" works, and closing the window interrupts the scan
+// first.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <QDialog>
@@ -22,12 +26,12 @@
 #include "settings_file.h"
 
 class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QStyle;
 class QTextBrowser;
 
 namespace lexikorn {
@@ -61,6 +65,10 @@ class CWordSearchDlg : public QDialog {
     // (after telling the user) when the pattern box holds more than 299
     // characters; the members after the pattern then keep their values.
     bool DoDataExchange(bool save);
+
+    // The one entry of every button's command: what a click on control `id`
+    // does, however the button was pressed.
+    void OnCommand(int id);
 
     // Command handlers.
     void OnSearch();
@@ -107,6 +115,16 @@ class CWordSearchDlg : public QDialog {
     void FinishPendingClose();
     SearchOptions GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
+    // The program's own changes of a button's state; they are no presses.
+    void SetChecked(int id, bool checked);
+    // Checks the button at `position` of `ids` and clears the others; -1 clears all.
+    void CheckOnly(std::span<const int> ids, int position);
+    // A checkable button changed state without a click: put the state back and
+    // press it.
+    void OnToggledOutside(int id, bool checked);
+    // Gives the pattern box the height its font asks for, within the room
+    // above the row below it.
+    void FitPatternBox();
     void ShowError(const QString& text);
     template <typename T>
     T* Control(int id) const;
@@ -120,7 +138,7 @@ class CWordSearchDlg : public QDialog {
     bool initialised = false;
     enum class PendingClose { None, Accept, Reject };
     PendingClose pendingClose = PendingClose::None;
-    int pressedSource = 0;  // the source button shown pressed; 0: none
+    bool changingChecks = false;  // the program itself sets button states
 
     // The data-exchange members.
     QString patternText;
@@ -139,8 +157,7 @@ class CWordSearchDlg : public QDialog {
     QComboBox* patternBox = nullptr;
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
-    QButtonGroup* typeGroup = nullptr;
-    QButtonGroup* maxGroup = nullptr;
+    QStyle* templateStyle = nullptr;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;
 };

@@ -1,5 +1,6 @@
 // The Tip of the Day and the start-up's offer of it: the rotation through
 // "tips.txt", the profile's "Tip" section and the command-line switches.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -351,13 +352,45 @@ class TipDlgTest : public QObject {
     void controlsCarryAccessibleNames() {
         WriteTips(twoTips);
         CTipDlg dlg(prompts);
+        // What a screen reader reads: the accessible name, or a label's text.
         for (const char* id : {"1000", "1001", "1002", "1", "1004"}) {
-            QVERIFY2(!Control<QWidget>(dlg, id)->accessibleName().isEmpty(), id);
+            QAccessibleInterface* control =
+                QAccessible::queryAccessibleInterface(Control<QWidget>(dlg, id));
+            QVERIFY2(!control->text(QAccessible::Name).isEmpty(), id);
         }
         QCOMPARE(Control<QPushButton>(dlg, "1")->text(), QStringLiteral("&Sluiten"));
         QVERIFY(Control<QPushButton>(dlg, "1")->isDefault());
         QCOMPARE(Control<QPushButton>(dlg, "1002")->text(), QStringLiteral("&Volgende tip"));
         QCOMPARE(Control<QCheckBox>(dlg, "1001")->text(), QStringLiteral("&Toon tips bij start"));
+    }
+
+    void screenReadersReadTheTipAndTheHeading() {
+        WriteTips(twoTips);
+        CTipDlg dlg(prompts);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QAccessibleInterface* tip =
+            QAccessible::queryAccessibleInterface(Control<QLabel>(dlg, "1004"));
+        QCOMPARE(tip->text(QAccessible::Name).trimmed(), QStringLiteral("Tip A"));
+        QAccessibleInterface* next =
+            QAccessible::queryAccessibleInterface(Control<QPushButton>(dlg, "1002"));
+        QVERIFY(next->actionInterface() != nullptr);
+        next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(dlg.TipText(), std::string("Tip B\n"));
+        QCOMPARE(tip->text(QAccessible::Name).trimmed(), QStringLiteral("Tip B"));
+        QTest::mouseClick(Control<QPushButton>(dlg, "1002"), Qt::LeftButton);
+        QCOMPARE(tip->text(QAccessible::Name).trimmed(), QStringLiteral("Tip A"));
+
+        // The heading is one of the dialog's texts, not only pixels.
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&dlg);
+        QStringList texts;
+        for (int i = 0; i < dialog->childCount(); ++i) {
+            QAccessibleInterface* child = dialog->child(i);
+            if (child->role() == QAccessible::StaticText && !child->state().invisible)
+                texts << child->text(QAccessible::Name).trimmed();
+        }
+        QVERIFY2(texts.contains(QStringLiteral("Wist u dat...")), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains(QStringLiteral("Tip A")));
     }
 
     void ctimeLayout() {

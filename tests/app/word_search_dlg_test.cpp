@@ -1,15 +1,18 @@
 // The main window, driven through its controls by objectName, with every modal
 // question answered by a double. Runs on the offscreen platform.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -136,6 +139,10 @@ int LengthButton(int length) {
 const int kTypeIds[] = {1029, 1108, 1030, 1033, 1119, 1031, 1120, 1032, 1121, 1122};
 const int kMaxIds[] = {1134, 1135, 1136, 1137};
 
+QString AccessibleName(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
 bool HasFocus(QWidget* widget) {
     QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
@@ -150,6 +157,17 @@ class WordSearchDlgTest : public QObject {
     void initialState();
     void layoutFromTemplate();
     void tabOrderAndNames();
+    void screenReadersFindEveryName();
+    void everyWayOfPressingIsAClick_data();
+    void everyWayOfPressingIsAClick();
+    void everyCheckableButtonAlike();
+    void pressingFromOutsideKeepsSearchesInStep();
+    void tabStopsStayTheTemplates();
+    void noControlOverlapsAnother();
+    void pressedButtonsStandOut_data();
+    void pressedButtonsStandOut();
+    void letterBoxesShowTheirFirstLetter();
+    void filterLettersAreLimited();
     void escapeAndF2FocusThePatternBox();
     void enterRunsTheSearch();
     void typedLettersBecomeCapitals();
@@ -266,16 +284,52 @@ void WordSearchDlgTest::tabOrderAndNames() {
     } while (widget != start && order.size() < 100);
     QCOMPARE(order, expected);
 
-    // Every control carries a name for tools and screen readers.
+    // Every control carries a name for tools and screen readers: what the
+    // accessibility interface reports, an edit's name coming from its label.
     for (QWidget* child : w.dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         QVERIFY2(!child->objectName().isEmpty(), child->metaObject()->className());
-        QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
+        QVERIFY2(!AccessibleName(child).isEmpty(), qPrintable(child->objectName()));
     }
     QCOMPARE(w.Pattern()->accessibleName(), QStringLiteral("Zoekpatroon"));
-    QCOMPARE(w.List()->accessibleName(), QStringLiteral("Resultaat"));
     QCOMPARE(w.Button(1100)->accessibleName(), QStringLiteral("Ga zoeken"));
     QCOMPARE(w.Get<QCheckBox>(1165)->accessibleName(), QStringLiteral("IJ één letter"));
     QCOMPARE(w.Button(1151)->accessibleName(), QStringLiteral("ned"));
+}
+
+void WordSearchDlgTest::screenReadersFindEveryName() {
+    Window w;
+    w.Search("....");
+    QCOMPARE(AccessibleName(w.Get(1142)), QStringLiteral("Voortgang"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.List());
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Resultaat"));
+    // The list's items are the result lines.
+    QStringList items;
+    for (int i = 0; i < list->childCount(); ++i) {
+        const QString name = list->child(i)->text(QAccessible::Name);
+        if (!name.isEmpty())
+            items << name;
+    }
+    QCOMPARE(items, w.Lines());
+
+    // However the platform names an editable combo box (by its text), what it
+    // is stays said: in its description and in the name of the edit inside.
+    w.Pattern()->setEditText("HUIS");
+    QAccessibleInterface* pattern = QAccessible::queryAccessibleInterface(w.Pattern());
+    QCOMPARE(pattern->text(QAccessible::Description), QStringLiteral("Zoekpatroon"));
+    QCOMPARE(AccessibleName(w.Pattern()->lineEdit()), QStringLiteral("Zoekpatroon"));
+
+    // The letter boxes are named by their labels, and tied to them.
+    const std::pair<int, const char*> labelled[] = {
+        {1161, "Met:"}, {1162, "Zonder:"}, {1168, "Set voor /"}, {1169, "Set voor \\"}};
+    const char* labels[] = {"labelMet", "labelZonder", "labelSlash", "labelBackslash"};
+    for (std::size_t i = 0; i < std::size(labelled); ++i) {
+        const auto& [id, name] = labelled[i];
+        QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(w.Get(id));
+        QCOMPARE(edit->text(QAccessible::Name), QString::fromUtf8(name));
+        const auto relations = edit->relations(QAccessible::Label);
+        QCOMPARE(relations.size(), 1);
+        QCOMPARE(relations[0].first->object(), w.dlg->findChild<QLabel*>(labels[i]));
+    }
 }
 
 void WordSearchDlgTest::escapeAndF2FocusThePatternBox() {
@@ -768,6 +822,364 @@ void WordSearchDlgTest::help() {
     w.Button(1145)->click();
     QVERIFY(browser->toPlainText().contains("Zoektypen"));
     QVERIFY(w.dlg->isVisible());
+}
+
+namespace {
+
+// What a press may change: every checkable button's state, the captions and
+// the title that follow it, and the switches behind them. The window's own
+// folder reads "<dir>", so that two windows compare.
+QStringList WindowState(const Window& w) {
+    QStringList state;
+    for (QAbstractButton* button : w.dlg->findChildren<QAbstractButton*>()) {
+        if (button->isCheckable())
+            state << button->objectName() + (button->isChecked() ? "+" : "-");
+    }
+    state.sort();
+    const auto& session = w.dlg->Session();
+    state << "title " + w.dlg->windowTitle() << "1033 " + w.Button(1033)->text()
+          << "1155 " + w.Button(1155)->text()
+          << QStringLiteral("withLength %1").arg(session.withLength)
+          << QStringLiteral("ij %1").arg(session.ijAsOneLetter)
+          << QStringLiteral("count %1").arg(session.anagramMinusCount)
+          << "base " + Q(session.currentBase);
+    state.replaceInStrings(Q(w.dir.Path().string()), QStringLiteral("<dir>"));
+    return state;
+}
+
+int CheckedAmong(const Window& w, std::initializer_list<int> ids) {
+    int checked = 0;
+    for (int id : ids)
+        checked += w.Button(id)->isChecked() ? 1 : 0;
+    return checked;
+}
+
+void DoAccessibleAction(QWidget* control, const QString& action) {
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(control)->actionInterface();
+    QVERIFY(actions != nullptr);
+    // A checkable button offers Toggle; Press works on every button.
+    if (action != QAccessibleActionInterface::pressAction())
+        QVERIFY2(actions->actionNames().contains(action), qPrintable(control->objectName()));
+    actions->doAction(action);
+}
+
+// Presses control `id` the way `way` says.
+void PressBy(Window& w, int id, const QString& way) {
+    auto* button = w.Get<QAbstractButton>(id);
+    if (way == "mouse") {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (way == "space") {
+        QTest::keyClick(button, Qt::Key_Space);
+    } else if (way == "Press") {
+        // The press is shown for a moment before it clicks.
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        DoAccessibleAction(button, QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(clicks.size(), 1);
+    } else if (way == "Toggle") {
+        DoAccessibleAction(button, QAccessibleActionInterface::toggleAction());
+    } else if (way == "toggle()") {
+        button->toggle();
+    } else if (way == "setChecked") {
+        button->setChecked(!button->isChecked());
+    } else {
+        QFAIL(qPrintable(way));
+    }
+}
+
+}  // namespace
+
+void WordSearchDlgTest::everyWayOfPressingIsAClick_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("expected");  // lines of the state after a click
+    struct Control {
+        int id;
+        const char* name;
+        QStringList expected;
+    };
+    const Control checkable[] = {
+        {1163, "Met lengte", {"1163+", "withLength 1"}},
+        {1165, "IJ een letter", {"1165-", "ij 0"}},
+        {1150, "eng", {"1150+", "1151-", "title Lexikorn - <dir>/ENG", "base <dir>/ENG"}},
+        {1151, "ned again", {"1151+", "1150-", "title Lexikorn - <dir>/WRD", "base <dir>/WRD"}},
+        {1033, "Anagram-1", {"1033+", "1029-", "1033 Anagram-1", "count 1"}},
+        {1029, "Volgorde again", {"1029+", "1033-", "count 0"}},
+        {1108, "Frequentie", {"1108+", "1029-"}},
+        {1135, "500", {"1135+", "1134-"}},
+        {1134, "100 again", {"1134+", "1135-"}},
+        {1000, "length 2", {"1000-", "1001+"}},
+    };
+    for (const Control& c : checkable) {
+        for (const char* way : {"mouse", "space", "Press", "Toggle", "toggle()", "setChecked"}) {
+            QTest::addRow("%s, %s", c.name, way) << c.id << QString::fromLatin1(way) << c.expected;
+        }
+    }
+    const Control commands[] = {
+        {1155, "Hoofd", {"1155 Klein"}},
+        {1014, "Geen", {"1000-", "1028-"}},
+    };
+    for (const Control& c : commands) {
+        for (const char* way : {"mouse", "space", "Press"}) {
+            QTest::addRow("%s, %s", c.name, way) << c.id << QString::fromLatin1(way) << c.expected;
+        }
+    }
+}
+
+void WordSearchDlgTest::everyWayOfPressingIsAClick() {
+    QFETCH(int, id);
+    QFETCH(QString, way);
+    QFETCH(QStringList, expected);
+    Window reference;
+    QTest::mouseClick(reference.Get<QAbstractButton>(id), Qt::LeftButton);
+    const QStringList clicked = WindowState(reference);
+    for (const QString& line : expected)
+        QVERIFY2(clicked.contains(line), qPrintable(line));
+
+    Window w;
+    PressBy(w, id, way);
+    QCOMPARE(WindowState(w), clicked);
+    QCOMPARE(CheckedAmong(w, {1029, 1108, 1030, 1033, 1119, 1031, 1120, 1032, 1121, 1122}), 1);
+    QCOMPARE(CheckedAmong(w, {1134, 1135, 1136, 1137}), 1);
+    QCOMPARE(CheckedAmong(w, {1151, 1150, 1159, 1160}), 1);
+}
+
+void WordSearchDlgTest::everyCheckableButtonAlike() {
+    // One window per way of pressing; each goes through every checkable
+    // button twice, and after every press all windows look the same.
+    const QStringList ways = {"mouse", "Press", "Toggle", "toggle()", "setChecked"};
+    std::vector<std::unique_ptr<Window>> windows;
+    for (int i = 0; i < ways.size(); ++i)
+        windows.push_back(std::make_unique<Window>());
+    QList<int> ids;
+    for (QAbstractButton* button : windows[0]->dlg->findChildren<QAbstractButton*>()) {
+        if (button->isCheckable())
+            ids << button->objectName().toInt();
+    }
+    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 2);
+    std::sort(ids.begin(), ids.end());
+    for (int round = 0; round < 2; ++round) {
+        for (int id : ids) {
+            for (int i = 0; i < ways.size(); ++i)
+                PressBy(*windows[i], id, ways[i]);
+            const QStringList clicked = WindowState(*windows[0]);
+            for (int i = 1; i < ways.size(); ++i) {
+                QVERIFY2(WindowState(*windows[i]) == clicked,
+                         qPrintable(QStringLiteral("%1 by %2").arg(id).arg(ways[i])));
+            }
+        }
+    }
+}
+
+void WordSearchDlgTest::pressingFromOutsideKeepsSearchesInStep() {
+    Window w;
+    auto* withLength = w.Get<QCheckBox>(1163);
+    DoAccessibleAction(withLength, QAccessibleActionInterface::toggleAction());
+    QVERIFY(withLength->isChecked());
+    w.Search("HUIS");
+    QCOMPARE(w.Lines(), QStringList({" 4. HUIS", "Totaal: 1"}));
+
+    // The English set has no files: a search over it finds nothing.
+    DoAccessibleAction(w.Button(1150), QAccessibleActionInterface::toggleAction());
+    QVERIFY(w.Button(1150)->isChecked());
+    QVERIFY(!w.Button(1151)->isChecked());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.dir.File("ENG")));
+    w.Search("HUIS");
+    QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
+    w.Button(1151)->setChecked(true);
+    QVERIFY(!w.Button(1150)->isChecked());
+    w.Search("HUIS");
+    QCOMPARE(w.Lines(), QStringList({" 4. HUIS", "Totaal: 1"}));
+
+    // Anagram-1 counts on, whichever way it is pressed.
+    w.Button(1033)->setChecked(true);
+    QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
+    DoAccessibleAction(w.Button(1033), QAccessibleActionInterface::toggleAction());
+    QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-2"));
+    QTest::mouseClick(w.Button(1033), Qt::LeftButton);
+    QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-3"));
+    QCOMPARE(w.dlg->Session().anagramMinusCount, 3);
+    QVERIFY(!w.Button(1029)->isChecked());
+}
+
+namespace {
+
+// The direct child of the dialog that holds `widget` (the combo box for its edit).
+QString ControlName(QWidget* dialog, QWidget* widget) {
+    while (widget != nullptr && widget->parentWidget() != dialog)
+        widget = widget->parentWidget();
+    return widget != nullptr ? widget->objectName() : QStringLiteral("(none)");
+}
+
+}  // namespace
+
+void WordSearchDlgTest::tabStopsStayTheTemplates() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    const QStringList stops = {
+        "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104", "1151",
+        "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160", "1161",
+        "1162", "1163", "1165", "1166", "1168", "1169", "1101",
+    };
+    const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
+        w.Pattern()->setFocus();
+        QStringList visited;
+        for (int i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            visited << ControlName(w.dlg.get(), QApplication::focusWidget());
+        }
+        return visited;
+    };
+    QStringList backwards(stops.rbegin() + 1, stops.rend());
+    backwards << "1101";
+    QCOMPARE(tabRound(Qt::NoModifier), stops);
+    QCOMPARE(tabRound(Qt::ShiftModifier), backwards);
+    // Buttons clicked with the mouse may take the focus, but never become stops.
+    for (int id : {1108, 1135, 1000, 1033, 1150}) {
+        QTest::mouseClick(w.Button(id), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != w.Button(id));
+    }
+    QCOMPARE(tabRound(Qt::NoModifier), stops);
+    QCOMPARE(tabRound(Qt::ShiftModifier), backwards);
+}
+
+void WordSearchDlgTest::noControlOverlapsAnother() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(w.dlg.get()));
+    w.Search("HUIS*");
+    const auto check = [&] {
+        QList<QWidget*> controls;
+        QList<QGroupBox*> groups;
+        for (QWidget* child :
+             w.dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible())
+                continue;
+            if (auto* group = qobject_cast<QGroupBox*>(child)) {
+                groups << group;
+            } else {
+                controls << child;
+            }
+        }
+        for (QWidget* control : controls) {
+            const QString name = control->objectName();
+            QVERIFY2(w.dlg->rect().contains(control->geometry()), qPrintable(name));
+            for (QWidget* other : controls) {
+                QVERIFY2(other == control || !control->geometry().intersects(other->geometry()),
+                         qPrintable(name + " / " + other->objectName()));
+            }
+            // Inside a group's frame, below its caption, or clear of it.
+            for (QGroupBox* group : groups) {
+                const QRect inside = group->contentsRect().translated(group->pos());
+                QVERIFY2(!control->geometry().intersects(group->geometry()) ||
+                             inside.contains(control->geometry()),
+                         qPrintable(name + " / " + group->objectName()));
+            }
+        }
+        // The pattern box shows a whole line of its font.
+        QVERIFY(w.Pattern()->lineEdit()->height() >= w.Pattern()->fontMetrics().height());
+    };
+    check();
+    QVERIFY(w.Pattern()->height() > lexikorn::DialogUnitRect(w.dlg->font(), 0, 0, 0, 12).height());
+    // A larger list font grows the pattern box no further than its room.
+    w.prompts.fontAnswer = QFont(QStringLiteral("DejaVu Sans Mono"), 40);
+    w.Button(1148)->click();
+    check();
+}
+
+void WordSearchDlgTest::pressedButtonsStandOut_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << QApplication::palette();
+    // Light, mid and dark shades derived from the button colour, as a theme would.
+    QPalette dark(QColor(60, 60, 64), QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(38, 110, 190));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    QTest::newRow("dark") << dark;
+}
+
+void WordSearchDlgTest::pressedButtonsStandOut() {
+    QFETCH(QPalette, palette);
+    Window w;
+    w.dlg->setPalette(palette);
+    QVERIFY(QTest::qWaitForWindowExposed(w.dlg.get()));
+    const QImage shot = w.dlg->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    // The mean colour of a strip inside a button, left of its caption.
+    const auto fill = [&](int id) {
+        const QRect button = w.Button(id)->geometry();
+        const QRect strip(button.left() + 3, button.top() + 4, 3, button.height() - 8);
+        long red = 0, green = 0, blue = 0, count = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QColor c = shot.pixelColor(QPoint(x, y) * ratio);
+                red += c.red();
+                green += c.green();
+                blue += c.blue();
+                ++count;
+            }
+        }
+        return QColor(int(red / count), int(green / count), int(blue / count));
+    };
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor button = palette.color(QPalette::Button);
+    // Pressed and released type, maximum, length and source buttons.
+    const std::pair<int, int> pairs[] = {{1029, 1030}, {1134, 1135}, {1151, 1150}};
+    for (const auto& [pressedId, releasedId] : pairs) {
+        const QColor pressed = fill(pressedId);
+        const QColor released = fill(releasedId);
+        const QString colours = pressed.name() + " / " + released.name();
+        QVERIFY2(distance(pressed, released) > 120, qPrintable(colours));
+        QVERIFY2(distance(pressed, highlight) < distance(pressed, button), qPrintable(colours));
+        QVERIFY2(distance(released, button) < distance(released, highlight), qPrintable(colours));
+    }
+    w.Button(1014)->click();  // all lengths released
+    const QImage released = w.dlg->grab().toImage();
+    const QRect length = w.Button(1000)->geometry();
+    QVERIFY(shot.copy(QRect(length.topLeft() * ratio, length.size() * ratio)) !=
+            released.copy(QRect(length.topLeft() * ratio, length.size() * ratio)));
+}
+
+void WordSearchDlgTest::letterBoxesShowTheirFirstLetter() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(w.dlg.get()));
+    for (int id : {1168, 1169}) {
+        QWidget* box = w.Get(id);
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(box)->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->cursorPosition(), 0);
+        const QRect shown(box->mapToGlobal(QPoint(0, 0)), box->size());
+        QVERIFY2(shown.contains(text->characterRect(0).center()), qPrintable(box->objectName()));
+    }
+    // The backslash set is longer than its box: its end is out of view.
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(w.Get(1169))->textInterface();
+    const QRect shown(w.Get(1169)->mapToGlobal(QPoint(0, 0)), w.Get(1169)->size());
+    QVERIFY(!shown.contains(text->characterRect(text->characterCount() - 1).center()));
+}
+
+void WordSearchDlgTest::filterLettersAreLimited() {
+    Window w;
+    for (int id : {1161, 1162}) {
+        auto* edit = w.Get<QLineEdit>(id);
+        edit->setText(QString(400, QLatin1Char('E')));
+        QCOMPARE(edit->text().size(), 299);
+        QTest::keyClick(edit, Qt::Key_A);
+        QCOMPARE(edit->text().size(), 299);
+        edit->clear();
+    }
+    w.Get<QLineEdit>(1161)->setText(QString(299, QLatin1Char('E')));
+    w.Search("....");
+    QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
+    QVERIFY(w.prompts.messages.empty());
 }
 
 int main(int argc, char** argv) {
