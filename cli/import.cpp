@@ -64,6 +64,51 @@ void UpperCaseCp1252(std::string& text) {
         c = static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
 }
 
+void FoldAccents(std::string& text) {
+    // Plain capital of each byte 0x80 to 0xFF, or 0 when the byte stays.
+    static constexpr auto kPlain = [] {
+        std::array<char, 128> plain{};
+        const auto set = [&](unsigned char from, unsigned char to, char letter) {
+            for (unsigned c = from; c <= to; ++c)
+                plain[c - 0x80] = letter;
+        };
+        set(0xC0, 0xC5, 'A');  // À to Å
+        set(0xC7, 0xC7, 'C');
+        set(0xC8, 0xCB, 'E');
+        set(0xCC, 0xCF, 'I');
+        set(0xD1, 0xD1, 'N');
+        set(0xD2, 0xD6, 'O');
+        set(0xD8, 0xD8, 'O');
+        set(0xD9, 0xDC, 'U');
+        set(0xDD, 0xDD, 'Y');
+        set(0x9F, 0x9F, 'Y');  // Ÿ
+        set(0x8A, 0x8A, 'S');  // Š
+        set(0x8E, 0x8E, 'Z');  // Ž
+        return plain;
+    }();
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return;
+    }
+    std::string folded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            folded += c;
+        else if (kPlain[byte - 0x80] != 0)
+            folded += kPlain[byte - 0x80];
+        else if (byte == 0xC6)  // Æ
+            folded += "AE";
+        else if (byte == 0x8C)  // Œ
+            folded += "OE";
+        else if (byte == 0xDF)  // ß
+            folded += "SS";
+        else
+            folded += c;
+    }
+    text = std::move(folded);
+}
+
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -112,7 +157,8 @@ int ImportReport::Skipped() const {
     return duplicates + tooShort + tooLong + outsideCp1252 + invalidUtf8 + controlChars;
 }
 
-ImportReport ImportWordList(const std::string& source, const std::string& base, bool force) {
+ImportReport ImportWordList(const std::string& source, const std::string& base,
+                            const ImportOptions& options) {
     ImportReport report;
     if (base.empty()) {
         report.error = "BASE is leeg: geef een pad zoals data/ned/WRD";
@@ -127,7 +173,7 @@ ImportReport ImportWordList(const std::string& source, const std::string& base, 
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         names.push_back(WordFileName(base, length));
     }
-    if (!force) {
+    if (!options.force) {
         for (const auto& name : names) {
             std::error_code error;
             if (std::filesystem::symlink_status(name, error).type() !=
@@ -178,6 +224,9 @@ ImportReport ImportWordList(const std::string& source, const std::string& base, 
             ++report.controlChars;
             continue;
         }
+        UpperCaseCp1252(*entry);
+        if (options.foldAccents)
+            FoldAccents(*entry);  // Æ as AE: the length may grow
         if (entry->size() < 2) {
             ++report.tooShort;
             continue;
@@ -186,7 +235,6 @@ ImportReport ImportWordList(const std::string& source, const std::string& base, 
             ++report.tooLong;
             continue;
         }
-        UpperCaseCp1252(*entry);
         if (!seen.insert(*entry).second) {
             ++report.duplicates;
             continue;

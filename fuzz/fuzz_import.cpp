@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string source = file.Path();
     const std::string base = (WorkFolder() / "W").string();
 
-    const ImportReport report = ImportWordList(source, base, true);
+    const ImportReport report =
+        ImportWordList(source, base, {.force = true, .foldAccents = size % 2 == 1});
     if (!report.ok && report.error.empty())
         std::abort();
     if (report.ok) {

@@ -8,6 +8,7 @@
 #include "cli_run.h"
 #include "fixture.h"
 #include "import.h"
+#include "printable.h"
 
 namespace lexikorn::testing {
 namespace {
@@ -143,6 +144,60 @@ TEST_F(ImportTest, UnreadableSourceOrUnwritableBase) {
     run = Import({"een.txt", "bezet/WRD"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err, "");
+}
+
+TEST_F(ImportTest, FoldAccentsWritesPlainCapitalsAndDropsTheRepeats) {
+    WriteBytes(dir.Path() / "list.txt",
+               "\xC3\xA1lle\n"     // álle
+               "alle\n"            // a repeat once folded
+               "ego\xC3\xAFste\n"  // egoïste
+               "\xC3\x86sop\n"     // Æsop: one letter more
+               "stra\xC3\x9F"
+               "e\n"                // straße
+               "\xC5\x93uvre\n"     // œuvre
+               "gar\xC3\xA7on\n");  // garçon
+    const CliRun run = Import({"--fold-accents", "list.txt", "set/WRD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(File(4), "ALLE\r\n");
+    EXPECT_EQ(File(5), "AESOP\r\n");
+    EXPECT_EQ(File(6), "OEUVRE\r\nGARCON\r\n");
+    EXPECT_EQ(File(7), "EGOISTE\r\nSTRASSE\r\n");
+    EXPECT_NE(run.out.find("  dubbel (na hoofdletters): 1\n"), std::string::npos) << run.out;
+
+    // The accented word no longer slips through the byte rules of the matchers.
+    const CliRun telephone = RunProgram(
+        CliPath(), {"search", "--base", "set/WRD", "--type", "telefoon", "2553"}, dir.Path());
+    EXPECT_EQ(telephone.out, "ALLE\nTotaal: 1, n = 2553\n");
+
+    // Without the option the accents stay.
+    ASSERT_EQ(Import({"--force", "list.txt", "set/WRD"}).status, 0);
+    EXPECT_EQ(File(4), "\xC1LLE\r\nALLE\r\n\xC6SOP\r\n");
+}
+
+TEST(FoldAccents, EveryAccentedLetterOfWindows1252) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5", "AAAAAAAAAAAA"},
+        {"\xC7\xE7", "CC"},
+        {"\xC8\xC9\xCA\xCB\xE8\xE9\xEA\xEB", "EEEEEEEE"},
+        {"\xCC\xCD\xCE\xCF\xEC\xED\xEE\xEF", "IIIIIIII"},
+        {"\xD1\xF1", "NN"},
+        {"\xD2\xD3\xD4\xD5\xD6\xD8\xF2\xF3\xF4\xF5\xF6\xF8", "OOOOOOOOOOOO"},
+        {"\xD9\xDA\xDB\xDC\xF9\xFA\xFB\xFC", "UUUUUUUU"},
+        {"\xDD\xFD\x9F\xFF", "YYYY"},
+        {"\x8A\x9A\x8E\x9E", "SSZZ"},  // Š š Ž ž
+        {"\xC6\xE6", "AEAE"},
+        {"\x8C\x9C", "OEOE"},
+        {"\xDF", "SS"},
+        // Letters without a diacritic, signs and plain text stay.
+        {"\xD0\xDE\xD7\xB5\x80 A-1", "\xD0\xDE\xD7\xB5\x80 A-1"},
+        {"", ""},
+    };
+    for (auto [text, expected] : cases) {
+        SCOPED_TRACE(Printable(text));
+        UpperCaseCp1252(text);
+        FoldAccents(text);
+        EXPECT_EQ(text, expected);
+    }
 }
 
 TEST(UpperCaseCp1252, LettersOfWindows1252) {
