@@ -76,14 +76,11 @@ std::string Listing(const std::vector<std::string>& lines) {
     return text + "Totaal: " + std::to_string(lines.size()) + "\n";
 }
 
+// Runs the command over a word-file set that the test writes.
 class AnagramsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        base = dir.File("set/WRD");
-        std::map<int, std::vector<std::string>> byLength;
-        for (const auto& word : kWords)
-            byLength[static_cast<int>(word.size())].push_back(word);
-        WriteWordFileSet(base, byLength);
+    void MakeSet(const std::map<int, std::vector<std::string>>& words) {
+        WriteWordFileSet(base, words);
     }
 
     CliRun Anagrams(Args args) {
@@ -92,10 +89,14 @@ class AnagramsTest : public ::testing::Test {
     }
 
     TempDir dir;
-    std::string base;
+    std::string base = dir.File("set/WRD");
 };
 
 TEST_F(AnagramsTest, AgreesWithBruteForceOnRandomPhrases) {
+    std::map<int, std::vector<std::string>> byLength;
+    for (const auto& word : kWords)
+        byLength[static_cast<int>(word.size())].push_back(word);
+    MakeSet(byLength);
     std::mt19937 random(12);
     int withAnagrams = 0;
     for (int round = 0; round < 40; ++round) {
@@ -122,26 +123,17 @@ TEST_F(AnagramsTest, AgreesWithBruteForceOnRandomPhrases) {
 }
 
 // A set for the rules: IJ, letters with diacritics, a two-word entry.
-class AnagramRulesTest : public ::testing::Test {
+class AnagramRulesTest : public AnagramsTest {
   protected:
     void SetUp() override {
-        base = dir.File("set/WRD");
-        WriteWordFileSet(base, {
-                                   {2, {"AL", "TA", "AS", "DE"}},
-                                   {3, {"TAS", "LAS", "SLA", "LAT", "IJS", "TAS"}},
-                                   {4, {"TAAL", "CAF\xC9", "CAFE"}},
-                                   {5, {"STAAL"}},
-                                   {8, {"ART DECO"}},
-                               });
+        MakeSet({
+            {2, {"AL", "TA", "AS", "DE"}},
+            {3, {"TAS", "LAS", "SLA", "LAT", "IJS", "TAS"}},
+            {4, {"TAAL", "CAF\xC9", "CAFE"}},
+            {5, {"STAAL"}},
+            {8, {"ART DECO"}},
+        });
     }
-
-    CliRun Anagrams(Args args) {
-        args.insert(args.begin(), {"anagrams", "--base", base});
-        return RunProgram(CliPath(), args, dir.Path());
-    }
-
-    TempDir dir;
-    std::string base;
 };
 
 TEST_F(AnagramRulesTest, Options) {
