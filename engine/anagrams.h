@@ -43,7 +43,8 @@ struct AnagramQuery {
     std::string letters;  // the phrase: anagram letters only, at most kMaxAnagramLetters
     int maxWords = 3;     // 1 to kMaxAnagramWords
     int minLength = 2;
-    // lengthSelected[n]: words of n letters take part (n = 2 to 19, 19 for 19 and more).
+    // lengthSelected[n]: the words of the file of n letters take part (n = 2 to 19,
+    // 19 for 19 and more).
     std::array<bool, 20> lengthSelected{};
     std::string withWord;          // anagram letters, or empty
     std::vector<int> enumeration;  // word lengths in line order, or empty
