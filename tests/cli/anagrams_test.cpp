@@ -29,43 +29,94 @@ std::string Sorted(std::string text) {
     return text;
 }
 
+using WordList = std::vector<std::string>;
+
 // All multisets of one to `most` words of `words` whose letters are `phrase`,
-// as lines, fewer words first and then ascending.
-std::vector<std::string> Reference(const std::vector<std::string>& words, const std::string& phrase,
-                                   int most) {
-    std::vector<std::string> sorted = words;
-    std::sort(sorted.begin(), sorted.end());
+// each as its words ascending.
+std::vector<WordList> Multisets(WordList words, const std::string& phrase, int most) {
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
     const std::string target = Sorted(phrase);
-    std::vector<std::pair<int, std::string>> found;
-    std::vector<int> picked;
+    std::vector<WordList> found;
+    WordList picked;
     std::function<void(std::size_t, std::size_t)> pick = [&](std::size_t from,
                                                              std::size_t letters) {
         if (letters == target.size()) {
             std::string joined;
-            std::string line;
-            for (int index : picked) {
-                joined += sorted[index];
-                line += (line.empty() ? "" : " ") + sorted[index];
-            }
+            for (const auto& word : picked)
+                joined += word;
             if (Sorted(joined) == target)
-                found.emplace_back(static_cast<int>(picked.size()), line);
+                found.push_back(picked);
             return;
         }
         if (picked.size() == static_cast<std::size_t>(most))
             return;
-        for (std::size_t i = from; i < sorted.size(); ++i) {
-            if (letters + sorted[i].size() > target.size())
+        for (std::size_t i = from; i < words.size(); ++i) {
+            if (letters + words[i].size() > target.size())
                 continue;
-            picked.push_back(static_cast<int>(i));
-            pick(i, letters + sorted[i].size());
+            picked.push_back(words[i]);
+            pick(i, letters + words[i].size());
             picked.pop_back();
         }
     };
     pick(0, 0);
-    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string Join(const WordList& words) {
+    std::string line;
+    for (const auto& word : words)
+        line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+// The lines of `sets`: fewer words first, then ascending.
+std::vector<std::string> Lines(std::vector<WordList> sets) {
+    std::sort(sets.begin(), sets.end(), [](const WordList& a, const WordList& b) {
+        return a.size() != b.size() ? a.size() < b.size() : Join(a) < Join(b);
+    });
     std::vector<std::string> lines;
-    for (const auto& [count, line] : found)
-        lines.push_back(line);
+    for (const auto& set : sets)
+        lines.push_back(Join(set));
+    return lines;
+}
+
+// The lines that hold `with`, from the set's words and `with` (once, when the
+// set lacks it).
+std::vector<std::string> WithReference(const WordList& words, const std::string& phrase, int most,
+                                       const std::string& with) {
+    const bool inSet = std::find(words.begin(), words.end(), with) != words.end();
+    WordList all = words;
+    all.push_back(with);
+    std::vector<WordList> kept;
+    for (auto& set : Multisets(all, phrase, most)) {
+        const auto count = std::count(set.begin(), set.end(), with);
+        if (count >= 1 && (inSet || count == 1))
+            kept.push_back(set);
+    }
+    return Lines(kept);
+}
+
+// The lines of exactly the lengths of `enumeration`, in its order.
+std::vector<std::string> EnumerationReference(const WordList& words, const std::string& phrase,
+                                              const std::vector<int>& enumeration) {
+    std::vector<std::string> lines;
+    for (const auto& set : Multisets(words, phrase, static_cast<int>(enumeration.size()))) {
+        WordList rest = set;  // ascending
+        WordList line;
+        for (const int length : enumeration) {
+            const auto word = std::find_if(rest.begin(), rest.end(), [&](const std::string& w) {
+                return static_cast<int>(w.size()) == length;
+            });
+            if (word == rest.end())
+                break;
+            line.push_back(*word);
+            rest.erase(word);
+        }
+        if (rest.empty() && line.size() == enumeration.size())
+            lines.push_back(Join(line));
+    }
+    std::sort(lines.begin(), lines.end());
     return lines;
 }
 
@@ -97,29 +148,65 @@ TEST_F(AnagramsTest, AgreesWithBruteForceOnRandomPhrases) {
     for (const auto& word : kWords)
         byLength[static_cast<int>(word.size())].push_back(word);
     MakeSet(byLength);
+
     std::mt19937 random(12);
     int withAnagrams = 0;
-    for (int round = 0; round < 40; ++round) {
-        // Two to four words of the set, sometimes with one letter changed, shuffled.
+    for (int round = 0; round < 60; ++round) {
+        // One to three words of the set, sometimes with one letter changed, shuffled.
+        WordList parts;
         std::string phrase;
-        const int parts = 1 + static_cast<int>(random() % 3);
-        for (int i = 0; i < parts; ++i)
-            phrase += kWords[random() % kWords.size()];
-        if (round % 4 == 3)
+        const int count = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < count; ++i) {
+            parts.push_back(kWords[random() % kWords.size()]);
+            phrase += parts.back();
+        }
+        if (round % 8 == 7)
             phrase[random() % phrase.size()] = static_cast<char>('A' + random() % 26);
         std::shuffle(phrase.begin(), phrase.end(), random);
         const int most = 2 + round % 3;
-        SCOPED_TRACE(phrase + " --words " + std::to_string(most));
 
-        const CliRun run = Anagrams({"--words", std::to_string(most), "--max", "100000", phrase});
+        Args args = {"--max", "100000"};
+        std::vector<std::string> expected;
+        switch (round % 3) {
+            case 0:
+                args.insert(args.end(), {"--words", std::to_string(most)});
+                expected = Lines(Multisets(kWords, phrase, most));
+                break;
+            case 1: {
+                // A word of the phrase, or one that the set lacks.
+                const std::string with = round % 2 == 0 ? parts.front() : "QX";
+                if (with == "QX")
+                    phrase += "XQ";
+                args.insert(args.end(), {"--words", std::to_string(most), "--with", with});
+                expected = WithReference(kWords, phrase, most, with);
+                break;
+            }
+            default: {
+                std::vector<int> enumeration;
+                std::string text;
+                for (const auto& part : parts) {
+                    enumeration.push_back(static_cast<int>(part.size()));
+                    text += (text.empty() ? "" : ",") + std::to_string(part.size());
+                }
+                args.insert(args.end(), {"--enumeration", text});
+                expected = EnumerationReference(kWords, phrase, enumeration);
+                break;
+            }
+        }
+        args.push_back(phrase);
+        std::string described;
+        for (const auto& arg : args)
+            described += " '" + arg + "'";
+        SCOPED_TRACE(described);
+
+        const CliRun run = Anagrams(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<std::string> expected = Reference(kWords, phrase, most);
         EXPECT_EQ(run.out, Listing(expected));
         if (expected.size() >= 2)
             ++withAnagrams;
     }
-    // The phrases are such that most have several anagrams.
-    EXPECT_GT(withAnagrams, 20);
+    // The phrases are such that many have several anagrams.
+    EXPECT_GT(withAnagrams, 25);
 }
 
 // A set for the rules: IJ, letters with diacritics, a two-word entry.
