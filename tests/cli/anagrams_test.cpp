@@ -194,10 +194,7 @@ TEST_F(AnagramsTest, AgreesWithBruteForceOnRandomPhrases) {
             }
         }
         args.push_back(phrase);
-        std::string described;
-        for (const auto& arg : args)
-            described += " '" + arg + "'";
-        SCOPED_TRACE(described);
+        SCOPED_TRACE(Describe(args));
 
         const CliRun run = Anagrams(args);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -262,10 +259,7 @@ TEST_F(AnagramRulesTest, Options) {
         {{"ARTDECO"}, "Totaal: 0\n"},
     };
     for (const auto& [args, out] : cases) {
-        std::string described;
-        for (const auto& arg : args)
-            described += " '" + arg + "'";
-        SCOPED_TRACE(described);
+        SCOPED_TRACE(Describe(args));
         const CliRun run = Anagrams(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, out);
@@ -299,10 +293,7 @@ TEST_F(AnagramRulesTest, BadInputIsRefusedWithAMessage) {
         {std::string(256, 'A')},
     };
     for (const auto& args : cases) {
-        std::string described;
-        for (const auto& arg : args)
-            described += " '" + arg + "'";
-        SCOPED_TRACE(described);
+        SCOPED_TRACE(Describe(args));
         const CliRun run = Anagrams(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
