@@ -5,6 +5,7 @@
 //   Scan/<type>/<pattern>       a whole "&Ga zoeken" over the files, every
 //                               length ticked, no maximum: reading included
 //   Window/...                  (with the window) 15000 lines into the list
+//   Anagrams/..., Naive/...     multi-word anagrams (anagrams_bench.cpp)
 //
 // The set is LEXIKORN_BENCH_BASE, else the Dutch set that scripts/run.sh
 // builds (data/ned/WRD). Without it the program says so and measures nothing.
@@ -23,6 +24,10 @@
 #include "search_session.h"
 #include "window_services.h"
 #include "word_file.h"
+
+namespace lexikorn {
+void RegisterAnagramBenchmarks(const std::string& base);
+}  // namespace lexikorn
 
 #ifdef LEXIKORN_BENCH_WINDOW
 namespace lexikorn {
@@ -193,6 +198,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Scan/" + name).c_str(), ScanAll, base, c)
             ->Unit(benchmark::kMillisecond);
     }
+    RegisterAnagramBenchmarks(base);
 #ifdef LEXIKORN_BENCH_WINDOW
     RegisterWindowBenchmarks(base);
 #endif

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "anagrams_command.h"
+#include "command_line.h"
 #include "cp1252.h"
 #include "import.h"
 #include "line_sort.h"
@@ -36,10 +38,6 @@ namespace lexikorn {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitRefused = 1;
-constexpr int kExitUsage = 2;
-
 // "Met:" and "Zonder:" hold at most as much as the pattern box.
 constexpr std::size_t kMaxFilterChars = 299;
 
@@ -50,7 +48,10 @@ constexpr std::string_view kUsage =
     "(\"&Doorzoeken\")\n"
     "  lexikorn-cli sort [--order N]             een resultatenlijst van stdin sorteren "
     "(\"Sorteer\")\n"
-    "  lexikorn-cli import [--force] BRON BASIS  een woordbestandenset maken uit een woordenlijst\n"
+    "  lexikorn-cli import [--force] [--fold-accents] BRON BASIS\n"
+    "                                            een woordbestandenset maken uit een woordenlijst\n"
+    "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N woorden van de "
+    "set\n"
     "  lexikorn-cli --help | --version\n"
     "\n"
     "Opties van search en within:\n"
@@ -78,12 +79,20 @@ constexpr std::string_view kUsage =
     "                           3 achterstevoren aflopend\n"
     "Alleen voor import:\n"
     "  --force                  bestaande woordbestanden overschrijven\n"
+    "  --fold-accents           letters met accenten als hun kale hoofdletter (É als E, Æ als AE)\n"
+    "Opties van anagrams:\n"
+    "  --words N                hoogstens N woorden per regel, 1 tot 6 (standaard 3)\n"
+    "  --min-length L           woorden van minstens L letters (standaard 2)\n"
+    "  --with WOORD             elke regel bevat WOORD; zijn letters gaan van LETTERS af\n"
+    "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals 3,6\n"
+    "                           (niet samen met --words)\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
     "Afsluitstatus: 0 lijst geschreven, 1 zoekopdracht geweigerd (\"Patroon fout\",\n"
     "\"Specificeer woordbestand\"), 2 verkeerd gebruik of onleesbare invoer.\n";
 
-enum CommandBit : int { kSearch = 1, kWithin = 2, kSort = 4, kImport = 8 };
+enum CommandBit : int { kSearch = 1, kWithin = 2, kSort = 4, kImport = 8, kAnagrams = 16 };
 
 struct OptionSpec {
     std::string_view name;
@@ -93,37 +102,24 @@ struct OptionSpec {
 
 constexpr OptionSpec kOptions[] = {
     {"type", true, kSearch | kWithin},
-    {"max", true, kSearch | kWithin},
-    {"with", true, kSearch | kWithin},
+    {"max", true, kSearch | kWithin | kAnagrams},
+    {"with", true, kSearch | kWithin | kAnagrams},
     {"without", true, kSearch | kWithin},
     {"slash-set", true, kSearch | kWithin},
     {"backslash-set", true, kSearch | kWithin},
-    {"lower", false, kSearch | kWithin},
+    {"lower", false, kSearch | kWithin | kAnagrams},
     {"with-length", false, kSearch | kWithin},
-    {"keep-ij", false, kSearch | kWithin},
-    {"raw", false, kSearch | kWithin | kSort},
-    {"lengths", true, kSearch},
-    {"base", true, kSearch},
-    {"source", true, kSearch},
+    {"keep-ij", false, kSearch | kWithin | kAnagrams},
+    {"raw", false, kSearch | kWithin | kSort | kAnagrams},
+    {"lengths", true, kSearch | kAnagrams},
+    {"base", true, kSearch | kAnagrams},
+    {"source", true, kSearch | kAnagrams},
     {"order", true, kSort},
     {"force", false, kImport},
-};
-
-struct CommandLine {
-    std::map<std::string, std::string, std::less<>> options;  // a flag maps to ""
-    std::vector<std::string> positionals;
-    bool help = false;
-
-    bool Has(std::string_view name) const { return options.find(name) != options.end(); }
-    const std::string* Get(std::string_view name) const {
-        const auto found = options.find(name);
-        return found == options.end() ? nullptr : &found->second;
-    }
-};
-
-// A usage fault: its message goes to stderr and the exit status is 2.
-struct Fault {
-    std::string message;
+    {"fold-accents", false, kImport},
+    {"words", true, kAnagrams},
+    {"min-length", true, kAnagrams},
+    {"enumeration", true, kAnagrams},
 };
 
 std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args, int command,
@@ -173,39 +169,6 @@ std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args, int 
         line.options[std::string(name)] = value.value_or("");
     }
     return std::nullopt;
-}
-
-std::optional<long long> ParseWholeNumber(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// "5,7", "2-19", "4,10-12": the lengths 2 to 19 to tick.
-std::optional<std::array<bool, 20>> ParseLengths(std::string_view text) {
-    std::array<bool, 20> selected{};
-    if (text.empty())
-        return std::nullopt;
-    while (true) {
-        const auto comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
-        const auto dash = item.find('-');
-        const auto low = ParseWholeNumber(item.substr(0, dash));
-        const auto high =
-            dash == std::string_view::npos ? low : ParseWholeNumber(item.substr(dash + 1));
-        if (!low || !high || *low < kMinWordLength || *high > kMaxWordLength || *low > *high) {
-            return std::nullopt;
-        }
-        for (long long length = *low; length <= *high; ++length)
-            selected[length] = true;
-        if (comma == std::string_view::npos)
-            break;
-        text.remove_prefix(comma + 1);
-    }
-    return selected;
 }
 
 // Windows-1252 and UTF-8 agree on ASCII, which nearly every line is.
@@ -344,6 +307,10 @@ class Runner {
     int Within(const CommandLine& line);
     int Sort(const CommandLine& line);
     int Import(const CommandLine& line);
+    int Anagrams(const CommandLine& line);
+
+    // The word-file set of --base, else of --source in the settings file.
+    std::optional<Fault> ChooseBase(const CommandLine& line, std::string& base);
 
     // Text from the user in Windows-1252, upper-cased as the window's boxes do.
     std::optional<std::string> Letters(const std::string& text, bool raw, bool upper = true);
@@ -471,6 +438,31 @@ void Runner::WarnUnopenedWordFiles(const SearchSession& session) {
     }
 }
 
+std::optional<Fault> Runner::ChooseBase(const CommandLine& line, std::string& base) {
+    int source = 1;
+    if (const std::string* text = line.Get("source")) {
+        const auto value = ParseWholeNumber(*text);
+        if (!value || *value < 1 || *value > 4) {
+            return Fault{"--source verwacht 1, 2, 3 of 4, niet: " + *text};
+        }
+        source = static_cast<int>(*value);
+    }
+    if (const std::string* given = line.Get("base")) {
+        // A path is a file name of this system: its bytes go to the engine as given.
+        if (given->size() > static_cast<std::size_t>(kMaxBasePathChars)) {
+            return Fault{"--base is langer dan 259 tekens"};
+        }
+        base = *given;
+    } else {
+        const Settings settings = LoadSettings(SettingsPath(programDir));
+        // The window shows this in a message box and goes on; so does this program.
+        if (!settings.message.empty())
+            std::fprintf(streams.err, "%s\n", settings.message.c_str());
+        base = settings.sources[source - 1].path;
+    }
+    return std::nullopt;
+}
+
 int Runner::Search(const CommandLine& line) {
     const bool raw = line.Has("raw");
     LineWriter writer(streams.out, raw);
@@ -483,27 +475,8 @@ int Runner::Search(const CommandLine& line) {
     if (auto fault = ReadOptions(line, options, session))
         return Usage(fault->message);
 
-    int source = 1;
-    if (const std::string* text = line.Get("source")) {
-        const auto value = ParseWholeNumber(*text);
-        if (!value || *value < 1 || *value > 4) {
-            return Usage("--source verwacht 1, 2, 3 of 4, niet: " + *text);
-        }
-        source = static_cast<int>(*value);
-    }
-    if (const std::string* base = line.Get("base")) {
-        // A path is a file name of this system: its bytes go to the engine as given.
-        if (base->size() > static_cast<std::size_t>(kMaxBasePathChars)) {
-            return Usage("--base is langer dan 259 tekens");
-        }
-        session.currentBase = *base;
-    } else {
-        const Settings settings = LoadSettings(SettingsPath(programDir));
-        // The window shows this in a message box and goes on; so does this program.
-        if (!settings.message.empty())
-            std::fprintf(streams.err, "%s\n", settings.message.c_str());
-        session.currentBase = settings.sources[source - 1].path;
-    }
+    if (auto fault = ChooseBase(line, session.currentBase))
+        return Usage(fault->message);
 
     switch (session.OnSearch(options)) {
         case SearchOutcome::NoWordFileSet:
@@ -803,7 +776,8 @@ int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
     const ImportReport report =
-        ImportWordList(line.positionals[0], line.positionals[1], line.Has("force"));
+        ImportWordList(line.positionals[0], line.positionals[1],
+                       {.force = line.Has("force"), .foldAccents = line.Has("fold-accents")});
     if (!report.ok)
         return Failure(report.error);
     const std::string summary = FormatImportSummary(report);
@@ -811,6 +785,18 @@ int Runner::Import(const CommandLine& line) {
         std::fwrite(summary.data(), 1, summary.size(), streams.out) == summary.size();
     const bool flushed = std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
     return written && flushed ? kExitOk : WriteFailed();
+}
+
+int Runner::Anagrams(const CommandLine& line) {
+    AnagramRequest request;
+    if (auto fault = ReadAnagramRequest(line, request))
+        return Usage(fault->message);
+    std::string base;
+    if (auto fault = ChooseBase(line, base))
+        return Usage(fault->message);
+    if (base.empty())
+        return Refused("Specificeer woordbestand");
+    return ListAnagrams(request, base, streams.out, streams.err) ? kExitOk : WriteFailed();
 }
 
 int Runner::Run(const std::vector<std::string>& args) {
@@ -828,7 +814,9 @@ int Runner::Run(const std::vector<std::string>& args) {
         return std::fflush(streams.out) == 0 ? kExitOk : kExitUsage;
     }
     static constexpr std::pair<std::string_view, int> kCommands[] = {
-        {"search", kSearch}, {"within", kWithin}, {"sort", kSort}, {"import", kImport}};
+        {"search", kSearch}, {"within", kWithin},     {"sort", kSort},
+        {"import", kImport}, {"anagrams", kAnagrams},
+    };
     int command = 0;
     for (const auto& [name, bit] : kCommands) {
         if (name == first)
@@ -851,6 +839,8 @@ int Runner::Run(const std::vector<std::string>& args) {
             return Within(line);
         case kSort:
             return Sort(line);
+        case kAnagrams:
+            return Anagrams(line);
         default:
             return Import(line);
     }

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "cp1252.h"
@@ -48,21 +54,56 @@ std::string ErrorText(int error) {
     return SystemErrorText(error);
 }
 
-// Closes the file and reports whether everything reached it.
-bool CloseChecked(std::FILE* file) {
-    const bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
-    return std::fclose(file) == 0 && ok;
-}
-
-bool WriteAll(std::FILE* file, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 }  // namespace
 
 void UpperCaseCp1252(std::string& text) {
     for (char& c : text)
         c = static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
+}
+
+void FoldAccents(std::string& text) {
+    // Plain capital of each byte 0x80 to 0xFF, or 0 when the byte stays.
+    static constexpr auto kPlain = [] {
+        std::array<char, 128> plain{};
+        const auto set = [&](unsigned char from, unsigned char to, char letter) {
+            for (unsigned c = from; c <= to; ++c)
+                plain[c - 0x80] = letter;
+        };
+        set(0xC0, 0xC5, 'A');  // À to Å
+        set(0xC7, 0xC7, 'C');
+        set(0xC8, 0xCB, 'E');
+        set(0xCC, 0xCF, 'I');
+        set(0xD1, 0xD1, 'N');
+        set(0xD2, 0xD6, 'O');
+        set(0xD8, 0xD8, 'O');
+        set(0xD9, 0xDC, 'U');
+        set(0xDD, 0xDD, 'Y');
+        set(0x9F, 0x9F, 'Y');  // Ÿ
+        set(0x8A, 0x8A, 'S');  // Š
+        set(0x8E, 0x8E, 'Z');  // Ž
+        return plain;
+    }();
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return;
+    }
+    std::string folded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            folded += c;
+        else if (kPlain[byte - 0x80] != 0)
+            folded += kPlain[byte - 0x80];
+        else if (byte == 0xC6)  // Æ
+            folded += "AE";
+        else if (byte == 0x8C)  // Œ
+            folded += "OE";
+        else if (byte == 0xDF)  // ß
+            folded += "SS";
+        else
+            folded += c;
+    }
+    text = std::move(folded);
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -113,7 +154,334 @@ int ImportReport::Skipped() const {
     return duplicates + tooShort + tooLong + outsideCp1252 + invalidUtf8 + controlChars;
 }
 
-ImportReport ImportWordList(const std::string& source, const std::string& base, bool force) {
+namespace {
+
+// Every entry kept, once, in source order: the bytes of each followed by '\n'
+// in blocks of 1 MB (no copying as it grows), and an open-addressing hash set
+// of their places, so that a repeat is found without a second copy.
+class EntryStore {
+  public:
+    // False when `entry` was kept before.
+    bool Add(std::string_view entry) {
+        // At most 0.6 full: short probes, and still at most 6.7 bytes a place.
+        if ((count + 1) * 5 > table.size() * 3)
+            Grow();
+        const std::uint64_t hash = Hash(entry);
+        std::size_t slot = hash & (table.size() - 1);
+        while (table[slot] != 0) {
+            if (Holds(table[slot] - 1, entry))
+                return false;
+            slot = (slot + 1) & (table.size() - 1);
+        }
+        if (blocks.empty() || used + entry.size() + 1 > kBlockBytes) {
+            blocks.push_back(std::make_unique<char[]>(kBlockBytes));
+            used = 0;
+        }
+        std::memcpy(blocks.back().get() + used, entry.data(), entry.size());
+        blocks.back()[used + entry.size()] = '\n';
+        table[slot] = Place(blocks.size() - 1, used) + 1;
+        used += entry.size() + 1;
+        ++count;
+        return true;
+    }
+
+    // False when a further entry might not fit the places of the hash set.
+    bool Full() const {
+        return blocks.size() >= kMaxBlocks && used + kMaxEntryChars >= kBlockBytes;
+    }
+
+    // Calls `take` with every entry in the order of Add.
+    template <class Take>
+    void ForEach(Take take) const {
+        for (std::size_t block = 0; block < blocks.size(); ++block) {
+            const char* at = blocks[block].get();
+            const char* end = at + (block + 1 == blocks.size() ? used : kBlockBytes);
+            while (at < end && *at != '\0') {
+                const char* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
+                take(std::string_view(at, newline - at));
+                at = newline + 1;
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kBlockBits = 20;
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << kBlockBits;
+    // A place is a 32-bit number (plus one, so that 0 marks a free slot).
+    static constexpr std::size_t kMaxBlocks = (std::size_t{1} << (32 - kBlockBits)) - 1;
+
+    static std::uint32_t Place(std::size_t block, std::size_t offset) {
+        return static_cast<std::uint32_t>(block << kBlockBits | offset);
+    }
+    // The entry at `place` is `entry`: mostly decided by its first byte.
+    bool Holds(std::uint32_t place, std::string_view entry) const {
+        const std::size_t offset = place & (kBlockBytes - 1);
+        const char* at = blocks[place >> kBlockBits].get() + offset;
+        return at[0] == entry[0] && offset + entry.size() < kBlockBytes &&
+               std::memcmp(at, entry.data(), entry.size()) == 0 && at[entry.size()] == '\n';
+    }
+    std::string_view At(std::uint32_t place) const {
+        const char* at = blocks[place >> kBlockBits].get() + (place & (kBlockBytes - 1));
+        return {at, static_cast<std::size_t>(
+                        static_cast<const char*>(std::memchr(at, '\n', kMaxEntryChars + 1)) - at)};
+    }
+    static std::uint64_t Hash(std::string_view entry) {
+        std::uint64_t hash = 0xCBF29CE484222325u;
+        for (const char c : entry)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+        // The low bits choose the slot: mix the high ones into them.
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDu;
+        return hash ^ (hash >> 33);
+    }
+    void Grow() {
+        std::vector<std::uint32_t> old(table.empty() ? 1024 : table.size() * 2, 0);
+        old.swap(table);
+        for (const std::uint32_t place : old) {
+            if (place == 0)
+                continue;
+            std::size_t slot = Hash(At(place - 1)) & (table.size() - 1);
+            while (table[slot] != 0)
+                slot = (slot + 1) & (table.size() - 1);
+            table[slot] = place;
+        }
+    }
+
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::size_t used = 0;  // bytes of the last block
+    std::vector<std::uint32_t> table;
+    std::size_t count = 0;
+};
+
+bool RefuseExistingSet(const std::vector<std::string>& names, ImportReport& report) {
+    for (const auto& name : names) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(name, error).type() !=
+            std::filesystem::file_type::not_found) {
+            report.error =
+                name + " bestaat al; gebruik --force om de woordbestanden te overschrijven";
+            return true;
+        }
+    }
+    return false;
+}
+
+// What an import that did not finish left: "<name>.tmp-<pid>" beside the set.
+// Called under the set's lock, so no running import owns them.
+void RemoveStaleTemporaries(const std::filesystem::path& folder,
+                            const std::vector<std::string>& names) {
+    std::vector<std::string> prefixes;
+    for (const auto& name : names)
+        prefixes.push_back(std::filesystem::path(name).filename().string() + ".tmp-");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             folder.empty() ? std::filesystem::path(".") : folder, error)) {
+        const std::string file = entry.path().filename().string();
+        for (const auto& prefix : prefixes) {
+            if (file.starts_with(prefix)) {
+                std::error_code ignored;
+                std::filesystem::remove(entry.path(), ignored);
+            }
+        }
+    }
+}
+
+// Takes one line of the source (without its line end) into the store or the
+// report's counts.
+void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& store,
+              ImportReport& report) {
+    if (!IsValidUtf8(line)) {
+        ++report.invalidUtf8;
+        return;
+    }
+    std::optional<std::string> entry = Utf8ToCp1252(line);
+    if (!entry) {
+        ++report.outsideCp1252;
+        return;
+    }
+    for (const char c : *entry) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            ++report.controlChars;
+            return;
+        }
+    }
+    UpperCaseCp1252(*entry);
+    if (options.foldAccents)
+        FoldAccents(*entry);  // Æ as AE: the length may grow
+    if (entry->size() < 2) {
+        ++report.tooShort;
+        return;
+    }
+    if (entry->size() > kMaxEntryChars) {
+        ++report.tooLong;
+        return;
+    }
+    if (!store.Add(*entry)) {
+        ++report.duplicates;
+        return;
+    }
+    ++report.written[std::min<std::size_t>(entry->size(), kMaxWordLength)];
+}
+
+// The encodings that a byte order mark gives away, which this import cannot read.
+const char* ForeignByteOrderMark(std::string_view start) {
+    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+        return "UTF-32";
+    }
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
+        return "UTF-16";
+    return nullptr;
+}
+
+// Reads the source line by line in blocks. A line longer than any entry can be
+// is counted as too long as soon as that shows, and its rest passed over
+// unread into memory.
+bool ReadEntries(int in, const std::string& source, const ImportOptions& options, EntryStore& store,
+                 ImportReport& report) {
+    // UTF-8 needs at most 3 bytes for a character of Windows-1252.
+    constexpr std::size_t kMaxLineBytes = kMaxEntryChars * 3 + 1;
+    std::vector<char> block(64 * 1024);
+    std::string line;  // a line that spans two blocks
+    bool overlong = false;
+    bool first = true;
+    auto endLine = [&](std::string_view text) {
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        if (first && text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);  // byte order mark
+        first = false;
+        if (overlong)
+            ++report.tooLong;
+        else
+            TakeLine(text, options, store, report);
+        line.clear();
+        overlong = false;
+    };
+    bool startOfSource = true;
+    while (true) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            report.error = "kan " + source + " niet lezen: " + ErrorText(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        std::string_view data(block.data(), static_cast<std::size_t>(got));
+        if (startOfSource) {
+            startOfSource = false;
+            if (const char* encoding = ForeignByteOrderMark(data)) {
+                report.error = std::string(encoding) + ": zet de lijst eerst om naar UTF-8 (" +
+                               source + ", bijvoorbeeld met iconv -f " + encoding + " -t UTF-8)";
+                return false;
+            }
+        }
+        while (!data.empty()) {
+            const auto newline = data.find('\n');
+            const std::string_view piece = data.substr(0, newline);
+            if (newline != std::string_view::npos && line.empty() && !overlong &&
+                piece.size() <= kMaxLineBytes) {
+                endLine(piece);  // the whole line lies in this block
+                data.remove_prefix(newline + 1);
+                continue;
+            }
+            if (!overlong) {
+                if (line.size() + piece.size() > kMaxLineBytes) {
+                    overlong = true;
+                    line.clear();
+                } else {
+                    line.append(piece);
+                }
+            }
+            if (newline == std::string_view::npos)
+                break;
+            endLine(line);
+            data.remove_prefix(newline + 1);
+        }
+        if (store.Full()) {
+            report.error = source + " is te groot: meer dan 4 GB aan woorden";
+            return false;
+        }
+    }
+    if (!line.empty() || overlong)
+        endLine(line);
+    return true;
+}
+
+// Writes the entries under temporary names, then renames them all. Once the
+// renames begin, SIGINT, SIGTERM, SIGHUP and SIGQUIT wait until they are done,
+// so that an interrupt cannot leave half a set.
+bool WriteSet(const EntryStore& store, const std::vector<std::string>& names,
+              ImportReport& report) {
+    const std::string suffix = ".tmp-" + std::to_string(::getpid());
+    std::vector<std::string> temporaries;
+    std::vector<std::FILE*> files;
+    auto abandon = [&] {
+        for (std::FILE* file : files)
+            std::fclose(file);
+        for (const auto& temporary : temporaries)
+            std::remove(temporary.c_str());
+        return false;
+    };
+    for (const auto& name : names) {
+        const std::string temporary = name + suffix;
+        std::FILE* out = std::fopen(temporary.c_str(), "wb");
+        if (out == nullptr) {
+            report.error = "kan " + temporary + " niet schrijven: " + ErrorText(errno);
+            return abandon();
+        }
+        temporaries.push_back(temporary);
+        files.push_back(out);
+    }
+    bool writeFailed = false;
+    store.ForEach([&](std::string_view entry) {
+        const std::size_t length = std::min<std::size_t>(entry.size(), kMaxWordLength);
+        std::FILE* out = files[length - kMinWordLength];
+        writeFailed |= std::fwrite(entry.data(), 1, entry.size(), out) != entry.size() ||
+                       std::fwrite("\r\n", 1, 2, out) != 2;
+    });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::FILE* out = files[i];
+        files[i] = nullptr;
+        const bool ok = !writeFailed && std::fflush(out) == 0 && std::ferror(out) == 0 &&
+                        ::fsync(fileno(out)) == 0;
+        const int error = errno;
+        if (std::fclose(out) != 0 || !ok) {
+            report.error = "schrijven naar " + temporaries[i] + " mislukt: " + ErrorText(error);
+            files.clear();
+            return abandon();
+        }
+    }
+    files.clear();
+
+    sigset_t held;
+    sigset_t previous;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &previous);
+    bool renamed = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (std::rename(temporaries[i].c_str(), names[i].c_str()) != 0) {
+            report.error = "kan " + temporaries[i] + " niet hernoemen naar " + names[i] + ": " +
+                           ErrorText(errno);
+            for (std::size_t k = i; k < temporaries.size(); ++k)
+                std::remove(temporaries[k].c_str());
+            report.files.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i));
+            renamed = false;
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return renamed;
+}
+
+}  // namespace
+
+ImportReport ImportWordList(const std::string& source, const std::string& base,
+                            const ImportOptions& options) {
     ImportReport report;
     if (base.empty()) {
         report.error = "BASE is leeg: geef een pad zoals data/ned/WRD";
@@ -128,81 +496,24 @@ ImportReport ImportWordList(const std::string& source, const std::string& base, 
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         names.push_back(WordFileName(base, length));
     }
-    if (!force) {
-        for (const auto& name : names) {
-            std::error_code error;
-            if (std::filesystem::symlink_status(name, error).type() !=
-                std::filesystem::file_type::not_found) {
-                report.error = name +
-                               " bestaat al; gebruik --force om de woordbestanden te "
-                               "overschrijven";
-                return report;
-            }
-        }
-    }
+    // Checked again under the lock; this first look only saves reading the source.
+    if (!options.force && RefuseExistingSet(names, report))
+        return report;
 
-    std::FILE* in = std::fopen(source.c_str(), "rb");
-    if (in == nullptr) {
+    // A pipe or FIFO (import <(zcat list.gz) BASE) is read as a stream too.
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
         report.error = "kan " + source + " niet lezen: " + ErrorText(errno);
         return report;
     }
-
-    std::array<std::string, 20> contents;
-    std::unordered_set<std::string> seen;
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-    ssize_t got;
-    bool first = true;
-    while ((got = ::getline(&buffer, &capacity, in)) >= 0) {
-        std::string_view line(buffer, static_cast<std::size_t>(got));
-        if (!line.empty() && line.back() == '\n')
-            line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (first && line.starts_with("\xEF\xBB\xBF"))
-            line.remove_prefix(3);  // byte order mark
-        first = false;
-
-        if (!IsValidUtf8(line)) {
-            ++report.invalidUtf8;
-            continue;
-        }
-        std::optional<std::string> entry = Utf8ToCp1252(line);
-        if (!entry) {
-            ++report.outsideCp1252;
-            continue;
-        }
-        bool control = false;
-        for (char c : *entry)
-            control = control || static_cast<unsigned char>(c) < 0x20;
-        if (control) {
-            ++report.controlChars;
-            continue;
-        }
-        if (entry->size() < 2) {
-            ++report.tooShort;
-            continue;
-        }
-        if (entry->size() > kMaxEntryChars) {
-            ++report.tooLong;
-            continue;
-        }
-        UpperCaseCp1252(*entry);
-        if (!seen.insert(*entry).second) {
-            ++report.duplicates;
-            continue;
-        }
-        const std::size_t length = std::min<std::size_t>(entry->size(), kMaxWordLength);
-        contents[length] += *entry;
-        contents[length] += "\r\n";
-        ++report.written[length];
-    }
-    std::free(buffer);
-    const bool readFailed = std::ferror(in) != 0;
-    const int readError = errno;
-    std::fclose(in);
-    if (readFailed) {
-        report.error = "kan " + source + " niet lezen: " + ErrorText(readError);
+    EntryStore store;
+    const bool read = ReadEntries(in, source, options, store, report);
+    ::close(in);
+    if (!read)
+        return report;
+    if (report.Written() == 0) {
+        report.error = source + " gaf geen enkel woord (" + std::to_string(report.Skipped()) +
+                       " regels overgeslagen); de woordbestanden zijn niet geschreven";
         return report;
     }
 
@@ -216,43 +527,30 @@ ImportReport ImportWordList(const std::string& source, const std::string& base, 
             return report;
         }
     }
-
-    // All files are complete under temporary names before any is renamed.
-    const std::string suffix = ".tmp-" + std::to_string(::getpid());
-    std::vector<std::string> temporaries;
-    auto removeTemporaries = [&] {
-        for (const auto& temporary : temporaries)
-            std::remove(temporary.c_str());
-    };
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        const std::string temporary = names[length - kMinWordLength] + suffix;
-        std::FILE* out = std::fopen(temporary.c_str(), "wb");
-        if (out == nullptr) {
-            report.error = "kan " + temporary + " niet schrijven: " + ErrorText(errno);
-            removeTemporaries();
-            return report;
-        }
-        temporaries.push_back(temporary);
-        const bool written = WriteAll(out, contents[length]);
-        if (!CloseChecked(out) || !written) {
-            report.error = "schrijven naar " + temporary + " mislukt: " + ErrorText(errno);
-            removeTemporaries();
-            return report;
-        }
+    // One import at a time per set: the lock file beside it is held to the end.
+    const std::string lockName = base + ".lock";
+    const int lock = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0) {
+        report.error = "kan " + lockName + " niet maken: " + ErrorText(errno);
+        return report;
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::rename(temporaries[i].c_str(), names[i].c_str()) != 0) {
-            report.error = "kan " + temporaries[i] + " niet hernoemen naar " + names[i] + ": " +
-                           ErrorText(errno);
-            for (std::size_t k = i; k < temporaries.size(); ++k) {
-                std::remove(temporaries[k].c_str());
+    const bool written = [&] {
+        while (::flock(lock, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                report.error = "kan " + lockName + " niet vergrendelen: " + ErrorText(errno);
+                return false;
             }
-            report.files.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i));
-            return report;
         }
+        if (!options.force && RefuseExistingSet(names, report))
+            return false;
+        RemoveStaleTemporaries(folder, names);
+        return WriteSet(store, names, report);
+    }();
+    ::close(lock);
+    if (written) {
+        report.files = names;
+        report.ok = true;
     }
-    report.files = names;
-    report.ok = true;
     return report;
 }
 

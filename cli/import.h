@@ -12,6 +12,10 @@ namespace lexikorn {
 // ž, ÿ) become their capitals; ß, µ and every other byte stay.
 void UpperCaseCp1252(std::string& text);
 
+// Windows-1252 capitals with diacritics become their plain capitals (É to E,
+// Ÿ to Y, Š to S), Æ, Œ and ß become AE, OE and SS. Meant for upper-cased text.
+void FoldAccents(std::string& text);
+
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
@@ -32,12 +36,18 @@ struct ImportReport {
     int Skipped() const;
 };
 
+struct ImportOptions {
+    bool force = false;        // replace existing word files
+    bool foldAccents = false;  // FoldAccents every entry after upper-casing
+};
+
 // Reads the UTF-8 word list `source` and writes BASE02.DOC to BASE19.DOC, each
 // entry upper-cased and in Windows-1252, in source order, lines ended by CR LF.
 // Without `force` nothing is written when one of the files exists. Every file is
 // written under a temporary name first and renamed only when all are complete,
 // so a failure leaves any earlier set as it was.
-ImportReport ImportWordList(const std::string& source, const std::string& base, bool force);
+ImportReport ImportWordList(const std::string& source, const std::string& base,
+                            const ImportOptions& options);
 
 // The summary for stdout, in Dutch, one item a line.
 std::string FormatImportSummary(const ImportReport& report);

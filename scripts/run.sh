@@ -19,16 +19,28 @@ cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
 BIN="$BUILD/bin"
 CLI="$BIN/lexikorn-cli"
 
-# make_set <word list> <base>: imports the list unless all 18 files are there.
-make_set() {
-    local list="$1" base="$2" length
+# is_folded_set <base>: all 18 files are there, and the marker beside them says
+# that they were made with the accents folded.
+is_folded_set() {
+    local base="$1" length
+    [ -f "$base.folded" ] || return 1
     for length in 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do
-        if [ ! -f "$base$length.DOC" ]; then
-            say "Making the word files ${base}02.DOC to ${base}19.DOC from $list"
-            "$CLI" import --force "$list" "$base"
-            return
-        fi
+        [ -f "$base$length.DOC" ] || return 1
     done
+}
+
+# make_set <word list> <base>: imports the list with the accents folded, as
+# puzzles write words, unless that was done before. A set made before the
+# folding (no marker) is made again, once.
+make_set() {
+    local list="$1" base="$2"
+    if is_folded_set "$base"; then
+        return
+    fi
+    say "Making the word files ${base}02.DOC to ${base}19.DOC from $list (accents folded)"
+    rm -f "$base.folded"
+    "$CLI" import --force --fold-accents "$list" "$base"
+    printf 'lexikorn-cli import --fold-accents %s\n' "$list" >"$base.folded"
 }
 make_set /usr/share/dict/dutch "$ROOT/data/ned/WRD"
 make_set /usr/share/dict/british-english "$ROOT/data/eng/WRD"

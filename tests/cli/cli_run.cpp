@@ -10,6 +10,13 @@ extern char** environ;
 
 namespace lexikorn::testing {
 
+std::string Describe(const std::vector<std::string>& args) {
+    std::string text;
+    for (const auto& arg : args)
+        text += " '" + arg + "'";
+    return text;
+}
+
 CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::filesystem::path& workDir, std::string_view input,
                   const std::string& stdoutPath) {

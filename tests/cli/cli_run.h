@@ -21,6 +21,9 @@ CliRun RunProgram(const std::string& program, const std::vector<std::string>& ar
                   const std::filesystem::path& workDir, std::string_view input = {},
                   const std::string& stdoutPath = {});
 
+// The arguments as a shell would show them quoted, for a failing row.
+std::string Describe(const std::vector<std::string>& args);
+
 // The program under test.
 inline std::string CliPath() {
     return LEXIKORN_CLI_PATH;

@@ -15,13 +15,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string Describe(const Args& args) {
-    std::string text;
-    for (const auto& arg : args)
-        text += " '" + arg + "'";
-    return text;
-}
-
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {

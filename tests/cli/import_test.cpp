@@ -1,13 +1,24 @@
 // "lexikorn-cli import": a word-file set from a UTF-8 word list.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli_run.h"
 #include "fixture.h"
 #include "import.h"
+#include "printable.h"
 
 namespace lexikorn::testing {
 namespace {
@@ -81,9 +92,11 @@ TEST_F(ImportTest, WritesTheSetByLengthInSourceOrder) {
           "  teken buiten Windows-1252: 1\n", "  ongeldige UTF-8: 1\n", "  stuurteken: 1\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
     }
-    // Nothing is left under a temporary name.
+    // Nothing is left under a temporary name; the lock file of the set stays.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "set")) {
+        if (entry.path().filename() == "WRD.lock")
+            continue;
         EXPECT_TRUE(entry.path().string().ends_with(".DOC")) << entry.path();
         ++files;
     }
@@ -143,6 +156,202 @@ TEST_F(ImportTest, UnreadableSourceOrUnwritableBase) {
     run = Import({"een.txt", "bezet/WRD"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err, "");
+}
+
+TEST_F(ImportTest, FoldAccentsWritesPlainCapitalsAndDropsTheRepeats) {
+    WriteBytes(dir.Path() / "list.txt",
+               "\xC3\xA1lle\n"     // álle
+               "alle\n"            // a repeat once folded
+               "ego\xC3\xAFste\n"  // egoïste
+               "\xC3\x86sop\n"     // Æsop: one letter more
+               "stra\xC3\x9F"
+               "e\n"                // straße
+               "\xC5\x93uvre\n"     // œuvre
+               "gar\xC3\xA7on\n");  // garçon
+    const CliRun run = Import({"--fold-accents", "list.txt", "set/WRD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(File(4), "ALLE\r\n");
+    EXPECT_EQ(File(5), "AESOP\r\n");
+    EXPECT_EQ(File(6), "OEUVRE\r\nGARCON\r\n");
+    EXPECT_EQ(File(7), "EGOISTE\r\nSTRASSE\r\n");
+    EXPECT_NE(run.out.find("  dubbel (na hoofdletters): 1\n"), std::string::npos) << run.out;
+
+    // The accented word no longer slips through the byte rules of the matchers.
+    const CliRun telephone = RunProgram(
+        CliPath(), {"search", "--base", "set/WRD", "--type", "telefoon", "2553"}, dir.Path());
+    EXPECT_EQ(telephone.out, "ALLE\nTotaal: 1, n = 2553\n");
+
+    // Without the option the accents stay.
+    ASSERT_EQ(Import({"--force", "list.txt", "set/WRD"}).status, 0);
+    EXPECT_EQ(File(4), "\xC1LLE\r\nALLE\r\n\xC6SOP\r\n");
+}
+
+TEST_F(ImportTest, ASourceWithoutEntriesLeavesTheSetAlone) {
+    WriteBytes(dir.Path() / "goed.txt", "huis\n");
+    ASSERT_EQ(Import({"goed.txt", "set/WRD"}).status, 0);
+    struct Case {
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {std::string("\xFF\xFEh\0u\0i\0s\0\n\0", 12), "UTF-16: zet de lijst eerst om naar UTF-8"},
+        {std::string("\xFE\xFF\0h\0u\0i\0s\0\n", 12), "UTF-16: zet de lijst eerst om naar UTF-8"},
+        {std::string("\xFF\xFE\0\0h\0\0\0", 8), "UTF-32: zet de lijst eerst om naar UTF-8"},
+        {std::string("\0\0\xFE\xFF\0\0\0h", 8), "UTF-32: zet de lijst eerst om naar UTF-8"},
+        {"", "gaf geen enkel woord"},
+        {"x\n\n\xC3\xA9\n", "gaf geen enkel woord"},
+    };
+    for (const auto& [source, message] : cases) {
+        SCOPED_TRACE(Printable(source));
+        WriteBytes(dir.Path() / "slecht.txt", source);
+        const CliRun run = Import({"--force", "slecht.txt", "set/WRD"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(File(4), "HUIS\r\n");
+        EXPECT_TRUE(std::filesystem::exists(dir.File("set/WRD02.DOC")));
+    }
+}
+
+TEST_F(ImportTest, RemovesWhatAnEarlierImportLeftUnderTemporaryNames) {
+    WriteBytes(dir.File("set/WRD04.DOC.tmp-99999"), "HALF\r\n");
+    WriteBytes(dir.File("set/WRD19.DOC.tmp-1"), "");
+    WriteBytes(dir.File("set/ANDER04.DOC.tmp-5"), "VAN EEN ANDERE SET\r\n");
+    WriteBytes(dir.Path() / "list.txt", "huis\n");
+    ASSERT_EQ(Import({"list.txt", "set/WRD"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("set/WRD04.DOC.tmp-99999")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("set/WRD19.DOC.tmp-1")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("set/ANDER04.DOC.tmp-5")));
+    EXPECT_EQ(File(4), "HUIS\r\n");
+}
+
+TEST_F(ImportTest, WaitsWhileAnotherImportHoldsTheSet) {
+    WriteBytes(dir.Path() / "list.txt", "huis\n");
+    std::filesystem::create_directories(dir.Path() / "set");
+    const int lock = ::open(dir.File("set/WRD.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    auto running = std::async(std::launch::async, [&] { return Import({"list.txt", "set/WRD"}); });
+    EXPECT_EQ(running.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("set/WRD04.DOC")));
+    ::close(lock);
+    const CliRun run = running.get();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(File(4), "HUIS\r\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 0
+#endif
+#endif
+#ifndef LEXIKORN_ADDRESS_LIMIT_WORKS
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 1
+#endif
+
+// Runs the import with its address space limited to `megabytes`, its source a
+// FIFO fed by `feed` (which gets the FIFO open for writing).
+CliRun ImportFromFifoWithin(const TempDir& dir, int megabytes,
+                            const std::function<void(int)>& feed) {
+    const std::string fifo = dir.File("lijst.fifo");
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);  // the import may stop reading early
+    std::thread writer([&] {
+        const int out = ::open(fifo.c_str(), O_WRONLY);
+        if (out >= 0) {
+            feed(out);
+            ::close(out);
+        }
+    });
+    const CliRun run = RunProgram(
+        "/bin/sh",
+        {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+         CliPath(), "import", "lijst.fifo", "set/WRD"},
+        dir.Path());
+    writer.join();
+    return run;
+}
+
+void WriteAll(int out, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(out, bytes.data(), bytes.size());
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+TEST_F(ImportTest, AHugeLineIsSkippedWithoutHoldingIt) {
+    if (!LEXIKORN_ADDRESS_LIMIT_WORKS)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+    // 150 MB in one line, in an import limited to 100 MB.
+    const CliRun run = ImportFromFifoWithin(dir, 100, [](int out) {
+        WriteAll(out, "boom\n");
+        const std::string block(1 << 20, 'a');
+        for (int i = 0; i < 150; ++i)
+            WriteAll(out, block);
+        WriteAll(out, "\nhuis\n");
+    });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(File(4), "BOOM\r\nHUIS\r\n");
+    EXPECT_NE(run.out.find("  langer dan 298 tekens: 1\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ImportTest, KeepsEachEntryOnce) {
+    if (!LEXIKORN_ADDRESS_LIMIT_WORKS)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+    // 1.5 million different entries (12 MB), and every one once more: the
+    // import may use about twice the source plus the program itself.
+    constexpr int kEntries = 1500000;
+    const CliRun run = ImportFromFifoWithin(dir, 64, [](int out) {
+        std::string text;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kEntries; ++i) {
+                char entry[8] = "AAAAAAA";
+                for (int at = 6, rest = i; rest > 0; --at, rest /= 26)
+                    entry[at] = static_cast<char>('A' + rest % 26);
+                text.append(entry, 7);
+                text += '\n';
+                if (text.size() >= (1 << 16)) {
+                    WriteAll(out, text);
+                    text.clear();
+                }
+            }
+        }
+        WriteAll(out, text);
+    });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Geschreven: 1500000\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  dubbel (na hoofdletters): 1500000\n"), std::string::npos);
+    EXPECT_EQ(File(7).size(), 9u * kEntries);
+}
+
+TEST(FoldAccents, EveryAccentedLetterOfWindows1252) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5", "AAAAAAAAAAAA"},
+        {"\xC7\xE7", "CC"},
+        {"\xC8\xC9\xCA\xCB\xE8\xE9\xEA\xEB", "EEEEEEEE"},
+        {"\xCC\xCD\xCE\xCF\xEC\xED\xEE\xEF", "IIIIIIII"},
+        {"\xD1\xF1", "NN"},
+        {"\xD2\xD3\xD4\xD5\xD6\xD8\xF2\xF3\xF4\xF5\xF6\xF8", "OOOOOOOOOOOO"},
+        {"\xD9\xDA\xDB\xDC\xF9\xFA\xFB\xFC", "UUUUUUUU"},
+        {"\xDD\xFD\x9F\xFF", "YYYY"},
+        {"\x8A\x9A\x8E\x9E", "SSZZ"},  // Š š Ž ž
+        {"\xC6\xE6", "AEAE"},
+        {"\x8C\x9C", "OEOE"},
+        {"\xDF", "SS"},
+        // Letters without a diacritic, signs and plain text stay.
+        {"\xD0\xDE\xD7\xB5\x80 A-1", "\xD0\xDE\xD7\xB5\x80 A-1"},
+        {"", ""},
+    };
+    for (auto [text, expected] : cases) {
+        SCOPED_TRACE(Printable(text));
+        UpperCaseCp1252(text);
+        FoldAccents(text);
+        EXPECT_EQ(text, expected);
+    }
 }
 
 TEST(UpperCaseCp1252, LettersOfWindows1252) {

@@ -1,0 +1,194 @@
+#include "anagrams_command.h"
+
+#include <climits>
+#include <string_view>
+#include <vector>
+
+#include "cp1252.h"
+#include "import.h"
+#include "search_request.h"
+#include "word_file.h"
+
+namespace lexikorn {
+
+namespace {
+
+// Text from the user in Windows-1252 capitals, as the window's boxes make it.
+std::optional<std::string> Capitals(const std::string& text, bool raw) {
+    std::optional<std::string> converted =
+        raw ? std::optional<std::string>(text) : Utf8ToCp1252(text);
+    if (converted)
+        UpperCaseCp1252(*converted);
+    return converted;
+}
+
+// The first character of `text` that is no anagram letter, for a message.
+std::string FirstNonLetter(std::string_view text, bool raw) {
+    for (const char c : text) {
+        if (!IsAnagramLetter(static_cast<unsigned char>(c))) {
+            const std::string one(1, c);
+            return raw ? one : Cp1252ToUtf8(one);
+        }
+    }
+    return {};
+}
+
+std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, std::string& letters) {
+    if (line.positionals.empty())
+        return Fault{"geen LETTERS gegeven"};
+    std::string given;
+    for (const auto& part : line.positionals)
+        given += part + " ";
+    const std::optional<std::string> text = Capitals(given, raw);
+    if (!text) {
+        return Fault{
+            "LETTERS zijn geen geldige UTF-8 of bevatten een teken dat Windows-1252 niet kent"};
+    }
+    for (const char c : *text) {
+        if (c != ' ' && c != '\t')
+            letters += c;
+    }
+    if (letters.empty())
+        return Fault{"geen LETTERS gegeven"};
+    if (const std::string bad = FirstNonLetter(letters, raw); !bad.empty()) {
+        return Fault{"LETTERS mogen alleen letters en spaties bevatten, niet '" + bad + "'"};
+    }
+    if (letters.size() > static_cast<std::size_t>(kMaxAnagramLetters)) {
+        return Fault{"LETTERS tellen meer dan " + std::to_string(kMaxAnagramLetters) + " letters"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
+                                long long high, int& value) {
+    const std::string* text = line.Get(name);
+    if (text == nullptr)
+        return std::nullopt;
+    const auto number = ParseWholeNumber(*text);
+    if (!number || *number < low || *number > high) {
+        return Fault{"--" + std::string(name) + " verwacht een heel getal van " +
+                     std::to_string(low) + " tot " + std::to_string(high) + ", niet: " + *text};
+    }
+    value = static_cast<int>(*number);
+    return std::nullopt;
+}
+
+// "3,6" (or "3+6"): one to six word lengths of at least 1.
+std::optional<std::vector<int>> ParseEnumeration(std::string_view text) {
+    std::vector<int> lengths;
+    while (true) {
+        const auto separator = text.find_first_of(",+");
+        const auto number = ParseWholeNumber(text.substr(0, separator));
+        if (!number || *number < 1 || *number > kMaxAnagramLetters)
+            return std::nullopt;
+        lengths.push_back(static_cast<int>(*number));
+        if (lengths.size() > static_cast<std::size_t>(kMaxAnagramWords))
+            return std::nullopt;
+        if (separator == std::string_view::npos)
+            return lengths;
+        text.remove_prefix(separator + 1);
+    }
+}
+
+}  // namespace
+
+std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest& request) {
+    AnagramQuery& query = request.query;
+    request.raw = line.Has("raw");
+    request.lower = line.Has("lower");
+    query.leaveOutIJ = !line.Has("keep-ij");
+    if (auto fault = ReadLetters(line, request.raw, query.letters))
+        return fault;
+    if (auto fault = ReadNumber(line, "words", 1, kMaxAnagramWords, query.maxWords))
+        return fault;
+    if (auto fault = ReadNumber(line, "min-length", 1, kMaxAnagramLetters, query.minLength))
+        return fault;
+    if (auto fault = ReadNumber(line, "max", 1, INT_MAX, request.maxLines))
+        return fault;
+    if (const std::string* text = line.Get("with")) {
+        const std::optional<std::string> word = Capitals(*text, request.raw);
+        if (!word || word->empty() || !FirstNonLetter(*word, request.raw).empty()) {
+            return Fault{"--with verwacht één woord van letters, niet: " + *text};
+        }
+        query.withWord = *word;
+    }
+    if (const std::string* text = line.Get("enumeration")) {
+        if (line.Has("words"))
+            return Fault{"--enumeration en --words gaan niet samen: de opsomming telt de woorden"};
+        const auto lengths = ParseEnumeration(*text);
+        if (!lengths) {
+            return Fault{"--enumeration verwacht een tot zes woordlengtes, zoals 3,6, niet: " +
+                         *text};
+        }
+        query.enumeration = *lengths;
+    }
+    if (const std::string* text = line.Get("lengths")) {
+        const auto selected = ParseLengths(*text);
+        if (!selected) {
+            return Fault{
+                "--lengths verwacht lengtes van 2 tot 19, zoals 5,7 of 2-19 of 4,10-12, niet: " +
+                *text};
+        }
+        query.lengthSelected = *selected;
+    } else {
+        for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+            query.lengthSelected[length] = true;
+    }
+
+    switch (AnagramFinder(query).Check()) {
+        case AnagramQueryFault::None:
+            return std::nullopt;
+        case AnagramQueryFault::WithWordNotInLetters:
+            return Fault{"de letters van --with " + *line.Get("with") +
+                         " zitten niet allemaal in LETTERS"};
+        case AnagramQueryFault::EnumerationLength:
+            return Fault{"--enumeration " + *line.Get("enumeration") + " telt niet de " +
+                         std::to_string(query.letters.size()) + " letters van LETTERS"};
+        case AnagramQueryFault::WithWordNotInEnumeration:
+            return Fault{"--with " + *line.Get("with") + " heeft geen lengte uit --enumeration " +
+                         *line.Get("enumeration")};
+    }
+    return std::nullopt;
+}
+
+bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::FILE* out,
+                  std::FILE* err) {
+    AnagramFinder finder(request.query);
+    if (AddWordFiles(finder, base, request.query.lengthSelected) == 0) {
+        std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
+                     base.c_str());
+    }
+
+    // Lines go out in blocks, so that a large --max needs no memory for them.
+    std::string text;
+    bool failed = false;
+    auto flush = [&] {
+        if (!failed && !text.empty() &&
+            std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+            failed = true;
+        }
+        text.clear();
+    };
+    std::string row;
+    int lines = 0;
+    finder.Find([&](const std::vector<std::string_view>& words) {
+        row.clear();
+        for (const auto word : words) {
+            if (!row.empty())
+                row += ' ';
+            row += word;
+        }
+        if (request.lower)
+            LowerCase(row);
+        text += request.raw ? row : Cp1252ToUtf8(row);
+        text += '\n';
+        if (text.size() >= 64 * 1024)
+            flush();
+        return ++lines < request.maxLines && !failed;
+    });
+    text += (lines >= request.maxLines ? "Maximum: " : "Totaal: ") + std::to_string(lines) + "\n";
+    flush();
+    return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
+}
+
+}  // namespace lexikorn

@@ -1,0 +1,42 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "search_request.h"
+
+namespace lexikorn {
+
+std::optional<long long> ParseWholeNumber(std::string_view text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::array<bool, 20>> ParseLengths(std::string_view text) {
+    std::array<bool, 20> selected{};
+    if (text.empty())
+        return std::nullopt;
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const auto dash = item.find('-');
+        const auto low = ParseWholeNumber(item.substr(0, dash));
+        const auto high =
+            dash == std::string_view::npos ? low : ParseWholeNumber(item.substr(dash + 1));
+        if (!low || !high || *low < kMinWordLength || *high > kMaxWordLength || *low > *high) {
+            return std::nullopt;
+        }
+        for (long long length = *low; length <= *high; ++length)
+            selected[length] = true;
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    return selected;
+}
+
+}  // namespace lexikorn

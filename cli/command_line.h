@@ -1,0 +1,42 @@
+// What the subcommands of lexikorn-cli share: the parsed command line, usage
+// faults, exit statuses and the readers of numbers and length lists.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexikorn {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CommandLine {
+    std::map<std::string, std::string, std::less<>> options;  // a flag maps to ""
+    std::vector<std::string> positionals;
+    bool help = false;
+
+    bool Has(std::string_view name) const { return options.find(name) != options.end(); }
+    const std::string* Get(std::string_view name) const {
+        const auto found = options.find(name);
+        return found == options.end() ? nullptr : &found->second;
+    }
+};
+
+// A usage fault: its message goes to stderr and the exit status is 2.
+struct Fault {
+    std::string message;
+};
+
+// A whole decimal number and nothing else.
+std::optional<long long> ParseWholeNumber(std::string_view text);
+
+// "5,7", "2-19", "4,10-12": the lengths 2 to 19 to tick.
+std::optional<std::array<bool, 20>> ParseLengths(std::string_view text);
+
+}  // namespace lexikorn
