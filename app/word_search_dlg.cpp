@@ -35,6 +35,7 @@
 #include "print_layout.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
+#include "word_search_app.h"
 
 namespace lexikorn {
 
@@ -277,8 +278,8 @@ class PrinterSurface : public PrintSurface {
 CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent),
       prompts(prompts),
-      settingsPath(QCoreApplication::applicationDirPath() + QStringLiteral("/lexikorn.ini")),
-      helpPath(QCoreApplication::applicationDirPath() + QStringLiteral("/lexikorn-help.html")) {
+      settingsPath(SettingsFilePath()),
+      helpPath(HelpDocumentPath()) {
     setObjectName(QStringLiteral("CWordSearchDlg"));
     setWindowTitle(QStringLiteral("Lexikorn"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
