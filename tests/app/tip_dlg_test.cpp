@@ -463,6 +463,8 @@ class TipDlgTest : public QObject {
         QCOMPARE(TipOfOneRun(), std::string("Tip uit de datamap\n"));
         WriteTips(twoTips);  // the current directory comes first
         QCOMPARE(lexikorn::TipsFilePath(), QStringLiteral("tips.txt"));
+        // Both files may carry the same time stamp: start from a fresh profile.
+        QFile::remove(lexikorn::ApplicationProfilePath());
         QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
     }
 
