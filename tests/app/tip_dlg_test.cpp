@@ -20,6 +20,7 @@
 #include "file_locations.h"
 #include "fixture.h"
 #include "prompts.h"
+#include "recording_prompts.h"
 #include "settings_file.h"
 #include "tip_dlg.h"
 #include "word_search_app.h"
@@ -27,29 +28,10 @@
 using lexikorn::CTipDlg;
 using lexikorn::CWordSearchApp;
 using lexikorn::Prompts;
+using lexikorn::testing::RecordingPrompts;
 namespace fixture = lexikorn::testing;
 
 namespace {
-
-// Records the messages instead of showing them; no other question is asked.
-class RecordingPrompts : public Prompts {
-  public:
-    void ShowMessage(QWidget*, const QString& text, const QString&, Icon) override {
-        messages.append(text);
-    }
-    std::optional<QString> GetOpenFileName(QWidget*, const QString&, const QStringList&,
-                                           const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> GetSaveFileName(QWidget*, const QString&, const QStringList&,
-                                           const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
-
-    QStringList messages;
-};
 
 // A comment, an empty line and an indented line before the two tips.
 const std::string twoTips = "; a comment\r\n\r\n  indented, not a tip\r\nTip A\r\nTip B\r\n";
