@@ -59,6 +59,27 @@ void AddOnce(std::vector<std::string>& candidates, std::string candidate) {
         candidates.push_back(std::move(candidate));
 }
 
+// `name` in an absolute `folder`; empty for no folder.
+std::string InFolder(const std::string& folder, std::string_view name) {
+    return IsAbsolute(folder) ? Join(folder, name) : std::string();
+}
+
+// `first`; then `relative` under the user's folder and under each system
+// folder; then `installed`. Empty places are left out, repeats too.
+std::vector<std::string> Candidates(std::string first, std::string_view relative,
+                                    const std::string& userFolder,
+                                    const std::vector<std::string>& systemFolders,
+                                    std::string installed) {
+    std::vector<std::string> candidates{std::move(first)};
+    if (!userFolder.empty())
+        AddOnce(candidates, Join(userFolder, relative));
+    for (const std::string& folder : systemFolders)
+        AddOnce(candidates, Join(folder, relative));
+    if (!installed.empty())
+        AddOnce(candidates, std::move(installed));
+    return candidates;
+}
+
 }  // namespace
 
 SearchFolders SearchFolders::FromEnvironment() {
@@ -75,31 +96,19 @@ SearchFolders SearchFolders::FromEnvironment() {
 
 std::vector<std::string> SettingsFileCandidates(const std::string& programDir,
                                                 const SearchFolders& folders) {
-    std::vector<std::string> candidates{SettingsPath(programDir)};
     const std::string inFolder = Join(kFolderName, "lexikorn.ini");
-    const std::string user = HomeFolder(folders.configHome, folders.home, ".config");
-    if (!user.empty())
-        AddOnce(candidates, Join(user, inFolder));
-    for (const std::string& folder : FolderList(folders.configDirs, "/etc/xdg"))
-        AddOnce(candidates, Join(folder, inFolder));
-    if (IsAbsolute(folders.builtConfigDir))
-        AddOnce(candidates, Join(folders.builtConfigDir, inFolder));
-    return candidates;
+    return Candidates(
+        SettingsPath(programDir), inFolder, HomeFolder(folders.configHome, folders.home, ".config"),
+        FolderList(folders.configDirs, "/etc/xdg"), InFolder(folders.builtConfigDir, inFolder));
 }
 
 std::vector<std::string> DataFileCandidates(const std::string& firstDir, std::string_view name,
                                             const SearchFolders& folders) {
-    std::vector<std::string> candidates{firstDir.empty() ? std::string(name)
-                                                         : Join(firstDir, name)};
-    const std::string inFolder = Join(kFolderName, name);
-    const std::string user = HomeFolder(folders.dataHome, folders.home, ".local/share");
-    if (!user.empty())
-        AddOnce(candidates, Join(user, inFolder));
-    for (const std::string& folder : FolderList(folders.dataDirs, "/usr/local/share:/usr/share"))
-        AddOnce(candidates, Join(folder, inFolder));
-    if (IsAbsolute(folders.builtDataDir))
-        AddOnce(candidates, Join(folders.builtDataDir, name));
-    return candidates;
+    return Candidates(firstDir.empty() ? std::string(name) : Join(firstDir, name),
+                      Join(kFolderName, name),
+                      HomeFolder(folders.dataHome, folders.home, ".local/share"),
+                      FolderList(folders.dataDirs, "/usr/local/share:/usr/share"),
+                      InFolder(folders.builtDataDir, name));
 }
 
 std::string FirstExisting(const std::vector<std::string>& candidates) {

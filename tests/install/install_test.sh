@@ -13,16 +13,8 @@
 set -euo pipefail
 build=$1 prefix=$2 version=$3 check=${4:-}
 
-fail() {
-    echo "FOUT: $*" >&2
-    exit 1
-}
-for tool in desktop-file-validate appstreamcli man; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool ontbreekt (scripts/test.sh installeert het): overgeslagen"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require_tools desktop-file-validate appstreamcli man
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/lexikorn-install.XXXXXX")
 trap 'rm -rf "$stage"' EXIT

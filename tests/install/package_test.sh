@@ -5,16 +5,8 @@
 set -euo pipefail
 build=$1 version=$2
 
-fail() {
-    echo "FOUT: $*" >&2
-    exit 1
-}
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool ontbreekt (scripts/test.sh installeert dpkg-dev): overgeslagen"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require_tools cpack dpkg-deb dpkg-shlibdeps
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/lexikorn-package.XXXXXX")
 trap 'rm -rf "$out"' EXIT
