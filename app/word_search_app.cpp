@@ -67,12 +67,15 @@ QString SettingsFilePath() {
 }
 
 QString TipsFilePath() {
-    return FromFileName(FindDataFile("", "tips.txt"));
+    // Beside the program after the current directory: a build folder's
+    // program started from elsewhere still finds the tips copied beside it.
+    return FromFileName(
+        FindDataFile({"", ToFileName(QCoreApplication::applicationDirPath())}, "tips.txt"));
 }
 
 QString HelpDocumentPath() {
     return FromFileName(
-        FindDataFile(ToFileName(QCoreApplication::applicationDirPath()), "lexikorn-help.html"));
+        FindDataFile({ToFileName(QCoreApplication::applicationDirPath())}, "lexikorn-help.html"));
 }
 
 bool InstallDutchTranslation(QCoreApplication& application) {

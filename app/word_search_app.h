@@ -24,8 +24,8 @@ QString ApplicationProfilePath();
 void MoveOldProfile();
 
 // The files the window reads, found as file_locations.h describes: the
-// settings file beside the program first, the tips in the current directory
-// first, the help document beside the program first.
+// settings file beside the program first; the tips in the current directory
+// first, then beside the program; the help document beside the program first.
 QString SettingsFilePath();
 QString TipsFilePath();
 QString HelpDocumentPath();

@@ -64,13 +64,12 @@ std::string InFolder(const std::string& folder, std::string_view name) {
     return IsAbsolute(folder) ? Join(folder, name) : std::string();
 }
 
-// `first`; then `relative` under the user's folder and under each system
-// folder; then `installed`. Empty places are left out, repeats too.
-std::vector<std::string> Candidates(std::string first, std::string_view relative,
-                                    const std::string& userFolder,
+// `relative` under the user's folder and under each system folder, then
+// `installed`. Empty places are left out, repeats too.
+std::vector<std::string> Candidates(std::string_view relative, const std::string& userFolder,
                                     const std::vector<std::string>& systemFolders,
                                     std::string installed) {
-    std::vector<std::string> candidates{std::move(first)};
+    std::vector<std::string> candidates;
     if (!userFolder.empty())
         AddOnce(candidates, Join(userFolder, relative));
     for (const std::string& folder : systemFolders)
@@ -97,18 +96,28 @@ SearchFolders SearchFolders::FromEnvironment() {
 std::vector<std::string> SettingsFileCandidates(const std::string& programDir,
                                                 const SearchFolders& folders) {
     const std::string inFolder = Join(kFolderName, "lexikorn.ini");
-    return Candidates(
-        SettingsPath(programDir), inFolder, HomeFolder(folders.configHome, folders.home, ".config"),
-        FolderList(folders.configDirs, "/etc/xdg"), InFolder(folders.builtConfigDir, inFolder));
+    std::vector<std::string> candidates{SettingsPath(programDir)};
+    for (std::string& candidate :
+         Candidates(inFolder, HomeFolder(folders.configHome, folders.home, ".config"),
+                    FolderList(folders.configDirs, "/etc/xdg"),
+                    InFolder(folders.builtConfigDir, inFolder))) {
+        AddOnce(candidates, std::move(candidate));
+    }
+    return candidates;
 }
 
-std::vector<std::string> DataFileCandidates(const std::string& firstDir, std::string_view name,
-                                            const SearchFolders& folders) {
-    return Candidates(firstDir.empty() ? std::string(name) : Join(firstDir, name),
-                      Join(kFolderName, name),
-                      HomeFolder(folders.dataHome, folders.home, ".local/share"),
-                      FolderList(folders.dataDirs, "/usr/local/share:/usr/share"),
-                      InFolder(folders.builtDataDir, name));
+std::vector<std::string> DataFileCandidates(const std::vector<std::string>& firstDirs,
+                                            std::string_view name, const SearchFolders& folders) {
+    std::vector<std::string> candidates = Candidates(
+        Join(kFolderName, name), HomeFolder(folders.dataHome, folders.home, ".local/share"),
+        FolderList(folders.dataDirs, "/usr/local/share:/usr/share"),
+        InFolder(folders.builtDataDir, name));
+    std::vector<std::string> first;
+    for (const std::string& folder : firstDirs)
+        AddOnce(first, folder.empty() ? std::string(name) : Join(folder, name));
+    for (std::string& candidate : candidates)
+        AddOnce(first, std::move(candidate));
+    return first;
 }
 
 std::string FirstExisting(const std::vector<std::string>& candidates) {
@@ -124,8 +133,8 @@ std::string FindSettingsFile(const std::string& programDir) {
     return FirstExisting(SettingsFileCandidates(programDir, SearchFolders::FromEnvironment()));
 }
 
-std::string FindDataFile(const std::string& firstDir, std::string_view name) {
-    return FirstExisting(DataFileCandidates(firstDir, name, SearchFolders::FromEnvironment()));
+std::string FindDataFile(const std::vector<std::string>& firstDirs, std::string_view name) {
+    return FirstExisting(DataFileCandidates(firstDirs, name, SearchFolders::FromEnvironment()));
 }
 
 }  // namespace lexikorn

@@ -34,12 +34,12 @@ struct SearchFolders {
 std::vector<std::string> SettingsFileCandidates(const std::string& programDir,
                                                 const SearchFolders& folders);
 
-// Where a data file `name` (the tips, the help document) may lie: in
-// `firstDir` (as given; "" is the current directory), then "lexikorn/<name>"
+// Where a data file `name` (the tips, the help document) may lie: in each of
+// `firstDirs` in turn ("" is the current directory), then "lexikorn/<name>"
 // under the user's and each system data folder, then the installed data
 // folder. Repeats left out.
-std::vector<std::string> DataFileCandidates(const std::string& firstDir, std::string_view name,
-                                            const SearchFolders& folders);
+std::vector<std::string> DataFileCandidates(const std::vector<std::string>& firstDirs,
+                                            std::string_view name, const SearchFolders& folders);
 
 // The first candidate that exists (a file, or anything in the file's place,
 // which its reader then reports); the first candidate when none does, so that
@@ -48,7 +48,7 @@ std::string FirstExisting(const std::vector<std::string>& candidates);
 
 // The settings file that the window and lexikorn-cli read.
 std::string FindSettingsFile(const std::string& programDir);
-// A data file of the program, looked for in `firstDir` first.
-std::string FindDataFile(const std::string& firstDir, std::string_view name);
+// A data file of the program, looked for in `firstDirs` first.
+std::string FindDataFile(const std::vector<std::string>& firstDirs, std::string_view name);
 
 }  // namespace lexikorn

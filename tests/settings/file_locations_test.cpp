@@ -99,8 +99,11 @@ TEST(FindDataFile, FirstThatExistsInTheOrderOfLooking) {
     };
     const std::vector<Case> cases = {
         {"the first folder wins",
-         {"work/tips.txt", "data-home/lexikorn/tips.txt", "share1/lexikorn/tips.txt"},
+         {"work/tips.txt", "bin/tips.txt", "data-home/lexikorn/tips.txt"},
          "work/tips.txt"},
+        {"the second folder",
+         {"bin/tips.txt", "data-home/lexikorn/tips.txt", "share1/lexikorn/tips.txt"},
+         "bin/tips.txt"},
         {"the user's data folder",
          {"data-home/lexikorn/tips.txt", "share1/lexikorn/tips.txt"},
          "data-home/lexikorn/tips.txt"},
@@ -117,9 +120,9 @@ TEST(FindDataFile, FirstThatExistsInTheOrderOfLooking) {
         Tree tree;
         for (const std::string& file : test.present)
             WriteBytes(tree.dir.Path() / file, "Tip\n");
-        EXPECT_EQ(
-            FirstExisting(DataFileCandidates(tree.dir.File("work"), "tips.txt", tree.folders)),
-            tree.dir.File(test.found));
+        EXPECT_EQ(FirstExisting(DataFileCandidates({tree.dir.File("work"), tree.programDir},
+                                                   "tips.txt", tree.folders)),
+                  tree.dir.File(test.found));
     }
 }
 
@@ -127,10 +130,10 @@ TEST(FindDataFile, CurrentDirectoryAndXdgDefaults) {
     SearchFolders folders;
     folders.home = "/home/u";
     folders.builtDataDir = "/usr/share/lexikorn";
-    EXPECT_EQ(DataFileCandidates("", "tips.txt", folders),
-              (std::vector<std::string>{"tips.txt", "/home/u/.local/share/lexikorn/tips.txt",
-                                        "/usr/local/share/lexikorn/tips.txt",
-                                        "/usr/share/lexikorn/tips.txt"}));
+    EXPECT_EQ(DataFileCandidates({"", "/usr/bin"}, "tips.txt", folders),
+              (std::vector<std::string>{
+                  "tips.txt", "/usr/bin/tips.txt", "/home/u/.local/share/lexikorn/tips.txt",
+                  "/usr/local/share/lexikorn/tips.txt", "/usr/share/lexikorn/tips.txt"}));
 }
 
 }  // namespace
