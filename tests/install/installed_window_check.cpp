@@ -47,7 +47,8 @@ class InstalledWindowCheck : public QObject {
     void initTestCase() { QVERIFY(!qEnvironmentVariable("LEXIKORN_PREFIX").isEmpty()); }
 
     void dialogsSpeakDutch() {
-        QVERIFY(lexikorn::InstallDutchTranslation(*QCoreApplication::instance()));
+        QVERIFY2(lexikorn::InstallDutchTranslation(*QCoreApplication::instance()),
+                 "Qt's Dutch translation is missing: apt install qt6-translations-l10n");
         QDialogButtonBox box(QDialogButtonBox::Cancel);
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuleren"));
     }
@@ -68,7 +69,8 @@ class InstalledWindowCheck : public QObject {
         lexikorn::CWordSearchDlg dlg(prompts);
         dlg.OnInitDialog();
         QCOMPARE(prompts.messages, QStringList());
-        QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("1151"))->text(), QStringLiteral("ned"));
+        QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("1151"))->text(),
+                 QStringLiteral("ned"));
         QCOMPARE(QString::fromStdString(dlg.Session().currentBase),
                  Installed("share/lexikorn/ned/WRD"));
 
