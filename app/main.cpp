@@ -1,13 +1,33 @@
 // Lexikorn, the desktop word finder: the tip of the day, then the search window.
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 #include "word_search_app.h"
 
+#ifndef LEXIKORN_VERSION
+#define LEXIKORN_VERSION "0"
+#endif
+
 int main(int argc, char* argv[]) {
+    // Answered before Qt starts, so that it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("lexikorn %s\n", LEXIKORN_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 2;
+        }
+    }
+
     QApplication application(argc, argv);
     // Message boxes without a caption of their own are titled with the program's name.
     QApplication::setApplicationName(QStringLiteral("lexikorn"));
+    QApplication::setApplicationVersion(QStringLiteral(LEXIKORN_VERSION));
+    // Ties the window to its menu entry (and its icon) on the desktop.
+    QApplication::setDesktopFileName(QStringLiteral("nl.lexikorn.Lexikorn"));
     QApplication::setWindowIcon(lexikorn::ApplicationIcon());
+    lexikorn::InstallDutchTranslation(application);
+    lexikorn::MoveOldProfile();
 
     lexikorn::CWordSearchApp app;
     app.InitInstance(QApplication::arguments());

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -99,7 +100,7 @@ CTipDlg::CTipDlg(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts(p
     showAtStartup = ProfileInt(profile, startUpKey, 0) == 0;
     long long position = ProfileInt(profile, filePosKey, 0);
 
-    tipsFile = std::fopen("tips.txt", "rb");
+    tipsFile = std::fopen(QFile::encodeName(TipsFilePath()).constData(), "rb");
     if (tipsFile == nullptr) {
         tipText = noTipsFileText;
     } else {

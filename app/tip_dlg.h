@@ -1,7 +1,8 @@
-// The Tip of the Day: one tip from "tips.txt" in the current directory per
-// start, rotating through the file across runs. The position in the file, the
-// show-at-start choice and the file's time stamp live in the application
-// profile, section "Tip" (keys "StartUp", "FilePos", "TimeStamp").
+// The Tip of the Day: one tip from "tips.txt" (in the current directory, else
+// in the program's data folders: TipsFilePath()) per start, rotating through
+// the file across runs. The position in the file, the show-at-start choice
+// and the file's time stamp live in the application profile, section "Tip"
+// (keys "StartUp", "FilePos", "TimeStamp").
 #pragma once
 
 #include <cstdio>

@@ -1,7 +1,16 @@
 #include "word_search_app.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
+#include <optional>
+
+#include "file_locations.h"
+#include "settings_file.h"
 #include "tip_dlg.h"
 #include "word_search_dlg.h"
 
@@ -18,13 +27,66 @@ void EnsureResources() {
     (void)loaded;
 }
 
-QString ApplicationProfilePath() {
+namespace {
+
+QString ConfigFolder() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     // The XDG rule: a relative or empty value is to be ignored.
     if (base.isEmpty() || QDir::isRelativePath(base)) {
         base = QDir::homePath() + QStringLiteral("/.config");
     }
-    return base + QStringLiteral("/lexikorn/lexikorn.ini");
+    return base + QStringLiteral("/lexikorn");
+}
+
+QString FromFileName(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToFileName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+QString ApplicationProfilePath() {
+    return ConfigFolder() + QStringLiteral("/profile.ini");
+}
+
+void MoveOldProfile() {
+    const QString profile = ApplicationProfilePath();
+    const QString old = ConfigFolder() + QStringLiteral("/lexikorn.ini");
+    if (QFile::exists(profile) || !QFile::exists(old))
+        return;
+    const std::optional<IniFile> ini = IniFile::Load(ToFileName(old));
+    if (ini && ini->HasSection("Tip") && !ini->HasSection("bestand"))
+        QFile::rename(old, profile);
+}
+
+QString SettingsFilePath() {
+    return FromFileName(FindSettingsFile(ToFileName(QCoreApplication::applicationDirPath())));
+}
+
+QString TipsFilePath() {
+    // Beside the program after the current directory: a build folder's
+    // program started from elsewhere still finds the tips copied beside it.
+    return FromFileName(
+        FindDataFile({"", ToFileName(QCoreApplication::applicationDirPath())}, "tips.txt"));
+}
+
+QString HelpDocumentPath() {
+    return FromFileName(
+        FindDataFile({ToFileName(QCoreApplication::applicationDirPath())}, "lexikorn-help.html"));
+}
+
+bool InstallDutchTranslation(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 QIcon ApplicationIcon() {

@@ -6,13 +6,34 @@
 #include <QString>
 #include <QStringList>
 
+class QCoreApplication;
+
 #include "prompts.h"
 
 namespace lexikorn {
 
-// The application profile (the tip's state): "lexikorn/lexikorn.ini" under
-// $XDG_CONFIG_HOME, else under ~/.config. Read afresh on every call.
+// The application profile (the tip's state): "lexikorn/profile.ini" under
+// $XDG_CONFIG_HOME, else under ~/.config. Read afresh on every call. The
+// user's settings file "lexikorn.ini" may lie in the same folder: the two are
+// different files, and the program writes only the profile.
 QString ApplicationProfilePath();
+
+// Earlier versions kept the profile as "lexikorn/lexikorn.ini", the name the
+// user's settings file now has. Renames such a file (a "Tip" section and no
+// "bestand") to the profile's name, unless a profile exists already.
+void MoveOldProfile();
+
+// The files the window reads, found as file_locations.h describes: the
+// settings file beside the program first; the tips in the current directory
+// first, then beside the program; the help document beside the program first.
+QString SettingsFilePath();
+QString TipsFilePath();
+QString HelpDocumentPath();
+
+// Loads Qt's own Dutch texts for the standard dialogs and buttons (Openen,
+// Annuleren, ...) into `application`. False when the translation is not
+// installed; the dialogs then speak English.
+bool InstallDutchTranslation(QCoreApplication& application);
 
 // Registers the program's pictures (":/lexikorn/..."); safe to call often.
 void EnsureResources();

@@ -38,6 +38,7 @@
 #include "printer_surface.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
+#include "word_search_app.h"
 
 namespace lexikorn {
 
@@ -245,8 +246,8 @@ QString Caption(const char* text) {
 CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent),
       prompts(prompts),
-      settingsPath(QCoreApplication::applicationDirPath() + QStringLiteral("/lexikorn.ini")),
-      helpPath(QCoreApplication::applicationDirPath() + QStringLiteral("/lexikorn-help.html")) {
+      settingsPath(SettingsFilePath()),
+      helpPath(HelpDocumentPath()) {
     setObjectName(QStringLiteral("CWordSearchDlg"));
     setWindowTitle(QStringLiteral("Lexikorn"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

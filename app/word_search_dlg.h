@@ -46,10 +46,10 @@ class CWordSearchDlg : public QDialog {
     ~CWordSearchDlg() override;
 
     // Where "lexikorn.ini" is read from; call before the dialog is shown.
-    // Default: the program's folder.
+    // Default: SettingsFilePath(), the program's folder first.
     void SetSettingsPath(const QString& path);
-    // Where the help document is read from. Default: "lexikorn-help.html" in
-    // the program's folder.
+    // Where the help document is read from. Default: HelpDocumentPath(),
+    // "lexikorn-help.html" in the program's folder first.
     void SetHelpPath(const QString& path);
 
     // The engine's state behind the window (current base, switches, counts).

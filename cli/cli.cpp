@@ -20,6 +20,7 @@
 #include "anagrams_command.h"
 #include "command_line.h"
 #include "cp1252.h"
+#include "file_locations.h"
 #include "import.h"
 #include "line_sort.h"
 #include "memory_window_services.h"
@@ -72,8 +73,8 @@ constexpr std::string_view kUsage =
     "  --lengths LIJST          woordlengtes, zoals 5,7 of 2-19 of 4,10-12; 19 staat voor 19+\n"
     "                           (standaard 2-19)\n"
     "  --base PAD               de woordbestanden PAD02.DOC tot PAD19.DOC\n"
-    "  --source N               bron N (1 tot 4) uit lexikorn.ini naast het programma "
-    "(standaard 1)\n"
+    "  --source N               bron N (1 tot 4) uit lexikorn.ini (standaard 1): naast het\n"
+    "                           programma, anders in ~/.config/lexikorn/ of /etc/xdg/lexikorn/\n"
     "Alleen voor sort:\n"
     "  --order N                0 oplopend (standaard), 1 aflopend, 2 achterstevoren oplopend,\n"
     "                           3 achterstevoren aflopend\n"
@@ -454,7 +455,7 @@ std::optional<Fault> Runner::ChooseBase(const CommandLine& line, std::string& ba
         }
         base = *given;
     } else {
-        const Settings settings = LoadSettings(SettingsPath(programDir));
+        const Settings settings = LoadSettings(FindSettingsFile(programDir));
         // The window shows this in a message box and goes on; so does this program.
         if (!settings.message.empty())
             std::fprintf(streams.err, "%s\n", settings.message.c_str());

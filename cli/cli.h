@@ -19,7 +19,8 @@ struct CliStreams {
 };
 
 // Runs one command line; `args` excludes the program name. `programDir` is the
-// folder searched for "lexikorn.ini" when no --base is given.
+// folder searched first for "lexikorn.ini" when no --base is given (then the
+// XDG configuration folders, see file_locations.h).
 int RunCli(const std::vector<std::string>& args, const std::string& programDir,
            const CliStreams& streams);
 

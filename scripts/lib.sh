@@ -6,9 +6,17 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${LEXIKORN_BUILD_DIR:-$ROOT/build}"
 JOBS="${LEXIKORN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-# What building the programs and the word-file sets needs.
+# What building the programs and the word-file sets needs; Qt's Dutch
+# translation gives the standard dialogs their Dutch texts.
 BUILD_PACKAGES=(build-essential cmake g++ libgtest-dev libbenchmark-dev qt6-base-dev
-    qt6-base-dev-tools libgl-dev wdutch wbritish)
+    qt6-base-dev-tools libgl-dev wdutch wbritish qt6-translations-l10n)
+
+# What building the Debian package needs (dpkg-shlibdeps computes its Depends).
+PACKAGE_PACKAGES=(dpkg-dev file)
+
+# What the tests of the installed tree use: the validators of the menu entry
+# and the AppStream metadata, man to render the manual pages, bash completion.
+INSTALL_TEST_PACKAGES=(desktop-file-utils appstream man-db bash-completion "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '==> %s\n' "$*"; }
 

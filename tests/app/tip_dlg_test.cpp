@@ -3,49 +3,36 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "file_locations.h"
 #include "fixture.h"
 #include "prompts.h"
+#include "recording_prompts.h"
+#include "settings_file.h"
 #include "tip_dlg.h"
 #include "word_search_app.h"
 
 using lexikorn::CTipDlg;
 using lexikorn::CWordSearchApp;
 using lexikorn::Prompts;
+using lexikorn::testing::RecordingPrompts;
 namespace fixture = lexikorn::testing;
 
 namespace {
-
-// Records the messages instead of showing them; no other question is asked.
-class RecordingPrompts : public Prompts {
-  public:
-    void ShowMessage(QWidget*, const QString& text, const QString&, Icon) override {
-        messages.append(text);
-    }
-    std::optional<QString> GetOpenFileName(QWidget*, const QString&, const QStringList&,
-                                           const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> GetSaveFileName(QWidget*, const QString&, const QStringList&,
-                                           const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
-
-    QStringList messages;
-};
 
 // A comment, an empty line and an indented line before the two tips.
 const std::string twoTips = "; a comment\r\n\r\n  indented, not a tip\r\nTip A\r\nTip B\r\n";
@@ -68,6 +55,7 @@ class TipDlgTest : public QObject {
   private:
     std::unique_ptr<fixture::TempDir> configDir;
     std::unique_ptr<fixture::TempDir> workDir;
+    std::unique_ptr<fixture::TempDir> dataDir;
     QString previousDir;
     RecordingPrompts prompts;
 
@@ -102,6 +90,10 @@ class TipDlgTest : public QObject {
         configDir = std::make_unique<fixture::TempDir>();
         workDir = std::make_unique<fixture::TempDir>();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configDir->Path().string()));
+        // No tips but those the test writes.
+        dataDir = std::make_unique<fixture::TempDir>();
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataDir->Path().string()));
+        qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(dataDir->File("system")));
         previousDir = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(workDir->Path().string()));
         prompts.messages.clear();
@@ -111,12 +103,13 @@ class TipDlgTest : public QObject {
         QDir::setCurrent(previousDir);
         workDir.reset();
         configDir.reset();
+        dataDir.reset();
     }
 
     void profileLivesUnderXdgConfigHome() {
         QCOMPARE(lexikorn::ApplicationProfilePath(),
                  QString::fromStdString(configDir->Path().string()) +
-                     QStringLiteral("/lexikorn/lexikorn.ini"));
+                     QStringLiteral("/lexikorn/profile.ini"));
     }
 
     void firstRunShowsFirstTipCheckedAndStoresItsState() {
@@ -476,6 +469,73 @@ class TipDlgTest : public QObject {
         app.ShowTipAtStart({"lexikorn"});
         QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), qlonglong(twoTips.size()));
         QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 1);
+    }
+
+    void tipsFromTheDataFolderWhenNoneInTheCurrentDirectory() {
+        fixture::WriteBytes(dataDir->Path() / "lexikorn/tips.txt", "Tip uit de datamap\n");
+        QCOMPARE(lexikorn::TipsFilePath(),
+                 QString::fromStdString(dataDir->File("lexikorn/tips.txt")));
+        QCOMPARE(TipOfOneRun(), std::string("Tip uit de datamap\n"));
+        WriteTips(twoTips);  // the current directory comes first
+        QCOMPARE(lexikorn::TipsFilePath(), QStringLiteral("tips.txt"));
+        // Both files may carry the same time stamp: start from a fresh profile.
+        QFile::remove(lexikorn::ApplicationProfilePath());
+        QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
+    }
+
+    // The user's settings file and the profile share a folder: the tip's
+    // state goes into the profile, and the settings file keeps every byte.
+    void settingsFileAndProfileStayApart() {
+        const std::string settingsText = "[bestand]\nned=/woorden/ned/WRD\n";
+        const std::filesystem::path settingsFile = configDir->Path() / "lexikorn/lexikorn.ini";
+        fixture::WriteBytes(settingsFile, settingsText);
+        QCOMPARE(lexikorn::FindSettingsFile(workDir->Path().string()), settingsFile.string());
+        QVERIFY(lexikorn::ApplicationProfilePath() !=
+                QString::fromStdString(settingsFile.string()));
+
+        WriteTips(twoTips);
+        CWordSearchApp app(prompts);
+        SetProfile(QStringLiteral("Tip/StartUp"), 1);  // tips off: nothing modal
+        app.ShowTipAtStart({"lexikorn"});
+        app.ShowTipAtStart({"lexikorn"});
+
+        QCOMPARE(fixture::ReadBytes(settingsFile), settingsText);
+        QCOMPARE(ProfileValue("Tip/StartUp").toInt(), 1);
+        QVERIFY(ProfileValue("Tip/FilePos").isValid());
+        const lexikorn::Settings settings = lexikorn::LoadSettings(settingsFile.string());
+        QCOMPARE(settings.message, std::string());
+        QCOMPARE(settings.sources[0].path, std::string("/woorden/ned/WRD"));
+    }
+
+    void oldProfileMovesToItsNewName() {
+        const std::filesystem::path old = configDir->Path() / "lexikorn/lexikorn.ini";
+        fixture::WriteBytes(old, "[Tip]\nFilePos=5\n");
+        lexikorn::MoveOldProfile();
+        QVERIFY(!std::filesystem::exists(old));
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), 5);
+
+        // A settings file of that name stays where it is, and so does an
+        // old profile when a new one exists.
+        const std::string settingsText = "[bestand]\nned=/n\n[Tip]\nFilePos=7\n";
+        fixture::WriteBytes(old, settingsText);
+        QFile::remove(lexikorn::ApplicationProfilePath());
+        lexikorn::MoveOldProfile();
+        QCOMPARE(fixture::ReadBytes(old), settingsText);
+        QVERIFY(!QFile::exists(lexikorn::ApplicationProfilePath()));
+        fixture::WriteBytes(old, "[Tip]\nFilePos=9\n");
+        SetProfile(QStringLiteral("Tip/FilePos"), 3);
+        lexikorn::MoveOldProfile();
+        QVERIFY(std::filesystem::exists(old));
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), 3);
+    }
+
+    // Last: the translation stays installed for the rest of the run.
+    void dutchTranslationNamesTheStandardButtons() {
+        if (!lexikorn::InstallDutchTranslation(*QCoreApplication::instance()))
+            QSKIP("Qt's Dutch translation (qt6-translations-l10n) is not installed");
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuleren"));
+        QCOMPARE(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("Openen"));
     }
 };
 

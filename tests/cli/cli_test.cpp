@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -345,6 +346,14 @@ class CliSettingsTest : public CliTest {
         program = dir.File("bin/lexikorn-cli");
         std::filesystem::create_directories(dir.Path() / "bin");
         std::filesystem::copy_file(CliPath(), program);
+        // The user's and the system's settings folders of the test's own.
+        ::setenv("XDG_CONFIG_HOME", dir.File("config-home").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", dir.File("etc-xdg").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_CONFIG_DIRS");
+        CliTest::TearDown();
     }
     void WriteIni(const std::string& text) { WriteBytes(dir.Path() / "bin/lexikorn.ini", text); }
     CliRun SearchNoBase(const Args& args) {
@@ -382,6 +391,21 @@ TEST_F(CliSettingsTest, MissingFileIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(run.out, "Totaal: 0\n");  // the default source does not exist here
     EXPECT_NE(run.err.find(dir.File("bin/lexikorn.ini") + " niet gevonden"), std::string::npos)
         << run.err;
+}
+
+TEST_F(CliSettingsTest, SettingsFileOfTheUserThenOfTheSystem) {
+    WriteBytes(dir.Path() / "etc-xdg/lexikorn/lexikorn.ini", "[bestand]\neng=" + english + "\n");
+    CliRun run = SearchNoBase({"?OUSE"});
+    EXPECT_EQ(run.out, "HOUSE\nMOUSE\nTotaal: 2\n");
+    EXPECT_EQ(run.err, "");
+
+    WriteBytes(dir.Path() / "config-home/lexikorn/lexikorn.ini", "[bestand]\nned=" + base + "\n");
+    run = SearchNoBase({"HUIS"});
+    EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
+
+    WriteIni("[bestand]\neng=" + english + "\n");  // beside the program comes first
+    run = SearchNoBase({"HUIS"});
+    EXPECT_EQ(run.out, "Totaal: 0\n");
 }
 
 TEST_F(CliSettingsTest, MissingSectionLeavesNoWordFileSet) {

@@ -1,7 +1,11 @@
 #include "settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,11 +59,62 @@ TEST(LoadSettings, MissingFileGivesMessageWithPathAndDefaultSources) {
     EXPECT_EQ(settings.fontFace, "Fixedsys");
 }
 
-TEST(LoadSettings, FolderInPlaceOfTheFileCountsAsMissing) {
+// Whatever stands in the file's place, the reader comes back at once with a
+// message that says what is wrong, and the sources of a missing file.
+TEST(LoadSettings, WhatIsNoReadableFileIsReportedWithItsCause) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string messageTail;  // after the path
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const auto& path) { std::filesystem::create_directory(path); },
+         " kan niet gelezen worden: is een map"},
+        // Opened without O_NONBLOCK this would wait for a writer for ever.
+        {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         kMissingMessageTail},
+        {"a character device",
+         [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         kMissingMessageTail},
+        {"a dangling link",
+         [](const auto& path) { std::filesystem::create_symlink("nergens.ini", path); },
+         kMissingMessageTail},
+        {"more than 1 MB",
+         [](const auto& path) {
+             WriteBytes(path, "[bestand]\nned=/n\n" + std::string(IniFile::kMaxFileBytes, ';'));
+         },
+         " is groter dan 1 MB; zo groot is geen instellingenbestand"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        const std::string path = dir.File("lexikorn.ini");
+        test.make(path);
+        const Settings settings = LoadSettings(path);
+        EXPECT_EQ(settings.message, path + test.messageTail);
+        EXPECT_EQ(settings.sources[0].path, "C:\\WOORDEN\\WRD");
+        EXPECT_EQ(settings.sources[0].caption, "Woorden(1)");
+    }
+}
+
+TEST(LoadSettings, FileWithoutReadPermissionSaysSo) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "this user reads files without read permission (root)";
     TempDir dir;
-    std::filesystem::create_directory(dir.Path() / "lexikorn.ini");
+    const std::string path = dir.File("lexikorn.ini");
+    WriteBytes(path, "[bestand]\nned=/n\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_EQ(LoadSettings(path).message, path + " kan niet gelezen worden: geen toegang");
+}
+
+TEST(LoadSettings, FileOfExactlyTheLimitIsRead) {
+    TempDir dir;
+    const std::string head = "[bestand]\nned=/n\n";
+    WriteBytes(dir.Path() / "lexikorn.ini",
+               head + std::string(IniFile::kMaxFileBytes - head.size(), ';'));
     const Settings settings = LoadSettings(dir.File("lexikorn.ini"));
-    EXPECT_EQ(settings.message, dir.File("lexikorn.ini") + kMissingMessageTail);
+    EXPECT_EQ(settings.message, "");
+    EXPECT_EQ(settings.sources[0].path, "/n");
 }
 
 TEST(LoadSettings, Table) {
@@ -177,9 +232,44 @@ TEST(IniFile, HugeLinesAndEveryByteNeverBreakIt) {
     const IniFile ini = IniFile::Parse(text);
     ASSERT_EQ(ini.Value("bestand", "ned").value_or("").size(), std::size_t{1} << 20);
     TempDir dir;
-    WriteBytes(dir.Path() / "lexikorn.ini", text);
+    // Within the reader's limit of 1 MB.
+    WriteBytes(dir.Path() / "lexikorn.ini", text.substr(text.size() - (1 << 18)) + "\n" +
+                                                "[bestand]\nned=" + std::string(1 << 18, 'a'));
     const Settings settings = LoadSettings(dir.File("lexikorn.ini"));
     EXPECT_EQ(settings.sources[0].path, std::string(259, 'a'));
+}
+
+TEST(LoadSettings, LongKeysAreCutAsCaptions) {
+    TempDir dir;
+    const std::string longKey(5000, 'k');
+    WriteBytes(dir.Path() / "lexikorn.ini", "[bestand]\n" + longKey + "=/lang\nkort=/kort\n");
+    const Settings settings = LoadSettings(dir.File("lexikorn.ini"));
+    EXPECT_EQ(settings.sources[0].caption, std::string(99, 'k'));
+    EXPECT_EQ(settings.sources[0].path, "/lang");
+    EXPECT_EQ(settings.sources[1].caption, "kort");
+}
+
+TEST(LoadSettings, ByteOrderMarkAtTheStartIsSkipped) {
+    TempDir dir;
+    WriteBytes(dir.Path() / "lexikorn.ini", "\xEF\xBB\xBF[bestand]\nned=/n\n");
+    const Settings settings = LoadSettings(dir.File("lexikorn.ini"));
+    EXPECT_EQ(settings.message, "");
+    EXPECT_EQ(settings.sources[0].caption, "ned");
+    EXPECT_EQ(settings.sources[0].path, "/n");
+    // Only at the start: elsewhere the bytes belong to a name.
+    EXPECT_EQ(IniFile::Parse("[a]\n\xEF\xBB\xBFx=1\n").Keys("a"),
+              std::vector<std::string>{"\xEF\xBB\xBFx"});
+}
+
+TEST(IniFile, ManySectionsAndKeysAreReadInOneGo) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "[s" + std::to_string(i) + "]\nk" + std::to_string(i) + "=v\nK" +
+                std::to_string(i) + "=w\n";
+    text += "[S39999]\nlaatste=x\n";
+    const IniFile ini = IniFile::Parse(text);
+    EXPECT_EQ(ini.Keys("s39999"), (std::vector<std::string>{"k39999", "laatste"}));
+    EXPECT_EQ(ini.Value("s0", "K0"), std::optional<std::string>("v"));
 }
 
 TEST(SettingsPath, BesideTheProgram) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,28 @@
 namespace lexikorn {
 
 class IniFile {
-public:
+  public:
+    // Why a file gave no IniFile.
+    struct LoadFault {
+        enum Kind {
+            missing,     // absent, or not a regular file (a FIFO, a device)
+            unreadable,  // there, but it cannot be read: `reason` says why
+            tooLarge,    // longer than kMaxFileBytes
+        };
+        Kind kind = missing;
+        std::string reason;
+    };
+
+    // A settings file is a few lines; anything longer is no settings file.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
     // Parses INI text. Never fails: lines that are neither a section, a key nor
-    // a comment are ignored.
+    // a comment are ignored. A UTF-8 byte-order mark at the start is skipped.
     static IniFile Parse(std::string_view text);
-    // Reads and parses the file; std::nullopt when it cannot be opened.
-    static std::optional<IniFile> Load(const std::string& path);
+    // Reads and parses the file; std::nullopt, with the cause in `fault`,
+    // when it is missing, not a regular file, unreadable or too large. Never
+    // blocks on a FIFO.
+    static std::optional<IniFile> Load(const std::string& path, LoadFault* fault = nullptr);
 
     bool HasSection(std::string_view section) const;
     // Key names of a section in file order (repeats removed); empty when absent.
@@ -30,7 +47,7 @@ public:
     // std::nullopt when the section or the key is absent.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
-private:
+  private:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> entries;
@@ -45,10 +62,8 @@ struct WordSource {
 };
 
 struct Settings {
-    std::array<WordSource, 4> sources{{{"Woorden(1)", ""},
-                                       {"Woorden(2)", ""},
-                                       {"Woorden(3)", ""},
-                                       {"Woorden(4)", ""}}};
+    std::array<WordSource, 4> sources{
+        {{"Woorden(1)", ""}, {"Woorden(2)", ""}, {"Woorden(3)", ""}, {"Woorden(4)", ""}}};
     std::string fontFace = "Fixedsys";
     // The one message to show the user ("Oei"), or empty.
     std::string message;
@@ -58,7 +73,9 @@ struct Settings {
 std::string SettingsPath(const std::string& programDir);
 
 // Reads the settings at `settingsPath` as the window does at start-up. A
-// missing file gives the two default sources and its message; a missing
+// missing file gives the two default sources and its message; a file that is
+// there but cannot be read, or is too large, gives the same sources with a
+// message that says why; a missing
 // [bestand] section gives empty sources and its message. A source without a
 // key gets an empty path and keeps its default caption.
 Settings LoadSettings(const std::string& settingsPath);

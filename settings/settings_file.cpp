@@ -1,7 +1,14 @@
 #include "settings_file.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace lexikorn {
 
@@ -12,6 +19,9 @@ namespace {
 constexpr std::string_view kNotFoundMarker = "%^*&";
 // Values, like paths, are held in 259 characters; a longer value is cut.
 constexpr std::size_t kMaxValueChars = 259;
+// The first four key names of [bestand], the captions, in 99 characters.
+constexpr std::size_t kMaxCaptionChars = 99;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
@@ -39,6 +49,13 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = FoldCase(c);
+    return folded;
+}
+
 // A value written in matching quotes stands for the text between them, as in
 // the platform's profile files ("C:\Mijn woorden\WRD" with its blanks).
 std::string_view Unquote(std::string_view value) {
@@ -49,17 +66,64 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
-std::string Cut(std::string value) {
-    if (value.size() > kMaxValueChars)
-        value.resize(kMaxValueChars);
+std::string Cut(std::string value, std::size_t limit = kMaxValueChars) {
+    if (value.size() > limit)
+        value.resize(limit);
     return value;
 }
+
+// The common causes in the user's language; the system's own text otherwise.
+std::string ReasonText(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "geen toegang";
+        case EISDIR:
+            return "is een map";
+        case ELOOP:
+            return "te veel symbolische koppelingen";
+        case EIO:
+            return "invoer-/uitvoerfout";
+        default:
+            return std::strerror(error);
+    }
+}
+
+std::optional<IniFile> Refuse(IniFile::LoadFault* fault, IniFile::LoadFault::Kind kind,
+                              std::string reason = {}) {
+    if (fault != nullptr)
+        *fault = IniFile::LoadFault{kind, std::move(reason)};
+    return std::nullopt;
+}
+
+// Closes the descriptor on every way out of Load.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd; }
+
+  private:
+    int fd;
+};
 
 }  // namespace
 
 IniFile IniFile::Parse(std::string_view text) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     IniFile ini;
     Section* current = nullptr;
+    // Hashed by the folded name, so that a file of many sections or keys is
+    // read in linear time; `knownKeys` runs parallel to `sections`.
+    std::unordered_map<std::string, std::size_t> sectionIndex;
+    std::vector<std::unordered_set<std::string>> knownKeys;
+    std::unordered_set<std::string>* currentKeys = nullptr;
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -73,19 +137,18 @@ IniFile IniFile::Parse(std::string_view text) {
             if (close == std::string_view::npos) {
                 // A broken header: its keys are not slipped into the section above.
                 current = nullptr;
+                currentKeys = nullptr;
                 continue;
             }
             const std::string_view name = Trim(line.substr(1, close - 1));
             // A section written twice is read as one: its keys follow on.
-            current = nullptr;
-            for (auto& section : ini.sections) {
-                if (SameName(section.name, name))
-                    current = &section;
-            }
-            if (current == nullptr) {
+            const auto [found, added] = sectionIndex.try_emplace(Folded(name), ini.sections.size());
+            if (added) {
                 ini.sections.push_back(Section{std::string(name), {}});
-                current = &ini.sections.back();
+                knownKeys.emplace_back();
             }
+            current = &ini.sections[found->second];
+            currentKeys = &knownKeys[found->second];
             continue;
         }
         const auto equals = line.find('=');
@@ -94,10 +157,7 @@ IniFile IniFile::Parse(std::string_view text) {
         const std::string_view key = Trim(line.substr(0, equals));
         if (key.empty())
             continue;
-        const bool known =
-            std::any_of(current->entries.begin(), current->entries.end(),
-                        [&](const auto& entry) { return SameName(entry.first, key); });
-        if (known)
+        if (!currentKeys->insert(Folded(key)).second)
             continue;  // the first of repeated keys wins
         current->entries.emplace_back(std::string(key),
                                       std::string(Unquote(Trim(line.substr(equals + 1)))));
@@ -105,20 +165,42 @@ IniFile IniFile::Parse(std::string_view text) {
     return ini;
 }
 
-std::optional<IniFile> IniFile::Load(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return std::nullopt;
-    std::string text;
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    // A folder opens on this platform but cannot be read: that is no settings file.
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
+std::optional<IniFile> IniFile::Load(const std::string& path, LoadFault* fault) {
+    // Without O_NONBLOCK a FIFO would hold open() until a writer came along.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return Refuse(fault, LoadFault::missing);
+        return Refuse(fault, LoadFault::unreadable, ReasonText(error));
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0)
+        return Refuse(fault, LoadFault::unreadable, ReasonText(errno));
+    if (S_ISDIR(status.st_mode))
+        return Refuse(fault, LoadFault::unreadable, ReasonText(EISDIR));
+    // A FIFO, a device or a socket is no settings file, however it was named.
+    if (!S_ISREG(status.st_mode))
+        return Refuse(fault, LoadFault::missing);
+    if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > kMaxFileBytes)
+        return Refuse(fault, LoadFault::tooLarge);
+
+    // One byte more than the limit tells a file that grew past it meanwhile.
+    std::string text(kMaxFileBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(file.Get(), text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Refuse(fault, LoadFault::unreadable, ReasonText(errno));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > kMaxFileBytes)
+        return Refuse(fault, LoadFault::tooLarge);
+    text.resize(got);
     return Parse(text);
 }
 
@@ -163,11 +245,24 @@ std::string SettingsPath(const std::string& programDir) {
 
 Settings LoadSettings(const std::string& settingsPath) {
     Settings settings;
-    const std::optional<IniFile> ini = IniFile::Load(settingsPath);
+    IniFile::LoadFault fault;
+    const std::optional<IniFile> ini = IniFile::Load(settingsPath, &fault);
     if (!ini) {
-        settings.message = settingsPath +
-                           " niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n"
-                           "[bestand]\nned=naam_woordbestand\neng=name_word_file";
+        switch (fault.kind) {
+            case IniFile::LoadFault::missing:
+                settings.message =
+                    settingsPath +
+                    " niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n"
+                    "[bestand]\nned=naam_woordbestand\neng=name_word_file";
+                break;
+            case IniFile::LoadFault::unreadable:
+                settings.message = settingsPath + " kan niet gelezen worden: " + fault.reason;
+                break;
+            case IniFile::LoadFault::tooLarge:
+                settings.message =
+                    settingsPath + " is groter dan 1 MB; zo groot is geen instellingenbestand";
+                break;
+        }
         settings.sources[0].path = "C:\\WOORDEN\\WRD";
         settings.sources[1].path = "C:\\WORDS\\WRD";
         return settings;
@@ -184,7 +279,7 @@ Settings LoadSettings(const std::string& settingsPath) {
             const std::optional<std::string> value = ini->Value("bestand", keys[i]);
             if (!value || *value == kNotFoundMarker)
                 continue;
-            settings.sources[i].caption = keys[i];
+            settings.sources[i].caption = Cut(keys[i], kMaxCaptionChars);
             settings.sources[i].path = Cut(*value);
         }
     }

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder and checks the installed tree:
+#   1. with DESTDIR, as a package gets it: the files are there, the menu entry
+#      and the AppStream metadata validate, both manual pages render without a
+#      warning, both programs tell their version;
+#   2. with the prefix moved into the staging folder (the system settings file
+#      names the word-file sets by that prefix): from an empty folder, with a
+#      fresh HOME and the XDG variables pointing into the staging folder,
+#      lexikorn-cli finds the installed Dutch set through the system settings
+#      file, the window's start finds the installed tips, settings and help and
+#      speaks Dutch, the installed window starts, and bash completes.
+# Usage: install_test.sh BUILD_DIR CONFIGURED_PREFIX VERSION [WINDOW_CHECK]
+set -euo pipefail
+build=$1 prefix=$2 version=$3 check=${4:-}
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+require_tools desktop-file-validate appstreamcli man
+
+stage=$(mktemp -d "${TMPDIR:-/tmp}/lexikorn-install.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+
+# 1. DESTDIR
+DESTDIR="$stage/destdir" cmake --install "$build" >"$stage/install.log" ||
+    { cat "$stage/install.log"; fail "cmake --install met DESTDIR"; }
+root="$stage/destdir$prefix"
+files=(bin/lexikorn-cli share/man/man1/lexikorn-cli.1.gz
+    share/bash-completion/completions/lexikorn-cli)
+if [ -n "$check" ]; then
+    files+=(bin/lexikorn share/lexikorn/tips.txt share/lexikorn/lexikorn-help.html
+        share/man/man1/lexikorn.1.gz share/applications/nl.lexikorn.Lexikorn.desktop
+        share/metainfo/nl.lexikorn.Lexikorn.metainfo.xml
+        share/icons/hicolor/scalable/apps/nl.lexikorn.Lexikorn.svg)
+    for size in 16 32 48 64; do
+        files+=("share/icons/hicolor/${size}x$size/apps/nl.lexikorn.Lexikorn.png")
+    done
+fi
+for file in "${files[@]}"; do
+    [ -f "$root/$file" ] || fail "niet geïnstalleerd: $prefix/$file"
+done
+
+if [ -n "$check" ]; then
+    desktop-file-validate "$root/share/applications/nl.lexikorn.Lexikorn.desktop" ||
+        fail "desktop-file-validate"
+    appstreamcli validate --no-net "$root/share/metainfo/nl.lexikorn.Lexikorn.metainfo.xml" ||
+        fail "appstreamcli validate"
+fi
+for page in "$root"/share/man/man1/*.1.gz; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man --warnings $(basename "$page"): $warnings"
+done
+
+[ "$("$root/bin/lexikorn-cli" --version)" = "lexikorn-cli $version" ] ||
+    fail "lexikorn-cli --version"
+if [ -n "$check" ]; then
+    [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/lexikorn" --version)" = "lexikorn $version" ] ||
+        fail "lexikorn --version"
+fi
+
+# 2. The prefix inside the staging folder
+usr="$stage/usr"
+cmake --install "$build" --prefix "$usr" >"$stage/install.log" ||
+    { cat "$stage/install.log"; fail "cmake --install --prefix"; }
+mkdir -p "$stage/home" "$stage/empty"
+# The sanitizers' settings of scripts/sanitize.sh pass through.
+passed=()
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    if [ -n "${!name:-}" ]; then
+        passed+=("$name=${!name}")
+    fi
+done
+staged() {
+    (cd "$stage/empty" && env -i "${passed[@]}" PATH=/usr/bin:/bin HOME="$stage/home" \
+        XDG_CONFIG_HOME="$stage/home/.config" XDG_CONFIG_DIRS="$usr/etc/xdg" \
+        XDG_DATA_HOME="$stage/home/.local/share" XDG_DATA_DIRS="$usr/share" \
+        XDG_RUNTIME_DIR="$stage/runtime" QT_QPA_PLATFORM=offscreen \
+        QT_QPA_FONTDIR=/usr/share/fonts LEXIKORN_PREFIX="$usr" "$@")
+}
+mkdir -m 700 "$stage/runtime"
+
+if [ -f "$usr/share/lexikorn/ned/WRD04.DOC" ]; then
+    grep -qx "ned=$usr/share/lexikorn/ned/WRD" "$usr/etc/xdg/lexikorn/lexikorn.ini" ||
+        fail "het systeeminstellingenbestand noemt de Nederlandse set niet"
+    out=$(staged "$usr/bin/lexikorn-cli" search HUIS) || fail "lexikorn-cli search HUIS"
+    grep -qx HUIS <<<"$out" || fail "search HUIS vond HUIS niet: $out"
+    grep -qx 'Totaal: [0-9]*' <<<"$(tail -n 1 <<<"$out")" || fail "geen statusregel: $out"
+    out=$(staged "$usr/bin/lexikorn-cli" search --source 2 HOUSE) || fail "search --source 2"
+    grep -qx HOUSE <<<"$out" || fail "search --source 2 HOUSE vond HOUSE niet: $out"
+else
+    echo "Geen woordbestandensets gebouwd (wdutch, wbritish ontbreken): zoeken overgeslagen"
+fi
+
+if [ -n "$check" ]; then
+    staged "$check" || fail "het venster met de geïnstalleerde bestanden"
+    # The installed window starts and waits in its tip dialog until stopped.
+    status=0
+    staged timeout 5 "$usr/bin/lexikorn" >"$stage/window.log" 2>&1 || status=$?
+    [ "$status" -eq 124 ] || { cat "$stage/window.log"; fail "lexikorn stopte met status $status"; }
+fi
+
+completion=/usr/share/bash-completion/bash_completion
+if [ -f "$completion" ]; then
+    complete_line() {
+        bash -c 'source "$1"; source "$2"; shift 2
+            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+            _lexikorn_cli; echo "${COMPREPLY[*]}"' \
+            complete "$completion" "$usr/share/bash-completion/completions/lexikorn-cli" "$@"
+    }
+    [ "$(complete_line lexikorn-cli se)" = search ] || fail "completion van 'se'"
+    [ "$(complete_line lexikorn-cli search --type anagram-)" = "anagram-1 anagram-2 anagram-3" ] ||
+        fail "completion van --type"
+    [ "$(complete_line lexikorn-cli import --fo)" = "--force --fold-accents" ] ||
+        fail "completion van import --fo"
+fi
+echo "Installatie in $stage: in orde"
