@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "system_error_text.h"
+
 namespace lexikorn {
 
 namespace {
@@ -70,23 +72,6 @@ std::string Cut(std::string value, std::size_t limit = kMaxValueChars) {
     if (value.size() > limit)
         value.resize(limit);
     return value;
-}
-
-// The common causes in the user's language; the system's own text otherwise.
-std::string ReasonText(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return "geen toegang";
-        case EISDIR:
-            return "is een map";
-        case ELOOP:
-            return "te veel symbolische koppelingen";
-        case EIO:
-            return "invoer-/uitvoerfout";
-        default:
-            return std::strerror(error);
-    }
 }
 
 std::optional<IniFile> Refuse(IniFile::LoadFault* fault, IniFile::LoadFault::Kind kind,
@@ -172,13 +157,13 @@ std::optional<IniFile> IniFile::Load(const std::string& path, LoadFault* fault) 
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return Refuse(fault, LoadFault::missing);
-        return Refuse(fault, LoadFault::unreadable, ReasonText(error));
+        return Refuse(fault, LoadFault::unreadable, SystemErrorText(error));
     }
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0)
-        return Refuse(fault, LoadFault::unreadable, ReasonText(errno));
+        return Refuse(fault, LoadFault::unreadable, SystemErrorText(errno));
     if (S_ISDIR(status.st_mode))
-        return Refuse(fault, LoadFault::unreadable, ReasonText(EISDIR));
+        return Refuse(fault, LoadFault::unreadable, SystemErrorText(EISDIR));
     // A FIFO, a device or a socket is no settings file, however it was named.
     if (!S_ISREG(status.st_mode))
         return Refuse(fault, LoadFault::missing);
@@ -193,7 +178,7 @@ std::optional<IniFile> IniFile::Load(const std::string& path, LoadFault* fault) 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return Refuse(fault, LoadFault::unreadable, ReasonText(errno));
+            return Refuse(fault, LoadFault::unreadable, SystemErrorText(errno));
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
