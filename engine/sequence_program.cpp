@@ -1,0 +1,349 @@
+#include "sequence_program.h"
+
+#include <algorithm>
+
+namespace lexikorn {
+
+namespace {
+
+bool IsEndByte(char c) {
+    return static_cast<signed char>(c) < 0x20;
+}
+
+int VariableOf(char c, bool& capture) {
+    switch (c) {
+        case '\'':
+            capture = true;
+            return 0;
+        case '%':
+            capture = true;
+            return 1;
+        case '_':
+            capture = true;
+            return 2;
+        case '&':
+            capture = false;
+            return 0;
+        case '$':
+            capture = false;
+            return 1;
+        case '^':
+            capture = false;
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& context) {
+    pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
+
+    // First the bytes each position takes, as 256-bit rows per position.
+    struct Position {
+        bool bytes[256] = {};
+    };
+    std::vector<Position> taken;
+    std::vector<bool> starInFront;
+    bool star = false;
+    int currentSlot[3] = {-1, -1, -1};
+    auto addPosition = [&]() -> Position& {
+        starInFront.push_back(star);
+        star = false;
+        return taken.emplace_back();
+    };
+    for (std::size_t p = 0; p < pattern.size(); ++p) {
+        const char k = pattern[p];
+        bool capture = false;
+        const int var = VariableOf(k, capture);
+        if (k == '*') {
+            star = true;
+        } else if (k == '[' || k == '{') {
+            const char close = k == '[' ? ']' : '}';
+            const std::size_t closeAt = pattern.find(close, p + 1);
+            Position& position = addPosition();
+            if (closeAt == std::string_view::npos)
+                break;  // never after validation: a position nothing passes
+            for (int c = 0; c < 256; ++c)
+                position.bytes[c] = k == '{';
+            for (std::size_t i = p + 1; i < closeAt; ++i)
+                position.bytes[static_cast<unsigned char>(pattern[i])] = k == '[';
+            p = closeAt;
+        } else if (var >= 0) {
+            VarItem item{taken.size(), var, capture, -1, {}};
+            if (capture) {
+                item.slot = static_cast<int>(slotVar.size());
+                slotVar.push_back(var);
+                slotAt.push_back(taken.size());
+                currentSlot[var] = item.slot;
+            } else {
+                // A test compares with its own letter and with the other two
+                // as far as they are captured by then.
+                item.slot = currentSlot[var];
+                for (int other = 0; other < 3; ++other) {
+                    if (other != var && currentSlot[other] >= 0)
+                        item.others.push_back(currentSlot[other]);
+                }
+            }
+            varItems.push_back(item);
+            addPosition();
+        } else {
+            Position& position = addPosition();
+            switch (k) {
+                case '.':
+                case '?':
+                    std::fill(std::begin(position.bytes), std::end(position.bytes), true);
+                    position.bytes[' '] = false;
+                    break;
+                case '@':
+                    position.bytes[' '] = true;
+                    break;
+                case '/':
+                    for (char c : context.slashSet)
+                        position.bytes[static_cast<unsigned char>(c)] = true;
+                    break;
+                case '\\':
+                    for (char c : context.backslashSet)
+                        position.bytes[static_cast<unsigned char>(c)] = true;
+                    break;
+                default:
+                    position.bytes[static_cast<unsigned char>(k)] = true;
+                    break;
+            }
+        }
+    }
+    positions = taken.size();
+    endsInStar = star;
+    words = positions / 64 + 1;
+
+    plainTable.assign(256 * words, 0);
+    starBits.assign(words, 0);
+    for (std::size_t i = 0; i < positions; ++i) {
+        for (int c = 0; c < 256; ++c) {
+            if (taken[i].bytes[c])
+                plainTable[c * words + i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+        if (starInFront[i])
+            starBits[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    if (endsInStar)
+        starBits[positions / 64] |= std::uint64_t{1} << (positions % 64);
+    if (words == 1 && endsInStar)
+        finalStar = std::uint64_t{1} << positions;
+
+    firstStar = positions;
+    lastStar = positions;
+    for (std::size_t i = 0; i <= positions; ++i) {
+        const bool here = i < positions ? starInFront[i] : endsInStar;
+        if (here) {
+            anyStar = true;
+            firstStar = std::min(firstStar, i);
+            lastStar = i;
+        }
+    }
+
+    // Which captures a test reads, and how many tests read each as their own.
+    slotLive.assign(slotVar.size(), false);
+    slotTests.assign(slotVar.size(), 0);
+    for (const VarItem& item : varItems) {
+        if (item.capture)
+            continue;
+        if (item.slot >= 0) {
+            slotLive[static_cast<std::size_t>(item.slot)] = true;
+            ++slotTests[static_cast<std::size_t>(item.slot)];
+        }
+        for (int other : item.others)
+            slotLive[static_cast<std::size_t>(other)] = true;
+    }
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        const bool fixedPlace = slotAt[s] < firstStar || (anyStar && slotAt[s] >= lastStar);
+        if (slotLive[s] && !fixedPlace)
+            order.push_back(static_cast<int>(s));
+    }
+
+    // With every letter unknown: a test takes any byte, as long as its
+    // variable is captured at all.
+    looseTable = plainTable;
+    values.assign(slotVar.size(), kUnknown);
+    for (const VarItem& item : varItems) {
+        for (int c = 0; c < 256; ++c) {
+            if (Accepts(item, static_cast<unsigned char>(c), values))
+                looseTable[c * words + item.position / 64] |= std::uint64_t{1}
+                                                              << (item.position % 64);
+        }
+    }
+    table.assign(256 * words, 0);
+}
+
+bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
+                              const std::vector<int>& letters) const {
+    if (item.slot < 0)
+        return false;  // a test of a variable never captured
+    const int own = letters[static_cast<std::size_t>(item.slot)];
+    if (own != kUnknown && own != c)
+        return false;
+    if (item.capture)
+        return true;
+    for (int other : item.others) {
+        if (letters[static_cast<std::size_t>(other)] == c)
+            return false;
+    }
+    return true;
+}
+
+bool SequenceProgram::RunOne(const std::uint64_t* rows, std::string_view word) const {
+    const std::uint64_t stars = starBits[0];
+    const std::uint64_t accept = std::uint64_t{1} << positions;
+    std::uint64_t state = 1;
+    for (char c : word) {
+        if (IsEndByte(c))
+            break;
+        state = ((state & rows[static_cast<unsigned char>(c)]) << 1) | (state & stars);
+        if ((state & finalStar) != 0)
+            return true;  // the rest of the word fits whatever it holds
+        if (state == 0)
+            return false;
+    }
+    return (state & accept) != 0;
+}
+
+bool SequenceProgram::Run(const std::uint64_t* rows, std::string_view word) const {
+    if (words == 1)
+        return RunOne(rows, word);
+    // At most 300 positions after validation; longer patterns take the heap.
+    std::uint64_t local[8];
+    std::vector<std::uint64_t> heap;
+    std::uint64_t* state = local;
+    if (words > 8) {
+        heap.assign(words, 0);
+        state = heap.data();
+    }
+    std::fill(state, state + words, 0);
+    state[0] = 1;
+    const std::size_t lastWord = positions / 64;
+    const std::uint64_t accept = std::uint64_t{1} << (positions % 64);
+    for (char c : word) {
+        if (IsEndByte(c))
+            break;
+        const std::uint64_t* row = rows + static_cast<unsigned char>(c) * words;
+        std::uint64_t carry = 0;
+        std::uint64_t any = 0;
+        for (std::size_t k = 0; k < words; ++k) {
+            const std::uint64_t moved = state[k] & row[k];
+            const std::uint64_t next = (moved << 1) | carry | (state[k] & starBits[k]);
+            carry = moved >> 63;
+            state[k] = next;
+            any |= next;
+        }
+        if (endsInStar && (state[lastWord] & accept) != 0)
+            return true;
+        if (any == 0)
+            return false;
+    }
+    return (state[lastWord] & accept) != 0;
+}
+
+void SequenceProgram::FillTable(const std::vector<int>& letters) {
+    for (unsigned char c : present) {
+        std::uint64_t* row = &table[c * words];
+        const std::uint64_t* plain = &plainTable[c * words];
+        std::copy(plain, plain + words, row);
+        for (const VarItem& item : varItems) {
+            if (Accepts(item, c, letters))
+                row[item.position / 64] |= std::uint64_t{1} << (item.position % 64);
+        }
+    }
+}
+
+bool SequenceProgram::Choose(std::size_t level, std::string_view word) {
+    FillTable(values);
+    if (!Run(table.data(), word))
+        return false;
+    if (level == order.size())
+        return true;
+    const auto slot = static_cast<std::size_t>(order[level]);
+    for (unsigned char c : present) {
+        // The capture and each of its tests take one of the word's letters.
+        if (counts[c] < static_cast<std::uint32_t>(1 + slotTests[slot]))
+            continue;
+        values[slot] = c;
+        if (Choose(level + 1, word))
+            return true;
+    }
+    values[slot] = kUnknown;
+    return false;
+}
+
+bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
+    if (varItems.empty()) {
+        if (!Run(plainTable.data(), word))
+            return false;
+        if (letters != nullptr)
+            letters->ampLetter = letters->dollarLetter = letters->caretLetter = 0;
+        return true;
+    }
+    if (!Run(looseTable.data(), word))
+        return false;
+    if (order.empty() && letters == nullptr) {
+        // The captures that matter stand at fixed places; the letters there
+        // decide.
+        bool fixedLetters = false;
+        for (std::size_t s = 0; s < slotVar.size(); ++s)
+            fixedLetters = fixedLetters || slotLive[s];
+        if (!fixedLetters)
+            return true;
+    }
+
+    std::size_t n = 0;
+    while (n < word.size() && !IsEndByte(word[n]))
+        ++n;
+    word = word.substr(0, n);
+    present.clear();
+    for (char ch : word) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (counts[c]++ == 0)
+            present.push_back(c);
+    }
+    std::fill(values.begin(), values.end(), kUnknown);
+    // The loose run passed, so the word is at least as long as the positions.
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        if (slotAt[s] < firstStar)
+            values[s] = static_cast<unsigned char>(word[slotAt[s]]);
+        else if (anyStar && slotAt[s] >= lastStar)
+            values[s] = static_cast<unsigned char>(word[n - positions + slotAt[s]]);
+    }
+    const bool fits = Choose(0, word);
+    if (fits && letters != nullptr)
+        ReportLetters(word, *letters);
+    for (unsigned char c : present)
+        counts[c] = 0;
+    return fits;
+}
+
+void SequenceProgram::ReportLetters(std::string_view word, MatchState& letters) {
+    // The letter of a variable is that of its last capture. One that no test
+    // reads is free: the first of the word's letters that still lets the
+    // word through.
+    int last[3] = {-1, -1, -1};
+    for (std::size_t s = 0; s < slotVar.size(); ++s)
+        last[slotVar[s]] = static_cast<int>(s);
+    int* fields[3] = {&letters.ampLetter, &letters.dollarLetter, &letters.caretLetter};
+    for (int var = 0; var < 3; ++var) {
+        *fields[var] = 0;
+        if (last[var] < 0)
+            continue;
+        const auto slot = static_cast<std::size_t>(last[var]);
+        if (values[slot] == kUnknown) {
+            for (unsigned char c : present) {
+                values[slot] = c;
+                FillTable(values);
+                if (Run(table.data(), word))
+                    break;
+            }
+        }
+        *fields[var] = static_cast<signed char>(values[slot]);
+    }
+}
+
+}  // namespace lexikorn
