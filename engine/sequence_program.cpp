@@ -146,6 +146,7 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     // Which captures a test reads, and how many tests read each as their own.
     slotLive.assign(slotVar.size(), false);
     slotTests.assign(slotVar.size(), 0);
+    slotDiffers.assign(slotVar.size(), {});
     for (const VarItem& item : varItems) {
         if (item.capture)
             continue;
@@ -153,12 +154,33 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
             slotLive[static_cast<std::size_t>(item.slot)] = true;
             ++slotTests[static_cast<std::size_t>(item.slot)];
         }
-        for (int other : item.others)
+        for (int other : item.others) {
             slotLive[static_cast<std::size_t>(other)] = true;
+            // The test takes its own letter, which must differ from the other's.
+            if (item.slot >= 0) {
+                slotDiffers[static_cast<std::size_t>(item.slot)].push_back(other);
+                slotDiffers[static_cast<std::size_t>(other)].push_back(item.slot);
+            }
+        }
+    }
+    // A letter is known from the word as soon as its capture or one of its
+    // tests stands at a fixed distance from the word's start or end.
+    slotPlace.assign(slotVar.size(), kNoPlace);
+    auto fixedPlace = [&](std::size_t position) {
+        return position < firstStar || (anyStar && position >= lastStar);
+    };
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        if (fixedPlace(slotAt[s]))
+            slotPlace[s] = slotAt[s];
+    }
+    for (const VarItem& item : varItems) {
+        if (!item.capture && item.slot >= 0 && fixedPlace(item.position) &&
+            slotPlace[static_cast<std::size_t>(item.slot)] == kNoPlace)
+            slotPlace[static_cast<std::size_t>(item.slot)] = item.position;
     }
     for (std::size_t s = 0; s < slotVar.size(); ++s) {
-        const bool fixedPlace = slotAt[s] < firstStar || (anyStar && slotAt[s] >= lastStar);
-        if (slotLive[s] && !fixedPlace)
+        anyLive = anyLive || slotLive[s];
+        if (slotLive[s] && slotPlace[s] == kNoPlace)
             order.push_back(static_cast<int>(s));
     }
 
@@ -245,21 +267,47 @@ bool SequenceProgram::Run(const std::uint64_t* rows, std::string_view word) cons
 }
 
 void SequenceProgram::FillTable(const std::vector<int>& letters) {
+    // A position of a variable takes either every byte, every byte but the
+    // known letters of the others, or its own known letter alone.
+    std::uint64_t anyBits[8] = {};
+    for (const VarItem& item : varItems) {
+        if (item.slot >= 0 && letters[static_cast<std::size_t>(item.slot)] == kUnknown)
+            anyBits[item.position / 64 % 8] |= std::uint64_t{1} << (item.position % 64);
+    }
     for (unsigned char c : present) {
         std::uint64_t* row = &table[c * words];
         const std::uint64_t* plain = &plainTable[c * words];
-        std::copy(plain, plain + words, row);
-        for (const VarItem& item : varItems) {
-            if (Accepts(item, c, letters))
-                row[item.position / 64] |= std::uint64_t{1} << (item.position % 64);
+        for (std::size_t k = 0; k < words; ++k)
+            row[k] = plain[k] | (words <= 8 ? anyBits[k] : 0);
+    }
+    for (const VarItem& item : varItems) {
+        if (item.slot < 0)
+            continue;
+        const std::size_t word = item.position / 64;
+        const std::uint64_t bit = std::uint64_t{1} << (item.position % 64);
+        const int own = letters[static_cast<std::size_t>(item.slot)];
+        if (own == kUnknown && words > 8) {
+            for (unsigned char c : present)
+                table[c * words + word] |= bit;
+        }
+        if (own != kUnknown)
+            table[static_cast<std::size_t>(own) * words + word] |= bit;
+        if (item.capture)
+            continue;
+        for (int other : item.others) {
+            const int value = letters[static_cast<std::size_t>(other)];
+            if (value != kUnknown)
+                table[static_cast<std::size_t>(value) * words + word] &= ~bit;
         }
     }
 }
 
-bool SequenceProgram::Choose(std::size_t level, std::string_view word) {
-    FillTable(values);
-    if (!Run(table.data(), word))
-        return false;
+bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool check) {
+    if (check) {
+        FillTable(values);
+        if (!Run(table.data(), word))
+            return false;
+    }
     if (level == order.size())
         return true;
     const auto slot = static_cast<std::size_t>(order[level]);
@@ -267,8 +315,13 @@ bool SequenceProgram::Choose(std::size_t level, std::string_view word) {
         // The capture and each of its tests take one of the word's letters.
         if (counts[c] < static_cast<std::uint32_t>(1 + slotTests[slot]))
             continue;
+        bool clash = false;
+        for (int other : slotDiffers[slot])
+            clash = clash || values[static_cast<std::size_t>(other)] == c;
+        if (clash)
+            continue;
         values[slot] = c;
-        if (Choose(level + 1, word))
+        if (Choose(level + 1, word, true))
             return true;
     }
     values[slot] = kUnknown;
@@ -285,15 +338,8 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
     }
     if (!Run(looseTable.data(), word))
         return false;
-    if (order.empty() && letters == nullptr) {
-        // The captures that matter stand at fixed places; the letters there
-        // decide.
-        bool fixedLetters = false;
-        for (std::size_t s = 0; s < slotVar.size(); ++s)
-            fixedLetters = fixedLetters || slotLive[s];
-        if (!fixedLetters)
-            return true;
-    }
+    if (!anyLive && letters == nullptr)
+        return true;  // no test reads a letter: the loose run decides
 
     std::size_t n = 0;
     while (n < word.size() && !IsEndByte(word[n]))
@@ -307,13 +353,27 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
     }
     std::fill(values.begin(), values.end(), kUnknown);
     // The loose run passed, so the word is at least as long as the positions.
+    bool known = false;
     for (std::size_t s = 0; s < slotVar.size(); ++s) {
-        if (slotAt[s] < firstStar)
-            values[s] = static_cast<unsigned char>(word[slotAt[s]]);
-        else if (anyStar && slotAt[s] >= lastStar)
-            values[s] = static_cast<unsigned char>(word[n - positions + slotAt[s]]);
+        const std::size_t place = slotPlace[s];
+        if (place == kNoPlace)
+            continue;
+        values[s] = static_cast<unsigned char>(
+            word[place < firstStar ? place : n - positions + place]);
+        known = true;
     }
-    const bool fits = Choose(0, word);
+    // Each letter still to choose needs a letter of the word often enough
+    // for its capture and its tests.
+    bool fits = true;
+    for (int slot : order) {
+        const auto need = static_cast<std::uint32_t>(1 + slotTests[static_cast<std::size_t>(slot)]);
+        bool some = false;
+        for (unsigned char c : present)
+            some = some || counts[c] >= need;
+        fits = fits && some;
+    }
+    // Without a known letter the first check would be the loose run again.
+    fits = fits && Choose(0, word, known);
     if (fits && letters != nullptr)
         ReportLetters(word, *letters);
     for (unsigned char c : present)

@@ -42,6 +42,7 @@ class SequenceProgram {
 
   private:
     static constexpr int kUnknown = -1;
+    static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
     struct VarItem {
         std::size_t position;  // in the row of positions
@@ -55,7 +56,7 @@ class SequenceProgram {
     bool RunOne(const std::uint64_t* table, std::string_view word) const;
     void FillTable(const std::vector<int>& values);
     bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
-    bool Choose(std::size_t level, std::string_view word);
+    bool Choose(std::size_t level, std::string_view word, bool check);
     void ReportLetters(std::string_view word, MatchState& letters);
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
@@ -75,8 +76,11 @@ class SequenceProgram {
     std::vector<int> slotVar;         // slot -> variable
     std::vector<std::size_t> slotAt;  // slot -> position of its capture
     std::vector<bool> slotLive;       // a test reads it
+    std::vector<std::size_t> slotPlace;  // a position at a fixed place that shows its letter
     std::vector<int> slotTests;       // tests whose own slot it is
+    std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
     std::vector<int> order;           // live slots chosen from the word's letters
+    bool anyLive = false;
 
     // Per word.
     std::vector<std::uint64_t> table;  // rows of the bytes in `present`
