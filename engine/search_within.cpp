@@ -46,6 +46,7 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
 
     const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
                                request.anagramMinusCount};
+    const ResultFilter accept(options);
     for (int i = 0; i < oldCount; ++i) {
         if (scanState.stopRequested)
             break;
@@ -70,7 +71,7 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
         if (!matchState.matched)
             continue;
         // Whatever decoration the line carries is part of its text here.
-        if (AcceptResult(options, lineBuffer)) {
+        if (accept(lineBuffer)) {
             if (!upperCaseOutput)
                 LowerCase(lineBuffer);
             AddResult(lineBuffer, static_cast<int>(lineBuffer.size()), false);

@@ -89,4 +89,20 @@ class SequenceProgram {
     std::uint32_t counts[256] = {};
 };
 
+// The scan's quick test for a Sequence pattern (see match_clean.h): exact,
+// so the scan needs no matcher after it. `negated` for a pattern that
+// started with '-'.
+class SequenceDecider {
+  public:
+    static constexpr bool kDecides = true;
+
+    SequenceDecider(SequenceProgram& program, bool negated) : program(&program), negated(negated) {}
+    bool operator()(std::string_view word) const { return program->Matches(word) != negated; }
+    bool Padded(std::string_view word) const { return (*this)(word); }
+
+  private:
+    SequenceProgram* program;
+    bool negated;
+};
+
 }  // namespace lexikorn
