@@ -180,8 +180,30 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     }
     for (std::size_t s = 0; s < slotVar.size(); ++s) {
         anyLive = anyLive || slotLive[s];
+        needsEnd = needsEnd || (slotPlace[s] != kNoPlace && slotPlace[s] >= firstStar);
         if (slotLive[s] && slotPlace[s] == kNoPlace)
             order.push_back(static_cast<int>(s));
+    }
+    for (const VarItem& item : varItems)
+        needsEnd = needsEnd || (anyStar && item.position >= lastStar);
+
+    // Whether every position of a variable stands at a fixed place, in the
+    // order of the word (captures before the tests that read them).
+    allFixed = slotVar.size() <= kFewSlots;
+    for (const VarItem& item : varItems) {
+        FixedItem fixed;
+        fixed.capture = item.capture;
+        fixed.slot = item.slot;
+        for (std::size_t k = 0; k < item.others.size() && k < 2; ++k)
+            fixed.others[k] = item.others[k];
+        allFixed = allFixed && item.others.size() <= 2;
+        if (fixedPlace(item.position)) {
+            fixed.fromStart = item.position < firstStar;
+            fixed.offset = fixed.fromStart ? item.position : positions - item.position;
+        } else {
+            allFixed = false;
+        }
+        fixedItems.push_back(fixed);
     }
 
     // With every letter unknown: a test takes any byte, as long as its
@@ -215,13 +237,18 @@ bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
 }
 
 bool SequenceProgram::RunOne(const std::uint64_t* rows, std::string_view word) const {
+    return RunOneWith(word, [rows](unsigned char c) { return rows[c]; });
+}
+
+template <class Row>
+bool SequenceProgram::RunOneWith(std::string_view word, const Row& row) const {
     const std::uint64_t stars = starBits[0];
     const std::uint64_t accept = std::uint64_t{1} << positions;
     std::uint64_t state = 1;
     for (char c : word) {
         if (IsEndByte(c))
             break;
-        state = ((state & rows[static_cast<unsigned char>(c)]) << 1) | (state & stars);
+        state = ((state & row(static_cast<unsigned char>(c))) << 1) | (state & stars);
         if ((state & finalStar) != 0)
             return true;  // the rest of the word fits whatever it holds
         if (state == 0)
@@ -336,12 +363,93 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
             letters->ampLetter = letters->dollarLetter = letters->caretLetter = 0;
         return true;
     }
+    if (allFixed && letters == nullptr) {
+        // Every position of a variable takes the same byte of the word on
+        // every way through the pattern: test them there, then the rest.
+        std::size_t n = 0;
+        if (needsEnd) {
+            while (n < word.size() && !IsEndByte(word[n]))
+                ++n;
+            if (n < positions)
+                return false;
+        }
+        int known[kFewSlots];
+        for (const FixedItem& item : fixedItems) {
+            const std::size_t at = item.fromStart ? item.offset : n - item.offset;
+            if (at >= word.size() || IsEndByte(word[at]))
+                return false;
+            const auto c = static_cast<unsigned char>(word[at]);
+            if (item.capture) {
+                known[item.slot] = c;
+                continue;
+            }
+            if (item.slot < 0 || known[item.slot] != c)
+                return false;
+            for (int other : item.others) {
+                if (other >= 0 && known[other] == c)
+                    return false;
+            }
+        }
+        return Run(looseTable.data(), word);
+    }
     if (!Run(looseTable.data(), word))
         return false;
     if (!anyLive && letters == nullptr)
         return true;  // no test reads a letter: the loose run decides
 
     std::size_t n = 0;
+    if (order.empty() && letters == nullptr && words == 1 && slotVar.size() <= kFewSlots) {
+        // Every letter that counts stands at a fixed place: look them up and
+        // correct the rows of the few bytes they are.
+        if (needsEnd) {
+            while (n < word.size() && !IsEndByte(word[n]))
+                ++n;
+        }
+        for (std::size_t s = 0; s < slotVar.size(); ++s) {
+            const std::size_t place = slotPlace[s];
+            values[s] = place == kNoPlace ? kUnknown
+                                          : static_cast<unsigned char>(
+                                                word[place < firstStar ? place : n - positions + place]);
+        }
+        std::uint64_t any = 0;
+        int known[kFewSlots];
+        std::uint64_t add[kFewSlots] = {};
+        std::uint64_t drop[kFewSlots] = {};
+        std::size_t count = 0;
+        auto entry = [&](int value) -> std::size_t {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (known[k] == value)
+                    return k;
+            }
+            known[count] = value;
+            return count++;
+        };
+        for (const VarItem& item : varItems) {
+            if (item.slot < 0)
+                continue;
+            const std::uint64_t bit = std::uint64_t{1} << item.position;
+            const int own = values[static_cast<std::size_t>(item.slot)];
+            if (own == kUnknown)
+                any |= bit;
+            else
+                add[entry(own)] |= bit;
+            if (item.capture)
+                continue;
+            for (int other : item.others) {
+                const int value = values[static_cast<std::size_t>(other)];
+                if (value != kUnknown)
+                    drop[entry(value)] |= bit;
+            }
+        }
+        return RunOneWith(word, [&](unsigned char c) {
+            std::uint64_t row = plainTable[c] | any;
+            for (std::size_t k = 0; k < count; ++k) {
+                if (known[k] == c)
+                    row = (row | add[k]) & ~drop[k];
+            }
+            return row;
+        });
+    }
     while (n < word.size() && !IsEndByte(word[n]))
         ++n;
     word = word.substr(0, n);

@@ -43,6 +43,7 @@ class SequenceProgram {
   private:
     static constexpr int kUnknown = -1;
     static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kFewSlots = 8;
 
     struct VarItem {
         std::size_t position;  // in the row of positions
@@ -54,6 +55,8 @@ class SequenceProgram {
 
     bool Run(const std::uint64_t* table, std::string_view word) const;
     bool RunOne(const std::uint64_t* table, std::string_view word) const;
+    template <class Row>
+    bool RunOneWith(std::string_view word, const Row& row) const;
     void FillTable(const std::vector<int>& values);
     bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
     bool Choose(std::size_t level, std::string_view word, bool check);
@@ -73,6 +76,16 @@ class SequenceProgram {
     bool anyStar = false;
 
     std::vector<VarItem> varItems;
+    // The same, when every one stands at a fixed place.
+    struct FixedItem {
+        bool capture = false;
+        bool fromStart = true;
+        std::size_t offset = 0;  // from the word's start, or back from its end
+        int slot = -1;
+        int others[2] = {-1, -1};
+    };
+    std::vector<FixedItem> fixedItems;
+    bool allFixed = false;
     std::vector<int> slotVar;         // slot -> variable
     std::vector<std::size_t> slotAt;  // slot -> position of its capture
     std::vector<bool> slotLive;       // a test reads it
@@ -81,6 +94,7 @@ class SequenceProgram {
     std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
     std::vector<int> order;           // live slots chosen from the word's letters
     bool anyLive = false;
+    bool needsEnd = false;  // a letter is known from its distance to the word's end
 
     // Per word.
     std::vector<std::uint64_t> table;  // rows of the bytes in `present`
