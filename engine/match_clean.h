@@ -442,6 +442,56 @@ class SumPrefilter {
     std::uint64_t target;
 };
 
+// Frequency: the word's letter profile (how many different letters occur
+// once, twice, ... nine times) against the pattern's digits, without a search
+// among the digits per letter. Exact. The profile alone decides unless the
+// pattern has no '*' and the word's length differs from the digits' sum:
+// then the letters are matched in their order, and the matcher is asked.
+class FrequencyPrefilter {
+  public:
+    static constexpr bool kDecides = true;
+
+    explicit FrequencyPrefilter(std::string_view pattern);
+    bool operator()(std::string_view word) const {
+        if (never)
+            return false;
+        // A blank counts like a letter; control characters and bytes from
+        // 0x80 up end the word.
+        std::size_t end = 0;
+        for (; end < word.size(); ++end) {
+            const auto byte = static_cast<unsigned char>(word[end]);
+            if (byte < 0x20 || byte >= 0x80)
+                break;
+            ++counts[byte];
+        }
+        std::array<std::size_t, 10> have{};
+        for (std::size_t i = 0; i < end; ++i) {
+            std::uint16_t& count = counts[static_cast<unsigned char>(word[i])];
+            if (count != 0 && count <= 9)
+                ++have[count];
+            count = 0;
+        }
+        if (!star && end != sum)
+            return InOrder(word);
+        for (std::size_t d = 1; d <= 9; ++d) {
+            if (star ? have[d] < needed[d] : have[d] != needed[d])
+                return false;
+        }
+        return true;
+    }
+    bool Padded(std::string_view word) const { return (*this)(word); }
+
+  private:
+    bool InOrder(std::string_view word) const;
+
+    std::string_view pattern;  // points into the pattern, which outlives the test
+    std::array<std::size_t, 10> needed{};  // how many letters must occur d times
+    std::size_t sum = 0;
+    bool star = false;
+    bool never = false;  // a byte that is no digit and no '*': nothing fits
+    mutable std::array<std::uint16_t, 256> counts{};
+};
+
 // Sequence, for a pattern that is '*' followed by letters and digits only:
 // the word (up to its first end byte, a byte whose signed value is below
 // 0x20) ends with those characters. Exact; Applies tells whether it may be

@@ -269,6 +269,9 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         case SearchType::Set:
             scan(SetPrefilter(pattern));
             break;
+        case SearchType::Frequency:
+            scan(FrequencyPrefilter(pattern));
+            break;
         case SearchType::Stack:
             scan(StackPrefilter(pattern));
             break;
