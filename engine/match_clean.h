@@ -3,6 +3,7 @@
 // texts at the first NUL and then call these.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -456,20 +457,27 @@ class FrequencyPrefilter {
         if (never)
             return false;
         // A blank counts like a letter; control characters and bytes from
-        // 0x80 up end the word.
+        // 0x80 up end the word. have[k]: letters seen k times so far (10:
+        // ten times or more). A count is valid while its cell carries this
+        // word's stamp, so nothing is cleared between words.
+        if (++stamp == 0) {
+            cells.fill(0);
+            stamp = 1;
+        }
+        const std::uint32_t mark = std::uint32_t{stamp} << 16;
+        std::array<std::uint32_t, 12> have{};
         std::size_t end = 0;
         for (; end < word.size(); ++end) {
             const auto byte = static_cast<unsigned char>(word[end]);
             if (byte < 0x20 || byte >= 0x80)
                 break;
-            ++counts[byte];
-        }
-        std::array<std::size_t, 10> have{};
-        for (std::size_t i = 0; i < end; ++i) {
-            std::uint16_t& count = counts[static_cast<unsigned char>(word[i])];
-            if (count != 0 && count <= 9)
-                ++have[count];
-            count = 0;
+            std::uint32_t cell = cells[byte];
+            if ((cell & 0xFFFF0000u) != mark)
+                cell = mark;
+            const std::uint32_t count = cell & 0xFFFFu;
+            cells[byte] = cell + 1;
+            --have[std::min<std::uint32_t>(count, 10)];
+            ++have[std::min<std::uint32_t>(count + 1, 10)];
         }
         if (!star && end != sum)
             return InOrder(word);
@@ -489,7 +497,8 @@ class FrequencyPrefilter {
     std::size_t sum = 0;
     bool star = false;
     bool never = false;  // a byte that is no digit and no '*': nothing fits
-    mutable std::array<std::uint16_t, 256> counts{};
+    mutable std::array<std::uint32_t, 256> cells{};  // stamp << 16 | count
+    mutable std::uint16_t stamp = 0;
 };
 
 // Sequence, for a pattern that is '*' followed by letters and digits only:
