@@ -208,10 +208,14 @@ for pattern in "${sequence_patterns[@]}"; do
         echo "COUNTS DIFFER for $pattern: lexikorn-cli $n_cli, grep $n_grep, rg $n_rg" >&2
         mismatch=1
     fi
+    # In files: hyperfine takes only UTF-8 arguments, and grep's expression
+    # may hold bytes from 0x80 up.
+    printf '%s\n' "$grep_re" >"$work/grep.re"
+    printf '%s\n' "$rg_re" >"$work/rg.re"
     mapfile -t ms < <(time_commands \
         "$(cli_cmd volgorde "$pattern")" \
-        "env LC_ALL=C grep -h $invert -E '$grep_re' ${searched[*]}" \
-        "rg --no-filename $invert --no-unicode '$rg_re' ${searched[*]}" \
+        "env LC_ALL=C grep -h $invert -E -f $work/grep.re ${searched[*]}" \
+        "rg --no-filename $invert --no-unicode -f $work/rg.re ${searched[*]}" \
         "$wc_cmd")
     wc_ms=${ms[3]}
     rss=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --base "$base" "$pattern")

@@ -432,6 +432,16 @@ TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
     EXPECT_GT(misses, 30);
 }
 
+// MatchWord and the compiled pattern against the remembering reference;
+// returns the reference's answer.
+bool ExpectAgreement(const MatchContext& context, const std::string& pattern, Compiled& compiled,
+                     std::string_view word) {
+    const bool expected = RememberingReference(context, pattern, word);
+    EXPECT_EQ(Engine(context, pattern, word), expected);
+    EXPECT_EQ(compiled(word), expected);
+    return expected;
+}
+
 // Entered patterns of letter variables among many stars, on words of puzzle
 // length: the cases in which remembering every captured letter explodes.
 TEST(MatchSequenceDiffTest, ManyStarsWithVariablesOnPuzzleWords) {
@@ -458,10 +468,7 @@ TEST(MatchSequenceDiffTest, ManyStarsWithVariablesOnPuzzleWords) {
             if (generator.Below(10) == 0)
                 word.insert(static_cast<std::size_t>(generator.Below(length)), "\xC9");
             SCOPED_TRACE(std::string(entered) + " / " + Printable(word));
-            const bool expected = RememberingReference(context, pattern, word);
-            (expected ? matches : misses)++;
-            EXPECT_EQ(Engine(context, pattern, word), expected);
-            EXPECT_EQ(compiled(word), expected);
+            (ExpectAgreement(context, pattern, compiled, word) ? matches : misses)++;
         }
     }
     EXPECT_GT(matches, 500);
@@ -528,10 +535,7 @@ TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
             if (change > 0)
                 tried[static_cast<std::size_t>(generator.Below(length))] = "AB E\x01"[generator.Below(5)];
             SCOPED_TRACE(entered + " / " + Printable(tried));
-            const bool expected = RememberingReference(context, pattern, tried);
-            (expected ? matches : misses)++;
-            EXPECT_EQ(Engine(context, pattern, tried), expected);
-            EXPECT_EQ(compiled(tried), expected);
+            (ExpectAgreement(context, pattern, compiled, tried) ? matches : misses)++;
         }
     }
     EXPECT_GT(matches, 150);
