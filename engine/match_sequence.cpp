@@ -127,8 +127,9 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
             candidates.push_back(LineProbe{segments[i], false});
         }
     }
-    // Every byte that must match, the line start and the word end each make a
-    // line about equally unlikely; the probe that asks most wins.
+    // Every letter that must match, the line start and the word end each
+    // make a line about equally unlikely, any other byte more so; the probe
+    // that asks most wins.
     LineProbe best;
     int bestScore = 1;  // one letter alone is found on nearly every line
     for (LineProbe& candidate : candidates) {
@@ -140,8 +141,12 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
         const std::size_t last = text.find_last_not_of(LineProbe::kAnyByte);
         text.erase(last == std::string::npos ? 0 : last + 1);
         int score = candidate.atLineStart ? 1 : 0;
-        for (char c : text)
-            score += c != LineProbe::kAnyByte;
+        for (char c : text) {
+            // A blank, a digit or a sign is rare in a word list; a capital
+            // is on nearly every line.
+            if (c != LineProbe::kAnyByte)
+                score += (c >= 'A' && c <= 'Z') || c == LineProbe::kEndByte ? 1 : 2;
+        }
         if (score > bestScore) {
             best = candidate;
             bestScore = score;
