@@ -404,34 +404,6 @@ TEST(MatchSequenceDiffTest, TwelveStarsOnLongWordsGiveTheDefinitionsAnswer) {
     }
 }
 
-// Stars mixed with captures and tests on words long enough that the
-// remembered failures must take the captured letters into account.
-TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
-    const char* patterns[] = {"*&*$*&*$",  "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*",
-                              "*^*&*^&*$", "*&*$*&*$X",  "*&$*$&*X*"};
-    Generator generator(99);
-    const MatchContext context;
-    int matches = 0;
-    int misses = 0;
-    for (const char* entered : patterns) {
-        std::string pattern = entered;
-        std::int64_t numericTarget = 0;
-        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
-        for (int i = 0; i < 30; ++i) {
-            std::string word;
-            const int length = 10 + generator.Below(25);
-            for (int k = 0; k < length; ++k)
-                word += "ABCDABCDX"[generator.Below(9)];
-            SCOPED_TRACE(std::string(entered) + " / " + word);
-            const bool expected = Reference(context, pattern, word);
-            (expected ? matches : misses)++;
-            EXPECT_EQ(Engine(context, pattern, word), expected);
-        }
-    }
-    EXPECT_GT(matches, 30);
-    EXPECT_GT(misses, 30);
-}
-
 // MatchWord and the compiled pattern against the remembering reference;
 // returns the reference's answer.
 bool ExpectAgreement(const MatchContext& context, const std::string& pattern, Compiled& compiled,
@@ -442,35 +414,52 @@ bool ExpectAgreement(const MatchContext& context, const std::string& pattern, Co
     return expected;
 }
 
-// Entered patterns of letter variables among many stars, on words of puzzle
-// length: the cases in which remembering every captured letter explodes.
-TEST(MatchSequenceDiffTest, ManyStarsWithVariablesOnPuzzleWords) {
-    const char* patterns[] = {
-        "*&*$*^*?*&*$*^*[QXY]*", "&*$*^*&*$*^",   "*&*$*&*$*&*$",  "*&*$*^*&*$*^*",
-        "*&$*$&*",               "-*&*$*^*&*$*^", "*&*&*$*$*^*^*", "&*$*^*$*^*&*",
-        "*&*&*&*&*",             "*{}*&*&*",      "*&?*&*",        "&$$&*",
-        "*&*$*^*$*^*&*",         "?*&*$*$*&*^?",  "*[&]*&*$*$*",   "&*/*&*$*\\*$",
-    };
-    Generator generator(4242);
+// Each entered pattern against `rounds` random words of `alphabet`, of
+// `minLength` to minLength + spread - 1 bytes; counts the matches and misses.
+void CompareOnRandomWords(const std::vector<const char*>& patterns, std::uint32_t seed,
+                          int rounds, std::string_view alphabet, int minLength, int spread,
+                          int& matches, int& misses) {
+    Generator generator(seed);
     const MatchContext context;
-    int matches = 0;
-    int misses = 0;
     for (const char* entered : patterns) {
         std::string pattern = entered;
         std::int64_t numericTarget = 0;
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
         Compiled compiled(context, pattern);
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < rounds; ++i) {
             std::string word;
-            const int length = 2 + generator.Below(18);
+            const int length = minLength + generator.Below(spread);
             for (int k = 0; k < length; ++k)
-                word += "AABBCDEEQX E"[generator.Below(12)];
-            if (generator.Below(10) == 0)
-                word.insert(static_cast<std::size_t>(generator.Below(length)), "\xC9");
+                word += alphabet[static_cast<std::size_t>(
+                    generator.Below(static_cast<int>(alphabet.size())))];
             SCOPED_TRACE(std::string(entered) + " / " + Printable(word));
             (ExpectAgreement(context, pattern, compiled, word) ? matches : misses)++;
         }
     }
+}
+
+// Stars mixed with captures and tests on words long enough that a captured
+// letter must be told from the others.
+TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords({"*&*$*&*$", "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*", "*^*&*^&*$",
+                          "*&*$*&*$X", "*&$*$&*X*"},
+                         99, 30, "ABCDABCDX", 10, 25, matches, misses);
+    EXPECT_GT(matches, 30);
+    EXPECT_GT(misses, 30);
+}
+
+// Entered patterns of letter variables among many stars, on words of puzzle
+// length: the cases in which remembering every captured letter explodes.
+TEST(MatchSequenceDiffTest, ManyStarsWithVariablesOnPuzzleWords) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords(
+        {"*&*$*^*?*&*$*^*[QXY]*", "&*$*^*&*$*^", "*&*$*&*$*&*$", "*&*$*^*&*$*^*", "*&$*$&*",
+         "-*&*$*^*&*$*^", "*&*&*$*$*^*^*", "&*$*^*$*^*&*", "*&*&*&*&*", "*{}*&*&*", "*&?*&*",
+         "&$$&*", "*&*$*^*$*^*&*", "?*&*$*$*&*^?", "*[&]*&*$*$*", "&*/*&*$*\\*$"},
+        4242, 300, "AABBCDEEQX E\xC9", 2, 18, matches, misses);
     EXPECT_GT(matches, 500);
     EXPECT_GT(misses, 500);
 }
