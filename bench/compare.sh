@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times whole processes on a large corpus, side by side in one run:
-# lexikorn-cli search against GNU grep (LC_ALL=C grep -c -E with the regular
-# expression that says exactly what the pattern says), ripgrep (rg -c
-# --no-unicode) and wc -l over the same files. Checks that the match counts
-# agree, prints the ratios, and measures the peak memory of lexikorn-cli.
+# lexikorn-cli search against GNU grep (LC_ALL=C grep -E with the regular
+# expression that says exactly what the pattern says), ripgrep (rg
+# --no-unicode) and wc -l over the same files, every list written through a
+# pipe. Checks that the match counts agree, prints the ratios against the
+# goals, and measures the peak memory of lexikorn-cli.
 #
 # Usage: bench/compare.sh [--runs N] [--copies N] [--quick]
 #   BUILD_DIR  build folder with (or for) lexikorn-cli   (default: build)
@@ -73,14 +74,15 @@ base=$corpus/WRD
 megabytes=$(du -cm "${files[@]}" | tail -1 | cut -f1)
 lines=$(cat "${files[@]}" | wc -l)
 
-# The regular expression of a Sequence pattern made of letters, '?', '.', '@'
-# and '*'. The matcher's word is the line up to its first byte below the blank
-# or from 0x80 up (the CR of the line end, an accented letter), and the
-# pattern must describe all of that word: after it comes such a byte or the
-# line's end.
-# $2 is "grep" (the byte 0x7F itself) or "rg" (written \x7f).
+# The regular expression of a Sequence pattern without letter variables.
+# The matcher's word is the line up to its first byte below the blank or from
+# 0x80 up (the CR of the line end, an accented letter), and the pattern must
+# describe all of that word: after it comes such a byte or the line's end.
+# A group takes only bytes of a word (the blank to 0x7F). '/' and '\' are the
+# default letter sets. A leading '-' is left to the caller (grep -v).
+# $2 is "grep" (bytes written as themselves) or "rg" (written \xNN).
 to_regex() {
-    local pattern=$1 del out='^' c i
+    local pattern=$1 del out='^' c i members
     if [ "$2" = grep ]; then del=$'\x7f'; else del='\x7f'; fi
     for ((i = 0; i < ${#pattern}; i++)); do
         c=${pattern:i:1}
@@ -88,11 +90,44 @@ to_regex() {
             '*') out+="[ -$del]*" ;;
             '?' | '.') out+="[!-$del]" ;;
             '@') out+=' ' ;;
+            '/') out+='[AEIOU]' ;;
+            '\') out+='[BCDFGHJKLMNPQRSTVWXZ]' ;;
+            '[' | '{')
+                members=${pattern:i+1}
+                members=${members%%[]\}]*}
+                i=$((i + ${#members} + 1))
+                if [ "$c" = '[' ]; then
+                    out+="[$members]"
+                else
+                    # Every byte of a word but the members: the members are
+                    # letters here, so the ranges around them do.
+                    out+="[^$members"
+                    if [ "$2" = grep ]; then out+=$'\x01-\x1f\x80-\xff'; else out+='\x00-\x1f\x80-\xff'; fi
+                    out+=']'
+                fi
+                ;;
             [A-Z0-9]) out+=$c ;;
             *) return 1 ;;
         esac
     done
     printf '%s' "$out([^ -$del]|\$)"
+}
+
+# The word files a Sequence search reads: all of them, or for a pattern
+# without '*' (or with a length behind a blank) the one of its length.
+sequence_files() {
+    local pattern=$1 length
+    if [[ $pattern == *' '* ]]; then
+        length=${pattern##* }
+    elif [[ $pattern != *'*'* ]]; then
+        local body=${pattern#-} groups
+        groups=$(printf '%s' "$body" | sed -E 's/\[[^]]*\]|\{[^}]*\}/G/g')
+        length=${#groups}
+    else
+        printf '%s\n' "${files[@]}"
+        return
+    fi
+    printf '%s\n' "$corpus/WRD$(printf %02d "$length").DOC"
 }
 
 sum_counts() { awk -F: '{ s += $NF } END { print s + 0 }'; }
@@ -136,48 +171,76 @@ echo
 # search, so that a machine that slows down meanwhile skews no ratio.
 wc_cmd="wc -l ${files[*]}"
 
-sequence_patterns=('A*C' '*A?E' '*ING' '*?*?*?*?*?*?*?*?*?*?*?*?X')
-[ "$quick" = 1 ] && sequence_patterns=('A*C' '*ING')
+# What grep needs to write a line through a pipe: all lines written against
+# only counted. A search that lists many lines may spend that much per line
+# on top of its scan.
+mapfile -t ms < <(time_commands "env LC_ALL=C grep -h '' ${files[*]}" "env LC_ALL=C grep -c '' ${files[*]}")
+line_ns=$(awk -v a="${ms[0]}" -v b="${ms[1]}" -v n="$lines" 'BEGIN { x = (a - b) * 1e6 / n; print (x > 0 ? x : 0) }')
+echo "GNU grep writes a line through a pipe in $(printf '%.1f' "$line_ns") ns (all $lines lines ${ms[0]} ms, counted ${ms[1]} ms)"
+echo
+
+# Sequence patterns without letter variables, against the regular
+# expression that says the same. Goal: at most grep's and ripgrep's time; a
+# search that reads every file and lists few lines (under 1000 per MB) at
+# most half of grep's.
+sequence_patterns=('A*C' '*A?E' '*ING' '*?*?*?*?*?*?*?*?*?*?*?*?X' '*E*' '*[AEIOU][AEIOU][AEIOU]*'
+    '{AEIOU}*{AEIOU}' '-*E*' '/\/*' '*@*' '*ING 8' '[KL]*{AEIOU}' 'HUIS')
+[ "$quick" = 1 ] && sequence_patterns=('A*C' '*ING' '*E*')
 mismatch=0
 table=$work/table.md
 {
-    echo "| search | matches | lexikorn-cli ms | grep ms | rg ms | wc -l ms | /grep | /rg | /wc | peak RSS MB |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| search | matches | lexikorn-cli ms | grep ms | rg ms | wc -l ms | /grep | /rg | /wc | goal met | peak RSS MB |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|:---:|---:|"
 } >"$table"
 
 for pattern in "${sequence_patterns[@]}"; do
-    grep_re=$(to_regex "$pattern" grep)
-    rg_re=$(to_regex "$pattern" rg)
+    body=${pattern#-}
+    body=${body%% *}
+    invert=
+    [ "$body" != "${pattern%% *}" ] && invert=-v
+    grep_re=$(to_regex "$body" grep)
+    rg_re=$(to_regex "$body" rg)
+    mapfile -t searched < <(sequence_files "$pattern")
     n_cli=$(cli_count volgorde "$pattern")
-    n_grep=$( (LC_ALL=C grep -c -E "$grep_re" "${files[@]}" || true) | sum_counts)
-    n_rg=$( (rg -c --no-unicode "$rg_re" "${files[@]}" || true) | sum_counts)
+    n_grep=$( (LC_ALL=C grep $invert -c -E "$grep_re" "${searched[@]}" || true) | sum_counts)
+    n_rg=$( (rg $invert -c --no-unicode "$rg_re" "${searched[@]}" || true) | sum_counts)
     if [ "$n_cli" != "$n_grep" ] || [ "$n_cli" != "$n_rg" ]; then
         echo "COUNTS DIFFER for $pattern: lexikorn-cli $n_cli, grep $n_grep, rg $n_rg" >&2
         mismatch=1
     fi
+    # In files: hyperfine takes only UTF-8 arguments, and grep's expression
+    # may hold bytes from 0x80 up.
+    printf '%s\n' "$grep_re" >"$work/grep.re"
+    printf '%s\n' "$rg_re" >"$work/rg.re"
     mapfile -t ms < <(time_commands \
         "$(cli_cmd volgorde "$pattern")" \
-        "env LC_ALL=C grep -c -E '$grep_re' ${files[*]}" \
-        "rg -c --no-unicode '$rg_re' ${files[*]}" \
+        "env LC_ALL=C grep -h $invert -E -f $work/grep.re ${searched[*]}" \
+        "rg --no-filename $invert --no-unicode -f $work/rg.re ${searched[*]}" \
         "$wc_cmd")
     wc_ms=${ms[3]}
     rss=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --base "$base" "$pattern")
     r_grep=$(ratio "${ms[0]}" "${ms[1]}")
     r_rg=$(ratio "${ms[0]}" "${ms[2]}")
     r_wc=$(ratio "${ms[0]}" "$wc_ms")
-    printf '%-28s %9s matches  lexikorn %7s ms  grep %7s ms  rg %7s ms  wc %6s ms  ' \
+    grep_goal=1
+    if [ "${#searched[@]}" -gt 1 ] && [ "$n_cli" -lt $((megabytes * 1000)) ]; then grep_goal=0.5; fi
+    met=$(awk -v g="$r_grep" -v r="$r_rg" -v limit="$grep_goal" 'BEGIN { print (g <= limit && r <= 1) ? "yes" : "NO" }')
+    printf '%-30s %9s matches  lexikorn %7s ms  grep %7s ms  rg %7s ms  wc %6s ms  ' \
         "volgorde $pattern" "$n_cli" "${ms[0]}" "${ms[1]}" "${ms[2]}" "$wc_ms"
-    printf '/grep %s (<= 0.5: %s)  /rg %s (<= 1: %s)  /wc %s  RSS %s kB\n' \
-        "$r_grep" "$(meets "$r_grep" 0.5)" "$r_rg" "$(meets "$r_rg" 1)" "$r_wc" "$rss"
-    echo "| volgorde \`$pattern\` | $n_cli | ${ms[0]} | ${ms[1]} | ${ms[2]} | $wc_ms | $r_grep | $r_rg | $r_wc | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') |" >>"$table"
+    printf '/grep %s (<= %s)  /rg %s (<= 1)  %s  RSS %s kB\n' "$r_grep" "$grep_goal" "$r_rg" "$met" "$rss"
+    echo "| volgorde \`$pattern\` | $n_cli | ${ms[0]} | ${ms[1]} | ${ms[2]} | $wc_ms | $r_grep | $r_rg | $r_wc | $met | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') |" >>"$table"
 done
 echo
 
-# Every other type reads every file too; the goal is a scan within 3 times wc -l.
-other_types=(anagram:AEILNRST set:AEILNRST subset:AEILNRST frequentie:2211 'stapel:AEIOU 3'
-    product:HUIS som:HUIS anagram-1:HUIS telefoon:HUIS)
-[ "$quick" = 1 ] && other_types=(anagram:AEILNRST frequentie:2211)
-for entry in "${other_types[@]}"; do
+# Every other search reads every file too; the goal is 3 times wc -l plus
+# grep's cost of writing as many lines (the "limit"). Letter variables among
+# many stars: at most 20 times wc -l.
+other_searches=(volgorde:'&$$&*' volgorde:'*&*$*^*?*&*$*^*[QXY]*' volgorde:'&*$*^*&*$*^'
+    anagram:AEILNRST anagram:E anagram:EEN- anagram:RAT set:AEILNRST subset:AEILNRST
+    subset:ONDERWIJSINSTELLING frequentie:2211 frequentie:'2211*' frequentie:'5*' frequentie:'2*'
+    'stapel:AEIOU 3' 'stapel:AEIOU 2' product:HUIS som:HUIS anagram-1:HUIS telefoon:HUIS)
+[ "$quick" = 1 ] && other_searches=(anagram:AEILNRST frequentie:'2*' volgorde:'&$$&*')
+for entry in "${other_searches[@]}"; do
     type=${entry%%:*}
     pattern=${entry#*:}
     n_cli=$(cli_count "$type" "$pattern")
@@ -186,9 +249,15 @@ for entry in "${other_types[@]}"; do
     ms=${ms[0]}
     rss=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --type "$type" --base "$base" "$pattern")
     r_wc=$(ratio "$ms" "$wc_ms")
-    printf '%-28s %9s matches  lexikorn %7s ms  wc %6s ms  /wc %s (<= 3: %s)  RSS %s kB\n' \
-        "$type $pattern" "$n_cli" "$ms" "$wc_ms" "$r_wc" "$(meets "$r_wc" 3)" "$rss"
-    echo "| $type \`$pattern\` | $n_cli | $ms | | | $wc_ms | | | $r_wc | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') |" >>"$table"
+    if [ "$type" = volgorde ] && [ "$pattern" != '&$$&*' ]; then
+        limit=$(awk -v w="$wc_ms" 'BEGIN { printf "%.1f", 20 * w }')
+    else
+        limit=$(awk -v w="$wc_ms" -v n="$n_cli" -v l="$line_ns" 'BEGIN { printf "%.1f", 3 * w + n * l / 1e6 }')
+    fi
+    met=$(meets "$ms" "$limit")
+    printf '%-30s %9s matches  lexikorn %7s ms  wc %6s ms  /wc %s  limit %s ms: %s  RSS %s kB\n' \
+        "$type $pattern" "$n_cli" "$ms" "$wc_ms" "$r_wc" "$limit" "$met" "$rss"
+    echo "| $type \`$pattern\` | $n_cli | $ms | | | $wc_ms | | | $r_wc | $met (limit $limit) | $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') |" >>"$table"
 done
 echo
 

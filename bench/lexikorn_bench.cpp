@@ -4,6 +4,8 @@
 //                               once per iteration: words matched per second
 //   Scan/<type>/<pattern>       a whole "&Ga zoeken" over the files, every
 //                               length ticked, no maximum: reading included
+//   LongLine/<pattern>          one line of 100,000 A's, as a search within
+//                               results may meet it: bytes matched per second
 //   Window/...                  (with the window) 15000 lines into the list
 //   Anagrams/..., Naive/...     multi-word anagrams (anagrams_bench.cpp)
 //
@@ -58,6 +60,16 @@ const Case kCases[] = {
     {SearchType::Sequence, "/\\/\\/*"},
     {SearchType::Sequence, "*?*?*?*?*?*?*?*?*?*?*?*?X"},
     {SearchType::Sequence, "*&*$*^*&*$*^*X"},
+    {SearchType::Sequence, "*E*"},
+    {SearchType::Sequence, "*[AEIOU][AEIOU][AEIOU]*"},
+    {SearchType::Sequence, "{AEIOU}*{AEIOU}"},
+    {SearchType::Sequence, "&$$&*"},
+    {SearchType::Sequence, "*&*$*^*?*&*$*^*[QXY]*"},
+    {SearchType::Sequence, "&*$*^*&*$*^"},
+    {SearchType::Sequence, "*&$*$&*"},
+    {SearchType::Frequency, "2*"},
+    {SearchType::Frequency, "5*"},
+    {SearchType::Anagram, "E"},
     {SearchType::Anagram, "AEILNRST"},
     {SearchType::Set, "AEILNRST"},
     {SearchType::Subset, "AEILNRST"},
@@ -166,6 +178,23 @@ void ScanAll(benchmark::State& state, std::string base, Case c) {
     state.counters["matches"] = window.count - 1;
 }
 
+void LongLine(benchmark::State& state, std::string entered) {
+    std::string pattern = entered;
+    std::int64_t target = 0;
+    if (!ParsePattern(pattern, SearchType::Sequence, target).valid) {
+        state.SkipWithError("pattern refused");
+        return;
+    }
+    const std::string line(100000, 'A');
+    const MatchContext context;
+    MatchState match;
+    for (auto _ : state) {
+        MatchWord(match, context, SearchType::Sequence, pattern, line);
+        benchmark::DoNotOptimize(match.matched);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+
 }  // namespace
 }  // namespace lexikorn
 
@@ -199,6 +228,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     RegisterAnagramBenchmarks(base);
+    for (const char* pattern : {"*A*B*A", "*A*A*B*A", "*&*B*&", "*?*?*?*?*?*?X"}) {
+        benchmark::RegisterBenchmark((std::string("LongLine/") + pattern).c_str(), LongLine,
+                                     std::string(pattern))
+            ->Unit(benchmark::kMillisecond);
+    }
 #ifdef LEXIKORN_BENCH_WINDOW
     RegisterWindowBenchmarks(base);
 #endif

@@ -5,7 +5,9 @@
 // comes first.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,8 +33,10 @@ class FixedText {
         }
     }
     void Append(std::string_view text) {
-        for (char c : text)
-            Append(c);
+        const std::size_t taken = std::min(text.size(), N - 1 - size);
+        std::memcpy(data + size, text.data(), taken);
+        size += taken;
+        data[size] = '\0';
     }
     std::string_view View() const { return {data, size}; }
     bool Empty() const { return size == 0; }

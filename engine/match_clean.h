@@ -3,6 +3,7 @@
 // texts at the first NUL and then call these.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -440,6 +441,64 @@ class SumPrefilter {
 
   private:
     std::uint64_t target;
+};
+
+// Frequency: the word's letter profile (how many different letters occur
+// once, twice, ... nine times) against the pattern's digits, without a search
+// among the digits per letter. Exact. The profile alone decides unless the
+// pattern has no '*' and the word's length differs from the digits' sum:
+// then the letters are matched in their order, and the matcher is asked.
+class FrequencyPrefilter {
+  public:
+    static constexpr bool kDecides = true;
+
+    explicit FrequencyPrefilter(std::string_view pattern);
+    bool operator()(std::string_view word) const {
+        if (never)
+            return false;
+        // A blank counts like a letter; control characters and bytes from
+        // 0x80 up end the word. have[k]: letters seen k times so far (10:
+        // ten times or more). A count is valid while its cell carries this
+        // word's stamp, so nothing is cleared between words.
+        if (++stamp == 0) {
+            cells.fill(0);
+            stamp = 1;
+        }
+        const std::uint32_t mark = std::uint32_t{stamp} << 16;
+        std::array<std::uint32_t, 12> have{};
+        std::size_t end = 0;
+        for (; end < word.size(); ++end) {
+            const auto byte = static_cast<unsigned char>(word[end]);
+            if (byte < 0x20 || byte >= 0x80)
+                break;
+            std::uint32_t cell = cells[byte];
+            if ((cell & 0xFFFF0000u) != mark)
+                cell = mark;
+            const std::uint32_t count = cell & 0xFFFFu;
+            cells[byte] = cell + 1;
+            --have[std::min<std::uint32_t>(count, 10)];
+            ++have[std::min<std::uint32_t>(count + 1, 10)];
+        }
+        if (!star && end != sum)
+            return InOrder(word);
+        for (std::size_t d = 1; d <= 9; ++d) {
+            if (star ? have[d] < needed[d] : have[d] != needed[d])
+                return false;
+        }
+        return true;
+    }
+    bool Padded(std::string_view word) const { return (*this)(word); }
+
+  private:
+    bool InOrder(std::string_view word) const;
+
+    std::string_view pattern;  // points into the pattern, which outlives the test
+    std::array<std::size_t, 10> needed{};  // how many letters must occur d times
+    std::size_t sum = 0;
+    bool star = false;
+    bool never = false;  // a byte that is no digit and no '*': nothing fits
+    mutable std::array<std::uint32_t, 256> cells{};  // stamp << 16 | count
+    mutable std::uint16_t stamp = 0;
 };
 
 // Sequence, for a pattern that is '*' followed by letters and digits only:

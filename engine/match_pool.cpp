@@ -279,6 +279,26 @@ void MatchFrequencyClean(MatchState& state, std::string_view word, std::string_v
     state.matched = 1;
 }
 
+FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(pattern) {
+    never = pattern.size() >= kCopySize;  // the matcher's copy cannot hold it
+    for (const char c : pattern) {
+        if (c == '*') {
+            star = true;
+        } else if (c >= '1' && c <= '9') {
+            ++needed[static_cast<std::size_t>(c - '0')];
+            sum += static_cast<std::size_t>(c - '0');
+        } else if (c != '0') {
+            never = true;  // stays unused
+        }
+    }
+}
+
+bool FrequencyPrefilter::InOrder(std::string_view word) const {
+    MatchState state;
+    MatchFrequencyClean(state, word, pattern);
+    return state.matched == 1;
+}
+
 void MatchStackClean(MatchState& state, std::string_view word, std::string_view pattern) {
     // The run length follows the member letters after a blank.
     std::size_t lettersEnd = 0;

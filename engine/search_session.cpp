@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "match_clean.h"
+#include "sequence_program.h"
 #include "word_file.h"
 
 namespace lexikorn {
@@ -33,16 +34,20 @@ struct EveryWord {
 
 }  // namespace
 
+ResultFilter::ResultFilter(const SearchOptions& options) {
+    for (const char c : options.withLetters) {
+        std::uint8_t& role = roles[static_cast<unsigned char>(c)];
+        if ((role & kWith) == 0)
+            ++withCount;
+        role |= kWith;
+    }
+    for (const char c : options.withoutLetters)
+        roles[static_cast<unsigned char>(c)] |= kWithout;
+    empty = options.withLetters.empty() && options.withoutLetters.empty();
+}
+
 bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view text) {
-    for (char c : options.withoutLetters) {
-        if (text.find(c) != std::string_view::npos)
-            return false;
-    }
-    for (char c : options.withLetters) {
-        if (text.find(c) == std::string_view::npos)
-            return false;
-    }
-    return true;
+    return ResultFilter(options)(text);
 }
 
 void SearchSession::AddResult(std::string_view text, int number, bool save) {
@@ -188,6 +193,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
     const LineProbe probe =
         request.type == SearchType::Sequence ? SequenceLineProbe(request.pattern) : LineProbe{};
     const std::string_view pattern = UpToNul(request.pattern);
+    const ResultFilter accept(options);
     int lineCounter = 0;
     // One loop per kind of quick test, so that the test of each word is
     // inlined; only the words that pass it meet the matcher.
@@ -233,26 +239,30 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
                     continue;
             }
 
-            if (AcceptResult(options, word)) {
-                lineBuffer.assign(word);
-                const std::string_view rest = matchState.restLetters.View();
-                if (!rest.empty()) {
-                    if (request.type == SearchType::Anagram) {
-                        lineBuffer += " - ";
+            if (accept(word)) {
+                // Left-over letters are valid only after these three matchers.
+                const std::string_view rest = request.type == SearchType::Anagram ||
+                                                      request.type == SearchType::AnagramMinus ||
+                                                      request.type == SearchType::Subset
+                                                  ? matchState.restLetters.View()
+                                                  : std::string_view{};
+                if (rest.empty() && upperCaseOutput) {
+                    // Nothing to add or convert: the word goes out as read.
+                    AddResult(word, static_cast<int>(word.size()), true);
+                } else {
+                    lineBuffer.assign(word);
+                    if (!rest.empty()) {
+                        lineBuffer += request.type == SearchType::Subset ? " + " : " - ";
                         lineBuffer += rest;
-                    } else if (request.type == SearchType::AnagramMinus) {
-                        lineBuffer += " - ";
-                        lineBuffer += rest;
-                        lineBuffer += " + ";
-                        lineBuffer += matchState.extraLetters.View();
-                    } else if (request.type == SearchType::Subset) {
-                        lineBuffer += " + ";
-                        lineBuffer += rest;
+                        if (request.type == SearchType::AnagramMinus) {
+                            lineBuffer += " + ";
+                            lineBuffer += matchState.extraLetters.View();
+                        }
                     }
+                    if (!upperCaseOutput)
+                        LowerCase(lineBuffer);
+                    AddResult(lineBuffer, static_cast<int>(word.size()), true);
                 }
-                if (!upperCaseOutput)
-                    LowerCase(lineBuffer);
-                AddResult(lineBuffer, static_cast<int>(word.size()), true);
             }
             if (scanState.resultCount >= request.maxResults)
                 scanState.stopRequested = 1;
@@ -265,6 +275,9 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         case SearchType::Set:
             scan(SetPrefilter(pattern));
             break;
+        case SearchType::Frequency:
+            scan(FrequencyPrefilter(pattern));
+            break;
         case SearchType::Stack:
             scan(StackPrefilter(pattern));
             break;
@@ -276,10 +289,13 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
             break;
         case SearchType::Sequence:
             // A pattern like *ING is decided by the end of the word alone.
-            if (SuffixPrefilter::Applies(pattern))
+            if (SuffixPrefilter::Applies(pattern)) {
                 scan(SuffixPrefilter(pattern));
-            else
-                scan(EveryWord{});
+            } else {
+                const bool negated = !pattern.empty() && pattern.front() == '-';
+                SequenceProgram program(negated ? pattern.substr(1) : pattern, context);
+                scan(SequenceDecider(program, negated));
+            }
             break;
         default:
             scan(EveryWord{});

@@ -49,6 +49,41 @@ struct UnopenedWordFile {
     int error = 0;  // errno, or kNotRegularFile (word_file.h)
 };
 
+// The "Met:"/"Zonder:" filter, made once per search: one table look-up per
+// byte of a result, however many letters the boxes hold.
+class ResultFilter {
+  public:
+    explicit ResultFilter(const SearchOptions& options);
+    // True when `text` holds every "Met:" byte and no "Zonder:" byte.
+    bool operator()(std::string_view text) const {
+        if (empty)
+            return true;
+        std::uint64_t seen[4] = {};
+        std::size_t found = 0;
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            const std::uint8_t role = roles[c];
+            if (role == 0)
+                continue;
+            if ((role & kWithout) != 0)
+                return false;
+            const std::uint64_t bit = std::uint64_t{1} << (c % 64);
+            if ((seen[c / 64] & bit) == 0) {
+                seen[c / 64] |= bit;
+                ++found;
+            }
+        }
+        return found == withCount;
+    }
+
+  private:
+    static constexpr std::uint8_t kWith = 1;
+    static constexpr std::uint8_t kWithout = 2;
+    std::array<std::uint8_t, 256> roles{};
+    std::size_t withCount = 0;  // different "Met:" bytes
+    bool empty = true;
+};
+
 enum class SearchOutcome {
     Completed,       // the list ends in its status line
     NoWordFileSet,   // "Specificeer woordbestand" was shown
@@ -133,6 +168,7 @@ class SearchSession {
     WindowServices& services;
     bool searching = false;
     SearchRequest withinRequest;  // of the running search within results
+    std::optional<ResultFilter> withinFilter;  // made once per search within results
     std::string lineBuffer;  // reused for every result line
 };
 

@@ -60,6 +60,7 @@ bool SearchSession::BeginSearchWithin(const SearchOptions& options) {
     withinRequest = SearchRequest{};
     if (!GatherRequest(options, false, withinRequest))
         return false;
+    withinFilter.emplace(options);
 
     scanState.userInterrupted = 0;
     scanState.stopRequested = 0;
@@ -85,7 +86,7 @@ void SearchSession::SearchWithinLine(const SearchOptions& options, std::string_v
     if (!matchState.matched)
         return;
     // Whatever decoration the line carries is part of its text here.
-    if (AcceptResult(options, lineBuffer)) {
+    if ((*withinFilter)(lineBuffer)) {
         if (!upperCaseOutput)
             LowerCase(lineBuffer);
         AddResult(lineBuffer, static_cast<int>(lineBuffer.size()), false);

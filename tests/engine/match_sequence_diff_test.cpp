@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "match.h"
 #include "search_request.h"
+#include "sequence_program.h"
 
 namespace lexikorn {
 namespace {
@@ -34,8 +38,13 @@ bool InSet(std::string_view set, char c) {
     return set.find(c) != std::string_view::npos;
 }
 
+// The states (word position, pattern position of a '*', letters) known to
+// fail, for the reference that remembers them.
+using Failures = std::set<std::tuple<std::size_t, std::size_t, int, int, int>>;
+
 bool ReferenceMatch(const MatchContext& context, std::string_view word, std::size_t w,
-                    std::string_view pattern, std::size_t p, Letters letters) {
+                    std::string_view pattern, std::size_t p, Letters letters,
+                    Failures* failures = nullptr) {
     while (!AtPatternEnd(pattern, p)) {
         if (IsEndByte(word, w))
             break;
@@ -99,10 +108,15 @@ bool ReferenceMatch(const MatchContext& context, std::string_view word, std::siz
             case '*':
                 if (AtPatternEnd(pattern, p + 1))
                     return true;
+                if (failures != nullptr &&
+                    failures->count({w, p, letters.amp, letters.dollar, letters.caret}) != 0)
+                    return false;
                 for (std::size_t v = w; !IsEndByte(word, v); ++v) {
-                    if (ReferenceMatch(context, word, v, pattern, p + 1, letters))
+                    if (ReferenceMatch(context, word, v, pattern, p + 1, letters, failures))
                         return true;
                 }
+                if (failures != nullptr)
+                    failures->insert({w, p, letters.amp, letters.dollar, letters.caret});
                 return false;
             default:
                 if (c != pattern[p])
@@ -125,11 +139,37 @@ bool Reference(const MatchContext& context, std::string_view pattern, std::strin
     return ReferenceMatch(context, word, 0, pattern, 0, Letters{});
 }
 
+// The same answers as Reference in polynomial time, for many stars on
+// words of puzzle length.
+bool RememberingReference(const MatchContext& context, std::string_view pattern,
+                          std::string_view word) {
+    Failures failures;
+    if (!pattern.empty() && pattern.front() == '-')
+        return !ReferenceMatch(context, word, 0, pattern.substr(1), 0, Letters{}, &failures);
+    return ReferenceMatch(context, word, 0, pattern, 0, Letters{}, &failures);
+}
+
 bool Engine(const MatchContext& context, std::string_view pattern, std::string_view word) {
     MatchState state;
     MatchWord(state, context, SearchType::Sequence, pattern, word);
     return state.matched == 1;
 }
+
+// The scan's way: the pattern compiled once, asked without the letters.
+class Compiled {
+  public:
+    Compiled(const MatchContext& context, std::string_view pattern)
+        : negated(!pattern.empty() && pattern.front() == '-'),
+          program(negated ? pattern.substr(1) : pattern, context) {}
+    bool operator()(std::string_view word) {
+        const std::string_view clean = word.substr(0, word.find('\0'));
+        return SequenceDecider(program, negated)(clean);
+    }
+
+  private:
+    bool negated;
+    SequenceProgram program;
+};
 
 std::string Printable(std::string_view text) {
     std::string out;
@@ -267,11 +307,12 @@ TEST_P(MatchSequenceRandomTest, AgreesWithTheRecursiveDefinition) {
             continue;
         ++patternsTried;
         const MatchContext& context = round % 5 == 0 ? emptySlash : defaults;
+        Compiled compiled(context, pattern);
         for (int i = 0; i < run.wordsPerPattern; ++i) {
             const std::string word = generator.Word();
             const bool expected = Reference(context, pattern, word);
             (expected ? matches : misses)++;
-            if (Engine(context, pattern, word) != expected) {
+            if (Engine(context, pattern, word) != expected || compiled(word) != expected) {
                 ADD_FAILURE() << "pattern \"" << Printable(entered) << "\" (normalised \""
                               << Printable(pattern) << "\"), word \"" << Printable(word)
                               << "\": expected " << (expected ? "a match" : "no match");
@@ -363,32 +404,169 @@ TEST(MatchSequenceDiffTest, TwelveStarsOnLongWordsGiveTheDefinitionsAnswer) {
     }
 }
 
-// Stars mixed with captures and tests on words long enough that the
-// remembered failures must take the captured letters into account.
-TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
-    const char* patterns[] = {"*&*$*&*$",  "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*",
-                              "*^*&*^&*$", "*&*$*&*$X",  "*&$*$&*X*"};
-    Generator generator(99);
+// MatchWord and the compiled pattern against the remembering reference;
+// returns the reference's answer.
+bool ExpectAgreement(const MatchContext& context, const std::string& pattern, Compiled& compiled,
+                     std::string_view word) {
+    const bool expected = RememberingReference(context, pattern, word);
+    EXPECT_EQ(Engine(context, pattern, word), expected);
+    EXPECT_EQ(compiled(word), expected);
+    return expected;
+}
+
+// Each entered pattern against `rounds` random words of `alphabet`, of
+// `minLength` to minLength + spread - 1 bytes; counts the matches and misses.
+void CompareOnRandomWords(const std::vector<const char*>& patterns, std::uint32_t seed,
+                          int rounds, std::string_view alphabet, int minLength, int spread,
+                          int& matches, int& misses) {
+    Generator generator(seed);
     const MatchContext context;
-    int matches = 0;
-    int misses = 0;
     for (const char* entered : patterns) {
         std::string pattern = entered;
         std::int64_t numericTarget = 0;
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
-        for (int i = 0; i < 30; ++i) {
+        Compiled compiled(context, pattern);
+        for (int i = 0; i < rounds; ++i) {
             std::string word;
-            const int length = 10 + generator.Below(25);
+            const int length = minLength + generator.Below(spread);
             for (int k = 0; k < length; ++k)
-                word += "ABCDABCDX"[generator.Below(9)];
-            SCOPED_TRACE(std::string(entered) + " / " + word);
-            const bool expected = Reference(context, pattern, word);
-            (expected ? matches : misses)++;
-            EXPECT_EQ(Engine(context, pattern, word), expected);
+                word += alphabet[static_cast<std::size_t>(
+                    generator.Below(static_cast<int>(alphabet.size())))];
+            SCOPED_TRACE(std::string(entered) + " / " + Printable(word));
+            (ExpectAgreement(context, pattern, compiled, word) ? matches : misses)++;
         }
     }
+}
+
+// Stars mixed with captures and tests on words long enough that a captured
+// letter must be told from the others.
+TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords({"*&*$*&*$", "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*", "*^*&*^&*$",
+                          "*&*$*&*$X", "*&$*$&*X*"},
+                         99, 30, "ABCDABCDX", 10, 25, matches, misses);
     EXPECT_GT(matches, 30);
     EXPECT_GT(misses, 30);
+}
+
+// Entered patterns of letter variables among many stars, on words of puzzle
+// length: the cases in which remembering every captured letter explodes.
+TEST(MatchSequenceDiffTest, ManyStarsWithVariablesOnPuzzleWords) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords(
+        {"*&*$*^*?*&*$*^*[QXY]*", "&*$*^*&*$*^", "*&*$*&*$*&*$", "*&*$*^*&*$*^*", "*&$*$&*",
+         "-*&*$*^*&*$*^", "*&*&*$*$*^*^*", "&*$*^*$*^*&*", "*&*&*&*&*", "*{}*&*&*", "*&?*&*",
+         "&$$&*", "*&*$*^*$*^*&*", "?*&*$*$*&*^?", "*[&]*&*$*$*", "&*/*&*$*\\*$"},
+        4242, 300, "AABBCDEEQX E\xC9", 2, 18, matches, misses);
+    EXPECT_GT(matches, 500);
+    EXPECT_GT(misses, 500);
+}
+
+// Patterns of more positions than one machine word holds (up to 299),
+// made from a word so that they often fit it, on words of up to 200 bytes.
+TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
+    Generator generator(31337);
+    const MatchContext context;
+    int matches = 0;
+    int misses = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string word;
+        const int length = 60 + generator.Below(140);
+        for (int k = 0; k < length; ++k)
+            word += "ABCAB E"[generator.Below(7)];
+        std::string entered;
+        bool variable = false;
+        for (std::size_t k = 0; k < word.size() && entered.size() < 280; ++k) {
+            const char c = word[k];
+            if (c == ' ') {
+                entered += generator.Below(4) == 0 ? "{AB}" : "@";  // a blank would end it
+                continue;
+            }
+            switch (generator.Below(20)) {
+                case 0:
+                    entered += '?';
+                    break;
+                case 1:
+                    entered += std::string("[") + c + "C]";
+                    break;
+                case 2:
+                    entered += c == 'E' ? "{AB}" : "{E}";
+                    break;
+                case 3:
+                    if (!entered.empty() && entered.back() != '*')
+                        entered += '*';
+                    k += static_cast<std::size_t>(generator.Below(4));
+                    break;
+                case 4:
+                    if (c == 'A') {
+                        entered += '&';  // a capture, then tests of A
+                        variable = true;
+                    } else {
+                        entered += c;
+                    }
+                    break;
+                default:
+                    entered += c == 'A' && variable && generator.Below(3) == 0 ? '&' : c;
+                    break;
+            }
+        }
+        if (round % 3 == 0)
+            entered = "-" + entered;
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        Compiled compiled(context, pattern);
+        for (int change = 0; change < 3; ++change) {
+            std::string tried = word;
+            if (change > 0)
+                tried[static_cast<std::size_t>(generator.Below(length))] = "AB E\x01"[generator.Below(5)];
+            SCOPED_TRACE(entered + " / " + Printable(tried));
+            (ExpectAgreement(context, pattern, compiled, tried) ? matches : misses)++;
+        }
+    }
+    EXPECT_GT(matches, 150);
+    EXPECT_GT(misses, 150);
+}
+
+// Lines of 100,000 bytes, as a search within results may have them: every
+// split of every '*' would be quadratic or worse; the answers are easy to
+// say.
+TEST(MatchSequenceDiffTest, StarsOnVeryLongLines) {
+    const std::string as(50000, 'A');
+    struct Case {
+        const char* entered;
+        std::string word;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"*A*B*A", as + as, false},
+        {"*A*A*B*A", as + as, false},
+        {"*A*B*A", as + "B" + as, true},
+        {"*A*A*B*A", as + "B" + as, true},
+        {"*A*A*B*A", "A" + std::string("B") + as, false},
+        {"*A*B*A", as + as + "B", false},
+        {"*A*B*A", as + "B" + as + "\xC9" "B", true},
+        {"*&*B*&", as + "B" + as, true},
+        {"*&*B*&", "C" + as + "B" + as + "C", true},
+        {"*&*$*&*$", as + "B" + as + "B", true},
+        {"*&*$*&*$", as + as + "B", false},
+        {"-*A*B*A", as + as, true},
+        {"?*?*?*?*?*?*?*?X", as + as + "X", true},
+        {"*[AB]*{A}", as + as, false},
+    };
+    const MatchContext context;
+    for (const Case& c : cases) {
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        SCOPED_TRACE(c.entered);
+        EXPECT_EQ(Engine(context, pattern, c.word), c.fits);
+        Compiled compiled(context, pattern);
+        EXPECT_EQ(compiled(c.word), c.fits);
+    }
 }
 
 }  // namespace

@@ -116,6 +116,13 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         {SearchType::Stack, "AEILNRST 5", true},
         {SearchType::Stack, "ABCDEFGHIJKLMNOPQRSTU 2", true},
         {SearchType::Stack, "AE 20", true},
+        {SearchType::Frequency, "2211", true},
+        {SearchType::Frequency, "2211*", true},
+        {SearchType::Frequency, "5*", true},
+        {SearchType::Frequency, "2*", true},
+        {SearchType::Frequency, "111", true},
+        {SearchType::Frequency, "1*1", true},
+        {SearchType::Frequency, "3102", true},  // a 0 is used up from the start
         {SearchType::Anagram, "AEILNRST", true},
         {SearchType::Anagram, "AANBEELD", true},
         {SearchType::Anagram, "HUIS", true},
@@ -151,6 +158,9 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
                 break;
             case SearchType::Anagram:
                 ExpectAgreement(AnagramPrefilter(test.pattern), test, 0, own, true);
+                break;
+            case SearchType::Frequency:
+                ExpectAgreement(FrequencyPrefilter(test.pattern), test, 0, own, true);
                 break;
             default:
                 FAIL();

@@ -461,5 +461,46 @@ TEST_F(ScanTest, AcceptResultComparesBytes) {
     EXPECT_TRUE(SearchSession::AcceptResult(SearchOptions{}, ""));
 }
 
+// The filter made once per search answers as a letter-by-letter look-up in
+// the text would, for boxes of any length.
+TEST(ResultFilterTest, AnswersAsTheBoxesSay) {
+    struct Row {
+        std::string with;
+        std::string without;
+        std::string text;
+        bool accepted;
+    };
+    const std::string allLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string longWith;
+    for (int i = 0; i < 299; ++i)
+        longWith += allLetters[static_cast<std::size_t>(i) % 3];
+    const Row rows[] = {
+        {"", "", "", true},
+        {"", "", "ANYTHING", true},
+        {"AAB", "", "BA", true},  // a repeated "Met:" letter is needed once
+        {"AB", "", "AAAA", false},
+        {"", "XYZ", "HUIS", true},
+        {"", "XYZ", "HUIZEN", false},
+        {"A", "A", "A", false},  // in both boxes: no text passes
+        {"A", "A", "B", false},
+        {"\xE9", "", "CAF\xE9", true},
+        {"", "\xE9", "CAF\xE9", false},
+        {"", "\x01", "A\x01" "B", false},
+        {longWith, "", "CBA", true},
+        {longWith, "", "CB", false},
+        {allLetters, "", allLetters, true},
+        {"", allLetters, "123 456", true},
+        {"", allLetters, "123 Z", false},
+    };
+    for (const Row& row : rows) {
+        SearchOptions options;
+        options.withLetters = row.with;
+        options.withoutLetters = row.without;
+        SCOPED_TRACE(row.with.substr(0, 20) + " / " + row.without.substr(0, 20) + " / " + row.text);
+        EXPECT_EQ(ResultFilter(options)(row.text), row.accepted);
+        EXPECT_EQ(SearchSession::AcceptResult(options, row.text), row.accepted);
+    }
+}
+
 }  // namespace
 }  // namespace lexikorn

@@ -1,0 +1,517 @@
+#include "sequence_program.h"
+
+#include <algorithm>
+
+namespace lexikorn {
+
+namespace {
+
+bool IsEndByte(char c) {
+    return static_cast<signed char>(c) < 0x20;
+}
+
+int VariableOf(char c, bool& capture) {
+    switch (c) {
+        case '\'':
+            capture = true;
+            return 0;
+        case '%':
+            capture = true;
+            return 1;
+        case '_':
+            capture = true;
+            return 2;
+        case '&':
+            capture = false;
+            return 0;
+        case '$':
+            capture = false;
+            return 1;
+        case '^':
+            capture = false;
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& context) {
+    pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
+
+    // First the bytes each position takes, as 256-bit rows per position.
+    struct Position {
+        bool bytes[256] = {};
+    };
+    std::vector<Position> taken;
+    std::vector<bool> starInFront;
+    bool star = false;
+    int currentSlot[3] = {-1, -1, -1};
+    auto addPosition = [&]() -> Position& {
+        starInFront.push_back(star);
+        star = false;
+        return taken.emplace_back();
+    };
+    for (std::size_t p = 0; p < pattern.size(); ++p) {
+        const char k = pattern[p];
+        bool capture = false;
+        const int var = VariableOf(k, capture);
+        if (k == '*') {
+            star = true;
+        } else if (k == '[' || k == '{') {
+            const char close = k == '[' ? ']' : '}';
+            const std::size_t closeAt = pattern.find(close, p + 1);
+            Position& position = addPosition();
+            if (closeAt == std::string_view::npos)
+                break;  // never after validation: a position nothing passes
+            for (int c = 0; c < 256; ++c)
+                position.bytes[c] = k == '{';
+            for (std::size_t i = p + 1; i < closeAt; ++i)
+                position.bytes[static_cast<unsigned char>(pattern[i])] = k == '[';
+            p = closeAt;
+        } else if (var >= 0) {
+            VarItem item{taken.size(), var, capture, -1, {}};
+            if (capture) {
+                item.slot = static_cast<int>(slotVar.size());
+                slotVar.push_back(var);
+                slotAt.push_back(taken.size());
+                currentSlot[var] = item.slot;
+            } else {
+                // A test compares with its own letter and with the other two
+                // as far as they are captured by then.
+                item.slot = currentSlot[var];
+                for (int other = 0; other < 3; ++other) {
+                    if (other != var && currentSlot[other] >= 0)
+                        item.others.push_back(currentSlot[other]);
+                }
+            }
+            varItems.push_back(item);
+            addPosition();
+        } else {
+            Position& position = addPosition();
+            switch (k) {
+                case '.':
+                case '?':
+                    std::fill(std::begin(position.bytes), std::end(position.bytes), true);
+                    position.bytes[' '] = false;
+                    break;
+                case '@':
+                    position.bytes[' '] = true;
+                    break;
+                case '/':
+                    for (char c : context.slashSet)
+                        position.bytes[static_cast<unsigned char>(c)] = true;
+                    break;
+                case '\\':
+                    for (char c : context.backslashSet)
+                        position.bytes[static_cast<unsigned char>(c)] = true;
+                    break;
+                default:
+                    position.bytes[static_cast<unsigned char>(k)] = true;
+                    break;
+            }
+        }
+    }
+    positions = taken.size();
+    endsInStar = star;
+    words = positions / 64 + 1;
+
+    plainTable.assign(256 * words, 0);
+    starBits.assign(words, 0);
+    for (std::size_t i = 0; i < positions; ++i) {
+        for (int c = 0; c < 256; ++c) {
+            if (taken[i].bytes[c])
+                plainTable[c * words + i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+        if (starInFront[i])
+            starBits[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    if (endsInStar)
+        starBits[positions / 64] |= std::uint64_t{1} << (positions % 64);
+    if (words == 1 && endsInStar)
+        finalStar = std::uint64_t{1} << positions;
+
+    firstStar = positions;
+    lastStar = positions;
+    for (std::size_t i = 0; i <= positions; ++i) {
+        const bool here = i < positions ? starInFront[i] : endsInStar;
+        if (here) {
+            anyStar = true;
+            firstStar = std::min(firstStar, i);
+            lastStar = i;
+        }
+    }
+
+    // Which captures a test reads, and how many tests read each as their own.
+    slotLive.assign(slotVar.size(), false);
+    slotTests.assign(slotVar.size(), 0);
+    slotDiffers.assign(slotVar.size(), {});
+    for (const VarItem& item : varItems) {
+        if (item.capture)
+            continue;
+        if (item.slot >= 0) {
+            slotLive[static_cast<std::size_t>(item.slot)] = true;
+            ++slotTests[static_cast<std::size_t>(item.slot)];
+        }
+        for (int other : item.others) {
+            slotLive[static_cast<std::size_t>(other)] = true;
+            // The test takes its own letter, which must differ from the other's.
+            if (item.slot >= 0) {
+                slotDiffers[static_cast<std::size_t>(item.slot)].push_back(other);
+                slotDiffers[static_cast<std::size_t>(other)].push_back(item.slot);
+            }
+        }
+    }
+    // A letter is known from the word as soon as its capture or one of its
+    // tests stands at a fixed distance from the word's start or end.
+    slotPlace.assign(slotVar.size(), kNoPlace);
+    auto fixedPlace = [&](std::size_t position) {
+        return position < firstStar || (anyStar && position >= lastStar);
+    };
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        if (fixedPlace(slotAt[s]))
+            slotPlace[s] = slotAt[s];
+    }
+    for (const VarItem& item : varItems) {
+        if (!item.capture && item.slot >= 0 && fixedPlace(item.position) &&
+            slotPlace[static_cast<std::size_t>(item.slot)] == kNoPlace)
+            slotPlace[static_cast<std::size_t>(item.slot)] = item.position;
+    }
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        anyLive = anyLive || slotLive[s];
+        needsEnd = needsEnd || (slotPlace[s] != kNoPlace && slotPlace[s] >= firstStar);
+        if (slotLive[s] && slotPlace[s] == kNoPlace)
+            order.push_back(static_cast<int>(s));
+    }
+    for (const VarItem& item : varItems)
+        needsEnd = needsEnd || (anyStar && item.position >= lastStar);
+
+    // Whether every position of a variable stands at a fixed place, in the
+    // order of the word (captures before the tests that read them).
+    allFixed = slotVar.size() <= kFewSlots;
+    for (const VarItem& item : varItems) {
+        FixedItem fixed;
+        fixed.capture = item.capture;
+        fixed.slot = item.slot;
+        for (std::size_t k = 0; k < item.others.size() && k < 2; ++k)
+            fixed.others[k] = item.others[k];
+        allFixed = allFixed && item.others.size() <= 2;
+        if (fixedPlace(item.position)) {
+            fixed.fromStart = item.position < firstStar;
+            fixed.offset = fixed.fromStart ? item.position : positions - item.position;
+        } else {
+            allFixed = false;
+        }
+        fixedItems.push_back(fixed);
+    }
+
+    // With every letter unknown: a test takes any byte, as long as its
+    // variable is captured at all.
+    looseTable = plainTable;
+    values.assign(slotVar.size(), kUnknown);
+    for (const VarItem& item : varItems) {
+        for (int c = 0; c < 256; ++c) {
+            if (Accepts(item, static_cast<unsigned char>(c), values))
+                looseTable[c * words + item.position / 64] |= std::uint64_t{1}
+                                                              << (item.position % 64);
+        }
+    }
+    table.assign(256 * words, 0);
+}
+
+bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
+                              const std::vector<int>& letters) const {
+    if (item.slot < 0)
+        return false;  // a test of a variable never captured
+    const int own = letters[static_cast<std::size_t>(item.slot)];
+    if (own != kUnknown && own != c)
+        return false;
+    if (item.capture)
+        return true;
+    for (int other : item.others) {
+        if (letters[static_cast<std::size_t>(other)] == c)
+            return false;
+    }
+    return true;
+}
+
+bool SequenceProgram::RunOne(const std::uint64_t* rows, std::string_view word) const {
+    return RunOneWith(word, [rows](unsigned char c) { return rows[c]; });
+}
+
+template <class Row>
+bool SequenceProgram::RunOneWith(std::string_view word, const Row& row) const {
+    const std::uint64_t stars = starBits[0];
+    const std::uint64_t accept = std::uint64_t{1} << positions;
+    std::uint64_t state = 1;
+    for (char c : word) {
+        if (IsEndByte(c))
+            break;
+        state = ((state & row(static_cast<unsigned char>(c))) << 1) | (state & stars);
+        if ((state & finalStar) != 0)
+            return true;  // the rest of the word fits whatever it holds
+        if (state == 0)
+            return false;
+    }
+    return (state & accept) != 0;
+}
+
+bool SequenceProgram::Run(const std::uint64_t* rows, std::string_view word) const {
+    if (words == 1)
+        return RunOne(rows, word);
+    // At most 300 positions after validation; longer patterns take the heap.
+    std::uint64_t local[8];
+    std::vector<std::uint64_t> heap;
+    std::uint64_t* state = local;
+    if (words > 8) {
+        heap.assign(words, 0);
+        state = heap.data();
+    }
+    std::fill(state, state + words, 0);
+    state[0] = 1;
+    const std::size_t lastWord = positions / 64;
+    const std::uint64_t accept = std::uint64_t{1} << (positions % 64);
+    for (char c : word) {
+        if (IsEndByte(c))
+            break;
+        const std::uint64_t* row = rows + static_cast<unsigned char>(c) * words;
+        std::uint64_t carry = 0;
+        std::uint64_t any = 0;
+        for (std::size_t k = 0; k < words; ++k) {
+            const std::uint64_t moved = state[k] & row[k];
+            const std::uint64_t next = (moved << 1) | carry | (state[k] & starBits[k]);
+            carry = moved >> 63;
+            state[k] = next;
+            any |= next;
+        }
+        if (endsInStar && (state[lastWord] & accept) != 0)
+            return true;
+        if (any == 0)
+            return false;
+    }
+    return (state[lastWord] & accept) != 0;
+}
+
+void SequenceProgram::FillTable(const std::vector<int>& letters) {
+    // A position of a variable takes either every byte, every byte but the
+    // known letters of the others, or its own known letter alone.
+    std::uint64_t anyBits[8] = {};
+    for (const VarItem& item : varItems) {
+        if (item.slot >= 0 && letters[static_cast<std::size_t>(item.slot)] == kUnknown)
+            anyBits[item.position / 64 % 8] |= std::uint64_t{1} << (item.position % 64);
+    }
+    for (unsigned char c : present) {
+        std::uint64_t* row = &table[c * words];
+        const std::uint64_t* plain = &plainTable[c * words];
+        for (std::size_t k = 0; k < words; ++k)
+            row[k] = plain[k] | (words <= 8 ? anyBits[k] : 0);
+    }
+    for (const VarItem& item : varItems) {
+        if (item.slot < 0)
+            continue;
+        const std::size_t word = item.position / 64;
+        const std::uint64_t bit = std::uint64_t{1} << (item.position % 64);
+        const int own = letters[static_cast<std::size_t>(item.slot)];
+        if (own == kUnknown && words > 8) {
+            for (unsigned char c : present)
+                table[c * words + word] |= bit;
+        }
+        if (own != kUnknown)
+            table[static_cast<std::size_t>(own) * words + word] |= bit;
+        if (item.capture)
+            continue;
+        for (int other : item.others) {
+            const int value = letters[static_cast<std::size_t>(other)];
+            if (value != kUnknown)
+                table[static_cast<std::size_t>(value) * words + word] &= ~bit;
+        }
+    }
+}
+
+bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool check) {
+    if (check) {
+        FillTable(values);
+        if (!Run(table.data(), word))
+            return false;
+    }
+    if (level == order.size())
+        return true;
+    const auto slot = static_cast<std::size_t>(order[level]);
+    for (unsigned char c : present) {
+        // The capture and each of its tests take one of the word's letters.
+        if (counts[c] < static_cast<std::uint32_t>(1 + slotTests[slot]))
+            continue;
+        bool clash = false;
+        for (int other : slotDiffers[slot])
+            clash = clash || values[static_cast<std::size_t>(other)] == c;
+        if (clash)
+            continue;
+        values[slot] = c;
+        if (Choose(level + 1, word, true))
+            return true;
+    }
+    values[slot] = kUnknown;
+    return false;
+}
+
+bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
+    if (varItems.empty()) {
+        if (!Run(plainTable.data(), word))
+            return false;
+        if (letters != nullptr)
+            letters->ampLetter = letters->dollarLetter = letters->caretLetter = 0;
+        return true;
+    }
+    if (allFixed && letters == nullptr) {
+        // Every position of a variable takes the same byte of the word on
+        // every way through the pattern: test them there, then the rest.
+        std::size_t n = 0;
+        if (needsEnd) {
+            while (n < word.size() && !IsEndByte(word[n]))
+                ++n;
+            if (n < positions)
+                return false;
+        }
+        int known[kFewSlots];
+        for (const FixedItem& item : fixedItems) {
+            const std::size_t at = item.fromStart ? item.offset : n - item.offset;
+            if (at >= word.size() || IsEndByte(word[at]))
+                return false;
+            const auto c = static_cast<unsigned char>(word[at]);
+            if (item.capture) {
+                known[item.slot] = c;
+                continue;
+            }
+            if (item.slot < 0 || known[item.slot] != c)
+                return false;
+            for (int other : item.others) {
+                if (other >= 0 && known[other] == c)
+                    return false;
+            }
+        }
+        return Run(looseTable.data(), word);
+    }
+    if (!Run(looseTable.data(), word))
+        return false;
+    if (!anyLive && letters == nullptr)
+        return true;  // no test reads a letter: the loose run decides
+
+    std::size_t n = 0;
+    if (order.empty() && letters == nullptr && words == 1 && slotVar.size() <= kFewSlots) {
+        // Every letter that counts stands at a fixed place: look them up and
+        // correct the rows of the few bytes they are.
+        if (needsEnd) {
+            while (n < word.size() && !IsEndByte(word[n]))
+                ++n;
+        }
+        for (std::size_t s = 0; s < slotVar.size(); ++s) {
+            const std::size_t place = slotPlace[s];
+            values[s] = place == kNoPlace ? kUnknown
+                                          : static_cast<unsigned char>(
+                                                word[place < firstStar ? place : n - positions + place]);
+        }
+        std::uint64_t any = 0;
+        int known[kFewSlots];
+        std::uint64_t add[kFewSlots] = {};
+        std::uint64_t drop[kFewSlots] = {};
+        std::size_t count = 0;
+        auto entry = [&](int value) -> std::size_t {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (known[k] == value)
+                    return k;
+            }
+            known[count] = value;
+            return count++;
+        };
+        for (const VarItem& item : varItems) {
+            if (item.slot < 0)
+                continue;
+            const std::uint64_t bit = std::uint64_t{1} << item.position;
+            const int own = values[static_cast<std::size_t>(item.slot)];
+            if (own == kUnknown)
+                any |= bit;
+            else
+                add[entry(own)] |= bit;
+            if (item.capture)
+                continue;
+            for (int other : item.others) {
+                const int value = values[static_cast<std::size_t>(other)];
+                if (value != kUnknown)
+                    drop[entry(value)] |= bit;
+            }
+        }
+        return RunOneWith(word, [&](unsigned char c) {
+            std::uint64_t row = plainTable[c] | any;
+            for (std::size_t k = 0; k < count; ++k) {
+                if (known[k] == c)
+                    row = (row | add[k]) & ~drop[k];
+            }
+            return row;
+        });
+    }
+    while (n < word.size() && !IsEndByte(word[n]))
+        ++n;
+    word = word.substr(0, n);
+    present.clear();
+    for (char ch : word) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (counts[c]++ == 0)
+            present.push_back(c);
+    }
+    std::fill(values.begin(), values.end(), kUnknown);
+    // The loose run passed, so the word is at least as long as the positions.
+    bool known = false;
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        const std::size_t place = slotPlace[s];
+        if (place == kNoPlace)
+            continue;
+        values[s] = static_cast<unsigned char>(
+            word[place < firstStar ? place : n - positions + place]);
+        known = true;
+    }
+    // Each letter still to choose needs a letter of the word often enough
+    // for its capture and its tests.
+    bool fits = true;
+    for (int slot : order) {
+        const auto need = static_cast<std::uint32_t>(1 + slotTests[static_cast<std::size_t>(slot)]);
+        bool some = false;
+        for (unsigned char c : present)
+            some = some || counts[c] >= need;
+        fits = fits && some;
+    }
+    // Without a known letter the first check would be the loose run again.
+    fits = fits && Choose(0, word, known);
+    if (fits && letters != nullptr)
+        ReportLetters(word, *letters);
+    for (unsigned char c : present)
+        counts[c] = 0;
+    return fits;
+}
+
+void SequenceProgram::ReportLetters(std::string_view word, MatchState& letters) {
+    // The letter of a variable is that of its last capture. One that no test
+    // reads is free: the first of the word's letters that still lets the
+    // word through.
+    int last[3] = {-1, -1, -1};
+    for (std::size_t s = 0; s < slotVar.size(); ++s)
+        last[slotVar[s]] = static_cast<int>(s);
+    int* fields[3] = {&letters.ampLetter, &letters.dollarLetter, &letters.caretLetter};
+    for (int var = 0; var < 3; ++var) {
+        *fields[var] = 0;
+        if (last[var] < 0)
+            continue;
+        const auto slot = static_cast<std::size_t>(last[var]);
+        if (values[slot] == kUnknown) {
+            for (unsigned char c : present) {
+                values[slot] = c;
+                FillTable(values);
+                if (Run(table.data(), word))
+                    break;
+            }
+        }
+        *fields[var] = static_cast<signed char>(values[slot]);
+    }
+}
+
+}  // namespace lexikorn

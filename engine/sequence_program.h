@@ -1,0 +1,122 @@
+// A Sequence pattern compiled once for all the words of a search.
+//
+// The pattern becomes a row of positions, each taking one character from a
+// set of bytes, with a '*' as a loop in front of a position. All the ways
+// through the pattern are followed at once, one bit per position (a
+// shift-and automaton), so a word costs at most (positions / 64 + 1) steps
+// per character, whatever the stars: no split of a '*' is tried twice.
+//
+// Letter variables: the word fits when some choice of captured letters lets
+// it through the automaton in which each capture takes only its letter and
+// each test only the letters it accepts. Only the captures that a later test
+// reads are chosen; a capture at a fixed distance from the word's start or
+// end takes the letter standing there, the others one of the word's own
+// letters (often enough in the word for its tests). A choice is cut short as
+// soon as the automaton with the letters chosen so far refuses the word.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "match.h"
+
+namespace lexikorn {
+
+class SequenceProgram {
+  public:
+    // `pattern` is normalised and without a leading '-'; it ends at its first
+    // NUL. The letter sets are copied.
+    SequenceProgram(std::string_view pattern, const MatchContext& context);
+
+    // True when the word (up to its first end byte: a byte whose signed
+    // value is below 0x20) fits the pattern. On a fit, when `letters` is not
+    // null, its three letters are set to those of one fitting way (0 for a
+    // variable the pattern does not capture). Not for use by two threads at
+    // once: it keeps scratch space.
+    bool Matches(std::string_view word, MatchState* letters = nullptr);
+
+    // No '&', '$' or '^' capture or test: every word costs one pass.
+    bool Plain() const { return varItems.empty(); }
+
+  private:
+    static constexpr int kUnknown = -1;
+    static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kFewSlots = 8;
+
+    struct VarItem {
+        std::size_t position;  // in the row of positions
+        int var;               // 0 '&', 1 '$', 2 '^'
+        bool capture;
+        int slot;                 // the capture's slot, or the test's own slot (-1: none)
+        std::vector<int> others;  // for a test: the other variables' slots it must differ from
+    };
+
+    bool Run(const std::uint64_t* table, std::string_view word) const;
+    bool RunOne(const std::uint64_t* table, std::string_view word) const;
+    template <class Row>
+    bool RunOneWith(std::string_view word, const Row& row) const;
+    void FillTable(const std::vector<int>& values);
+    bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
+    bool Choose(std::size_t level, std::string_view word, bool check);
+    void ReportLetters(std::string_view word, MatchState& letters);
+
+    std::size_t positions = 0;  // K: the automaton's states are 0..K
+    std::size_t words = 1;      // 64-bit words per state set
+    // Row c: bit i when position i takes byte c (variables left out in
+    // `plainTable`, taken as any byte in `looseTable`).
+    std::vector<std::uint64_t> plainTable;
+    std::vector<std::uint64_t> looseTable;
+    std::vector<std::uint64_t> starBits;  // bit i: a '*' stands in front of position i
+    std::uint64_t finalStar = 0;          // W == 1: the bit of a '*' that ends the pattern
+    bool endsInStar = false;
+    std::size_t firstStar = 0;  // positions before the first '*' (all when none)
+    std::size_t lastStar = 0;   // positions before the last '*'
+    bool anyStar = false;
+
+    std::vector<VarItem> varItems;
+    // The same, when every one stands at a fixed place.
+    struct FixedItem {
+        bool capture = false;
+        bool fromStart = true;
+        std::size_t offset = 0;  // from the word's start, or back from its end
+        int slot = -1;
+        int others[2] = {-1, -1};
+    };
+    std::vector<FixedItem> fixedItems;
+    bool allFixed = false;
+    std::vector<int> slotVar;         // slot -> variable
+    std::vector<std::size_t> slotAt;  // slot -> position of its capture
+    std::vector<bool> slotLive;       // a test reads it
+    std::vector<std::size_t> slotPlace;  // a position at a fixed place that shows its letter
+    std::vector<int> slotTests;       // tests whose own slot it is
+    std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
+    std::vector<int> order;           // live slots chosen from the word's letters
+    bool anyLive = false;
+    bool needsEnd = false;  // a letter is known from its distance to the word's end
+
+    // Per word.
+    std::vector<std::uint64_t> table;  // rows of the bytes in `present`
+    std::vector<int> values;           // per slot: its letter, or kUnknown
+    std::vector<unsigned char> present;
+    std::uint32_t counts[256] = {};
+};
+
+// The scan's quick test for a Sequence pattern (see match_clean.h): exact,
+// so the scan needs no matcher after it. `negated` for a pattern that
+// started with '-'.
+class SequenceDecider {
+  public:
+    static constexpr bool kDecides = true;
+
+    SequenceDecider(SequenceProgram& program, bool negated) : program(&program), negated(negated) {}
+    bool operator()(std::string_view word) const { return program->Matches(word) != negated; }
+    bool Padded(std::string_view word) const { return (*this)(word); }
+
+  private:
+    SequenceProgram* program;
+    bool negated;
+};
+
+}  // namespace lexikorn
