@@ -13,29 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include "prompts.h"
+#include "recording_prompts.h"
 #include "word_search_dlg.h"
 
 namespace lexikorn {
 namespace {
 
-// Answers every question at once: a benchmark cannot click.
-class SilentPrompts : public Prompts {
-  public:
-    void ShowMessage(QWidget*, const QString&, const QString&, Icon) override {}
-    std::optional<QString> GetOpenFileName(QWidget*, const QString&, const QStringList&,
-                                           const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> GetSaveFileName(QWidget*, const QString&, const QStringList&,
-                                           const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
-};
-
 void FillList(benchmark::State& state, std::string base, const char* pattern) {
-    SilentPrompts prompts;
+    testing::RecordingPrompts prompts;  // answers every question at once
     CWordSearchDlg dialog(prompts);
     dialog.SetSettingsPath(QStringLiteral("/nonexistent/lexikorn.ini"));
     dialog.show();
