@@ -123,6 +123,11 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         {SearchType::Frequency, "111", true},
         {SearchType::Frequency, "1*1", true},
         {SearchType::Frequency, "3102", true},  // a 0 is used up from the start
+        {SearchType::Frequency, "9*", true},    // counts of nine, ten and more
+        {SearchType::Frequency, "*", true},
+        {SearchType::Frequency, "9", true},
+        {SearchType::Frequency, "1111111111111*", true},
+        {SearchType::Frequency, "4321*", true},
         {SearchType::Anagram, "AEILNRST", true},
         {SearchType::Anagram, "AANBEELD", true},
         {SearchType::Anagram, "HUIS", true},
@@ -159,9 +164,27 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
             case SearchType::Anagram:
                 ExpectAgreement(AnagramPrefilter(test.pattern), test, 0, own, true);
                 break;
-            case SearchType::Frequency:
+            case SearchType::Frequency: {
+                // Words of 256 bytes or more, too: of the pattern's bytes,
+                // and of 60 letters that occur one to nine times each.
+                for (int i = 0; i < 40; ++i) {
+                    std::string word;
+                    if (i % 2 == 0) {
+                        const std::size_t length = 240 + random() % 80;
+                        for (std::size_t k = 0; k < length; ++k)
+                            word += test.pattern[random() % test.pattern.size()];
+                    } else {
+                        for (char c = '0'; c < '0' + 60; ++c)
+                            word.append(1 + random() % 9, c);
+                        std::shuffle(word.begin(), word.end(), random);
+                    }
+                    own.push_back(word);
+                }
+                own.push_back(std::string(300, 'A'));
+                own.push_back(std::string(256, 'A') + "\r");
                 ExpectAgreement(FrequencyPrefilter(test.pattern), test, 0, own, true);
                 break;
+            }
             default:
                 FAIL();
         }
