@@ -337,6 +337,52 @@ class AnagramPrefilter {
     std::array<unsigned, 16> needs{};  // how often each must be there
 };
 
+// Subset: every leading letter of the word (up to the first byte that is not
+// 0x21 to 0x7F) is one of the pattern's, and no letter occurs more often
+// than in the pattern. Counted side by side in the bytes of two 64-bit words
+// as Anagram does; a pattern of more than sixteen different letters and a
+// word of 128 letters or more are only checked for strangers.
+class SubsetPrefilter {
+  public:
+    static constexpr bool kDecides = false;
+
+    explicit SubsetPrefilter(std::string_view pattern);
+    bool operator()(std::string_view word) const {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::size_t size = 0;
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            const std::uint8_t kind = kinds[byte];
+            if (kind != kMember) {
+                if (kind == kStranger)
+                    return false;
+                break;
+            }
+            low += lowSteps[byte];
+            high += highSteps[byte];
+            ++size;
+        }
+        if (!counted || size >= 128)
+            return true;
+        // Every count (below 128) is at most the pattern's (below 128) when
+        // each byte of the pattern's count | 0x80 minus the count keeps its
+        // top bit.
+        constexpr std::uint64_t kTops = 0x8080808080808080u;
+        return (((lowHave | kTops) - low) & ((highHave | kTops) - high) & kTops) == kTops;
+    }
+    bool Padded(std::string_view word) const { return (*this)(word); }
+
+  private:
+    enum : std::uint8_t { kMember, kStranger, kEnd };
+    std::array<std::uint8_t, 256> kinds{};
+    std::array<std::uint64_t, 256> lowSteps{};
+    std::array<std::uint64_t, 256> highSteps{};
+    std::uint64_t lowHave = 0;  // the pattern's counts, lane by lane
+    std::uint64_t highHave = 0;
+    bool counted = false;
+};
+
 // Product and Sum: the value of the word's examined letters (up to the first
 // byte that is not 0x21 to 0x7F), each its code minus 64, modulo 2^64.
 // Product's operator() is exact; its Padded compares the value modulo 2^16.

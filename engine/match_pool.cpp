@@ -372,6 +372,48 @@ StackPrefilter::StackPrefilter(std::string_view pattern) : members(pattern) {
     }
 }
 
+SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
+    // As MatchSubsetClean reads it: only bytes 0x21 to 0x7F are letters.
+    for (int byte = 0; byte < 256; ++byte)
+        kinds[static_cast<std::size_t>(byte)] =
+            IsAboveSpace(static_cast<char>(byte)) ? kStranger : kEnd;
+    std::array<int, 256> lane;
+    lane.fill(-1);
+    std::array<std::uint64_t, 16> counts{};
+    int lanes = 0;
+    bool fits = true;
+    for (const char c : pattern) {
+        if (!IsAboveSpace(c))
+            continue;
+        kinds[static_cast<unsigned char>(c)] = kMember;
+        int& at = lane[static_cast<unsigned char>(c)];
+        if (at < 0) {
+            if (lanes == 16) {
+                fits = false;
+                continue;
+            }
+            at = lanes++;
+        }
+        ++counts[static_cast<std::size_t>(at)];
+    }
+    for (const std::uint64_t have : counts)
+        fits = fits && have < 128;
+    if (!fits)
+        return;
+    for (int byte = 0; byte < 256; ++byte) {
+        const int at = lane[static_cast<std::size_t>(byte)];
+        if (at < 0)
+            continue;
+        const std::uint64_t step = std::uint64_t{1} << (8 * (at % 8));
+        (at < 8 ? lowSteps : highSteps)[static_cast<std::size_t>(byte)] = step;
+    }
+    for (int at = 0; at < lanes; ++at) {
+        const std::uint64_t have = counts[static_cast<std::size_t>(at)];
+        (at < 8 ? lowHave : highHave) |= have << (8 * (at % 8));
+    }
+    counted = true;
+}
+
 AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
     : letters(pattern.substr(0, pattern.find('-'))) {
     const std::string_view required = pattern.substr(0, pattern.find('-'));

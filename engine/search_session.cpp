@@ -275,6 +275,9 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         case SearchType::Set:
             scan(SetPrefilter(pattern));
             break;
+        case SearchType::Subset:
+            scan(SubsetPrefilter(pattern));
+            break;
         case SearchType::Frequency:
             scan(FrequencyPrefilter(pattern));
             break;

@@ -128,6 +128,12 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         {SearchType::Frequency, "9", true},
         {SearchType::Frequency, "1111111111111*", true},
         {SearchType::Frequency, "4321*", true},
+        {SearchType::Subset, "ONDERWIJSINSTELLING", true},
+        {SearchType::Subset, "AEILNRST", true},
+        {SearchType::Subset, "EEE", true},
+        {SearchType::Subset, "A", true},
+        {SearchType::Subset, "H@ 1\x80-*", true},          // bytes that are no letters here
+        {SearchType::Subset, "ABCDEFGHIJKLMNOPQ", false},  // more than sixteen letters
         {SearchType::Anagram, "AEILNRST", true},
         {SearchType::Anagram, "AANBEELD", true},
         {SearchType::Anagram, "HUIS", true},
@@ -163,6 +169,9 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
                 break;
             case SearchType::Anagram:
                 ExpectAgreement(AnagramPrefilter(test.pattern), test, 0, own, true);
+                break;
+            case SearchType::Subset:
+                ExpectAgreement(SubsetPrefilter(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Frequency: {
                 // Words of 256 bytes or more, too: of the pattern's bytes,
