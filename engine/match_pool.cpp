@@ -455,6 +455,9 @@ AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
     }
     for (std::size_t i = 0; i < letterBits.size(); ++i)
         letterBits[i].fill(static_cast<char>(i < letters.count ? 1u << i : 1u));
+    // The used-up mark of the matcher's copy is never taken.
+    direct = pattern.find('-') == std::string_view::npos && lanes <= 8 &&
+             required.find(kConsumed) == std::string_view::npos;
     counted = true;
 }
 

@@ -237,9 +237,14 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     std::vector<std::string> words = RandomWords(2024, 5000);
     words.push_back(std::string(299, 'E'));
     words.push_back(std::string(300, 'E'));
-    for (const char* pattern : {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z"}) {
+    // The scan's own matching of the quick test, too, where it decides
+    // (not for "R\x01" and nine letters).
+    for (const char* pattern :
+         {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z", "E", "AEILNRSTU"}) {
         SCOPED_TRACE(pattern);
+        const AnagramPrefilter quick(pattern);
         int matched = 0;
+        int decided = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
             MatchState state;
@@ -248,10 +253,20 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
                                         state.matched ? std::string(state.restLetters.View()) : ""};
             EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
             matched += actual.matched ? 1 : 0;
+            MatchState direct;
+            direct.ampLetter = 'A';
+            if (quick.Match(direct, word)) {
+                EXPECT_EQ(direct.matched, state.matched);
+                EXPECT_EQ(direct.restLetters.View(), state.restLetters.View());
+                EXPECT_EQ(direct.ampLetter, 0);
+                ++decided;
+            }
         }
         if (std::string_view(pattern) != "R\x01") {
             EXPECT_GT(matched, 0);
         }
+        EXPECT_EQ(decided > 0,
+                  std::string_view(pattern) != "R\x01" && std::string_view(pattern) != "AEILNRSTU");
     }
 }
 
