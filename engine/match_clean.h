@@ -287,32 +287,36 @@ class AnagramPrefilter {
         return (*this)(word);
     }
 
-    // For a word that passed: when the pattern has no '-' and at most eight
-    // different letters, and the word fewer than 300 bytes, fills `state` as
-    // MatchCleanWord would and returns true; otherwise returns false and
-    // leaves `state` alone. Each pattern letter takes the first unused copy
-    // in the word; the left-over letters (0x21 to 0x7F) are collected in the
-    // same pass, with the counts still to take in the lanes of one register.
+    // For a word that passed: when the pattern has at most eight different
+    // letters in front of its '-', and the word fewer than 300 bytes, fills
+    // `state` as MatchCleanWord would and returns true; otherwise returns
+    // false and leaves `state` alone. Each letter in front of the '-' takes
+    // the first unused copy in the word; the left-over letters (0x21 to 0x7F)
+    // are collected in the same pass, with the counts still to take in the
+    // lanes of one register. After a '-', no byte of the pattern may be left.
     bool Match(MatchState& state, std::string_view word) const {
         if (!direct || word.size() >= 300)
             return false;
         char rest[300];
         std::size_t restSize = 0;
         std::uint64_t left = lowNeeds;
+        bool leftOver = false;  // a byte of a pattern with '-' is not taken
         for (const char c : word) {
             const auto byte = static_cast<unsigned char>(c);
             const std::uint64_t step = lowSteps[byte];
             const bool take = (left & (step * 0xFF)) != 0;
             left -= take ? step : 0;
+            leftOver |= !take && excluded[byte];
             rest[restSize] = c;
             restSize += !take && byte - 0x21u < 0x5Fu ? 1 : 0;
         }
-        state.matched = left == 0 ? 1 : 0;
+        const bool fits = left == 0 && !leftOver;
+        state.matched = fits ? 1 : 0;
         state.ampLetter = 0;
         state.dollarLetter = 0;
         state.caretLetter = 0;
         state.restLetters.Clear();
-        if (left == 0)
+        if (fits)
             state.restLetters.Append(std::string_view(rest, restSize));
         return true;
     }
@@ -360,9 +364,10 @@ class AnagramPrefilter {
     std::uint64_t highNeeds = 0;
     std::size_t requiredLetters = 0;
     bool counted = false;
-    bool repeated = false;        // some letter is needed more than once
-    bool direct = false;          // Match may decide
-    prefilter::ByteList letters;  // the different letters in front of the '-'
+    bool repeated = false;             // some letter is needed more than once
+    bool direct = false;               // Match may decide
+    std::array<bool, 256> excluded{};  // a byte of a pattern with '-'
+    prefilter::ByteList letters;       // the different letters in front of the '-'
     // Row i: bit i sixteen times (for the rows past the letters, bit 0).
     std::array<std::array<char, 16>, 8> letterBits{};
     std::array<unsigned, 16> needs{};  // how often each must be there

@@ -455,9 +455,12 @@ AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
     }
     for (std::size_t i = 0; i < letterBits.size(); ++i)
         letterBits[i].fill(static_cast<char>(i < letters.count ? 1u << i : 1u));
-    // The used-up mark of the matcher's copy is never taken.
-    direct = pattern.find('-') == std::string_view::npos && lanes <= 8 &&
-             required.find(kConsumed) == std::string_view::npos;
+    // The used-up mark of the matcher's copy is never taken nor found.
+    direct = lanes <= 8 && pattern.find(kConsumed) == std::string_view::npos;
+    if (pattern.find('-') != std::string_view::npos) {
+        for (const char c : pattern)
+            excluded[static_cast<unsigned char>(c)] = true;
+    }
     counted = true;
 }
 

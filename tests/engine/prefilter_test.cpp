@@ -238,9 +238,10 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     words.push_back(std::string(299, 'E'));
     words.push_back(std::string(300, 'E'));
     // The scan's own matching of the quick test, too, where it decides
-    // (not for "R\x01" and nine letters).
-    for (const char* pattern :
-         {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z", "E", "AEILNRSTU"}) {
+    // (not for the used-up mark \x01 and nine letters); with '-' against
+    // the matcher alone.
+    for (const char* pattern : {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z", "E",
+                                "AEILNRSTU", "EEN-", "HUIS-E", "A-", "-A", "E-\x80\t", "R-\x01"}) {
         SCOPED_TRACE(pattern);
         const AnagramPrefilter quick(pattern);
         int matched = 0;
@@ -251,7 +252,9 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
             MatchWord(state, MatchContext{}, SearchType::Anagram, pattern, word);
             const AnagramOutcome actual{state.matched != 0,
                                         state.matched ? std::string(state.restLetters.View()) : ""};
-            EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
+            if (std::string_view(pattern).find('-') == std::string_view::npos) {
+                EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
+            }
             matched += actual.matched ? 1 : 0;
             MatchState direct;
             direct.ampLetter = 'A';
@@ -262,11 +265,11 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
                 ++decided;
             }
         }
-        if (std::string_view(pattern) != "R\x01") {
+        const bool consumedMark = std::string_view(pattern).find('\x01') != std::string_view::npos;
+        if (!consumedMark) {
             EXPECT_GT(matched, 0);
         }
-        EXPECT_EQ(decided > 0,
-                  std::string_view(pattern) != "R\x01" && std::string_view(pattern) != "AEILNRSTU");
+        EXPECT_EQ(decided > 0, !consumedMark && std::string_view(pattern) != "AEILNRSTU");
     }
 }
 
