@@ -133,6 +133,17 @@ inline std::size_t LeadingLetterCount(const Block& word, std::size_t size) {
     return static_cast<std::size_t>(std::countr_zero((~above & FirstBits(size)) | (1u << size)));
 }
 
+// Where a word of fewer than 32 bytes ends: at its first byte whose signed
+// value is below 0x20 (a control byte, or 0x80 and above), else its size.
+inline std::size_t EndOfShortWord(std::string_view word) {
+    const Block block(word.data());
+    const __m128i blank = _mm_set1_epi8(0x20);
+    const unsigned ends =
+        Bits(_mm_cmplt_epi8(block.low, blank), _mm_cmplt_epi8(block.high, blank)) |
+        1u << word.size();
+    return static_cast<std::size_t>(std::countr_zero(ends));
+}
+
 // All ones in the bytes of a half (`offset` 0 or 16) that lie among the
 // first n bytes of the block.
 inline __m128i FirstBytes(std::size_t n, int offset) {
@@ -570,11 +581,7 @@ class FrequencyPrefilter {
 #if defined(__SSE2__)
         if (word.size() < 32 && !never) {
             const prefilter::Block block(word.data());
-            const __m128i blank = _mm_set1_epi8(0x20);
-            const unsigned ends = prefilter::Bits(_mm_cmplt_epi8(block.low, blank),
-                                                  _mm_cmplt_epi8(block.high, blank)) |
-                                  1u << word.size();
-            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
+            const std::size_t end = prefilter::EndOfShortWord(word);
             if (!star && end != sum)
                 return InOrder(word);
             // Byte j: how often the letter at j occurs (0 past the end),
@@ -674,15 +681,8 @@ class SuffixPrefilter {
     }
     bool Padded(std::string_view word) const {
 #if defined(__SSE2__)
-        if (word.size() < 32) {
-            const __m128i limit = _mm_set1_epi8(0x20);
-            const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), limit)));
-            const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data() + 16)), limit)));
-            const unsigned ends = low | high << 16 | 1u << word.size();
-            return EndsWithSuffix(word.data(), static_cast<std::size_t>(std::countr_zero(ends)));
-        }
+        if (word.size() < 32)
+            return EndsWithSuffix(word.data(), prefilter::EndOfShortWord(word));
 #endif
         return (*this)(word);
     }

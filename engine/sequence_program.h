@@ -15,17 +15,13 @@
 // soon as the automaton with the letters chosen so far refuses the word.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "match.h"
+#include "match_clean.h"
 
 namespace lexikorn {
 
@@ -146,18 +142,8 @@ class SequenceDecider {
     }
     bool Padded(std::string_view word) const {
 #if defined(__SSE2__)
-        if (isShort && word.size() < 32) {
-            // The word's end found in one go: a byte whose signed value is
-            // below 0x20, else its size.
-            const __m128i blank = _mm_set1_epi8(0x20);
-            const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), blank)));
-            const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data() + 16)), blank)));
-            const unsigned ends = low | high << 16 | 1u << word.size();
-            return program->MatchesShort(word, static_cast<std::size_t>(std::countr_zero(ends))) !=
-                   negated;
-        }
+        if (isShort && word.size() < 32)
+            return program->MatchesShort(word, prefilter::EndOfShortWord(word)) != negated;
 #endif
         return (*this)(word);
     }
