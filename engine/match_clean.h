@@ -133,6 +133,17 @@ inline std::size_t LeadingLetterCount(const Block& word, std::size_t size) {
     return static_cast<std::size_t>(std::countr_zero((~above & FirstBits(size)) | (1u << size)));
 }
 
+// Where a word of fewer than 32 bytes ends: at its first byte whose signed
+// value is below 0x20 (a control byte, or 0x80 and above), else its size.
+inline std::size_t EndOfShortWord(std::string_view word) {
+    const Block block(word.data());
+    const __m128i blank = _mm_set1_epi8(0x20);
+    const unsigned ends =
+        Bits(_mm_cmplt_epi8(block.low, blank), _mm_cmplt_epi8(block.high, blank)) |
+        1u << word.size();
+    return static_cast<std::size_t>(std::countr_zero(ends));
+}
+
 // All ones in the bytes of a half (`offset` 0 or 16) that lie among the
 // first n bytes of the block.
 inline __m128i FirstBytes(std::size_t n, int offset) {
@@ -287,6 +298,40 @@ class AnagramPrefilter {
         return (*this)(word);
     }
 
+    // For a word that passed: when the pattern has at most eight different
+    // letters in front of its '-', and the word fewer than 300 bytes, fills
+    // `state` as MatchCleanWord would and returns true; otherwise returns
+    // false and leaves `state` alone. Each letter in front of the '-' takes
+    // the first unused copy in the word; the left-over letters (0x21 to 0x7F)
+    // are collected in the same pass, with the counts still to take in the
+    // lanes of one register. After a '-', no byte of the pattern may be left.
+    bool Match(MatchState& state, std::string_view word) const {
+        if (!direct || word.size() >= 300)
+            return false;
+        char rest[300];
+        std::size_t restSize = 0;
+        std::uint64_t left = lowNeeds;
+        bool leftOver = false;  // a byte of a pattern with '-' is not taken
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            const std::uint64_t step = lowSteps[byte];
+            const bool take = (left & (step * 0xFF)) != 0;
+            left -= take ? step : 0;
+            leftOver |= !take && excluded[byte];
+            rest[restSize] = c;
+            restSize += !take && byte - 0x21u < 0x5Fu ? 1 : 0;
+        }
+        const bool fits = left == 0 && !leftOver;
+        state.matched = fits ? 1 : 0;
+        state.ampLetter = 0;
+        state.dollarLetter = 0;
+        state.caretLetter = 0;
+        state.restLetters.Clear();
+        if (fits)
+            state.restLetters.Append(std::string_view(rest, restSize));
+        return true;
+    }
+
   private:
 #if defined(__SSE2__)
     // Bit i when letter i is among the first `size` bytes of the block. The
@@ -330,11 +375,59 @@ class AnagramPrefilter {
     std::uint64_t highNeeds = 0;
     std::size_t requiredLetters = 0;
     bool counted = false;
-    bool repeated = false;        // some letter is needed more than once
-    prefilter::ByteList letters;  // the different letters in front of the '-'
+    bool repeated = false;             // some letter is needed more than once
+    bool direct = false;               // Match may decide
+    std::array<bool, 256> excluded{};  // a byte of a pattern with '-'
+    prefilter::ByteList letters;       // the different letters in front of the '-'
     // Row i: bit i sixteen times (for the rows past the letters, bit 0).
     std::array<std::array<char, 16>, 8> letterBits{};
     std::array<unsigned, 16> needs{};  // how often each must be there
+};
+
+// Subset: every leading letter of the word (up to the first byte that is not
+// 0x21 to 0x7F) is one of the pattern's, and no letter occurs more often
+// than in the pattern. Counted side by side in the bytes of two 64-bit words
+// as Anagram does; a pattern of more than sixteen different letters and a
+// word of 128 letters or more are only checked for strangers.
+class SubsetPrefilter {
+  public:
+    static constexpr bool kDecides = false;
+
+    explicit SubsetPrefilter(std::string_view pattern);
+    bool operator()(std::string_view word) const {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::size_t size = 0;
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            const std::uint8_t kind = kinds[byte];
+            if (kind != kMember) {
+                if (kind == kStranger)
+                    return false;
+                break;
+            }
+            low += lowSteps[byte];
+            high += highSteps[byte];
+            ++size;
+        }
+        if (!counted || size >= 128)
+            return true;
+        // Every count (below 128) is at most the pattern's (below 128) when
+        // each byte of the pattern's count | 0x80 minus the count keeps its
+        // top bit.
+        constexpr std::uint64_t kTops = 0x8080808080808080u;
+        return (((lowHave | kTops) - low) & ((highHave | kTops) - high) & kTops) == kTops;
+    }
+    bool Padded(std::string_view word) const { return (*this)(word); }
+
+  private:
+    enum : std::uint8_t { kMember, kStranger, kEnd };
+    std::array<std::uint8_t, 256> kinds{};
+    std::array<std::uint64_t, 256> lowSteps{};
+    std::array<std::uint64_t, 256> highSteps{};
+    std::uint64_t lowHave = 0;  // the pattern's counts, lane by lane
+    std::uint64_t highHave = 0;
+    bool counted = false;
 };
 
 // Product and Sum: the value of the word's examined letters (up to the first
@@ -456,49 +549,109 @@ class FrequencyPrefilter {
     bool operator()(std::string_view word) const {
         if (never)
             return false;
-        // A blank counts like a letter; control characters and bytes from
-        // 0x80 up end the word. have[k]: letters seen k times so far (10:
-        // ten times or more). A count is valid while its cell carries this
-        // word's stamp, so nothing is cleared between words.
-        if (++stamp == 0) {
-            cells.fill(0);
-            stamp = 1;
+        if (word.size() > 255) {
+            std::size_t end = 0;
+            while (end < word.size() && static_cast<unsigned char>(word[end]) - 0x20u < 0x60u)
+                ++end;
+            return Fits(word, end, LongProfile(word.substr(0, end)));
         }
-        const std::uint32_t mark = std::uint32_t{stamp} << 16;
-        std::array<std::uint32_t, 12> have{};
+        // A blank counts like a letter; control characters and bytes from
+        // 0x80 up end the word. A letter that occurs d times adds d to the
+        // count of positions in lane d: the lanes are d times the profile,
+        // read without a store between two loads of the counts, which would
+        // make the processor wait for it.
         std::size_t end = 0;
         for (; end < word.size(); ++end) {
             const auto byte = static_cast<unsigned char>(word[end]);
             if (byte < 0x20 || byte >= 0x80)
                 break;
-            std::uint32_t cell = cells[byte];
-            if ((cell & 0xFFFF0000u) != mark)
-                cell = mark;
-            const std::uint32_t count = cell & 0xFFFFu;
-            cells[byte] = cell + 1;
-            --have[std::min<std::uint32_t>(count, 10)];
-            ++have[std::min<std::uint32_t>(count + 1, 10)];
+            ++counts[byte];
         }
-        if (!star && end != sum)
-            return InOrder(word);
-        for (std::size_t d = 1; d <= 9; ++d) {
-            if (star ? have[d] < needed[d] : have[d] != needed[d])
+        Profile positions{};
+        for (std::size_t i = 0; i < end; ++i) {
+            const auto& step =
+                steps[std::min<unsigned>(counts[static_cast<unsigned char>(word[i])], 10)];
+            for (std::size_t k = 0; k < kLanes; ++k)
+                positions[k] += step[k];
+        }
+        std::fill(counts.begin() + 0x20, counts.begin() + 0x80, std::uint8_t{0});
+        return Fits(word, end, positions);
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (word.size() < 32 && !never) {
+            const prefilter::Block block(word.data());
+            const std::size_t end = prefilter::EndOfShortWord(word);
+            if (!star && end != sum)
+                return InOrder(word);
+            // Byte j: how often the letter at j occurs (0 past the end),
+            // counted in registers, without a table in memory.
+            __m128i low = _mm_setzero_si128();
+            __m128i high = _mm_setzero_si128();
+            for (std::size_t i = 0; i < end; ++i) {
+                const __m128i letter = _mm_set1_epi8(word[i]);
+                low = _mm_sub_epi8(low, _mm_cmpeq_epi8(block.low, letter));
+                high = _mm_sub_epi8(high, _mm_cmpeq_epi8(block.high, letter));
+            }
+            low = _mm_and_si128(low, prefilter::FirstBytes(end, 0));
+            high = _mm_and_si128(high, prefilter::FirstBytes(end, 16));
+            // Without '*' and with the length of the digits' sum, the needed
+            // counts, met exactly, take up every position: no other count
+            // needs a look.
+            const __m128i one = _mm_set1_epi8(1);
+            for (std::size_t k = 0; k < checkCount; ++k) {
+                const __m128i d = _mm_set1_epi8(static_cast<char>(checks[k].count));
+                const __m128i hits = _mm_add_epi8(_mm_and_si128(_mm_cmpeq_epi8(low, d), one),
+                                                  _mm_and_si128(_mm_cmpeq_epi8(high, d), one));
+                const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
+                const auto positions = static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                                       static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+                if (star ? positions < checks[k].positions : positions != checks[k].positions)
+                    return false;
+            }
+            return true;
+        }
+#endif
+        return (*this)(word);
+    }
+
+  private:
+    static constexpr std::size_t kLanes = 3;
+    // Lane d - 1 (d = 1 to 9) of 16 bits, in 64-bit word (d - 1) / 4: how
+    // many positions of the word hold a letter that occurs d times.
+    using Profile = std::array<std::uint64_t, kLanes>;
+
+    // The profile of letters of 256 bytes or more (whose counts do not fit a byte).
+    Profile LongProfile(std::string_view letters) const;
+    // `end`: where the word's letters end.
+    bool Fits(std::string_view word, std::size_t end, const Profile& positions) const {
+        if (!star)
+            return end == sum ? positions == needs : InOrder(word);
+        // Every lane (below 2^15) is at least the needed one (below 2^15)
+        // when each lane of count | 0x8000 minus need keeps its top bit.
+        constexpr std::uint64_t kTops = 0x8000800080008000u;
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            if ((((positions[k] | kTops) - needs[k]) & kTops) != kTops)
                 return false;
         }
         return true;
     }
-    bool Padded(std::string_view word) const { return (*this)(word); }
-
-  private:
     bool InOrder(std::string_view word) const;
 
-    std::string_view pattern;  // points into the pattern, which outlives the test
-    std::array<std::size_t, 10> needed{};  // how many letters must occur d times
+    std::string_view pattern;         // points into the pattern, which outlives the test
+    std::array<Profile, 11> steps{};  // by a letter's count: its lane's 1
+    Profile needs{};                  // the digits' profile, times d
+    // The counts d that some digit asks for, with d times their number.
+    struct Check {
+        std::size_t count = 0;
+        std::size_t positions = 0;
+    };
+    std::array<Check, 9> checks{};
+    std::size_t checkCount = 0;
     std::size_t sum = 0;
     bool star = false;
     bool never = false;  // a byte that is no digit and no '*': nothing fits
-    mutable std::array<std::uint32_t, 256> cells{};  // stamp << 16 | count
-    mutable std::uint16_t stamp = 0;
+    mutable std::array<std::uint8_t, 256> counts{};  // all zero between words
 };
 
 // Sequence, for a pattern that is '*' followed by letters and digits only:
@@ -528,15 +681,8 @@ class SuffixPrefilter {
     }
     bool Padded(std::string_view word) const {
 #if defined(__SSE2__)
-        if (word.size() < 32) {
-            const __m128i limit = _mm_set1_epi8(0x20);
-            const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), limit)));
-            const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data() + 16)), limit)));
-            const unsigned ends = low | high << 16 | 1u << word.size();
-            return EndsWithSuffix(word.data(), static_cast<std::size_t>(std::countr_zero(ends)));
-        }
+        if (word.size() < 32)
+            return EndsWithSuffix(word.data(), prefilter::EndOfShortWord(word));
 #endif
         return (*this)(word);
     }

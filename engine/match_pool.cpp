@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "decimal_reading.h"
@@ -118,6 +119,45 @@ class ByteSet {
   private:
     std::uint64_t bits[4] = {};
 };
+
+// Lanes of eight bits, one per different letter of `letters` (sixteen at
+// most), for counting letters side by side in two 64-bit words: each
+// letter's step into its lane (`lowSteps` for lanes 0 to 7, `highSteps` for
+// 8 to 15) and every lane's count. False, with nothing filled, when the
+// letters need more lanes or a count of 128 or more.
+bool FillLanes(std::string_view letters, std::array<std::uint64_t, 256>& lowSteps,
+               std::array<std::uint64_t, 256>& highSteps, std::uint64_t& lowCounts,
+               std::uint64_t& highCounts) {
+    std::array<int, 256> lane;
+    lane.fill(-1);
+    std::array<std::uint64_t, 16> counts{};
+    int lanes = 0;
+    for (const char c : letters) {
+        int& at = lane[static_cast<unsigned char>(c)];
+        if (at < 0) {
+            if (lanes == 16)
+                return false;
+            at = lanes++;
+        }
+        ++counts[static_cast<std::size_t>(at)];
+    }
+    for (const std::uint64_t count : counts) {
+        if (count >= 128)
+            return false;
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const int at = lane[static_cast<std::size_t>(byte)];
+        if (at < 0)
+            continue;
+        const std::uint64_t step = std::uint64_t{1} << (8 * (at % 8));
+        (at < 8 ? lowSteps : highSteps)[static_cast<std::size_t>(byte)] = step;
+    }
+    for (int at = 0; at < lanes; ++at) {
+        const std::uint64_t count = counts[static_cast<std::size_t>(at)];
+        (at < 8 ? lowCounts : highCounts) |= count << (8 * (at % 8));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -281,6 +321,7 @@ void MatchFrequencyClean(MatchState& state, std::string_view word, std::string_v
 
 FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(pattern) {
     never = pattern.size() >= kCopySize;  // the matcher's copy cannot hold it
+    std::array<std::size_t, 10> needed{};
     for (const char c : pattern) {
         if (c == '*') {
             star = true;
@@ -291,6 +332,31 @@ FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(patte
             never = true;  // stays unused
         }
     }
+    for (std::size_t d = 1; d <= 9; ++d) {
+        const std::size_t lane = d - 1;
+        const std::uint64_t one = std::uint64_t{1} << (16 * (lane % 4));
+        steps[d][lane / 4] = one;
+        // Under kCopySize digits: the need fits its lane below the top bit.
+        needs[lane / 4] += d * needed[d] * one;
+    }
+    for (std::size_t d = 1; d <= 9; ++d) {
+        if (needed[d] > 0)
+            checks[checkCount++] = {d, d * needed[d]};
+    }
+}
+
+FrequencyPrefilter::Profile FrequencyPrefilter::LongProfile(std::string_view letters) const {
+    std::array<std::size_t, 256> letterCounts{};
+    for (const char c : letters)
+        ++letterCounts[static_cast<unsigned char>(c)];
+    // At most 96 different letters: d times their number fits a lane.
+    Profile positions{};
+    for (const std::size_t count : letterCounts) {
+        const auto& step = steps[std::min<std::size_t>(count, 10)];
+        for (std::size_t k = 0; k < kLanes; ++k)
+            positions[k] += count * step[k];
+    }
+    return positions;
 }
 
 bool FrequencyPrefilter::InOrder(std::string_view word) const {
@@ -346,47 +412,42 @@ StackPrefilter::StackPrefilter(std::string_view pattern) : members(pattern) {
     }
 }
 
+SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
+    // As MatchSubsetClean reads it: only bytes 0x21 to 0x7F are letters.
+    std::string letters;
+    for (int byte = 0; byte < 256; ++byte) {
+        kinds[static_cast<std::size_t>(byte)] =
+            IsAboveSpace(static_cast<char>(byte)) ? kStranger : kEnd;
+    }
+    for (const char c : pattern) {
+        if (!IsAboveSpace(c))
+            continue;
+        kinds[static_cast<unsigned char>(c)] = kMember;
+        letters += c;
+    }
+    counted = FillLanes(letters, lowSteps, highSteps, lowHave, highHave);
+}
+
 AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
     : letters(pattern.substr(0, pattern.find('-'))) {
     const std::string_view required = pattern.substr(0, pattern.find('-'));
     requiredLetters = required.size();
-    // A lane of eight bits per different letter, sixteen lanes at most.
-    std::array<int, 256> lane;
-    lane.fill(-1);
-    std::array<std::uint64_t, 16> counts{};
-    int lanes = 0;
-    for (char c : required) {
-        int& at = lane[static_cast<unsigned char>(c)];
-        if (at < 0) {
-            if (lanes == 16)
-                return;
-            at = lanes++;
-        }
-        ++counts[static_cast<std::size_t>(at)];
-    }
-    for (std::uint64_t need : counts) {
-        if (need >= 128)
-            return;
-    }
-    for (int byte = 0; byte < 256; ++byte) {
-        const int at = lane[static_cast<std::size_t>(byte)];
-        if (at < 0)
-            continue;
-        const std::uint64_t step = std::uint64_t{1} << (8 * (at % 8));
-        (at < 8 ? lowSteps : highSteps)[static_cast<std::size_t>(byte)] = step;
-    }
-    for (int at = 0; at < lanes; ++at) {
-        const std::uint64_t need = counts[static_cast<std::size_t>(at)];
-        (at < 8 ? lowNeeds : highNeeds) |= need << (8 * (at % 8));
-    }
+    if (!FillLanes(required, lowSteps, highSteps, lowNeeds, highNeeds))
+        return;
     // The short-word test counts the same letters in the order ByteList
     // keeps them, which is the order of the lanes.
     for (std::size_t i = 0; i < letters.count; ++i) {
-        needs[i] = static_cast<unsigned>(counts[i]);
+        needs[i] = static_cast<unsigned>(((i < 8 ? lowNeeds : highNeeds) >> (8 * (i % 8))) & 0xFF);
         repeated = repeated || needs[i] > 1;
     }
     for (std::size_t i = 0; i < letterBits.size(); ++i)
         letterBits[i].fill(static_cast<char>(i < letters.count ? 1u << i : 1u));
+    // The used-up mark of the matcher's copy is never taken nor found.
+    direct = letters.count <= 8 && pattern.find(kConsumed) == std::string_view::npos;
+    if (pattern.find('-') != std::string_view::npos) {
+        for (const char c : pattern)
+            excluded[static_cast<unsigned char>(c)] = true;
+    }
     counted = true;
 }
 

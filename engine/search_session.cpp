@@ -234,7 +234,11 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
                 matchState.dollarLetter = 0;
                 matchState.caretLetter = 0;
             } else {
-                MatchCleanWord(matchState, context, request.type, pattern, word);
+                bool decided = false;
+                if constexpr (std::is_same_v<std::decay_t<decltype(mayMatch)>, AnagramPrefilter>)
+                    decided = mayMatch.Match(matchState, word);
+                if (!decided)
+                    MatchCleanWord(matchState, context, request.type, pattern, word);
                 if (!matchState.matched)
                     continue;
             }
@@ -274,6 +278,9 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
             break;
         case SearchType::Set:
             scan(SetPrefilter(pattern));
+            break;
+        case SearchType::Subset:
+            scan(SubsetPrefilter(pattern));
             break;
         case SearchType::Frequency:
             scan(FrequencyPrefilter(pattern));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "match.h"
+#include "match_clean.h"
 
 namespace lexikorn {
 
@@ -39,6 +40,24 @@ class SequenceProgram {
 
     // No '&', '$' or '^' capture or test: every word costs one pass.
     bool Plain() const { return varItems.empty(); }
+    // Plain, of at most 63 positions: the state set is one machine word,
+    // and MatchesShort may answer for Matches.
+    bool Short() const { return varItems.empty() && words == 1; }
+    // Matches of a Short program, inline for the scan's loop; `end` is where
+    // the word ends, its first end byte or its size.
+    bool MatchesShort(std::string_view word, std::size_t end) const {
+        const std::uint64_t* rows = plainTable.data();
+        const std::uint64_t stars = starBits[0];
+        std::uint64_t state = 1;
+        for (std::size_t i = 0; i < end; ++i) {
+            state = ((state & rows[static_cast<unsigned char>(word[i])]) << 1) | (state & stars);
+            if ((state & finalStar) != 0)
+                return true;  // the rest of the word fits whatever it holds
+            if (state == 0)
+                return false;
+        }
+        return (state & (std::uint64_t{1} << positions)) != 0;
+    }
 
   private:
     static constexpr int kUnknown = -1;
@@ -86,13 +105,13 @@ class SequenceProgram {
     };
     std::vector<FixedItem> fixedItems;
     bool allFixed = false;
-    std::vector<int> slotVar;         // slot -> variable
-    std::vector<std::size_t> slotAt;  // slot -> position of its capture
-    std::vector<bool> slotLive;       // a test reads it
-    std::vector<std::size_t> slotPlace;  // a position at a fixed place that shows its letter
-    std::vector<int> slotTests;       // tests whose own slot it is
+    std::vector<int> slotVar;                   // slot -> variable
+    std::vector<std::size_t> slotAt;            // slot -> position of its capture
+    std::vector<bool> slotLive;                 // a test reads it
+    std::vector<std::size_t> slotPlace;         // a position at a fixed place that shows its letter
+    std::vector<int> slotTests;                 // tests whose own slot it is
     std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
-    std::vector<int> order;           // live slots chosen from the word's letters
+    std::vector<int> order;                     // live slots chosen from the word's letters
     bool anyLive = false;
     bool needsEnd = false;  // a letter is known from its distance to the word's end
 
@@ -105,18 +124,34 @@ class SequenceProgram {
 
 // The scan's quick test for a Sequence pattern (see match_clean.h): exact,
 // so the scan needs no matcher after it. `negated` for a pattern that
-// started with '-'.
+// started with '-'. Padded reads the 32 bytes from word.data().
 class SequenceDecider {
   public:
     static constexpr bool kDecides = true;
 
-    SequenceDecider(SequenceProgram& program, bool negated) : program(&program), negated(negated) {}
-    bool operator()(std::string_view word) const { return program->Matches(word) != negated; }
-    bool Padded(std::string_view word) const { return (*this)(word); }
+    SequenceDecider(SequenceProgram& program, bool negated)
+        : program(&program), negated(negated), isShort(program.Short()) {}
+    bool operator()(std::string_view word) const {
+        if (isShort) {
+            std::size_t end = 0;
+            while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
+                ++end;
+            return program->MatchesShort(word, end) != negated;
+        }
+        return program->Matches(word) != negated;
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (isShort && word.size() < 32)
+            return program->MatchesShort(word, prefilter::EndOfShortWord(word)) != negated;
+#endif
+        return (*this)(word);
+    }
 
   private:
     SequenceProgram* program;
     bool negated;
+    bool isShort;
 };
 
 }  // namespace lexikorn

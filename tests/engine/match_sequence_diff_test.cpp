@@ -163,7 +163,13 @@ class Compiled {
           program(negated ? pattern.substr(1) : pattern, context) {}
     bool operator()(std::string_view word) {
         const std::string_view clean = word.substr(0, word.find('\0'));
-        return SequenceDecider(program, negated)(clean);
+        const SequenceDecider decider(program, negated);
+        const bool answer = decider(clean);
+        // The way of the words under 32 bytes reads 32 bytes from the start.
+        const std::string padded = std::string(clean) + std::string(32, 'E');
+        EXPECT_EQ(decider.Padded(std::string_view(padded.data(), clean.size())), answer)
+            << ::testing::PrintToString(std::string(clean));
+        return answer;
     }
 
   private:
@@ -416,9 +422,9 @@ bool ExpectAgreement(const MatchContext& context, const std::string& pattern, Co
 
 // Each entered pattern against `rounds` random words of `alphabet`, of
 // `minLength` to minLength + spread - 1 bytes; counts the matches and misses.
-void CompareOnRandomWords(const std::vector<const char*>& patterns, std::uint32_t seed,
-                          int rounds, std::string_view alphabet, int minLength, int spread,
-                          int& matches, int& misses) {
+void CompareOnRandomWords(const std::vector<const char*>& patterns, std::uint32_t seed, int rounds,
+                          std::string_view alphabet, int minLength, int spread, int& matches,
+                          int& misses) {
     Generator generator(seed);
     const MatchContext context;
     for (const char* entered : patterns) {
@@ -443,9 +449,9 @@ void CompareOnRandomWords(const std::vector<const char*>& patterns, std::uint32_
 TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
     int matches = 0;
     int misses = 0;
-    CompareOnRandomWords({"*&*$*&*$", "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*", "*^*&*^&*$",
-                          "*&*$*&*$X", "*&$*$&*X*"},
-                         99, 30, "ABCDABCDX", 10, 25, matches, misses);
+    CompareOnRandomWords(
+        {"*&*$*&*$", "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*", "*^*&*^&*$", "*&*$*&*$X", "*&$*$&*X*"},
+        99, 30, "ABCDABCDX", 10, 25, matches, misses);
     EXPECT_GT(matches, 30);
     EXPECT_GT(misses, 30);
 }
@@ -522,7 +528,8 @@ TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
         for (int change = 0; change < 3; ++change) {
             std::string tried = word;
             if (change > 0)
-                tried[static_cast<std::size_t>(generator.Below(length))] = "AB E\x01"[generator.Below(5)];
+                tried[static_cast<std::size_t>(generator.Below(length))] =
+                    "AB E\x01"[generator.Below(5)];
             SCOPED_TRACE(entered + " / " + Printable(tried));
             (ExpectAgreement(context, pattern, compiled, tried) ? matches : misses)++;
         }
@@ -548,7 +555,11 @@ TEST(MatchSequenceDiffTest, StarsOnVeryLongLines) {
         {"*A*A*B*A", as + "B" + as, true},
         {"*A*A*B*A", "A" + std::string("B") + as, false},
         {"*A*B*A", as + as + "B", false},
-        {"*A*B*A", as + "B" + as + "\xC9" "B", true},
+        {"*A*B*A",
+         as + "B" + as +
+             "\xC9"
+             "B",
+         true},
         {"*&*B*&", as + "B" + as, true},
         {"*&*B*&", "C" + as + "B" + as + "C", true},
         {"*&*$*&*$", as + "B" + as + "B", true},

@@ -123,6 +123,17 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         {SearchType::Frequency, "111", true},
         {SearchType::Frequency, "1*1", true},
         {SearchType::Frequency, "3102", true},  // a 0 is used up from the start
+        {SearchType::Frequency, "9*", true},    // counts of nine, ten and more
+        {SearchType::Frequency, "*", true},
+        {SearchType::Frequency, "9", true},
+        {SearchType::Frequency, "1111111111111*", true},
+        {SearchType::Frequency, "4321*", true},
+        {SearchType::Subset, "ONDERWIJSINSTELLING", true},
+        {SearchType::Subset, "AEILNRST", true},
+        {SearchType::Subset, "EEE", true},
+        {SearchType::Subset, "A", true},
+        {SearchType::Subset, "H@ 1\x80-*", true},          // bytes that are no letters here
+        {SearchType::Subset, "ABCDEFGHIJKLMNOPQ", false},  // more than sixteen letters
         {SearchType::Anagram, "AEILNRST", true},
         {SearchType::Anagram, "AANBEELD", true},
         {SearchType::Anagram, "HUIS", true},
@@ -159,9 +170,30 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
             case SearchType::Anagram:
                 ExpectAgreement(AnagramPrefilter(test.pattern), test, 0, own, true);
                 break;
-            case SearchType::Frequency:
+            case SearchType::Subset:
+                ExpectAgreement(SubsetPrefilter(test.pattern), test, 0, own, true);
+                break;
+            case SearchType::Frequency: {
+                // Words of 256 bytes or more, too: of the pattern's bytes,
+                // and of 60 letters that occur one to nine times each.
+                for (int i = 0; i < 40; ++i) {
+                    std::string word;
+                    if (i % 2 == 0) {
+                        const std::size_t length = 240 + random() % 80;
+                        for (std::size_t k = 0; k < length; ++k)
+                            word += test.pattern[random() % test.pattern.size()];
+                    } else {
+                        for (char c = '0'; c < '0' + 60; ++c)
+                            word.append(1 + random() % 9, c);
+                        std::shuffle(word.begin(), word.end(), random);
+                    }
+                    own.push_back(word);
+                }
+                own.push_back(std::string(300, 'A'));
+                own.push_back(std::string(256, 'A') + "\r");
                 ExpectAgreement(FrequencyPrefilter(test.pattern), test, 0, own, true);
                 break;
+            }
             default:
                 FAIL();
         }
@@ -205,21 +237,39 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     std::vector<std::string> words = RandomWords(2024, 5000);
     words.push_back(std::string(299, 'E'));
     words.push_back(std::string(300, 'E'));
-    for (const char* pattern : {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z"}) {
+    // The scan's own matching of the quick test, too, where it decides
+    // (not for the used-up mark \x01 and nine letters); with '-' against
+    // the matcher alone.
+    for (const char* pattern : {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z", "E",
+                                "AEILNRSTU", "EEN-", "HUIS-E", "A-", "-A", "E-\x80\t", "R-\x01"}) {
         SCOPED_TRACE(pattern);
+        const AnagramPrefilter quick(pattern);
         int matched = 0;
+        int decided = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
             MatchState state;
             MatchWord(state, MatchContext{}, SearchType::Anagram, pattern, word);
             const AnagramOutcome actual{state.matched != 0,
                                         state.matched ? std::string(state.restLetters.View()) : ""};
-            EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
+            if (std::string_view(pattern).find('-') == std::string_view::npos) {
+                EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
+            }
             matched += actual.matched ? 1 : 0;
+            MatchState direct;
+            direct.ampLetter = 'A';
+            if (quick.Match(direct, word)) {
+                EXPECT_EQ(direct.matched, state.matched);
+                EXPECT_EQ(direct.restLetters.View(), state.restLetters.View());
+                EXPECT_EQ(direct.ampLetter, 0);
+                ++decided;
+            }
         }
-        if (std::string_view(pattern) != "R\x01") {
+        const bool consumedMark = std::string_view(pattern).find('\x01') != std::string_view::npos;
+        if (!consumedMark) {
             EXPECT_GT(matched, 0);
         }
+        EXPECT_EQ(decided > 0, !consumedMark && std::string_view(pattern) != "AEILNRSTU");
     }
 }
 
