@@ -210,6 +210,18 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     // variable is captured at all.
     looseTable = plainTable;
     values.assign(slotVar.size(), kUnknown);
+    slotOwnBits.assign(slotVar.size(), 0);
+    slotApartBits.assign(slotVar.size(), 0);
+    for (const VarItem& item : varItems) {
+        if (words != 1 || item.slot < 0)
+            continue;
+        const std::uint64_t bit = std::uint64_t{1} << item.position;
+        slotOwnBits[static_cast<std::size_t>(item.slot)] |= bit;
+        if (!item.capture) {
+            for (int other : item.others)
+                slotApartBits[static_cast<std::size_t>(other)] |= bit;
+        }
+    }
     for (const VarItem& item : varItems) {
         for (int c = 0; c < 256; ++c) {
             if (Accepts(item, static_cast<unsigned char>(c), values))
@@ -296,6 +308,26 @@ bool SequenceProgram::Run(const std::uint64_t* rows, std::string_view word) cons
 void SequenceProgram::FillTable(const std::vector<int>& letters) {
     // A position of a variable takes either every byte, every byte but the
     // known letters of the others, or its own known letter alone.
+    if (words == 1) {
+        // The same per slot rather than per position and its other slots:
+        // this runs for every choice of letters.
+        std::uint64_t any = 0;
+        for (std::size_t s = 0; s < letters.size(); ++s) {
+            if (letters[s] == kUnknown)
+                any |= slotOwnBits[s];
+        }
+        for (unsigned char c : present)
+            table[c] = plainTable[c] | any;
+        for (std::size_t s = 0; s < letters.size(); ++s) {
+            if (letters[s] != kUnknown)
+                table[static_cast<std::size_t>(letters[s])] |= slotOwnBits[s];
+        }
+        for (std::size_t s = 0; s < letters.size(); ++s) {
+            if (letters[s] != kUnknown)
+                table[static_cast<std::size_t>(letters[s])] &= ~slotApartBits[s];
+        }
+        return;
+    }
     std::uint64_t anyBits[8] = {};
     for (const VarItem& item : varItems) {
         if (item.slot >= 0 && letters[static_cast<std::size_t>(item.slot)] == kUnknown)

@@ -112,6 +112,10 @@ class SequenceProgram {
     std::vector<int> slotTests;                 // tests whose own slot it is
     std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
     std::vector<int> order;                     // live slots chosen from the word's letters
+    // One machine word of state: per slot, the positions that take its
+    // letter, and the tests that refuse it.
+    std::vector<std::uint64_t> slotOwnBits;
+    std::vector<std::uint64_t> slotApartBits;
     bool anyLive = false;
     bool needsEnd = false;  // a letter is known from its distance to the word's end
 
