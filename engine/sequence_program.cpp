@@ -186,6 +186,22 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     }
     for (const VarItem& item : varItems)
         needsEnd = needsEnd || (anyStar && item.position >= lastStar);
+    if (order.size() >= 2) {
+        auto apart = [&](int a, int b) {
+            const std::vector<int>& differs = slotDiffers[static_cast<std::size_t>(a)];
+            return std::find(differs.begin(), differs.end(), b) != differs.end();
+        };
+        bool allApart = true;
+        apartNeed = static_cast<std::uint32_t>(-1);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            apartNeed = std::min(apartNeed, static_cast<std::uint32_t>(
+                                                1 + slotTests[static_cast<std::size_t>(order[i])]));
+            for (std::size_t j = 0; j < i; ++j)
+                allApart = allApart && (apart(order[i], order[j]) || apart(order[j], order[i]));
+        }
+        if (!allApart)
+            apartNeed = 0;
+    }
 
     // Whether every position of a variable stands at a fixed place, in the
     // order of the word (captures before the tests that read them).
@@ -511,6 +527,12 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         for (unsigned char c : present)
             some = some || counts[c] >= need;
         fits = fits && some;
+    }
+    if (fits && apartNeed > 0) {
+        std::size_t different = 0;
+        for (unsigned char c : present)
+            different += counts[c] >= apartNeed ? 1 : 0;
+        fits = different >= order.size();
     }
     // Without a known letter the first check would be the loose run again.
     fits = fits && Choose(0, word, known);

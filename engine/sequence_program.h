@@ -116,6 +116,10 @@ class SequenceProgram {
     // letter, and the tests that refuse it.
     std::vector<std::uint64_t> slotOwnBits;
     std::vector<std::uint64_t> slotApartBits;
+    // Above 0 when the letters of `order` must all differ (a test of one
+    // refuses another's): the word then needs that many different letters,
+    // each occurring at least this often.
+    std::uint32_t apartNeed = 0;
     bool anyLive = false;
     bool needsEnd = false;  // a letter is known from its distance to the word's end
 

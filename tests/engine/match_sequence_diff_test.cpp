@@ -470,6 +470,20 @@ TEST(MatchSequenceDiffTest, ManyStarsWithVariablesOnPuzzleWords) {
     EXPECT_GT(misses, 500);
 }
 
+// Variables whose letters must all differ, on words of many letters that
+// occur once or a few times: often just enough (or one too few) different
+// letters occur as often as the captures and tests of each need.
+TEST(MatchSequenceDiffTest, VariablesThatMustDifferOnWordsOfFewRepeats) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords({"&*$*^*&*$*^", "*&*$*^*&*$*^*", "*&*$*^*$*^*&*", "&$*$&", "*&*&*$*$*^*^*",
+                          "&*&", "*&*$*&*$*", "*&*$*$*&*&*", "*&*&*&*$*$*", "-*&*$*^*&*$*^*",
+                          "*&*$*^*&*$*", "?&*$*^*&*$*^?"},
+                         20261216, 400, "ABCDEFGHIJKLAABBCE \xC9", 3, 20, matches, misses);
+    EXPECT_GT(matches, 500);
+    EXPECT_GT(misses, 500);
+}
+
 // Patterns of more positions than one machine word holds (up to 299),
 // made from a word so that they often fit it, on words of up to 200 bytes.
 TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
