@@ -167,9 +167,9 @@ class SearchSession {
 
     WindowServices& services;
     bool searching = false;
-    SearchRequest withinRequest;  // of the running search within results
+    SearchRequest withinRequest;               // of the running search within results
     std::optional<ResultFilter> withinFilter;  // made once per search within results
-    std::string lineBuffer;  // reused for every result line
+    std::string lineBuffer;                    // reused for every result line
 };
 
 }  // namespace lexikorn

@@ -455,9 +455,10 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         }
         for (std::size_t s = 0; s < slotVar.size(); ++s) {
             const std::size_t place = slotPlace[s];
-            values[s] = place == kNoPlace ? kUnknown
-                                          : static_cast<unsigned char>(
-                                                word[place < firstStar ? place : n - positions + place]);
+            values[s] = place == kNoPlace
+                            ? kUnknown
+                            : static_cast<unsigned char>(
+                                  word[place < firstStar ? place : n - positions + place]);
         }
         std::uint64_t any = 0;
         int known[kFewSlots];
@@ -514,8 +515,8 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         const std::size_t place = slotPlace[s];
         if (place == kNoPlace)
             continue;
-        values[s] = static_cast<unsigned char>(
-            word[place < firstStar ? place : n - positions + place]);
+        values[s] =
+            static_cast<unsigned char>(word[place < firstStar ? place : n - positions + place]);
         known = true;
     }
     // Each letter still to choose needs a letter of the word often enough

@@ -12,16 +12,16 @@
 namespace lexikorn {
 
 struct LocalTime {
-    int year = 0;    // four digits
-    int month = 0;   // 1 to 12
-    int day = 0;     // 1 to 31
-    int hour = 0;    // 0 to 23
+    int year = 0;   // four digits
+    int month = 0;  // 1 to 12
+    int day = 0;    // 1 to 31
+    int hour = 0;   // 0 to 23
     int minute = 0;
     int second = 0;
 };
 
 class PrintSurface {
-public:
+  public:
     struct Size {
         int width = 0;
         int height = 0;
@@ -44,7 +44,7 @@ public:
 enum class PrintOutcome {
     NothingToPrint,  // no result line: no dialog, nothing printed
     Printed,
-    JobFailed,       // the surface refused to start the job
+    JobFailed,  // the surface refused to start the job
 };
 
 // "ZOEK Uit %s op %d-%d-%d %2d:%02d:%02d, pagina %d"

@@ -485,7 +485,10 @@ TEST(ResultFilterTest, AnswersAsTheBoxesSay) {
         {"A", "A", "B", false},
         {"\xE9", "", "CAF\xE9", true},
         {"", "\xE9", "CAF\xE9", false},
-        {"", "\x01", "A\x01" "B", false},
+        {"", "\x01",
+         "A\x01"
+         "B",
+         false},
         {longWith, "", "CBA", true},
         {longWith, "", "CB", false},
         {allLetters, "", allLetters, true},
