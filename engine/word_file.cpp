@@ -30,31 +30,6 @@ constexpr char kEndOfData = 0x1A;
 // Room after a block for two 16-byte loads that start inside it.
 constexpr std::size_t kSlackBytes = 32;
 
-// A descriptor for reading the regular file at `path`, its size in `size`; -1
-// with `error` for anything else. Without O_NONBLOCK, opening a FIFO waits
-// until some other program opens it for writing.
-int OpenRegularFile(const std::string& path, std::int64_t& size, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (S_ISDIR(status.st_mode)) {
-        error = EISDIR;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = kNotRegularFile;
-    } else {
-        size = status.st_size;
-        error = 0;
-        return fd;
-    }
-    ::close(fd);
-    return -1;
-}
-
 // Newlines in [from, to). The scan counts every line it passes over, so this
 // runs over most of a file when few lines can match: sixteen bytes a step,
 // the last step too. Reads up to 15 bytes past `to`, which the block's slack
@@ -346,6 +321,28 @@ const char* AfterLastNewline(const char* from, const char* to) {
 }
 
 }  // namespace
+
+int OpenRegularFile(const std::string& path, std::int64_t& size, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = kNotRegularFile;
+    } else {
+        size = status.st_size;
+        error = 0;
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
 
 std::string WordFileName(std::string_view base, int length) {
     char suffix[24];

@@ -30,6 +30,12 @@ std::string WordFileName(std::string_view base, int length);
 // block a read for ever or never end, so it is passed over as a missing file.
 inline constexpr int kNotRegularFile = -1;
 
+// Opens the regular file at `path` for reading without waiting, whatever the
+// file is (a FIFO opened without O_NONBLOCK waits for a writer). Returns the
+// descriptor and the file's size in `size`, or -1 with `error` set to errno,
+// EISDIR for a folder or kNotRegularFile for a FIFO, device or socket.
+int OpenRegularFile(const std::string& path, std::int64_t& size, int& error);
+
 // Size in bytes of the file at `path` as it is now, or -1 when it cannot be
 // opened for reading: missing, no permission, a folder (EISDIR), not a regular
 // file (kNotRegularFile). `error` then holds why. Never waits, whatever the

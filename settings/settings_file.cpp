@@ -1,16 +1,14 @@
 #include "settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "system_error_text.h"
+#include "word_file.h"
 
 namespace lexikorn {
 
@@ -151,23 +149,16 @@ IniFile IniFile::Parse(std::string_view text) {
 }
 
 std::optional<IniFile> IniFile::Load(const std::string& path, LoadFault* fault) {
-    // Without O_NONBLOCK a FIFO would hold open() until a writer came along.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    std::int64_t size = 0;
+    int error = 0;
+    const Descriptor file(OpenRegularFile(path, size, error));
     if (file.Get() < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
+        // A FIFO, a device or a socket is no settings file, however it was named.
+        if (error == ENOENT || error == ENOTDIR || error == kNotRegularFile)
             return Refuse(fault, LoadFault::missing);
         return Refuse(fault, LoadFault::unreadable, SystemErrorText(error));
     }
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
-        return Refuse(fault, LoadFault::unreadable, SystemErrorText(errno));
-    if (S_ISDIR(status.st_mode))
-        return Refuse(fault, LoadFault::unreadable, SystemErrorText(EISDIR));
-    // A FIFO, a device or a socket is no settings file, however it was named.
-    if (!S_ISREG(status.st_mode))
-        return Refuse(fault, LoadFault::missing);
-    if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > kMaxFileBytes)
+    if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileBytes)
         return Refuse(fault, LoadFault::tooLarge);
 
     // One byte more than the limit tells a file that grew past it meanwhile.
