@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,6 +182,20 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
+// Threads for a search: LEXIKORN_THREADS when it holds a number from 1 up,
+// else one per processor, at most 8 (the list is written by one of them).
+int ScanThreads() {
+    if (const char* value = std::getenv("LEXIKORN_THREADS")) {
+        char* end = nullptr;
+        errno = 0;
+        const long wanted = std::strtol(value, &end, 10);
+        if (errno == 0 && end != value && *end == '\0' && wanted >= 1)
+            return static_cast<int>(std::min(wanted, 64L));
+    }
+    const unsigned processors = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(processors, 1u, 8u));
+}
+
 // Writes the list to stdout as it grows, so that even a search with a huge
 // maximum needs no memory for its results. Lines are gathered into blocks of
 // 64 KB: one write for many lines, and no allocation per line. On a terminal
@@ -204,6 +219,17 @@ class LineWriter {
         else
             text.append(Cp1252ToUtf8(line));
         text += '\n';
+        if (text.size() >= kBlockBytes)
+            Flush();
+    }
+    // Lines that stand in `block` each with its newline, as Write would write them.
+    void WriteBlock(std::string_view block) {
+        if (failed)
+            return;
+        if (raw || IsAscii(block))
+            text.append(block);
+        else
+            text.append(Cp1252ToUtf8(block));
         if (text.size() >= kBlockBytes)
             Flush();
     }
@@ -252,6 +278,10 @@ class StreamWindowServices final : public WindowServices {
     void AppendLine(std::string_view line) override {
         ++count;
         writer.Write(line);
+    }
+    void AppendLines(std::string_view block, std::span<const std::size_t> ends) override {
+        count += static_cast<int>(ends.size());
+        writer.WriteBlock(block);
     }
     void ClearLines() override { count = 0; }
     int LineCount() const override { return count; }
@@ -471,6 +501,7 @@ int Runner::Search(const CommandLine& line) {
     SearchSession session(services);
     services.session = &session;
     session.keepSavedResults = false;
+    session.scanThreads = ScanThreads();
 
     SearchOptions options;
     if (auto fault = ReadOptions(line, options, session))

@@ -1,9 +1,13 @@
 #include "search_session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 
 #include "match_clean.h"
@@ -50,22 +54,32 @@ bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view 
     return ResultFilter(options)(text);
 }
 
-void SearchSession::AddResult(std::string_view text, int number, bool save) {
+namespace {
+
+// Turns a result into its line of the list: its length in front with "Met
+// lengte". False when "IJ één letter" leaves it out. `text` may be `buffer`.
+bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneLetter,
+              std::string& buffer) {
     if (withLength) {
         char prefix[24];
         const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ", number);
-        if (text.data() == lineBuffer.data() && text.size() == lineBuffer.size()) {
-            lineBuffer.insert(0, prefix, static_cast<std::size_t>(prefixLength));
+        if (text.data() == buffer.data() && text.size() == buffer.size()) {
+            buffer.insert(0, prefix, static_cast<std::size_t>(prefixLength));
         } else {
-            lineBuffer.assign(prefix, static_cast<std::size_t>(prefixLength));
-            lineBuffer.append(text);
+            buffer.assign(prefix, static_cast<std::size_t>(prefixLength));
+            buffer.append(text);
         }
-        text = lineBuffer;
+        text = buffer;
     }
-    if (ijAsOneLetter &&
-        (text.find("IJ") != std::string_view::npos || text.find("ij") != std::string_view::npos)) {
+    return !ijAsOneLetter ||
+           (text.find("IJ") == std::string_view::npos && text.find("ij") == std::string_view::npos);
+}
+
+}  // namespace
+
+void SearchSession::AddResult(std::string_view text, int number, bool save) {
+    if (!ListLine(text, number, withLength, ijAsOneLetter, lineBuffer))
         return;
-    }
     services.AppendLine(text);
     if (save && keepSavedResults)
         savedResults.emplace_back(text);
@@ -129,6 +143,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
 
     openedWordFiles = 0;
     unopenedWordFiles.clear();
+    std::vector<PlannedFile> planned;
     for (int length = request.minLength; length <= request.maxLength; ++length) {
         if (!options.lengthSelected[static_cast<std::size_t>(length)])
             continue;
@@ -141,13 +156,19 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
         }
         ++openedWordFiles;
         scanState.totalBytes += size;
+        planned.push_back({std::move(fileName), size});
     }
-    for (int length = request.minLength; length <= request.maxLength; ++length) {
-        if (scanState.stopRequested)
-            break;
-        if (!options.lengthSelected[static_cast<std::size_t>(length)])
-            continue;
-        ScanWordFile(request, options, WordFileName(currentBase, length), length);
+    // Several threads pay only when there is more than one stretch to share.
+    if (scanThreads > 1 && request.maxResults > 0 && scanState.totalBytes > scanStretchBytes) {
+        ScanInStretches(request, options, planned);
+    } else {
+        for (int length = request.minLength; length <= request.maxLength; ++length) {
+            if (scanState.stopRequested)
+                break;
+            if (!options.lengthSelected[static_cast<std::size_t>(length)])
+                continue;
+            ScanWordFile(request, options, WordFileName(currentBase, length), length);
+        }
     }
 
     const int count = services.LineCount();
@@ -175,6 +196,211 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
     return SearchOutcome::Completed;
 }
 
+namespace {
+
+// What the words of a search are examined with, the same for every word file.
+struct WordScan {
+    const SearchRequest& request;
+    MatchContext context;
+    std::string_view pattern;
+    LineProbe probe;
+    ResultFilter accept;
+    bool upperCaseOutput;
+    bool withLength;
+    bool ijAsOneLetter;
+};
+
+WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
+                      const SearchSession& session) {
+    const std::string_view pattern = UpToNul(request.pattern);
+    return WordScan{
+        request,
+        MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
+                     request.anagramMinusCount},
+        pattern,
+        request.type == SearchType::Sequence ? SequenceLineProbe(request.pattern) : LineProbe{},
+        ResultFilter(options),
+        session.upperCaseOutput,
+        session.withLength,
+        session.ijAsOneLetter};
+}
+
+// Calls f with the quick test of the search's type, made for this caller
+// alone (a compiled Sequence pattern keeps scratch space).
+template <class F>
+void WithQuickTest(const WordScan& scan, F&& f) {
+    const std::string_view pattern = scan.pattern;
+    switch (scan.request.type) {
+        case SearchType::Anagram:
+            f(AnagramPrefilter(pattern));
+            break;
+        case SearchType::Set:
+            f(SetPrefilter(pattern));
+            break;
+        case SearchType::Subset:
+            f(SubsetPrefilter(pattern));
+            break;
+        case SearchType::Frequency:
+            f(FrequencyPrefilter(pattern));
+            break;
+        case SearchType::Stack:
+            f(StackPrefilter(pattern));
+            break;
+        case SearchType::Product:
+            f(ProductPrefilter(scan.request.numericTarget));
+            break;
+        case SearchType::Sum:
+            f(SumPrefilter(scan.request.numericTarget));
+            break;
+        case SearchType::Sequence:
+            // A pattern like *ING is decided by the end of the word alone.
+            if (SuffixPrefilter::Applies(pattern)) {
+                f(SuffixPrefilter(pattern));
+            } else {
+                const bool negated = !pattern.empty() && pattern.front() == '-';
+                SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
+                f(SequenceDecider(program, negated));
+            }
+            break;
+        default:
+            f(EveryWord{});
+            break;
+    }
+}
+
+// Examines the words of `reader` and hands each result, as its line of the
+// list, to out.Add. `out` also says when to stop (Stopped, checked before
+// each line), hears of every 10001st line (Tick, where the window is pumped)
+// and of every word that fitted (Matched, after Add when it was listed).
+template <class Test, class Out>
+void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reader,
+               MatchState& matchState, std::string& lineBuffer, Out& out) {
+    const SearchRequest& request = scan.request;
+    const LineProbe& probe = scan.probe;
+    int lineCounter = 0;
+    for (;;) {
+        if (out.Stopped())
+            break;
+        // Lines that cannot hold a fitting word are passed over unread, but
+        // counted: the tick still comes with every 10001st line.
+        if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
+            lineCounter += static_cast<int>(reader.SkipLinesFailing(
+                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
+        }
+        // The probe of a suffix stops only in front of lines whose word
+        // nearly always ends with it: the quick test would pass them.
+        if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
+            if (lineCounter < kLinesBetweenPumps) {
+                lineCounter += static_cast<int>(reader.SkipWordsFailing(
+                    mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
+            }
+        }
+        const std::string_view line = reader.NextWord();
+        if (line.data() == nullptr)
+            break;
+        if (lineCounter == kLinesBetweenPumps) {
+            lineCounter = 0;
+            out.Tick(reader);
+        } else {
+            ++lineCounter;
+        }
+
+        const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
+        if (!mayMatch.Padded(word))
+            continue;
+        if constexpr (Test::kDecides) {
+            matchState.matched = 1;
+            matchState.ampLetter = 0;
+            matchState.dollarLetter = 0;
+            matchState.caretLetter = 0;
+        } else {
+            bool decided = false;
+            if constexpr (std::is_same_v<Test, AnagramPrefilter>)
+                decided = mayMatch.Match(matchState, word);
+            if (!decided)
+                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, word);
+            if (!matchState.matched)
+                continue;
+        }
+
+        if (scan.accept(word)) {
+            // Left-over letters are valid only after these three matchers.
+            const std::string_view rest = request.type == SearchType::Anagram ||
+                                                  request.type == SearchType::AnagramMinus ||
+                                                  request.type == SearchType::Subset
+                                              ? matchState.restLetters.View()
+                                              : std::string_view{};
+            std::string_view text = word;
+            if (!rest.empty() || !scan.upperCaseOutput) {
+                lineBuffer.assign(word);
+                if (!rest.empty()) {
+                    lineBuffer += request.type == SearchType::Subset ? " + " : " - ";
+                    lineBuffer += rest;
+                    if (request.type == SearchType::AnagramMinus) {
+                        lineBuffer += " + ";
+                        lineBuffer += matchState.extraLetters.View();
+                    }
+                }
+                if (!scan.upperCaseOutput)
+                    LowerCase(lineBuffer);
+                text = lineBuffer;
+            }
+            // Without decoration the word goes out as read.
+            if (ListLine(text, static_cast<int>(word.size()), scan.withLength, scan.ijAsOneLetter,
+                         lineBuffer)) {
+                out.Add(text);
+            }
+        }
+        out.Matched();
+    }
+}
+
+// A stretch of a word file, examined by one thread.
+struct Stretch {
+    std::size_t file;  // index into the files of the search
+    std::int64_t from;
+    std::int64_t to;
+};
+
+// The lines a stretch gave, each followed by a newline.
+struct StretchLines {
+    std::string text;
+    std::vector<std::size_t> ends;  // one past each line's newline
+    bool opened = false;
+    bool endOfData = false;  // a 0x1A ended the file's data in this stretch
+    bool done = false;
+};
+
+// A scan's results when they go to a stretch's block.
+class StretchOut {
+  public:
+    StretchOut(StretchLines& lines, int maxResults, const std::atomic<bool>& abandoned)
+        : lines(lines), maxResults(maxResults), abandoned(abandoned) {}
+    bool Stopped() const { return stopped; }
+    void Tick(const WordFileReader&) {
+        if (abandoned.load(std::memory_order_relaxed))
+            stopped = true;
+    }
+    void Add(std::string_view text) {
+        lines.text.append(text);
+        lines.text += '\n';
+        lines.ends.push_back(lines.text.size());
+    }
+    // The list never takes more than maxResults lines of one stretch.
+    void Matched() {
+        if (lines.ends.size() >= static_cast<std::size_t>(maxResults))
+            stopped = true;
+    }
+
+  private:
+    StretchLines& lines;
+    const int maxResults;
+    const std::atomic<bool>& abandoned;
+    bool stopped = false;
+};
+
+}  // namespace
+
 void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptions& options,
                                  const std::string& fileName, int length) {
     (void)length;  // the files hold what they hold; the matchers decide what fits
@@ -186,132 +412,168 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
     title += fileName;
     services.SetTitle(title);
 
-    const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
-                               request.anagramMinusCount};
-    // Lines that cannot hold a fitting word are passed over unread, but
-    // counted: the pump still comes with every 10001st line.
-    const LineProbe probe =
-        request.type == SearchType::Sequence ? SequenceLineProbe(request.pattern) : LineProbe{};
-    const std::string_view pattern = UpToNul(request.pattern);
-    const ResultFilter accept(options);
-    int lineCounter = 0;
-    // One loop per kind of quick test, so that the test of each word is
-    // inlined; only the words that pass it meet the matcher.
-    auto scan = [&](const auto& mayMatch) {
-        for (;;) {
-            if (scanState.stopRequested)
-                break;
-            if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
-                lineCounter += static_cast<int>(reader.SkipLinesFailing(
-                    probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
-            }
-            // The probe of a suffix stops only in front of lines whose word
-            // nearly always ends with it: the quick test would pass them.
-            if constexpr (!std::is_same_v<std::decay_t<decltype(mayMatch)>, EveryWord> &&
-                          !std::is_same_v<std::decay_t<decltype(mayMatch)>, SuffixPrefilter>) {
-                if (lineCounter < kLinesBetweenPumps) {
-                    lineCounter += static_cast<int>(reader.SkipWordsFailing(
-                        mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
-                }
-            }
-            const std::string_view line = reader.NextWord();
-            if (line.data() == nullptr)
-                break;
-            if (lineCounter == kLinesBetweenPumps) {
-                lineCounter = 0;
-                SetProgress(scanState.bytesDone + reader.Position(), scanState.totalBytes);
-                services.PumpMessages();
-            } else {
-                ++lineCounter;
-            }
-
-            const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
-            if (!mayMatch.Padded(word))
-                continue;
-            if constexpr (std::decay_t<decltype(mayMatch)>::kDecides) {
-                matchState.matched = 1;
-                matchState.ampLetter = 0;
-                matchState.dollarLetter = 0;
-                matchState.caretLetter = 0;
-            } else {
-                bool decided = false;
-                if constexpr (std::is_same_v<std::decay_t<decltype(mayMatch)>, AnagramPrefilter>)
-                    decided = mayMatch.Match(matchState, word);
-                if (!decided)
-                    MatchCleanWord(matchState, context, request.type, pattern, word);
-                if (!matchState.matched)
-                    continue;
-            }
-
-            if (accept(word)) {
-                // Left-over letters are valid only after these three matchers.
-                const std::string_view rest = request.type == SearchType::Anagram ||
-                                                      request.type == SearchType::AnagramMinus ||
-                                                      request.type == SearchType::Subset
-                                                  ? matchState.restLetters.View()
-                                                  : std::string_view{};
-                if (rest.empty() && upperCaseOutput) {
-                    // Nothing to add or convert: the word goes out as read.
-                    AddResult(word, static_cast<int>(word.size()), true);
-                } else {
-                    lineBuffer.assign(word);
-                    if (!rest.empty()) {
-                        lineBuffer += request.type == SearchType::Subset ? " + " : " - ";
-                        lineBuffer += rest;
-                        if (request.type == SearchType::AnagramMinus) {
-                            lineBuffer += " + ";
-                            lineBuffer += matchState.extraLetters.View();
-                        }
-                    }
-                    if (!upperCaseOutput)
-                        LowerCase(lineBuffer);
-                    AddResult(lineBuffer, static_cast<int>(word.size()), true);
-                }
-            }
-            if (scanState.resultCount >= request.maxResults)
-                scanState.stopRequested = 1;
+    const WordScan scan = MakeWordScan(request, options, *this);
+    // The results go straight to the list; the window is pumped with every
+    // 10001st line.
+    struct SessionOut {
+        SearchSession& session;
+        const SearchRequest& request;
+        bool Stopped() const { return session.scanState.stopRequested != 0; }
+        void Tick(const WordFileReader& reader) {
+            session.SetProgress(session.scanState.bytesDone + reader.Position(),
+                                session.scanState.totalBytes);
+            session.services.PumpMessages();
         }
-    };
-    switch (request.type) {
-        case SearchType::Anagram:
-            scan(AnagramPrefilter(pattern));
-            break;
-        case SearchType::Set:
-            scan(SetPrefilter(pattern));
-            break;
-        case SearchType::Subset:
-            scan(SubsetPrefilter(pattern));
-            break;
-        case SearchType::Frequency:
-            scan(FrequencyPrefilter(pattern));
-            break;
-        case SearchType::Stack:
-            scan(StackPrefilter(pattern));
-            break;
-        case SearchType::Product:
-            scan(ProductPrefilter(request.numericTarget));
-            break;
-        case SearchType::Sum:
-            scan(SumPrefilter(request.numericTarget));
-            break;
-        case SearchType::Sequence:
-            // A pattern like *ING is decided by the end of the word alone.
-            if (SuffixPrefilter::Applies(pattern)) {
-                scan(SuffixPrefilter(pattern));
-            } else {
-                const bool negated = !pattern.empty() && pattern.front() == '-';
-                SequenceProgram program(negated ? pattern.substr(1) : pattern, context);
-                scan(SequenceDecider(program, negated));
-            }
-            break;
-        default:
-            scan(EveryWord{});
-            break;
-    }
+        void Add(std::string_view text) {
+            session.services.AppendLine(text);
+            if (session.keepSavedResults)
+                session.savedResults.emplace_back(text);
+            ++session.scanState.resultCount;
+        }
+        void Matched() {
+            if (session.scanState.resultCount >= request.maxResults)
+                session.scanState.stopRequested = 1;
+        }
+    } out{*this, request};
+    WithQuickTest(scan, [&](const auto& mayMatch) {
+        ScanWords(scan, mayMatch, reader, matchState, lineBuffer, out);
+    });
 
     // A file that changed since the first pass only skews the bar, which
     // SetProgress keeps in bounds.
     scanState.bytesDone += reader.Size();
+}
+
+void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+                                    const std::vector<PlannedFile>& files) {
+    const WordScan scan = MakeWordScan(request, options, *this);
+
+    std::vector<Stretch> stretches;
+    const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        const std::int64_t size = files[file].size;
+        std::int64_t from = 0;
+        do {
+            const std::int64_t to = size - from > stretchBytes ? from + stretchBytes : size;
+            stretches.push_back({file, from, to});
+            from = to;
+        } while (from < size);
+    }
+
+    // Each thread takes the next stretch while fewer than `ahead` stretches
+    // wait for the list: memory stays flat, whatever the files.
+    const auto threads = static_cast<std::size_t>(std::max(1, scanThreads));
+    const std::size_t ahead = 2 * threads + 2;
+    std::vector<StretchLines> slots(ahead);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextStretch = 0;  // the next one a thread takes
+    std::size_t listed = 0;       // stretches the list has taken
+    std::atomic<bool> abandoned{false};
+
+    auto work = [&] {
+        WordFileReader reader;
+        MatchState state;
+        std::string buffer;
+        WithQuickTest(scan, [&](const auto& mayMatch) {
+            for (;;) {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] {
+                    return abandoned.load() || nextStretch >= stretches.size() ||
+                           nextStretch < listed + ahead;
+                });
+                if (abandoned.load() || nextStretch >= stretches.size())
+                    return;
+                const Stretch& stretch = stretches[nextStretch];
+                StretchLines& lines = slots[nextStretch % ahead];
+                ++nextStretch;
+                lock.unlock();
+
+                lines.text.clear();
+                lines.ends.clear();
+                lines.opened = reader.OpenStretch(files[stretch.file].name, stretch.from,
+                                                  stretch.to, files[stretch.file].size);
+                if (lines.opened) {
+                    StretchOut out(lines, request.maxResults, abandoned);
+                    ScanWords(scan, mayMatch, reader, state, buffer, out);
+                    lines.endOfData = reader.EndOfDataSeen();
+                    reader.Close();
+                }
+                lock.lock();
+                lines.done = true;
+                changed.notify_all();
+            }
+        });
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+
+    std::size_t titled = files.size();
+    std::size_t endedFile = files.size();  // its data ended at a 0x1A
+    for (std::size_t index = 0; index < stretches.size(); ++index) {
+        const Stretch& stretch = stretches[index];
+        StretchLines& lines = slots[index % ahead];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return lines.done; });
+        }
+        if (stretch.file != endedFile && lines.opened) {
+            if (titled != stretch.file) {
+                titled = stretch.file;
+                std::string title(titlePrefix);
+                title += files[stretch.file].name;
+                services.SetTitle(title);
+            }
+            if (lines.endOfData)
+                endedFile = stretch.file;
+            TakeStretchLines(lines.text, lines.ends, request.maxResults);
+        }
+        scanState.bytesDone += stretch.to - stretch.from;
+        SetProgress(scanState.bytesDone, scanState.totalBytes);
+        services.PumpMessages();
+        {
+            std::lock_guard lock(mutex);
+            lines.done = false;
+            listed = index + 1;
+            if (scanState.stopRequested)
+                abandoned = true;
+        }
+        changed.notify_all();
+        if (scanState.stopRequested)
+            break;
+    }
+    {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void SearchSession::TakeStretchLines(std::string_view text, std::span<const std::size_t> ends,
+                                     int maxResults) {
+    if (ends.empty())
+        return;
+    // Only the lines up to the maximum.
+    const auto room = static_cast<std::size_t>(std::max(0, maxResults - scanState.resultCount));
+    if (ends.size() > room) {
+        ends = ends.first(room);
+        text = text.substr(0, room == 0 ? 0 : ends.back());
+    }
+    services.AppendLines(text, ends);
+    if (keepSavedResults) {
+        std::size_t start = 0;
+        for (const std::size_t end : ends) {
+            savedResults.emplace_back(text.substr(start, end - 1 - start));
+            start = end;
+        }
+    }
+    scanState.resultCount += static_cast<int>(ends.size());
+    if (scanState.resultCount >= maxResults)
+        scanState.stopRequested = 1;
 }
 
 void SearchSession::OnInterrupt() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,15 @@ class SearchSession {
     int openedWordFiles = 0;
     std::vector<UnopenedWordFile> unopenedWordFiles;
 
+    // Threads that examine the words of a search side by side, each its own
+    // stretch of the word files; the list comes out in the same order as from
+    // one. At 1 the words are examined on the calling thread and the window is
+    // pumped with every 10001st line; above 1 (a list that only grows, such as
+    // the command line's), once per stretch, from the calling thread.
+    int scanThreads = 1;
+    // Bytes of a word file that a thread takes at a time.
+    std::int64_t scanStretchBytes = std::int64_t{256} * 1024;
+
   private:
     // Marks the session busy for the length of a command, on every way out.
     class SearchingScope {
@@ -160,8 +170,19 @@ class SearchSession {
     // std::nullopt; an accepted one enters the pattern history.
     std::optional<ParseResult> GatherRequest(const SearchOptions& options, bool newSearch,
                                              SearchRequest& request);
+    // A selected word file that opened in the first pass, with its size then.
+    struct PlannedFile {
+        std::string name;
+        std::int64_t size = 0;
+    };
+
     void ScanWordFile(const SearchRequest& request, const SearchOptions& options,
                       const std::string& fileName, int length);
+    void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+                         const std::vector<PlannedFile>& files);
+    // Appends the lines of `text` (line i ends in the newline before
+    // ends[i]) up to the maximum.
+    void TakeStretchLines(std::string_view text, std::span<const std::size_t> ends, int maxResults);
     void AddResult(std::string_view text, int number, bool save);
     void SetProgress(std::int64_t done, std::int64_t total);
 

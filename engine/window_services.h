@@ -5,6 +5,7 @@
 // Windows-1252; a line of the result list is handed over and fetched whole.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,21 @@ namespace lexikorn {
 enum class MessageIcon { None, Warning, Information, Error };
 
 class WindowServices {
-public:
+  public:
     virtual ~WindowServices() = default;
 
     // Result list box: never sorts; lines stay in the order appended.
     virtual void AppendLine(std::string_view line) = 0;
+    // Appends the lines of `block` in order, as AppendLine would one by one:
+    // line i ends in the newline in front of ends[i] (a line itself may hold
+    // a newline byte).
+    virtual void AppendLines(std::string_view block, std::span<const std::size_t> ends) {
+        std::size_t start = 0;
+        for (const std::size_t end : ends) {
+            AppendLine(block.substr(start, end - 1 - start));
+            start = end;
+        }
+    }
     virtual void ClearLines() = 0;
     virtual int LineCount() const = 0;
     virtual std::string LineText(int index) const = 0;
@@ -39,8 +50,7 @@ public:
     virtual void SetTitle(std::string_view title) = 0;
 
     // Modal: returns once the user has closed it.
-    virtual void ShowMessage(std::string_view text, std::string_view caption,
-                             MessageIcon icon) = 0;
+    virtual void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 
     // Handles whatever input is waiting, without blocking. A command handled
     // here (such as "&Onderbreek") runs to its end before this returns.

@@ -320,6 +320,30 @@ const char* AfterLastNewline(const char* from, const char* to) {
     return to;
 }
 
+// The first line start (the file's start, or the byte after a newline) in
+// [offset, limit), or `limit` when there is none.
+std::int64_t LineStartFrom(int fd, std::int64_t offset, std::int64_t limit) {
+    if (offset <= 0)
+        return 0;
+    if (offset >= limit)
+        return limit;
+    char window[4096];
+    std::int64_t at = offset - 1;
+    while (at < limit - 1) {
+        const auto want = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(sizeof window), limit - 1 - at));
+        const ssize_t got = ::pread(fd, window, want, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return limit;
+        if (const void* newline = std::memchr(window, '\n', static_cast<std::size_t>(got)))
+            return at + (static_cast<const char*>(newline) - window) + 1;
+        at += got;
+    }
+    return limit;
+}
+
 }  // namespace
 
 int OpenRegularFile(const std::string& path, std::int64_t& size, int& error) {
@@ -373,15 +397,41 @@ WordFileReader::~WordFileReader() {
 bool WordFileReader::Open(const std::string& path) {
     Close();
     int error = 0;
-    const int fd = OpenRegularFile(path, size, error);
+    std::int64_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize, error);
     if (fd < 0)
         return false;
+    return Start(fd, 0, fileSize);
+}
+
+bool WordFileReader::OpenStretch(const std::string& path, std::int64_t from, std::int64_t to,
+                                 std::int64_t limit) {
+    Close();
+    int error = 0;
+    std::int64_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize, error);
+    if (fd < 0)
+        return false;
+    const std::int64_t stop = std::min(fileSize, limit);
+    const std::int64_t last = LineStartFrom(fd, to, stop);
+    std::int64_t first = LineStartFrom(fd, from, std::min(to, stop));
+    if (first >= to || first >= stop)
+        first = last;  // no line starts in the stretch
+    if (first > 0 && ::lseek(fd, first, SEEK_SET) != first) {
+        ::close(fd);
+        return false;
+    }
+    return Start(fd, first, last);
+}
+
+bool WordFileReader::Start(int fd, std::int64_t first, std::int64_t last) {
     file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         ::close(fd);
         return false;
     }
-    unread = size;
+    size = last;
+    unread = std::max<std::int64_t>(0, last - first);
     // Our own blocks are big enough; the stream's buffer would only add a copy.
     std::setvbuf(file, nullptr, _IONBF, 0);
     if (buffer.size() != kBlockBytes + kSlackBytes)
@@ -389,9 +439,10 @@ bool WordFileReader::Open(const std::string& path) {
     data = buffer.data();
     begin = 0;
     end = 0;
-    bufferOffset = 0;
+    bufferOffset = first;
     atEof = false;
     mayHoldNul = false;
+    endOfDataSeen = false;
     return true;
 }
 
@@ -421,6 +472,7 @@ void WordFileReader::TakeBytes(std::size_t count) {
             // 0x1A ends the data as the end of the file does.
             end = static_cast<std::size_t>(special - data);
             atEof = true;
+            endOfDataSeen = true;
             return;
         }
         mayHoldNul = true;

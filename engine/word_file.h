@@ -58,6 +58,14 @@ class WordFileReader {
 
     // False when the file cannot be opened for reading, as WordFileSize.
     bool Open(const std::string& path);
+    // Opens the lines that start in [from, to) among the first `limit` bytes
+    // of the file, and reads them as if they were the whole file: a line that
+    // starts there is read to its end (past `to`), one that started in front
+    // of `from` is left to the stretch before. So stretches that meet give
+    // every line of the file once, read as Open would read it. Position()
+    // counts from the file's start. False as Open.
+    bool OpenStretch(const std::string& path, std::int64_t from, std::int64_t to,
+                     std::int64_t limit);
     void Close();
 
     // The next word without its newline; valid until the next call. False at
@@ -102,6 +110,12 @@ class WordFileReader {
     // line is then a whole word (a word ends at a NUL).
     bool MayHoldNul() const {
         return mayHoldNul;
+    }
+
+    // True once a 0x1A has ended the data: whatever the file holds after it
+    // is not read, in this stretch or any later one.
+    bool EndOfDataSeen() const {
+        return endOfDataSeen;
     }
 
     // Passes over at most `maxLines` whole lines that fail `probe` (not empty)
@@ -167,6 +181,8 @@ class WordFileReader {
     }
 #endif
     std::string_view NextWordSlow();
+    // Takes over `fd` (positioned at `first`) for the bytes [first, last).
+    bool Start(int fd, std::int64_t first, std::int64_t last);
     bool Refill();
     // Looks at the bytes just added, [end, end + count) of data: notes a NUL,
     // stops at 0x1A. Sets end.
@@ -184,6 +200,7 @@ class WordFileReader {
     std::int64_t unread = 0;        // of `size`, not read yet
     bool atEof = false;
     bool mayHoldNul = false;
+    bool endOfDataSeen = false;
 };
 
 }  // namespace lexikorn

@@ -26,6 +26,24 @@ std::vector<std::string> ReadAll(const std::string& path) {
     return words;
 }
 
+// The lines of the file read as stretches of `stretchBytes` that meet, up to
+// the stretch in which a 0x1A ends the data.
+std::vector<std::string> ReadInStretches(const std::string& path, std::int64_t stretchBytes) {
+    const std::int64_t size = WordFileSize(path);
+    WordFileReader reader;
+    std::vector<std::string> words;
+    for (std::int64_t from = 0; from < size; from += stretchBytes) {
+        if (!reader.OpenStretch(path, from, from + stretchBytes, size))
+            return {"<not opened>"};
+        std::string_view word;
+        while (reader.NextLine(word))
+            words.emplace_back(word);
+        if (reader.EndOfDataSeen())
+            break;
+    }
+    return words;
+}
+
 std::vector<std::string> ReferenceLines(const std::string& bytes) {
     return testing::TextModeWords(bytes);
 }
@@ -74,7 +92,31 @@ TEST(WordFileReaderTest, ReadsAsATextModeStream) {
         WriteBytes(path, test.bytes);
         EXPECT_EQ(ReadAll(path), test.words);
         EXPECT_EQ(ReferenceLines(test.bytes), test.words) << "the reference disagrees";
+        // Stretches that start and end anywhere: inside a CR LF, a piece, a
+        // line, right after a newline.
+        for (const std::int64_t stretchBytes : {1, 2, 3, 5, 17, 298, 299, 300, 301, 1000}) {
+            EXPECT_EQ(ReadInStretches(path, stretchBytes), test.words)
+                << "stretches of " << stretchBytes;
+        }
     }
+}
+
+TEST(WordFileReaderTest, StretchesReadOnlyTheFirstLimitBytes) {
+    TempDir dir;
+    const std::string path = dir.File("W05.DOC");
+    WriteBytes(path, "AAP\nNOOT\nMIES\n");
+    WordFileReader reader;
+    // As if the file had been 7 bytes long: NOOT's start is in, its end not.
+    ASSERT_TRUE(reader.OpenStretch(path, 2, 7, 7));
+    std::string_view word;
+    ASSERT_TRUE(reader.NextLine(word));
+    EXPECT_EQ(word, "NOO");
+    EXPECT_EQ(reader.Position(), 7);
+    EXPECT_FALSE(reader.NextLine(word));
+    // No line starts in [1, 3).
+    ASSERT_TRUE(reader.OpenStretch(path, 1, 3, 100));
+    EXPECT_FALSE(reader.NextLine(word));
+    EXPECT_FALSE(reader.OpenStretch(dir.File("missing"), 0, 10, 10));
 }
 
 TEST(WordFileReaderTest, AgreesWithTheStreamAcrossBlockBoundaries) {
@@ -100,6 +142,10 @@ TEST(WordFileReaderTest, AgreesWithTheStreamAcrossBlockBoundaries) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(actual[i], expected[i]) << "line " << i;
+    }
+    // Stretches of other sizes than the reader's block, meeting anywhere.
+    for (const std::int64_t stretchBytes : {4093, 131072, 262147}) {
+        EXPECT_EQ(ReadInStretches(path, stretchBytes), expected) << "stretches of " << stretchBytes;
     }
 }
 
