@@ -175,11 +175,11 @@ std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args, int 
 
 // Windows-1252 and UTF-8 agree on ASCII, which nearly every line is.
 bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
+    // No early exit: the loop is then done sixteen bytes a step.
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
 }
 
 // Threads for a search: LEXIKORN_THREADS when it holds a number from 1 up,
@@ -226,10 +226,18 @@ class LineWriter {
     void WriteBlock(std::string_view block) {
         if (failed)
             return;
-        if (raw || IsAscii(block))
+        if (raw || IsAscii(block)) {
+            // A big block goes out as it is, without a copy.
+            if (text.size() + block.size() >= kBlockBytes) {
+                Flush();
+                if (!failed && std::fwrite(block.data(), 1, block.size(), out) != block.size())
+                    failed = true;
+                return;
+            }
             text.append(block);
-        else
+        } else {
             text.append(Cp1252ToUtf8(block));
+        }
         if (text.size() >= kBlockBytes)
             Flush();
     }

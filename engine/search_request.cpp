@@ -299,10 +299,10 @@ void UpperCase(std::string& text) {
     }
 }
 
-void LowerCase(std::string& text) {
-    for (char& c : text) {
-        if (IsCapital(c))
-            c = static_cast<char>(c - 'A' + 'a');
+void LowerCase(std::string& text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (IsCapital(text[i]))
+            text[i] = static_cast<char>(text[i] - 'A' + 'a');
     }
 }
 

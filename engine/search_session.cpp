@@ -16,6 +16,8 @@
 
 namespace lexikorn {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A word file is pumped once every 10001 lines.
@@ -56,6 +58,11 @@ bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view 
 
 namespace {
 
+// A line with "IJ" or "ij" is left out while "IJ één letter" is on.
+bool HoldsIJ(std::string_view text) {
+    return text.find("IJ") != std::string_view::npos || text.find("ij") != std::string_view::npos;
+}
+
 // Turns a result into its line of the list: its length in front with "Met
 // lengte". False when "IJ één letter" leaves it out. `text` may be `buffer`.
 bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneLetter,
@@ -71,8 +78,7 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
         }
         text = buffer;
     }
-    return !ijAsOneLetter ||
-           (text.find("IJ") == std::string_view::npos && text.find("ij") == std::string_view::npos);
+    return !ijAsOneLetter || !HoldsIJ(text);
 }
 
 }  // namespace
@@ -268,13 +274,14 @@ void WithQuickTest(const WordScan& scan, F&& f) {
     }
 }
 
-// Examines the words of `reader` and hands each result, as its line of the
-// list, to out.Add. `out` also says when to stop (Stopped, checked before
+// Examines the words of `reader` and hands each result over as its line of
+// the list: a bare word to out.Add, any other line made at the end of
+// out.Compose() and then out.Commit()ted. `out` also says when to stop (Stopped, checked before
 // each line), hears of every 10001st line (Tick, where the window is pumped)
 // and of every word that fitted (Matched, after Add when it was listed).
 template <class Test, class Out>
 void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reader,
-               MatchState& matchState, std::string& lineBuffer, Out& out) {
+               MatchState& matchState, Out& out) {
     const SearchRequest& request = scan.request;
     const LineProbe& probe = scan.probe;
     int lineCounter = 0;
@@ -330,25 +337,35 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
                                                   request.type == SearchType::Subset
                                               ? matchState.restLetters.View()
                                               : std::string_view{};
-            std::string_view text = word;
-            if (!rest.empty() || !scan.upperCaseOutput) {
-                lineBuffer.assign(word);
+            if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
+                // Nothing to add or convert: the word goes out as read.
+                if (!scan.ijAsOneLetter || !HoldsIJ(word))
+                    out.Add(word);
+            } else {
+                // The line is made once, where it goes.
+                std::string& line = out.Compose();
+                const std::size_t start = line.size();
+                if (scan.withLength) {
+                    char prefix[24];
+                    const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ",
+                                                           static_cast<int>(word.size()));
+                    line.append(prefix, static_cast<std::size_t>(prefixLength));
+                }
+                line.append(word);
                 if (!rest.empty()) {
-                    lineBuffer += request.type == SearchType::Subset ? " + " : " - ";
-                    lineBuffer += rest;
+                    line.append(request.type == SearchType::Subset ? " + "sv : " - "sv);
+                    line.append(rest);
                     if (request.type == SearchType::AnagramMinus) {
-                        lineBuffer += " + ";
-                        lineBuffer += matchState.extraLetters.View();
+                        line.append(" + "sv);
+                        line.append(matchState.extraLetters.View());
                     }
                 }
                 if (!scan.upperCaseOutput)
-                    LowerCase(lineBuffer);
-                text = lineBuffer;
-            }
-            // Without decoration the word goes out as read.
-            if (ListLine(text, static_cast<int>(word.size()), scan.withLength, scan.ijAsOneLetter,
-                         lineBuffer)) {
-                out.Add(text);
+                    LowerCase(line, start);
+                if (scan.ijAsOneLetter && HoldsIJ(std::string_view(line).substr(start)))
+                    line.resize(start);
+                else
+                    out.Commit();
             }
         }
         out.Matched();
@@ -383,6 +400,11 @@ class StretchOut {
     }
     void Add(std::string_view text) {
         lines.text.append(text);
+        Commit();
+    }
+    // A line is made at the end of the block, and then committed or cut off.
+    std::string& Compose() { return lines.text; }
+    void Commit() {
         lines.text += '\n';
         lines.ends.push_back(lines.text.size());
     }
@@ -430,14 +452,18 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
                 session.savedResults.emplace_back(text);
             ++session.scanState.resultCount;
         }
+        std::string& Compose() {
+            session.lineBuffer.clear();
+            return session.lineBuffer;
+        }
+        void Commit() { Add(session.lineBuffer); }
         void Matched() {
             if (session.scanState.resultCount >= request.maxResults)
                 session.scanState.stopRequested = 1;
         }
     } out{*this, request};
-    WithQuickTest(scan, [&](const auto& mayMatch) {
-        ScanWords(scan, mayMatch, reader, matchState, lineBuffer, out);
-    });
+    WithQuickTest(
+        scan, [&](const auto& mayMatch) { ScanWords(scan, mayMatch, reader, matchState, out); });
 
     // A file that changed since the first pass only skews the bar, which
     // SetProgress keeps in bounds.
@@ -474,7 +500,6 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
     auto work = [&] {
         WordFileReader reader;
         MatchState state;
-        std::string buffer;
         WithQuickTest(scan, [&](const auto& mayMatch) {
             for (;;) {
                 std::unique_lock lock(mutex);
@@ -495,7 +520,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
                                                   stretch.to, files[stretch.file].size);
                 if (lines.opened) {
                     StretchOut out(lines, request.maxResults, abandoned);
-                    ScanWords(scan, mayMatch, reader, state, buffer, out);
+                    ScanWords(scan, mayMatch, reader, state, out);
                     lines.endOfData = reader.EndOfDataSeen();
                     reader.Close();
                 }
