@@ -33,6 +33,17 @@ stage_sanitizers() {
     JOBS="$JOBS" ASAN_BUILD_DIR="$ROOT/build-asan" "$ROOT/scripts/sanitize.sh"
 }
 
+# The engine's tests under ThreadSanitizer: a search may share its word files
+# among threads.
+stage_threads() {
+    local dir="$ROOT/build-tsan"
+    say "Testing the engine under ThreadSanitizer in $dir"
+    configure "$dir" -DLEXIKORN_BUILD_TESTS=ON -DLEXIKORN_BUILD_APP=OFF \
+        -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+    cmake --build "$dir" -j "$JOBS" --target engine_tests
+    TSAN_OPTIONS=halt_on_error=1 "$dir/bin/engine_tests"
+}
+
 # Each fuzz target for a bounded time (FUZZ_SECONDS, 20 s by default here).
 stage_fuzz() {
     ensure_packages clang libclang-rt-14-dev
@@ -44,6 +55,7 @@ stage_fuzz() {
 stage_packages
 stage_tests
 stage_sanitizers
+stage_threads
 stage_fuzz
 
 say "All tests passed."
