@@ -165,6 +165,7 @@ meets() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "yes" : "NO"
 
 echo "Corpus: $megabytes MB, $lines lines in ${#files[@]} files ($copies copies of $dutch)"
 echo "Machine: $(nproc) cores; medians of $runs runs (hyperfine -N, one warm-up)"
+echo "lexikorn-cli search threads: ${LEXIKORN_THREADS:-one per processor, at most 8} (LEXIKORN_THREADS)"
 echo
 
 # wc -l (reading and splitting lines, the floor) is timed again beside every
