@@ -385,39 +385,131 @@ struct StretchLines {
     std::vector<std::size_t> ends;  // one past each line's newline
     bool opened = false;
     bool endOfData = false;  // a 0x1A ended the file's data in this stretch
-    bool done = false;
+    bool done = false;       // ready for the list
+    bool more = false;       // done, but only a part: the stretch goes on
 };
 
-// A scan's results when they go to a stretch's block.
+// Where the threads of a search take their stretches and hand over their
+// lines. Each thread takes the next stretch while fewer than `ahead`
+// stretches wait for the list, and a stretch that lists much hands its lines
+// over in parts: memory stays flat, whatever the files hold.
+class StretchBoard {
+  public:
+    // A part holds about `partBytes` bytes at most, and a line per 16 of them.
+    StretchBoard(std::size_t stretches, std::size_t ahead, std::size_t partBytes)
+        : partBytes(partBytes),
+          partLines(std::max<std::size_t>(1, partBytes / 16)),
+          stretches(stretches),
+          ahead(ahead),
+          slots(ahead) {}
+
+    const std::size_t partBytes;
+    const std::size_t partLines;
+
+    // The next stretch for a thread, or false when there is none or the
+    // search is over.
+    bool Take(std::size_t& index) {
+        std::unique_lock lock(mutex);
+        changed.wait(
+            lock, [&] { return abandoned.load() || next >= stretches || next < listed + ahead; });
+        if (abandoned.load() || next >= stretches)
+            return false;
+        index = next++;
+        return true;
+    }
+    StretchLines& Slot(std::size_t index) { return slots[index % ahead]; }
+
+    // From the thread: the stretch's lines so far are ready. With `more`, waits
+    // until the list has taken them (or the search is over) and empties them.
+    void Hand(StretchLines& lines, bool more) {
+        std::unique_lock lock(mutex);
+        lines.more = more;
+        lines.done = true;
+        changed.notify_all();
+        if (!more)
+            return;
+        changed.wait(lock, [&] { return !lines.done || abandoned.load(); });
+        lines.text.clear();
+        lines.ends.clear();
+    }
+
+    // From the list: waits for the lines of stretch `index`.
+    StretchLines& Await(std::size_t index) {
+        StretchLines& lines = Slot(index);
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return lines.done; });
+        return lines;
+    }
+    // From the list: it has taken them; a whole stretch frees its slot.
+    void Taken(std::size_t index, bool stop) {
+        StretchLines& lines = Slot(index);
+        {
+            std::lock_guard lock(mutex);
+            lines.done = false;
+            if (!lines.more)
+                listed = index + 1;
+            if (stop)
+                abandoned = true;
+        }
+        changed.notify_all();
+    }
+    void Abandon() {
+        {
+            std::lock_guard lock(mutex);
+            abandoned = true;
+        }
+        changed.notify_all();
+    }
+    const std::atomic<bool>& Abandoned() const { return abandoned; }
+
+  private:
+    const std::size_t stretches;
+    const std::size_t ahead;
+    std::vector<StretchLines> slots;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;    // the stretch a thread takes next
+    std::size_t listed = 0;  // stretches the list has taken whole
+    std::atomic<bool> abandoned{false};
+};
+
+// A scan's results when they go to a stretch's lines.
 class StretchOut {
   public:
-    StretchOut(StretchLines& lines, int maxResults, const std::atomic<bool>& abandoned)
-        : lines(lines), maxResults(maxResults), abandoned(abandoned) {}
+    StretchOut(StretchBoard& board, StretchLines& lines, int maxResults)
+        : board(board), lines(lines), maxResults(maxResults) {}
     bool Stopped() const { return stopped; }
     void Tick(const WordFileReader&) {
-        if (abandoned.load(std::memory_order_relaxed))
+        if (board.Abandoned().load(std::memory_order_relaxed))
             stopped = true;
     }
     void Add(std::string_view text) {
         lines.text.append(text);
         Commit();
     }
-    // A line is made at the end of the block, and then committed or cut off.
+    // A line is made at the end of the text, and then committed or cut off.
     std::string& Compose() { return lines.text; }
     void Commit() {
         lines.text += '\n';
         lines.ends.push_back(lines.text.size());
+        ++listed;
+        if (lines.text.size() >= board.partBytes || lines.ends.size() >= board.partLines) {
+            board.Hand(lines, true);
+            if (board.Abandoned().load())
+                stopped = true;
+        }
     }
     // The list never takes more than maxResults lines of one stretch.
     void Matched() {
-        if (lines.ends.size() >= static_cast<std::size_t>(maxResults))
+        if (listed >= maxResults)
             stopped = true;
     }
 
   private:
+    StretchBoard& board;
     StretchLines& lines;
     const int maxResults;
-    const std::atomic<bool>& abandoned;
+    int listed = 0;  // lines of this stretch, in all its parts
     bool stopped = false;
 };
 
@@ -486,47 +578,30 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
         } while (from < size);
     }
 
-    // Each thread takes the next stretch while fewer than `ahead` stretches
-    // wait for the list: memory stays flat, whatever the files.
     const auto threads = static_cast<std::size_t>(std::max(1, scanThreads));
-    const std::size_t ahead = 2 * threads + 2;
-    std::vector<StretchLines> slots(ahead);
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t nextStretch = 0;  // the next one a thread takes
-    std::size_t listed = 0;       // stretches the list has taken
-    std::atomic<bool> abandoned{false};
+    StretchBoard board(stretches.size(), 2 * threads + 2,
+                       static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
 
     auto work = [&] {
         WordFileReader reader;
         MatchState state;
         WithQuickTest(scan, [&](const auto& mayMatch) {
-            for (;;) {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] {
-                    return abandoned.load() || nextStretch >= stretches.size() ||
-                           nextStretch < listed + ahead;
-                });
-                if (abandoned.load() || nextStretch >= stretches.size())
-                    return;
-                const Stretch& stretch = stretches[nextStretch];
-                StretchLines& lines = slots[nextStretch % ahead];
-                ++nextStretch;
-                lock.unlock();
-
+            std::size_t index = 0;
+            while (board.Take(index)) {
+                const Stretch& stretch = stretches[index];
+                StretchLines& lines = board.Slot(index);
                 lines.text.clear();
                 lines.ends.clear();
+                lines.endOfData = false;
                 lines.opened = reader.OpenStretch(files[stretch.file].name, stretch.from,
                                                   stretch.to, files[stretch.file].size);
                 if (lines.opened) {
-                    StretchOut out(lines, request.maxResults, abandoned);
+                    StretchOut out(board, lines, request.maxResults);
                     ScanWords(scan, mayMatch, reader, state, out);
                     lines.endOfData = reader.EndOfDataSeen();
                     reader.Close();
                 }
-                lock.lock();
-                lines.done = true;
-                changed.notify_all();
+                board.Hand(lines, false);
             }
         });
     };
@@ -537,43 +612,32 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
 
     std::size_t titled = files.size();
     std::size_t endedFile = files.size();  // its data ended at a 0x1A
-    for (std::size_t index = 0; index < stretches.size(); ++index) {
+    for (std::size_t index = 0; index < stretches.size() && !scanState.stopRequested; ++index) {
         const Stretch& stretch = stretches[index];
-        StretchLines& lines = slots[index % ahead];
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return lines.done; });
-        }
-        if (stretch.file != endedFile && lines.opened) {
-            if (titled != stretch.file) {
-                titled = stretch.file;
-                std::string title(titlePrefix);
-                title += files[stretch.file].name;
-                services.SetTitle(title);
+        bool more = true;
+        while (more && !scanState.stopRequested) {
+            StretchLines& lines = board.Await(index);
+            more = lines.more;
+            if (stretch.file != endedFile && lines.opened) {
+                if (titled != stretch.file) {
+                    titled = stretch.file;
+                    std::string title(titlePrefix);
+                    title += files[stretch.file].name;
+                    services.SetTitle(title);
+                }
+                if (!more && lines.endOfData)
+                    endedFile = stretch.file;
+                TakeStretchLines(lines.text, lines.ends, request.maxResults);
             }
-            if (lines.endOfData)
-                endedFile = stretch.file;
-            TakeStretchLines(lines.text, lines.ends, request.maxResults);
+            if (!more) {
+                scanState.bytesDone += stretch.to - stretch.from;
+                SetProgress(scanState.bytesDone, scanState.totalBytes);
+            }
+            services.PumpMessages();
+            board.Taken(index, scanState.stopRequested != 0);
         }
-        scanState.bytesDone += stretch.to - stretch.from;
-        SetProgress(scanState.bytesDone, scanState.totalBytes);
-        services.PumpMessages();
-        {
-            std::lock_guard lock(mutex);
-            lines.done = false;
-            listed = index + 1;
-            if (scanState.stopRequested)
-                abandoned = true;
-        }
-        changed.notify_all();
-        if (scanState.stopRequested)
-            break;
     }
-    {
-        std::lock_guard lock(mutex);
-        abandoned = true;
-    }
-    changed.notify_all();
+    board.Abandon();
     for (std::thread& worker : workers)
         worker.join();
 }

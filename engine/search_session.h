@@ -148,8 +148,10 @@ class SearchSession {
     // pumped with every 10001st line; above 1 (a list that only grows, such as
     // the command line's), once per stretch, from the calling thread.
     int scanThreads = 1;
-    // Bytes of a word file that a thread takes at a time.
+    // Bytes of a word file that a thread takes at a time, and the most bytes
+    // of list lines it holds before it waits for the list to take them.
     std::int64_t scanStretchBytes = std::int64_t{256} * 1024;
+    std::int64_t scanPartBytes = std::int64_t{512} * 1024;
 
   private:
     // Marks the session busy for the length of a command, on every way out.

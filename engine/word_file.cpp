@@ -327,7 +327,7 @@ std::int64_t LineStartFrom(int fd, std::int64_t offset, std::int64_t limit) {
         return 0;
     if (offset >= limit)
         return limit;
-    char window[4096];
+    char window[16384];
     std::int64_t at = offset - 1;
     while (at < limit - 1) {
         const auto want = static_cast<std::size_t>(
@@ -413,10 +413,10 @@ bool WordFileReader::OpenStretch(const std::string& path, std::int64_t from, std
     if (fd < 0)
         return false;
     const std::int64_t stop = std::min(fileSize, limit);
-    const std::int64_t last = LineStartFrom(fd, to, stop);
     std::int64_t first = LineStartFrom(fd, from, std::min(to, stop));
-    if (first >= to || first >= stop)
-        first = last;  // no line starts in the stretch
+    // Only a stretch in which a line starts looks for where its last line
+    // ends: the stretches inside one long line do not each read the rest of it.
+    const std::int64_t last = first < std::min(to, stop) ? LineStartFrom(fd, to, stop) : first;
     if (first > 0 && ::lseek(fd, first, SEEK_SET) != first) {
         ::close(fd);
         return false;

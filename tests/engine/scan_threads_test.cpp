@@ -98,12 +98,14 @@ struct Outcome {
 };
 
 Outcome SearchOn(const std::string& base, const Search& search, int threads,
-                 std::int64_t stretchBytes, bool lowerCase, bool withLength, bool keepIJ) {
+                 std::int64_t stretchBytes, std::int64_t partBytes, bool lowerCase, bool withLength,
+                 bool keepIJ) {
     MemoryWindowServices window;
     SearchSession session(window);
     session.currentBase = base;
     session.scanThreads = threads;
     session.scanStretchBytes = stretchBytes;
+    session.scanPartBytes = partBytes;
     if (lowerCase)
         session.OnToggleCase();
     if (withLength)
@@ -139,24 +141,27 @@ TEST(ScanThreadsTest, ListsWhatOneThreadLists) {
     for (const Search& search : searches) {
         for (const bool decorated : {false, true}) {
             SCOPED_TRACE(std::string(search.name) + (decorated ? ", decorated" : ""));
-            const Outcome one =
-                SearchOn(base, search, 1, 256 * 1024, decorated, decorated, decorated);
+            const Outcome one = SearchOn(base, search, 1, 256 * 1024, std::int64_t{1} << 20,
+                                         decorated, decorated, decorated);
             ASSERT_GE(one.lines.size(), 2u) << "the fixture must give this search something";
+            // Stretches that start and end anywhere; lines handed over in
+            // parts of one line (16 bytes), a few, or whole stretches.
             struct Split {
                 int threads;
                 std::int64_t stretchBytes;
+                std::int64_t partBytes;
             };
-            for (const auto [threads, stretchBytes] :
-                 {Split{3, 7}, Split{2, 64}, Split{3, 300}, Split{2, 4096}}) {
-                {
-                    const Outcome many = SearchOn(base, search, threads, stretchBytes, decorated,
-                                                  decorated, decorated);
-                    EXPECT_TRUE(many == one)
-                        << threads << " threads, stretches of " << stretchBytes << ": lines "
-                        << many.lines.size() << " against " << one.lines.size() << ", last "
-                        << testing::Printable(many.lines.back()) << " against "
-                        << testing::Printable(one.lines.back());
-                }
+            for (const auto [threads, stretchBytes, partBytes] :
+                 {Split{3, 7, std::int64_t{1} << 20}, Split{2, 64, 16}, Split{3, 300, 100},
+                  Split{2, 4096, std::int64_t{1} << 20}, Split{2, std::int64_t{1} << 20, 16},
+                  Split{3, std::int64_t{1} << 20, 300}}) {
+                const Outcome many = SearchOn(base, search, threads, stretchBytes, partBytes,
+                                              decorated, decorated, decorated);
+                EXPECT_TRUE(many == one)
+                    << threads << " threads, stretches of " << stretchBytes << ", parts of "
+                    << partBytes << ": lines " << many.lines.size() << " against "
+                    << one.lines.size() << ", last " << testing::Printable(many.lines.back())
+                    << " against " << testing::Printable(one.lines.back());
             }
         }
     }
