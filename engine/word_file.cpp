@@ -328,10 +328,12 @@ std::int64_t LineStartFrom(int fd, std::int64_t offset, std::int64_t limit) {
     if (offset >= limit)
         return limit;
     char window[16384];
+    // Nearly every line is short: a small first look, larger ones after.
+    std::int64_t look = 256;
     std::int64_t at = offset - 1;
     while (at < limit - 1) {
-        const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(sizeof window), limit - 1 - at));
+        const auto want = static_cast<std::size_t>(std::min(look, limit - 1 - at));
+        look = std::min<std::int64_t>(2 * look, static_cast<std::int64_t>(sizeof window));
         const ssize_t got = ::pread(fd, window, want, at);
         if (got < 0 && errno == EINTR)
             continue;
