@@ -1,6 +1,7 @@
 #include "sequence_program.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace lexikorn {
 
@@ -8,6 +9,14 @@ namespace {
 
 bool IsEndByte(char c) {
     return static_cast<signed char>(c) < 0x20;
+}
+
+// Whether `bits` holds at least `need` bits; without a popcount
+// instruction in the baseline target, for the one or two that count.
+bool HasBits(std::uint64_t bits, int need) {
+    for (int k = 1; k < need && bits != 0; ++k)
+        bits &= bits - 1;
+    return bits != 0 || need <= 0;
 }
 
 int VariableOf(char c, bool& capture) {
@@ -246,6 +255,36 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
         }
     }
     table.assign(256 * words, 0);
+
+    itemAt.assign(positions, -1);
+    for (std::size_t k = 0; k < varItems.size(); ++k)
+        itemAt[varItems[k].position] = static_cast<int>(k);
+    positionMask.assign(positions, 0);
+    followable = slotVar.size() <= kFewSlots;
+    placedLetter.assign(slotVar.size(), kUnknown);
+    // The loose way first when fixed bytes after a choice of letters may
+    // refuse the word for every choice.
+    std::size_t firstLive = positions;
+    for (const VarItem& item : varItems) {
+        if (item.capture && slotLive[static_cast<std::size_t>(item.slot)])
+            firstLive = std::min(firstLive, item.position);
+    }
+    // The bytes of each fixed position, or those it refuses when fewer.
+    fixedBytesAt.assign(1, 0);
+    fixedBytesOthers.assign(positions, false);
+    for (std::size_t i = 0; i < positions; ++i) {
+        int count = 0;
+        for (int c = 0; c < 256; ++c)
+            count += taken[i].bytes[c] ? 1 : 0;
+        const bool others = itemAt[i] < 0 && count > 128;
+        for (int c = 0; c < 256 && itemAt[i] < 0; ++c) {
+            if (taken[i].bytes[c] != others)
+                fixedBytes.push_back(static_cast<unsigned char>(c));
+        }
+        fixedBytesOthers[i] = others;
+        fixedBytesAt.push_back(fixedBytes.size());
+        looseFirst = looseFirst || (itemAt[i] < 0 && i > firstLive);
+    }
 }
 
 bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
@@ -440,6 +479,13 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         }
         return Run(looseTable.data(), word);
     }
+    if (followable) {
+        std::size_t n = 0;
+        while (n < word.size() && n < 64 && !IsEndByte(word[n]))
+            ++n;
+        if (n < 64)
+            return MatchesShortWord(word.substr(0, n), letters);
+    }
     if (!Run(looseTable.data(), word))
         return false;
     if (!anyLive && letters == nullptr)
@@ -541,6 +587,145 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         ReportLetters(word, *letters);
     for (unsigned char c : present)
         counts[c] = 0;
+    return fits;
+}
+
+template <SequenceProgram::Way way>
+bool SequenceProgram::Follow(std::size_t from, std::uint64_t reached) {
+    for (std::size_t i = from; i < positions; ++i) {
+        if (((starBits[i / 64] >> (i % 64)) & 1) != 0)
+            reached = reachable & ~((reached & (~reached + 1)) - 1);
+        const int index = itemAt[i];
+        std::uint64_t takes = 0;
+        if (index < 0) {
+            takes = positionMask[i];
+        } else {
+            const VarItem& item = varItems[static_cast<std::size_t>(index)];
+            if (item.slot < 0)
+                return false;  // a test of a variable never captured
+            const auto slot = static_cast<std::size_t>(item.slot);
+            if (way == Way::kLoose || (item.capture && !slotLive[slot])) {
+                takes = placesBefore;
+            } else if (way == Way::kAhead && values[slot] == kUnknown) {
+                // A letter still to choose: any byte but the known letters
+                // its tests refuse.
+                takes = placesBefore;
+                for (int other : item.others) {
+                    const int known = values[static_cast<std::size_t>(other)];
+                    if (known != kUnknown)
+                        takes &= ~placesOf[known];
+                }
+            } else if (item.capture && way == Way::kAhead) {
+                takes = placesOf[values[slot]];
+            } else if (item.capture) {
+                // Cut short when no choice of the letters still to choose
+                // can get the word through.
+                if (anyChosen && !Follow<Way::kAhead>(i, reached))
+                    return false;
+                // A way on for each letter that stands at a place reached and
+                // often enough from there on for the capture and its tests;
+                // the letters in the order they first stand there.
+                const std::uint64_t lowest = reached & (~reached + 1);
+                const std::uint64_t fromHere = ~(lowest - 1);
+                const int need = 1 + slotTests[slot];
+                const int placed = placedLetter[slot];
+                for (std::uint64_t at = reached & placesBefore; at != 0; at &= at - 1) {
+                    const auto place = static_cast<std::size_t>(std::countr_zero(at));
+                    const auto c = static_cast<unsigned char>(shortWord[place]);
+                    const std::uint64_t places = placesOf[c];
+                    if ((places & reached & ((std::uint64_t{1} << place) - 1)) != 0)
+                        continue;  // tried at an earlier place
+                    if ((placed != kUnknown && placed != c) || !HasBits(places & fromHere, need))
+                        continue;
+                    bool clash = false;
+                    for (int other : slotDiffers[slot])
+                        clash = clash || values[static_cast<std::size_t>(other)] == c;
+                    if (clash)
+                        continue;
+                    values[slot] = c;
+                    anyChosen = true;
+                    if (Follow<Way::kExact>(i + 1, (reached & places) << 1))
+                        return true;
+                }
+                values[slot] = kUnknown;
+                return false;
+            } else {
+                // Every capture a test reads stands in front of it: all known.
+                const int own = values[slot];
+                takes = own == kUnknown ? 0 : placesOf[own];
+                for (int other : item.others) {
+                    if (values[static_cast<std::size_t>(other)] == own)
+                        takes = 0;
+                }
+            }
+        }
+        reached = (reached & takes) << 1;
+        if (reached == 0)
+            return false;
+    }
+    if (endsInStar)
+        return true;  // the final '*' takes the rest of the word
+    return ((reached >> wordLength) & 1) != 0;
+}
+
+bool SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters) {
+    const std::size_t n = text.size();
+    // Letters that must all differ need that many different letters, each
+    // often enough: counted as they reach that count.
+    std::size_t different = 0;
+    if (apartNeed > 0) {
+        // Counted when the letter occurs the last time before the count:
+        // its places so far hold exactly apartNeed - 1 bits.
+        const int before = static_cast<int>(apartNeed) - 1;
+        for (std::size_t p = 0; p < n; ++p) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
+            std::uint64_t seen = places;
+            for (int k = 1; k < before; ++k)
+                seen &= seen - 1;
+            different += (before == 0 ? seen == 0 : seen != 0 && (seen & (seen - 1)) == 0) ? 1 : 0;
+            places |= std::uint64_t{1} << p;
+        }
+    } else {
+        for (std::size_t p = 0; p < n; ++p)
+            placesOf[static_cast<unsigned char>(text[p])] |= std::uint64_t{1} << p;
+    }
+    shortWord = text;
+    wordLength = n;
+    placesBefore = (std::uint64_t{1} << n) - 1;
+    reachable = placesBefore | (std::uint64_t{1} << n);
+    for (std::size_t i = 0; i < positions; ++i) {
+        const std::size_t begin = fixedBytesAt[i];
+        const std::size_t end = fixedBytesAt[i + 1];
+        std::uint64_t mask = 0;
+        for (std::size_t k = begin; k < end; ++k)
+            mask |= placesOf[fixedBytes[k]];
+        positionMask[i] = fixedBytesOthers[i] ? placesBefore & ~mask : mask;
+    }
+    // A letter known from its place in the word is the only choice.
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        const std::size_t place = slotPlace[s];
+        placedLetter[s] = place == kNoPlace || n < positions
+                              ? kUnknown
+                              : static_cast<unsigned char>(
+                                    text[place < firstStar ? place : n - positions + place]);
+    }
+    std::fill(values.begin(), values.end(), kUnknown);
+    bool fits = !looseFirst || Follow<Way::kLoose>(0, 1);
+    if (apartNeed > 0)
+        fits = fits && different >= order.size();
+    anyChosen = false;
+    fits = fits && Follow<Way::kExact>(0, 1);
+    if (fits && letters != nullptr) {
+        present.clear();
+        for (std::size_t p = 0; p < n; ++p) {
+            const auto c = static_cast<unsigned char>(text[p]);
+            if ((placesOf[c] & ((std::uint64_t{1} << p) - 1)) == 0)
+                present.push_back(c);
+        }
+        ReportLetters(text, *letters);
+    }
+    for (std::size_t p = 0; p < n; ++p)
+        placesOf[static_cast<unsigned char>(text[p])] = 0;
     return fits;
 }
 

@@ -13,10 +13,18 @@
 // end takes the letter standing there, the others one of the word's own
 // letters (often enough in the word for its tests). A choice is cut short as
 // soon as the automaton with the letters chosen so far refuses the word.
+//
+// A word of under 64 bytes is followed the other way round: along the
+// pattern, one bit per place in the word. A capture is where its letter gets
+// chosen, among those standing at the places reached, and every test comes
+// after its captures: the places reached before a capture are shared by all
+// its choices, and a choice costs the rest of the pattern, not a pass over the
+// word.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +45,20 @@ class SequenceProgram {
     // variable the pattern does not capture). Not for use by two threads at
     // once: it keeps scratch space.
     bool Matches(std::string_view word, MatchState* letters = nullptr);
+
+    // Matches without the letters, for a scan that asks twice for each word
+    // it stops at: the last word whose answer was `again` is answered from
+    // memory when it comes back (the same bytes at the same address).
+    bool MatchesAgain(std::string_view word, bool again) {
+        if (word.data() == againData && word == againWord)
+            return again;
+        const bool answer = Matches(word);
+        if (answer == again) {
+            againWord.assign(word);
+            againData = word.data();
+        }
+        return answer;
+    }
 
     // No '&', '$' or '^' capture or test: every word costs one pass.
     bool Plain() const { return varItems.empty(); }
@@ -79,6 +101,15 @@ class SequenceProgram {
     void FillTable(const std::vector<int>& values);
     bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
     bool Choose(std::size_t level, std::string_view word, bool check);
+    // The way along the pattern: `reached` holds bit p when the positions
+    // before `from` can take the word's first p bytes. Needs the per-word
+    // masks of MatchesShortWord; chooses the letter of each live capture.
+    // kExact chooses the letters; kLoose lets every variable take any byte;
+    // kAhead every variable whose letter is still to choose.
+    enum class Way { kExact, kLoose, kAhead };
+    template <Way way>
+    bool Follow(std::size_t from, std::uint64_t reached);
+    bool MatchesShortWord(std::string_view text, MatchState* letters);
     void ReportLetters(std::string_view word, MatchState& letters);
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
@@ -121,13 +152,38 @@ class SequenceProgram {
     // each occurring at least this often.
     std::uint32_t apartNeed = 0;
     bool anyLive = false;
-    bool needsEnd = false;  // a letter is known from its distance to the word's end
+    // Position -> index in varItems, or -1 for a position of fixed bytes.
+    std::vector<int> itemAt;
+    bool followable = false;  // few enough slots for Follow
+    bool needsEnd = false;    // a letter is known from its distance to the word's end
 
     // Per word.
     std::vector<std::uint64_t> table;  // rows of the bytes in `present`
     std::vector<int> values;           // per slot: its letter, or kUnknown
     std::vector<unsigned char> present;
     std::uint32_t counts[256] = {};
+    // Per fixed position i: the bytes it takes, fixedBytes[fixedBytesAt[i]
+    // .. fixedBytesAt[i + 1]), or those it refuses when fixedBytesOthers[i].
+    std::vector<unsigned char> fixedBytes;
+    std::vector<std::size_t> fixedBytesAt;
+    std::vector<bool> fixedBytesOthers;
+    bool looseFirst = false;  // a fixed position follows a live capture
+
+    // Per word of under 64 bytes (n of them): bit p of placesOf[c] when
+    // byte p is c (all 0 between words); of positionMask[i] when fixed
+    // position i takes byte p. placesBefore holds bits 0..n-1, reachable
+    // 0..n.
+    std::uint64_t placesOf[256] = {};
+    std::vector<std::uint64_t> positionMask;
+    std::vector<int> placedLetter;  // slot -> the byte at its fixed place, or kUnknown
+    std::uint64_t placesBefore = 0;
+    std::uint64_t reachable = 0;
+    std::size_t wordLength = 0;
+    std::string_view shortWord;
+    bool anyChosen = false;
+
+    std::string againWord;
+    const char* againData = nullptr;
 };
 
 // The scan's quick test for a Sequence pattern (see match_clean.h): exact,
@@ -146,7 +202,8 @@ class SequenceDecider {
                 ++end;
             return program->MatchesShort(word, end) != negated;
         }
-        return program->Matches(word) != negated;
+        // A word the scan stops at is asked for again.
+        return program->MatchesAgain(word, !negated) != negated;
     }
     bool Padded(std::string_view word) const {
 #if defined(__SSE2__)
