@@ -256,35 +256,77 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     }
     table.assign(256 * words, 0);
 
-    itemAt.assign(positions, -1);
+    // The steps of the way along the pattern, for at most kFollowSlots
+    // captures (one per variable in a normalised pattern).
+    followable = slotVar.size() <= static_cast<std::size_t>(kFollowSlots);
+    if (!followable)
+        return;
+    std::vector<int> itemAt(positions, -1);
     for (std::size_t k = 0; k < varItems.size(); ++k)
         itemAt[varItems[k].position] = static_cast<int>(k);
-    positionMask.assign(positions, 0);
-    followable = slotVar.size() <= kFewSlots;
-    placedLetter.assign(slotVar.size(), kUnknown);
-    // The loose way first when fixed bytes after a choice of letters may
-    // refuse the word for every choice.
+    steps.assign(positions, Step{});
     std::size_t firstLive = positions;
-    for (const VarItem& item : varItems) {
-        if (item.capture && slotLive[static_cast<std::size_t>(item.slot)])
-            firstLive = std::min(firstLive, item.position);
-    }
-    // The bytes of each fixed position, or those it refuses when fewer.
-    fixedBytesAt.assign(1, 0);
-    fixedBytesOthers.assign(positions, false);
+    std::vector<std::size_t> fixedAt;
     for (std::size_t i = 0; i < positions; ++i) {
+        Step& step = steps[i];
+        step.star = ((starBits[i / 64] >> (i % 64)) & 1) != 0;
+        step.rest = static_cast<std::uint16_t>(positions - i);
+        if (itemAt[i] >= 0)
+            continue;
+        // The bytes of a fixed position, or those it refuses when fewer.
+        FixedSet set;
+        set.begin = fixedBytes.size();
         int count = 0;
         for (int c = 0; c < 256; ++c)
             count += taken[i].bytes[c] ? 1 : 0;
-        const bool others = itemAt[i] < 0 && count > 128;
-        for (int c = 0; c < 256 && itemAt[i] < 0; ++c) {
-            if (taken[i].bytes[c] != others)
+        set.others = count > 128;
+        for (int c = 0; c < 256; ++c) {
+            if (taken[i].bytes[c] != set.others)
                 fixedBytes.push_back(static_cast<unsigned char>(c));
         }
-        fixedBytesOthers[i] = others;
-        fixedBytesAt.push_back(fixedBytes.size());
-        looseFirst = looseFirst || (itemAt[i] < 0 && i > firstLive);
+        set.end = fixedBytes.size();
+        step.source = static_cast<std::uint16_t>(fixedSets.size());
+        fixedSets.push_back(set);
+        fixedAt.push_back(i);
     }
+    // After the fixed sets: any byte, then each slot's letter.
+    const std::size_t anyByte = fixedSets.size();
+    sources.assign(anyByte + 1 + slotVar.size(), 0);
+    for (std::size_t i = 0; i < positions; ++i) {
+        if (itemAt[i] < 0)
+            continue;
+        Step& step = steps[i];
+        const VarItem& item = varItems[static_cast<std::size_t>(itemAt[i])];
+        if (item.slot < 0) {
+            // A test of a variable never captured: a fixed set of no byte.
+            step.source = static_cast<std::uint16_t>(sources.size());
+            sources.push_back(0);
+            continue;
+        }
+        const auto slot = static_cast<std::size_t>(item.slot);
+        step.slot = static_cast<std::uint8_t>(slot);
+        if (item.capture && !slotLive[slot]) {
+            step.source = static_cast<std::uint16_t>(anyByte);
+            continue;
+        }
+        // A test takes its own letter: the captures make it differ from
+        // the others' it refuses.
+        step.source = static_cast<std::uint16_t>(anyByte + 1 + slot);
+        if (item.capture) {
+            step.capture = true;
+            firstLive = std::min(firstLive, i);
+            const int later = std::min(slotTests[slot], kMaxLater);
+            step.later = static_cast<std::uint8_t>(later);
+            maxLater = std::max(maxLater, later);
+            for (int other : slotDiffers[slot])
+                step.differs |= static_cast<std::uint8_t>(1u << other);
+        }
+    }
+    // The loose way first when fixed bytes after a choice of letters may
+    // refuse the word for every choice.
+    for (std::size_t i : fixedAt)
+        looseFirst = looseFirst || i > firstLive;
+    maxLater = std::max(maxLater, std::min(static_cast<int>(apartNeed), kMaxLater));
 }
 
 bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
@@ -590,76 +632,16 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
     return fits;
 }
 
-template <SequenceProgram::Way way>
+template <bool choose>
 bool SequenceProgram::Follow(std::size_t from, std::uint64_t reached) {
     for (std::size_t i = from; i < positions; ++i) {
-        if (((starBits[i / 64] >> (i % 64)) & 1) != 0)
-            reached = reachable & ~((reached & (~reached + 1)) - 1);
-        const int index = itemAt[i];
-        std::uint64_t takes = 0;
-        if (index < 0) {
-            takes = positionMask[i];
-        } else {
-            const VarItem& item = varItems[static_cast<std::size_t>(index)];
-            if (item.slot < 0)
-                return false;  // a test of a variable never captured
-            const auto slot = static_cast<std::size_t>(item.slot);
-            if (way == Way::kLoose || (item.capture && !slotLive[slot])) {
-                takes = placesBefore;
-            } else if (way == Way::kAhead && values[slot] == kUnknown) {
-                // A letter still to choose: any byte but the known letters
-                // its tests refuse.
-                takes = placesBefore;
-                for (int other : item.others) {
-                    const int known = values[static_cast<std::size_t>(other)];
-                    if (known != kUnknown)
-                        takes &= ~placesOf[known];
-                }
-            } else if (item.capture && way == Way::kAhead) {
-                takes = placesOf[values[slot]];
-            } else if (item.capture) {
-                // Cut short when no choice of the letters still to choose
-                // can get the word through.
-                if (anyChosen && !Follow<Way::kAhead>(i, reached))
-                    return false;
-                // A way on for each letter that stands at a place reached and
-                // often enough from there on for the capture and its tests;
-                // the letters in the order they first stand there.
-                const std::uint64_t lowest = reached & (~reached + 1);
-                const std::uint64_t fromHere = ~(lowest - 1);
-                const int need = 1 + slotTests[slot];
-                const int placed = placedLetter[slot];
-                for (std::uint64_t at = reached & placesBefore; at != 0; at &= at - 1) {
-                    const auto place = static_cast<std::size_t>(std::countr_zero(at));
-                    const auto c = static_cast<unsigned char>(shortWord[place]);
-                    const std::uint64_t places = placesOf[c];
-                    if ((places & reached & ((std::uint64_t{1} << place) - 1)) != 0)
-                        continue;  // tried at an earlier place
-                    if ((placed != kUnknown && placed != c) || !HasBits(places & fromHere, need))
-                        continue;
-                    bool clash = false;
-                    for (int other : slotDiffers[slot])
-                        clash = clash || values[static_cast<std::size_t>(other)] == c;
-                    if (clash)
-                        continue;
-                    values[slot] = c;
-                    anyChosen = true;
-                    if (Follow<Way::kExact>(i + 1, (reached & places) << 1))
-                        return true;
-                }
-                values[slot] = kUnknown;
-                return false;
-            } else {
-                // Every capture a test reads stands in front of it: all known.
-                const int own = values[slot];
-                takes = own == kUnknown ? 0 : placesOf[own];
-                for (int other : item.others) {
-                    if (values[static_cast<std::size_t>(other)] == own)
-                        takes = 0;
-                }
-            }
-        }
-        reached = (reached & takes) << 1;
+        const Step& step = steps[i];
+        // A '*' in front: every place from the first one reached on.
+        const std::uint64_t starred = reachable & ~((reached & (~reached + 1)) - 1);
+        reached |= starred & (std::uint64_t{0} - step.star);
+        if (choose && step.capture)
+            return ChooseAt(i, reached);
+        reached = (reached & sources[step.source]) << 1;
         if (reached == 0)
             return false;
     }
@@ -668,53 +650,109 @@ bool SequenceProgram::Follow(std::size_t from, std::uint64_t reached) {
     return ((reached >> wordLength) & 1) != 0;
 }
 
+bool SequenceProgram::ChooseAt(std::size_t at, std::uint64_t reached) {
+    const Step& step = steps[at];
+    // Cut short when no choice of the letters still to choose gets the word
+    // through.
+    if (anyChosen && !Follow<false>(at, reached))
+        return false;
+    // A way on for each letter at a place reached from which the rest of the
+    // pattern still fits and after which the letter occurs as often as the
+    // tests need; in the order the letters first stand there.
+    if (wordLength < step.rest)
+        return false;
+    std::uint64_t candidates =
+        reached & laterPlaces[step.later] & ((std::uint64_t{2} << (wordLength - step.rest)) - 1);
+    for (int other = 0; other < kFollowSlots; ++other) {
+        if (((step.differs >> other) & 1) != 0 && letterOf[other] != kUnknown)
+            candidates &= ~placesOf[letterOf[other]];
+    }
+    const int placed = placedLetter[step.slot];
+    if (placed != kUnknown)
+        candidates &= placesOf[placed];
+    std::uint64_t& source = sources[step.source];
+    while (candidates != 0) {
+        const auto c = static_cast<unsigned char>(shortWord[std::countr_zero(candidates)]);
+        const std::uint64_t places = placesOf[c];
+        candidates &= ~places;
+        letterOf[step.slot] = c;
+        source = places;
+        anyChosen = anyChosen || placed == kUnknown;
+        if (Follow<true>(at + 1, (reached & places) << 1))
+            return true;
+    }
+    letterOf[step.slot] = placed;
+    source = placed == kUnknown ? placesBefore : placesOf[placed];
+    return false;
+}
+
 bool SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters) {
     const std::size_t n = text.size();
-    // Letters that must all differ need that many different letters, each
-    // often enough: counted as they reach that count.
-    std::size_t different = 0;
-    if (apartNeed > 0) {
-        // Counted when the letter occurs the last time before the count:
-        // its places so far hold exactly apartNeed - 1 bits.
-        const int before = static_cast<int>(apartNeed) - 1;
-        for (std::size_t p = 0; p < n; ++p) {
+    // From the end: the places of each byte, and the places after which the
+    // same byte occurs k more times (k up to what a capture's tests need).
+    if (maxLater <= 2) {
+        // The common counts in registers.
+        std::uint64_t once = 0;
+        std::uint64_t twice = 0;
+        for (std::size_t p = n; p-- > 0;) {
             std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
-            std::uint64_t seen = places;
-            for (int k = 1; k < before; ++k)
-                seen &= seen - 1;
-            different += (before == 0 ? seen == 0 : seen != 0 && (seen & (seen - 1)) == 0) ? 1 : 0;
+            const std::uint64_t after = places;
+            once |= static_cast<std::uint64_t>(after != 0) << p;
+            twice |= static_cast<std::uint64_t>((after & (after - 1)) != 0) << p;
+            places = after | (std::uint64_t{1} << p);
+        }
+        laterPlaces[1] = once;
+        laterPlaces[2] = twice;
+    } else {
+        std::fill(laterPlaces + 1, laterPlaces + 1 + maxLater, std::uint64_t{0});
+        for (std::size_t p = n; p-- > 0;) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
+            std::uint64_t after = places;
+            for (int k = 1; k <= maxLater; ++k) {
+                laterPlaces[k] |= static_cast<std::uint64_t>(after != 0) << p;
+                after &= after - 1;
+            }
             places |= std::uint64_t{1} << p;
         }
-    } else {
-        for (std::size_t p = 0; p < n; ++p)
-            placesOf[static_cast<unsigned char>(text[p])] |= std::uint64_t{1} << p;
     }
     shortWord = text;
     wordLength = n;
     placesBefore = (std::uint64_t{1} << n) - 1;
     reachable = placesBefore | (std::uint64_t{1} << n);
-    for (std::size_t i = 0; i < positions; ++i) {
-        const std::size_t begin = fixedBytesAt[i];
-        const std::size_t end = fixedBytesAt[i + 1];
+    laterPlaces[0] = placesBefore;
+    for (std::size_t f = 0; f < fixedSets.size(); ++f) {
+        const FixedSet& set = fixedSets[f];
         std::uint64_t mask = 0;
-        for (std::size_t k = begin; k < end; ++k)
+        for (std::size_t k = set.begin; k < set.end; ++k)
             mask |= placesOf[fixedBytes[k]];
-        positionMask[i] = fixedBytesOthers[i] ? placesBefore & ~mask : mask;
+        sources[f] = set.others ? placesBefore & ~mask : mask;
     }
-    // A letter known from its place in the word is the only choice.
+    sources[fixedSets.size()] = placesBefore;
+    // A letter known from its place in the word is the only choice; the
+    // others take any byte until chosen.
+    bool anyPlaced = false;
     for (std::size_t s = 0; s < slotVar.size(); ++s) {
         const std::size_t place = slotPlace[s];
-        placedLetter[s] = place == kNoPlace || n < positions
-                              ? kUnknown
-                              : static_cast<unsigned char>(
-                                    text[place < firstStar ? place : n - positions + place]);
+        int placed = kUnknown;
+        if (place != kNoPlace && n >= positions) {
+            placed =
+                static_cast<unsigned char>(text[place < firstStar ? place : n - positions + place]);
+            anyPlaced = true;
+        }
+        placedLetter[s] = placed;
+        letterOf[s] = placed;
+        sources[fixedSets.size() + 1 + s] = placed == kUnknown ? placesBefore : placesOf[placed];
     }
-    std::fill(values.begin(), values.end(), kUnknown);
-    bool fits = !looseFirst || Follow<Way::kLoose>(0, 1);
-    if (apartNeed > 0)
-        fits = fits && different >= order.size();
+    bool fits = !(looseFirst || anyPlaced) || Follow<false>(0, 1);
+    // Letters that must all differ need that many different letters, each
+    // often enough: one last place with apartNeed - 1 after it per letter.
+    if (fits && apartNeed > 0) {
+        fits = apartNeed < static_cast<std::uint32_t>(kMaxLater) &&
+               HasBits(laterPlaces[apartNeed - 1] & ~laterPlaces[apartNeed],
+                       static_cast<int>(order.size()));
+    }
     anyChosen = false;
-    fits = fits && Follow<Way::kExact>(0, 1);
+    fits = fits && Follow<true>(0, 1);
     if (fits && letters != nullptr) {
         present.clear();
         for (std::size_t p = 0; p < n; ++p) {
@@ -722,6 +760,8 @@ bool SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letter
             if ((placesOf[c] & ((std::uint64_t{1} << p) - 1)) == 0)
                 present.push_back(c);
         }
+        for (std::size_t s = 0; s < slotVar.size(); ++s)
+            values[s] = letterOf[s];
         ReportLetters(text, *letters);
     }
     for (std::size_t p = 0; p < n; ++p)

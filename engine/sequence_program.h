@@ -103,12 +103,12 @@ class SequenceProgram {
     bool Choose(std::size_t level, std::string_view word, bool check);
     // The way along the pattern: `reached` holds bit p when the positions
     // before `from` can take the word's first p bytes. Needs the per-word
-    // masks of MatchesShortWord; chooses the letter of each live capture.
-    // kExact chooses the letters; kLoose lets every variable take any byte;
-    // kAhead every variable whose letter is still to choose.
-    enum class Way { kExact, kLoose, kAhead };
-    template <Way way>
+    // masks of MatchesShortWord. `choose`: each live capture chooses its
+    // letter (ChooseAt); else a letter still to choose is any byte.
+    template <bool choose>
     bool Follow(std::size_t from, std::uint64_t reached);
+    // Follow's choice of the letter of the capture at position `at`.
+    bool ChooseAt(std::size_t at, std::uint64_t reached);
     bool MatchesShortWord(std::string_view text, MatchState* letters);
     void ReportLetters(std::string_view word, MatchState& letters);
 
@@ -152,30 +152,52 @@ class SequenceProgram {
     // each occurring at least this often.
     std::uint32_t apartNeed = 0;
     bool anyLive = false;
-    // Position -> index in varItems, or -1 for a position of fixed bytes.
-    std::vector<int> itemAt;
-    bool followable = false;  // few enough slots for Follow
-    bool needsEnd = false;    // a letter is known from its distance to the word's end
+    bool needsEnd = false;  // a letter is known from its distance to the word's end
 
     // Per word.
     std::vector<std::uint64_t> table;  // rows of the bytes in `present`
     std::vector<int> values;           // per slot: its letter, or kUnknown
     std::vector<unsigned char> present;
     std::uint32_t counts[256] = {};
-    // Per fixed position i: the bytes it takes, fixedBytes[fixedBytesAt[i]
-    // .. fixedBytesAt[i + 1]), or those it refuses when fixedBytesOthers[i].
+
+    // The way along the pattern (Follow), one step per position.
+    static constexpr int kFollowSlots = 8;
+    static constexpr int kMaxLater = 64;  // more than a word of under 64 bytes holds
+    struct Step {
+        bool star = false;         // a '*' in front
+        bool capture = false;      // of a letter a test reads
+        std::uint8_t slot = 0;     // of a capture or test
+        std::uint8_t later = 0;    // capture: how often its tests need the letter after it
+        std::uint8_t differs = 0;  // capture: bit o when its letter must differ from slot o's
+        std::uint16_t rest = 0;    // positions from this one to the end
+        std::uint16_t source = 0;  // the entry of `sources` with the places it takes
+    };
+    // The bytes a fixed position takes, fixedBytes[begin, end), or those it
+    // refuses when `others`.
+    struct FixedSet {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool others = false;
+    };
+    std::vector<Step> steps;
+    std::vector<FixedSet> fixedSets;
     std::vector<unsigned char> fixedBytes;
-    std::vector<std::size_t> fixedBytesAt;
-    std::vector<bool> fixedBytesOthers;
+    bool followable = false;  // few enough slots for Follow
     bool looseFirst = false;  // a fixed position follows a live capture
+    int maxLater = 0;         // the most of laterPlaces a word needs
 
     // Per word of under 64 bytes (n of them): bit p of placesOf[c] when
-    // byte p is c (all 0 between words); of positionMask[i] when fixed
-    // position i takes byte p. placesBefore holds bits 0..n-1, reachable
-    // 0..n.
+    // byte p is c (all 0 between words); of sources[f] when fixed set f takes
+    // byte p; of laterPlaces[k] when byte p occurs k more times after
+    // p (laterPlaces[0]: every place). placesBefore holds bits 0..n-1,
+    // reachable 0..n.
     std::uint64_t placesOf[256] = {};
-    std::vector<std::uint64_t> positionMask;
-    std::vector<int> placedLetter;  // slot -> the byte at its fixed place, or kUnknown
+    std::uint64_t laterPlaces[kMaxLater + 1] = {};
+    // Per step source: the fixed sets' places, then every place, then each
+    // slot's (its letter's places, every place while unknown).
+    std::vector<std::uint64_t> sources;
+    int placedLetter[kFollowSlots] = {};  // slot -> the byte at its fixed place, or kUnknown
+    int letterOf[kFollowSlots] = {};      // slot -> its byte chosen so far, or kUnknown
     std::uint64_t placesBefore = 0;
     std::uint64_t reachable = 0;
     std::size_t wordLength = 0;
