@@ -327,6 +327,10 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     for (std::size_t i : fixedAt)
         looseFirst = looseFirst || i > firstLive;
     maxLater = std::max(maxLater, std::min(static_cast<int>(apartNeed), kMaxLater));
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        if (slotPlace[s] != kNoPlace)
+            placedSlots.push_back(s);
+    }
 }
 
 bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
@@ -522,11 +526,9 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         return Run(looseTable.data(), word);
     }
     if (followable) {
-        std::size_t n = 0;
-        while (n < word.size() && n < 64 && !IsEndByte(word[n]))
-            ++n;
-        if (n < 64)
-            return MatchesShortWord(word.substr(0, n), letters);
+        const int fits = MatchesShortWord(word, letters);
+        if (fits >= 0)
+            return fits != 0;
     }
     if (!Run(looseTable.data(), word))
         return false;
@@ -663,57 +665,68 @@ bool SequenceProgram::ChooseAt(std::size_t at, std::uint64_t reached) {
         return false;
     std::uint64_t candidates =
         reached & laterPlaces[step.later] & ((std::uint64_t{2} << (wordLength - step.rest)) - 1);
-    for (int other = 0; other < kFollowSlots; ++other) {
-        if (((step.differs >> other) & 1) != 0 && letterOf[other] != kUnknown)
-            candidates &= ~placesOf[letterOf[other]];
-    }
+    for (unsigned others = step.differs; others != 0; others &= others - 1)
+        candidates &= ~knownPlaces[std::countr_zero(others)];
     const int placed = placedLetter[step.slot];
     if (placed != kUnknown)
         candidates &= placesOf[placed];
     std::uint64_t& source = sources[step.source];
+    std::uint64_t& known = knownPlaces[step.slot];
+    const std::uint64_t knownBefore = known;
     while (candidates != 0) {
         const auto c = static_cast<unsigned char>(shortWord[std::countr_zero(candidates)]);
         const std::uint64_t places = placesOf[c];
         candidates &= ~places;
         letterOf[step.slot] = c;
         source = places;
+        known = places;
         anyChosen = anyChosen || placed == kUnknown;
         if (Follow<true>(at + 1, (reached & places) << 1))
             return true;
     }
     letterOf[step.slot] = placed;
-    source = placed == kUnknown ? placesBefore : placesOf[placed];
+    known = knownBefore;
+    source = placed == kUnknown ? placesBefore : knownBefore;
     return false;
 }
 
-bool SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters) {
-    const std::size_t n = text.size();
-    // From the end: the places of each byte, and the places after which the
-    // same byte occurs k more times (k up to what a capture's tests need).
+int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters) {
+    // The places of each byte, and the places after which the same byte
+    // occurs k more times (k up to what a capture's tests need): a place
+    // gets one more each time its byte comes again.
+    const std::size_t limit = std::min<std::size_t>(text.size(), 64);
+    std::size_t n = 0;
+    std::uint64_t bit = 1;
     if (maxLater <= 2) {
         // The common counts in registers.
         std::uint64_t once = 0;
         std::uint64_t twice = 0;
-        for (std::size_t p = n; p-- > 0;) {
-            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
-            const std::uint64_t after = places;
-            once |= static_cast<std::uint64_t>(after != 0) << p;
-            twice |= static_cast<std::uint64_t>((after & (after - 1)) != 0) << p;
-            places = after | (std::uint64_t{1} << p);
+        for (; n < limit && !IsEndByte(text[n]); ++n, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[n])];
+            const std::uint64_t before = places;
+            twice |= before & once;
+            once |= before;
+            places = before | bit;
         }
         laterPlaces[1] = once;
         laterPlaces[2] = twice;
     } else {
         std::fill(laterPlaces + 1, laterPlaces + 1 + maxLater, std::uint64_t{0});
-        for (std::size_t p = n; p-- > 0;) {
-            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
-            std::uint64_t after = places;
-            for (int k = 1; k <= maxLater; ++k) {
-                laterPlaces[k] |= static_cast<std::uint64_t>(after != 0) << p;
-                after &= after - 1;
-            }
-            places |= std::uint64_t{1} << p;
+        for (; n < limit && !IsEndByte(text[n]); ++n, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[n])];
+            const std::uint64_t before = places;
+            for (int k = maxLater; k > 1; --k)
+                laterPlaces[k] |= before & laterPlaces[k - 1];
+            laterPlaces[1] |= before;
+            places = before | bit;
         }
+    }
+    text = text.substr(0, n);
+    if (n == 64) {
+        // Too long for a machine word of places: the other way.
+        for (std::size_t p = 0; p < n; ++p)
+            placesOf[static_cast<unsigned char>(text[p])] = 0;
+        return -1;
     }
     shortWord = text;
     wordLength = n;
@@ -730,27 +743,35 @@ bool SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letter
     sources[fixedSets.size()] = placesBefore;
     // A letter known from its place in the word is the only choice; the
     // others take any byte until chosen.
+    const std::size_t slots = slotVar.size();
+    for (std::size_t s = 0; s < slots; ++s) {
+        placedLetter[s] = kUnknown;
+        letterOf[s] = kUnknown;
+        knownPlaces[s] = 0;
+        sources[fixedSets.size() + 1 + s] = placesBefore;
+    }
     bool anyPlaced = false;
-    for (std::size_t s = 0; s < slotVar.size(); ++s) {
-        const std::size_t place = slotPlace[s];
-        int placed = kUnknown;
-        if (place != kNoPlace && n >= positions) {
-            placed =
+    if (n >= positions) {
+        for (std::size_t s : placedSlots) {
+            const std::size_t place = slotPlace[s];
+            const auto placed =
                 static_cast<unsigned char>(text[place < firstStar ? place : n - positions + place]);
+            placedLetter[s] = placed;
+            letterOf[s] = placed;
+            knownPlaces[s] = placesOf[placed];
+            sources[fixedSets.size() + 1 + s] = placesOf[placed];
             anyPlaced = true;
         }
-        placedLetter[s] = placed;
-        letterOf[s] = placed;
-        sources[fixedSets.size() + 1 + s] = placed == kUnknown ? placesBefore : placesOf[placed];
     }
-    bool fits = !(looseFirst || anyPlaced) || Follow<false>(0, 1);
     // Letters that must all differ need that many different letters, each
     // often enough: one last place with apartNeed - 1 after it per letter.
-    if (fits && apartNeed > 0) {
+    bool fits = true;
+    if (apartNeed > 0) {
         fits = apartNeed < static_cast<std::uint32_t>(kMaxLater) &&
                HasBits(laterPlaces[apartNeed - 1] & ~laterPlaces[apartNeed],
                        static_cast<int>(order.size()));
     }
+    fits = fits && (!(looseFirst || anyPlaced) || Follow<false>(0, 1));
     anyChosen = false;
     fits = fits && Follow<true>(0, 1);
     if (fits && letters != nullptr) {
@@ -766,7 +787,7 @@ bool SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letter
     }
     for (std::size_t p = 0; p < n; ++p)
         placesOf[static_cast<unsigned char>(text[p])] = 0;
-    return fits;
+    return fits ? 1 : 0;
 }
 
 void SequenceProgram::ReportLetters(std::string_view word, MatchState& letters) {

@@ -109,7 +109,9 @@ class SequenceProgram {
     bool Follow(std::size_t from, std::uint64_t reached);
     // Follow's choice of the letter of the capture at position `at`.
     bool ChooseAt(std::size_t at, std::uint64_t reached);
-    bool MatchesShortWord(std::string_view text, MatchState* letters);
+    // Matches by Follow for a word of under 64 bytes (1 or 0); -1 for a
+    // longer one.
+    int MatchesShortWord(std::string_view text, MatchState* letters);
     void ReportLetters(std::string_view word, MatchState& letters);
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
@@ -182,9 +184,10 @@ class SequenceProgram {
     std::vector<Step> steps;
     std::vector<FixedSet> fixedSets;
     std::vector<unsigned char> fixedBytes;
-    bool followable = false;  // few enough slots for Follow
-    bool looseFirst = false;  // a fixed position follows a live capture
-    int maxLater = 0;         // the most of laterPlaces a word needs
+    bool followable = false;               // few enough slots for Follow
+    bool looseFirst = false;               // a fixed position follows a live capture
+    int maxLater = 0;                      // the most of laterPlaces a word needs
+    std::vector<std::size_t> placedSlots;  // slots with a fixed place (slotPlace)
 
     // Per word of under 64 bytes (n of them): bit p of placesOf[c] when
     // byte p is c (all 0 between words); of sources[f] when fixed set f takes
@@ -198,6 +201,7 @@ class SequenceProgram {
     std::vector<std::uint64_t> sources;
     int placedLetter[kFollowSlots] = {};  // slot -> the byte at its fixed place, or kUnknown
     int letterOf[kFollowSlots] = {};      // slot -> its byte chosen so far, or kUnknown
+    std::uint64_t knownPlaces[kFollowSlots] = {};  // slot -> its letter's places, 0 while unknown
     std::uint64_t placesBefore = 0;
     std::uint64_t reachable = 0;
     std::size_t wordLength = 0;
