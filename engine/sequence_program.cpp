@@ -280,6 +280,7 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
         for (int c = 0; c < 256; ++c)
             count += taken[i].bytes[c] ? 1 : 0;
         set.others = count > 128;
+        fewBytesFixed = fewBytesFixed || count <= kFewBytes;
         for (int c = 0; c < 256; ++c) {
             if (taken[i].bytes[c] != set.others)
                 fixedBytes.push_back(static_cast<unsigned char>(c));
@@ -488,6 +489,17 @@ bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool chec
     return false;
 }
 
+bool SequenceProgram::MatchesAgain(std::string_view word, bool again) {
+    if (word.data() == againData && word == againWord)
+        return again;
+    const bool answer = Matches(word);
+    if (answer == again) {
+        againWord.assign(word);
+        againData = word.data();
+    }
+    return answer;
+}
+
 bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
     if (varItems.empty()) {
         if (!Run(plainTable.data(), word))
@@ -525,7 +537,10 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         }
         return Run(looseTable.data(), word);
     }
-    if (followable) {
+    if (followable && anyLive) {
+        // A fixed position of few bytes refuses most words in a few steps.
+        if (fewBytesFixed && !Run(looseTable.data(), word))
+            return false;
         const int fits = MatchesShortWord(word, letters);
         if (fits >= 0)
             return fits != 0;
@@ -771,7 +786,7 @@ int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters
                HasBits(laterPlaces[apartNeed - 1] & ~laterPlaces[apartNeed],
                        static_cast<int>(order.size()));
     }
-    fits = fits && (!(looseFirst || anyPlaced) || Follow<false>(0, 1));
+    fits = fits && (!((looseFirst && !fewBytesFixed) || anyPlaced) || Follow<false>(0, 1));
     anyChosen = false;
     fits = fits && Follow<true>(0, 1);
     if (fits && letters != nullptr) {

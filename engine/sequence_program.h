@@ -49,16 +49,10 @@ class SequenceProgram {
     // Matches without the letters, for a scan that asks twice for each word
     // it stops at: the last word whose answer was `again` is answered from
     // memory when it comes back (the same bytes at the same address).
-    bool MatchesAgain(std::string_view word, bool again) {
-        if (word.data() == againData && word == againWord)
-            return again;
-        const bool answer = Matches(word);
-        if (answer == again) {
-            againWord.assign(word);
-            againData = word.data();
-        }
-        return answer;
-    }
+    bool MatchesAgain(std::string_view word, bool again);
+    // Letters are chosen per word: a second question costs more than
+    // remembering the answer (MatchesAgain).
+    bool Chooses() const { return anyLive && !allFixed; }
 
     // No '&', '$' or '^' capture or test: every word costs one pass.
     bool Plain() const { return varItems.empty(); }
@@ -184,8 +178,11 @@ class SequenceProgram {
     std::vector<Step> steps;
     std::vector<FixedSet> fixedSets;
     std::vector<unsigned char> fixedBytes;
-    bool followable = false;               // few enough slots for Follow
-    bool looseFirst = false;               // a fixed position follows a live capture
+    bool followable = false;  // few enough slots for Follow
+    bool looseFirst = false;  // a fixed position follows a live capture
+    // A fixed position takes at most kFewBytes bytes: the loose run first.
+    static constexpr int kFewBytes = 32;
+    bool fewBytesFixed = false;
     int maxLater = 0;                      // the most of laterPlaces a word needs
     std::vector<std::size_t> placedSlots;  // slots with a fixed place (slotPlace)
 
@@ -220,7 +217,10 @@ class SequenceDecider {
     static constexpr bool kDecides = true;
 
     SequenceDecider(SequenceProgram& program, bool negated)
-        : program(&program), negated(negated), isShort(program.Short()) {}
+        : program(&program),
+          negated(negated),
+          isShort(program.Short()),
+          chooses(program.Chooses()) {}
     bool operator()(std::string_view word) const {
         if (isShort) {
             std::size_t end = 0;
@@ -229,7 +229,9 @@ class SequenceDecider {
             return program->MatchesShort(word, end) != negated;
         }
         // A word the scan stops at is asked for again.
-        return program->MatchesAgain(word, !negated) != negated;
+        if (chooses)
+            return program->MatchesAgain(word, !negated) != negated;
+        return program->Matches(word) != negated;
     }
     bool Padded(std::string_view word) const {
 #if defined(__SSE2__)
@@ -243,6 +245,7 @@ class SequenceDecider {
     SequenceProgram* program;
     bool negated;
     bool isShort;
+    bool chooses;
 };
 
 }  // namespace lexikorn
