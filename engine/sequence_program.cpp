@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace lexikorn {
 
@@ -17,6 +18,30 @@ bool HasBits(std::uint64_t bits, int need) {
     for (int k = 1; k < need && bits != 0; ++k)
         bits &= bits - 1;
     return bits != 0 || need <= 0;
+}
+
+// The bytes before the first end byte, at most 64; eight at a time while
+// eight are there.
+std::size_t ShortWordLength(std::string_view text) {
+    const std::size_t limit = std::min<std::size_t>(text.size(), 64);
+    std::size_t n = 0;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    for (; n + 8 <= limit; n += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + n, 8);
+        // High bit of a byte from 0x80 up, or below 0x20 (borrows from a
+        // lower byte only follow a byte that is flagged itself).
+        const std::uint64_t ends = (bytes | ((bytes - kOnes * 0x20) & ~bytes)) & kHigh;
+        if (ends != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+            break;
+        }
+    }
+    while (n < limit && !IsEndByte(text[n]))
+        ++n;
+    return n;
 }
 
 int VariableOf(char c, bool& capture) {
@@ -492,7 +517,11 @@ bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool chec
 bool SequenceProgram::MatchesAgain(std::string_view word, bool again) {
     if (word.data() == againData && word == againWord)
         return again;
-    const bool answer = Matches(word);
+    // The way of Matches without its other ways' set-up.
+    int fits = followable && !fewBytesFixed ? MatchesShortWord(word, nullptr) : -1;
+    if (fits < 0)
+        fits = Matches(word) ? 1 : 0;
+    const bool answer = fits != 0;
     if (answer == again) {
         againWord.assign(word);
         againData = word.data();
@@ -654,8 +683,8 @@ bool SequenceProgram::Follow(std::size_t from, std::uint64_t reached) {
     for (std::size_t i = from; i < positions; ++i) {
         const Step& step = steps[i];
         // A '*' in front: every place from the first one reached on.
-        const std::uint64_t starred = reachable & ~((reached & (~reached + 1)) - 1);
-        reached |= starred & (std::uint64_t{0} - step.star);
+        const std::uint64_t starred = reachable & (reached | (std::uint64_t{0} - reached));
+        reached = step.star ? starred : reached;
         if (choose && step.capture)
             return ChooseAt(i, reached);
         reached = (reached & sources[step.source]) << 1;
@@ -709,15 +738,25 @@ int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters
     // The places of each byte, and the places after which the same byte
     // occurs k more times (k up to what a capture's tests need): a place
     // gets one more each time its byte comes again.
-    const std::size_t limit = std::min<std::size_t>(text.size(), 64);
-    std::size_t n = 0;
+    const std::size_t n = ShortWordLength(text);
+    if (n == 64)
+        return -1;  // too long for a machine word of places: the other way
     std::uint64_t bit = 1;
-    if (maxLater <= 2) {
+    if (maxLater <= 1) {
+        std::uint64_t once = 0;
+        for (std::size_t p = 0; p < n; ++p, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
+            const std::uint64_t before = places;
+            once |= before;
+            places = before | bit;
+        }
+        laterPlaces[1] = once;
+    } else if (maxLater == 2) {
         // The common counts in registers.
         std::uint64_t once = 0;
         std::uint64_t twice = 0;
-        for (; n < limit && !IsEndByte(text[n]); ++n, bit <<= 1) {
-            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[n])];
+        for (std::size_t p = 0; p < n; ++p, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
             const std::uint64_t before = places;
             twice |= before & once;
             once |= before;
@@ -727,8 +766,8 @@ int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters
         laterPlaces[2] = twice;
     } else {
         std::fill(laterPlaces + 1, laterPlaces + 1 + maxLater, std::uint64_t{0});
-        for (; n < limit && !IsEndByte(text[n]); ++n, bit <<= 1) {
-            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[n])];
+        for (std::size_t p = 0; p < n; ++p, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
             const std::uint64_t before = places;
             for (int k = maxLater; k > 1; --k)
                 laterPlaces[k] |= before & laterPlaces[k - 1];
@@ -737,12 +776,6 @@ int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters
         }
     }
     text = text.substr(0, n);
-    if (n == 64) {
-        // Too long for a machine word of places: the other way.
-        for (std::size_t p = 0; p < n; ++p)
-            placesOf[static_cast<unsigned char>(text[p])] = 0;
-        return -1;
-    }
     shortWord = text;
     wordLength = n;
     placesBefore = (std::uint64_t{1} << n) - 1;
