@@ -741,6 +741,8 @@ int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters
     const std::size_t n = ShortWordLength(text);
     if (n == 64)
         return -1;  // too long for a machine word of places: the other way
+    if (n < positions)
+        return 0;  // every position takes a byte
     std::uint64_t bit = 1;
     if (maxLater <= 1) {
         std::uint64_t once = 0;
