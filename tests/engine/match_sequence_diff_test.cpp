@@ -537,6 +537,38 @@ TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
     EXPECT_GT(misses, 500);
 }
 
+// Words of 63 and 64 bytes and more, the last that the way along the
+// pattern takes and the first it leaves to the automaton, and end bytes in
+// every place of an eight-byte group: the fit turns on the word's last bytes.
+TEST(MatchSequenceDiffTest, VariablesOnWordsAroundSixtyFourBytes) {
+    const MatchContext context;
+    std::vector<std::string> words;
+    for (int length = 60; length <= 68; ++length) {
+        for (const char* tail : {"ABAB", "ABBA"}) {
+            const std::string word = std::string(static_cast<std::size_t>(length - 4), 'C') + tail;
+            words.push_back(word);
+            words.push_back(word + "\x01" + "ABAB");
+        }
+    }
+    for (int end = 0; end < 17; ++end) {
+        for (const char* endByte : {"\x01", "\x1F", "\x80", "\xC9", "\xFF"}) {
+            std::string word = "ABABCDCDABABCDCDAB";
+            word.insert(static_cast<std::size_t>(end), endByte);
+            words.push_back(word);
+        }
+    }
+    for (const char* entered : {"*&*$*&*$", "*&*$*&*$*", "-*&*$*&*$", "?*&*$*&*$ 64", "*&*&*C*"}) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
+        Compiled compiled(context, pattern);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(std::string(entered) + " / " + Printable(word));
+            ExpectAgreement(context, pattern, compiled, word);
+        }
+    }
+}
+
 // The scan asks again for the word it stopped at, at the same address; a
 // buffer filled anew may hold other bytes there.
 TEST(MatchSequenceDiffTest, AWordAskedAgainAtTheSameAddressIsReadAgain) {
