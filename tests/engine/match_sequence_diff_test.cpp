@@ -497,23 +497,23 @@ TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
     int matches = 0;
     int misses = 0;
     for (int round = 0; round < 400; ++round) {
-        std::vector<std::string> parts;
+        std::vector<std::string> pieces;
         const int stars = 6 + generator.Below(9);
         const int variables = 2 + generator.Below(5);
         const int plain = generator.Below(3);
         for (int k = 0; k < stars; ++k)
-            parts.emplace_back("*");
+            pieces.emplace_back("*");
         for (int k = 0; k < variables; ++k)
-            parts.emplace_back(1, "&$^"[generator.Below(round % 3 == 0 ? 2 : 3)]);
+            pieces.emplace_back(1, "&$^"[generator.Below(round % 3 == 0 ? 2 : 3)]);
         for (int k = 0; k < plain; ++k)
-            parts.emplace_back(extras[generator.Below(8)]);
-        for (std::size_t k = parts.size(); k > 1; --k)
-            std::swap(parts[k - 1],
-                      parts[static_cast<std::size_t>(generator.Below(static_cast<int>(k)))]);
+            pieces.emplace_back(extras[generator.Below(8)]);
+        for (std::size_t k = pieces.size(); k > 1; --k)
+            std::swap(pieces[k - 1],
+                      pieces[static_cast<std::size_t>(generator.Below(static_cast<int>(k)))]);
         std::string entered = generator.Below(6) == 0 ? "-" : "";
-        for (const std::string& part : parts) {
-            if (part != "*" || entered.empty() || entered.back() != '*')
-                entered += part;
+        for (const std::string& piece : pieces) {
+            if (piece != "*" || entered.empty() || entered.back() != '*')
+                entered += piece;
         }
         if (generator.Below(6) == 0)
             entered += " " + std::to_string(6 + generator.Below(12));
