@@ -1,6 +1,8 @@
 #include "sequence_program.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace lexikorn {
 
@@ -8,6 +10,38 @@ namespace {
 
 bool IsEndByte(char c) {
     return static_cast<signed char>(c) < 0x20;
+}
+
+// Whether `bits` holds at least `need` bits; without a popcount
+// instruction in the baseline target, for the one or two that count.
+bool HasBits(std::uint64_t bits, int need) {
+    for (int k = 1; k < need && bits != 0; ++k)
+        bits &= bits - 1;
+    return bits != 0 || need <= 0;
+}
+
+// The bytes before the first end byte, at most 64; eight at a time while
+// eight are there.
+std::size_t ShortWordLength(std::string_view text) {
+    const std::size_t limit = std::min<std::size_t>(text.size(), 64);
+    std::size_t n = 0;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    for (; n + 8 <= limit; n += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + n, 8);
+        // High bit of a byte from 0x80 up, or below 0x20 (borrows from a
+        // lower byte only follow a byte that is flagged itself).
+        const std::uint64_t ends = (bytes | ((bytes - kOnes * 0x20) & ~bytes)) & kHigh;
+        if (ends != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+            break;
+        }
+    }
+    while (n < limit && !IsEndByte(text[n]))
+        ++n;
+    return n;
 }
 
 int VariableOf(char c, bool& capture) {
@@ -246,6 +280,83 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
         }
     }
     table.assign(256 * words, 0);
+
+    // The steps of the way along the pattern, for at most kFollowSlots
+    // captures (one per variable in a normalised pattern).
+    followable = slotVar.size() <= static_cast<std::size_t>(kFollowSlots);
+    if (!followable)
+        return;
+    std::vector<int> itemAt(positions, -1);
+    for (std::size_t k = 0; k < varItems.size(); ++k)
+        itemAt[varItems[k].position] = static_cast<int>(k);
+    steps.assign(positions, Step{});
+    std::size_t firstLive = positions;
+    std::vector<std::size_t> fixedAt;
+    for (std::size_t i = 0; i < positions; ++i) {
+        Step& step = steps[i];
+        step.star = ((starBits[i / 64] >> (i % 64)) & 1) != 0;
+        step.rest = static_cast<std::uint16_t>(positions - i);
+        if (itemAt[i] >= 0)
+            continue;
+        // The bytes of a fixed position, or those it refuses when fewer.
+        FixedSet set;
+        set.begin = fixedBytes.size();
+        int count = 0;
+        for (int c = 0; c < 256; ++c)
+            count += taken[i].bytes[c] ? 1 : 0;
+        set.others = count > 128;
+        fewBytesFixed = fewBytesFixed || count <= kFewBytes;
+        for (int c = 0; c < 256; ++c) {
+            if (taken[i].bytes[c] != set.others)
+                fixedBytes.push_back(static_cast<unsigned char>(c));
+        }
+        set.end = fixedBytes.size();
+        step.source = static_cast<std::uint16_t>(fixedSets.size());
+        fixedSets.push_back(set);
+        fixedAt.push_back(i);
+    }
+    // After the fixed sets: any byte, then each slot's letter.
+    const std::size_t anyByte = fixedSets.size();
+    sources.assign(anyByte + 1 + slotVar.size(), 0);
+    for (std::size_t i = 0; i < positions; ++i) {
+        if (itemAt[i] < 0)
+            continue;
+        Step& step = steps[i];
+        const VarItem& item = varItems[static_cast<std::size_t>(itemAt[i])];
+        if (item.slot < 0) {
+            // A test of a variable never captured: a fixed set of no byte.
+            step.source = static_cast<std::uint16_t>(sources.size());
+            sources.push_back(0);
+            continue;
+        }
+        const auto slot = static_cast<std::size_t>(item.slot);
+        step.slot = static_cast<std::uint8_t>(slot);
+        if (item.capture && !slotLive[slot]) {
+            step.source = static_cast<std::uint16_t>(anyByte);
+            continue;
+        }
+        // A test takes its own letter: the captures make it differ from
+        // the others' it refuses.
+        step.source = static_cast<std::uint16_t>(anyByte + 1 + slot);
+        if (item.capture) {
+            step.capture = true;
+            firstLive = std::min(firstLive, i);
+            const int later = std::min(slotTests[slot], kMaxLater);
+            step.later = static_cast<std::uint8_t>(later);
+            maxLater = std::max(maxLater, later);
+            for (int other : slotDiffers[slot])
+                step.differs |= static_cast<std::uint8_t>(1u << other);
+        }
+    }
+    // The loose way first when fixed bytes after a choice of letters may
+    // refuse the word for every choice.
+    for (std::size_t i : fixedAt)
+        looseFirst = looseFirst || i > firstLive;
+    maxLater = std::max(maxLater, std::min(static_cast<int>(apartNeed), kMaxLater));
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        if (slotPlace[s] != kNoPlace)
+            placedSlots.push_back(s);
+    }
 }
 
 bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
@@ -403,6 +514,21 @@ bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool chec
     return false;
 }
 
+bool SequenceProgram::MatchesAgain(std::string_view word, bool again) {
+    if (word.data() == againData && word == againWord)
+        return again;
+    // The way of Matches without its other ways' set-up.
+    int fits = followable && !fewBytesFixed ? MatchesShortWord(word, nullptr) : -1;
+    if (fits < 0)
+        fits = Matches(word) ? 1 : 0;
+    const bool answer = fits != 0;
+    if (answer == again) {
+        againWord.assign(word);
+        againData = word.data();
+    }
+    return answer;
+}
+
 bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
     if (varItems.empty()) {
         if (!Run(plainTable.data(), word))
@@ -439,6 +565,14 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
             }
         }
         return Run(looseTable.data(), word);
+    }
+    if (followable && anyLive) {
+        // A fixed position of few bytes refuses most words in a few steps.
+        if (fewBytesFixed && !Run(looseTable.data(), word))
+            return false;
+        const int fits = MatchesShortWord(word, letters);
+        if (fits >= 0)
+            return fits != 0;
     }
     if (!Run(looseTable.data(), word))
         return false;
@@ -542,6 +676,168 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
     for (unsigned char c : present)
         counts[c] = 0;
     return fits;
+}
+
+template <bool choose>
+bool SequenceProgram::Follow(std::size_t from, std::uint64_t reached) {
+    for (std::size_t i = from; i < positions; ++i) {
+        const Step& step = steps[i];
+        // A '*' in front: every place from the first one reached on.
+        const std::uint64_t starred = reachable & (reached | (std::uint64_t{0} - reached));
+        reached = step.star ? starred : reached;
+        if (choose && step.capture)
+            return ChooseAt(i, reached);
+        reached = (reached & sources[step.source]) << 1;
+        if (reached == 0)
+            return false;
+    }
+    if (endsInStar)
+        return true;  // the final '*' takes the rest of the word
+    return ((reached >> wordLength) & 1) != 0;
+}
+
+bool SequenceProgram::ChooseAt(std::size_t at, std::uint64_t reached) {
+    const Step& step = steps[at];
+    // Cut short when no choice of the letters still to choose gets the word
+    // through.
+    if (anyChosen && !Follow<false>(at, reached))
+        return false;
+    // A way on for each letter at a place reached from which the rest of the
+    // pattern still fits and after which the letter occurs as often as the
+    // tests need; in the order the letters first stand there.
+    if (wordLength < step.rest)
+        return false;
+    std::uint64_t candidates =
+        reached & laterPlaces[step.later] & ((std::uint64_t{2} << (wordLength - step.rest)) - 1);
+    for (unsigned others = step.differs; others != 0; others &= others - 1)
+        candidates &= ~knownPlaces[std::countr_zero(others)];
+    const int placed = placedLetter[step.slot];
+    if (placed != kUnknown)
+        candidates &= placesOf[placed];
+    std::uint64_t& source = sources[step.source];
+    std::uint64_t& known = knownPlaces[step.slot];
+    const std::uint64_t knownBefore = known;
+    while (candidates != 0) {
+        const auto c = static_cast<unsigned char>(shortWord[std::countr_zero(candidates)]);
+        const std::uint64_t places = placesOf[c];
+        candidates &= ~places;
+        letterOf[step.slot] = c;
+        source = places;
+        known = places;
+        anyChosen = anyChosen || placed == kUnknown;
+        if (Follow<true>(at + 1, (reached & places) << 1))
+            return true;
+    }
+    letterOf[step.slot] = placed;
+    known = knownBefore;
+    source = placed == kUnknown ? placesBefore : knownBefore;
+    return false;
+}
+
+int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters) {
+    // The places of each byte, and the places after which the same byte
+    // occurs k more times (k up to what a capture's tests need): a place
+    // gets one more each time its byte comes again.
+    const std::size_t n = ShortWordLength(text);
+    if (n == 64)
+        return -1;  // too long for a machine word of places: the other way
+    if (n < positions)
+        return 0;  // every position takes a byte
+    std::uint64_t bit = 1;
+    if (maxLater <= 1) {
+        std::uint64_t once = 0;
+        for (std::size_t p = 0; p < n; ++p, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
+            const std::uint64_t before = places;
+            once |= before;
+            places = before | bit;
+        }
+        laterPlaces[1] = once;
+    } else if (maxLater == 2) {
+        // The common counts in registers.
+        std::uint64_t once = 0;
+        std::uint64_t twice = 0;
+        for (std::size_t p = 0; p < n; ++p, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
+            const std::uint64_t before = places;
+            twice |= before & once;
+            once |= before;
+            places = before | bit;
+        }
+        laterPlaces[1] = once;
+        laterPlaces[2] = twice;
+    } else {
+        std::fill(laterPlaces + 1, laterPlaces + 1 + maxLater, std::uint64_t{0});
+        for (std::size_t p = 0; p < n; ++p, bit <<= 1) {
+            std::uint64_t& places = placesOf[static_cast<unsigned char>(text[p])];
+            const std::uint64_t before = places;
+            for (int k = maxLater; k > 1; --k)
+                laterPlaces[k] |= before & laterPlaces[k - 1];
+            laterPlaces[1] |= before;
+            places = before | bit;
+        }
+    }
+    text = text.substr(0, n);
+    shortWord = text;
+    wordLength = n;
+    placesBefore = (std::uint64_t{1} << n) - 1;
+    reachable = placesBefore | (std::uint64_t{1} << n);
+    laterPlaces[0] = placesBefore;
+    for (std::size_t f = 0; f < fixedSets.size(); ++f) {
+        const FixedSet& set = fixedSets[f];
+        std::uint64_t mask = 0;
+        for (std::size_t k = set.begin; k < set.end; ++k)
+            mask |= placesOf[fixedBytes[k]];
+        sources[f] = set.others ? placesBefore & ~mask : mask;
+    }
+    sources[fixedSets.size()] = placesBefore;
+    // A letter known from its place in the word is the only choice; the
+    // others take any byte until chosen.
+    const std::size_t slots = slotVar.size();
+    for (std::size_t s = 0; s < slots; ++s) {
+        placedLetter[s] = kUnknown;
+        letterOf[s] = kUnknown;
+        knownPlaces[s] = 0;
+        sources[fixedSets.size() + 1 + s] = placesBefore;
+    }
+    bool anyPlaced = false;
+    if (n >= positions) {
+        for (std::size_t s : placedSlots) {
+            const std::size_t place = slotPlace[s];
+            const auto placed =
+                static_cast<unsigned char>(text[place < firstStar ? place : n - positions + place]);
+            placedLetter[s] = placed;
+            letterOf[s] = placed;
+            knownPlaces[s] = placesOf[placed];
+            sources[fixedSets.size() + 1 + s] = placesOf[placed];
+            anyPlaced = true;
+        }
+    }
+    // Letters that must all differ need that many different letters, each
+    // often enough: one last place with apartNeed - 1 after it per letter.
+    bool fits = true;
+    if (apartNeed > 0) {
+        fits = apartNeed < static_cast<std::uint32_t>(kMaxLater) &&
+               HasBits(laterPlaces[apartNeed - 1] & ~laterPlaces[apartNeed],
+                       static_cast<int>(order.size()));
+    }
+    fits = fits && (!((looseFirst && !fewBytesFixed) || anyPlaced) || Follow<false>(0, 1));
+    anyChosen = false;
+    fits = fits && Follow<true>(0, 1);
+    if (fits && letters != nullptr) {
+        present.clear();
+        for (std::size_t p = 0; p < n; ++p) {
+            const auto c = static_cast<unsigned char>(text[p]);
+            if ((placesOf[c] & ((std::uint64_t{1} << p) - 1)) == 0)
+                present.push_back(c);
+        }
+        for (std::size_t s = 0; s < slotVar.size(); ++s)
+            values[s] = letterOf[s];
+        ReportLetters(text, *letters);
+    }
+    for (std::size_t p = 0; p < n; ++p)
+        placesOf[static_cast<unsigned char>(text[p])] = 0;
+    return fits ? 1 : 0;
 }
 
 void SequenceProgram::ReportLetters(std::string_view word, MatchState& letters) {

@@ -13,10 +13,18 @@
 // end takes the letter standing there, the others one of the word's own
 // letters (often enough in the word for its tests). A choice is cut short as
 // soon as the automaton with the letters chosen so far refuses the word.
+//
+// A word of under 64 bytes is followed the other way round: along the
+// pattern, one bit per place in the word. A capture is where its letter gets
+// chosen, among those standing at the places reached, and every test comes
+// after its captures: the places reached before a capture are shared by all
+// its choices, and a choice costs the rest of the pattern, not a pass over the
+// word.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +45,14 @@ class SequenceProgram {
     // variable the pattern does not capture). Not for use by two threads at
     // once: it keeps scratch space.
     bool Matches(std::string_view word, MatchState* letters = nullptr);
+
+    // Matches without the letters, for a scan that asks twice for each word
+    // it stops at: the last word whose answer was `again` is answered from
+    // memory when it comes back (the same bytes at the same address).
+    bool MatchesAgain(std::string_view word, bool again);
+    // Letters are chosen per word: a second question costs more than
+    // remembering the answer (MatchesAgain).
+    bool Chooses() const { return anyLive && !allFixed; }
 
     // No '&', '$' or '^' capture or test: every word costs one pass.
     bool Plain() const { return varItems.empty(); }
@@ -79,6 +95,17 @@ class SequenceProgram {
     void FillTable(const std::vector<int>& values);
     bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
     bool Choose(std::size_t level, std::string_view word, bool check);
+    // The way along the pattern: `reached` holds bit p when the positions
+    // before `from` can take the word's first p bytes. Needs the per-word
+    // masks of MatchesShortWord. `choose`: each live capture chooses its
+    // letter (ChooseAt); else a letter still to choose is any byte.
+    template <bool choose>
+    bool Follow(std::size_t from, std::uint64_t reached);
+    // Follow's choice of the letter of the capture at position `at`.
+    bool ChooseAt(std::size_t at, std::uint64_t reached);
+    // Matches by Follow for a word of under 64 bytes (1 or 0); -1 for a
+    // longer one.
+    int MatchesShortWord(std::string_view text, MatchState* letters);
     void ReportLetters(std::string_view word, MatchState& letters);
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
@@ -128,6 +155,58 @@ class SequenceProgram {
     std::vector<int> values;           // per slot: its letter, or kUnknown
     std::vector<unsigned char> present;
     std::uint32_t counts[256] = {};
+
+    // The way along the pattern (Follow), one step per position.
+    static constexpr int kFollowSlots = 8;
+    static constexpr int kMaxLater = 64;  // more than a word of under 64 bytes holds
+    struct Step {
+        bool star = false;         // a '*' in front
+        bool capture = false;      // of a letter a test reads
+        std::uint8_t slot = 0;     // of a capture or test
+        std::uint8_t later = 0;    // capture: how often its tests need the letter after it
+        std::uint8_t differs = 0;  // capture: bit o when its letter must differ from slot o's
+        std::uint16_t rest = 0;    // positions from this one to the end
+        std::uint16_t source = 0;  // the entry of `sources` with the places it takes
+    };
+    // The bytes a fixed position takes, fixedBytes[begin, end), or those it
+    // refuses when `others`.
+    struct FixedSet {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool others = false;
+    };
+    std::vector<Step> steps;
+    std::vector<FixedSet> fixedSets;
+    std::vector<unsigned char> fixedBytes;
+    bool followable = false;  // few enough slots for Follow
+    bool looseFirst = false;  // a fixed position follows a live capture
+    // A fixed position takes at most kFewBytes bytes: the loose run first.
+    static constexpr int kFewBytes = 32;
+    bool fewBytesFixed = false;
+    int maxLater = 0;                      // the most of laterPlaces a word needs
+    std::vector<std::size_t> placedSlots;  // slots with a fixed place (slotPlace)
+
+    // Per word of under 64 bytes (n of them): bit p of placesOf[c] when
+    // byte p is c (all 0 between words); of sources[f] when fixed set f takes
+    // byte p; of laterPlaces[k] when byte p occurs k more times after
+    // p (laterPlaces[0]: every place). placesBefore holds bits 0..n-1,
+    // reachable 0..n.
+    std::uint64_t placesOf[256] = {};
+    std::uint64_t laterPlaces[kMaxLater + 1] = {};
+    // Per step source: the fixed sets' places, then every place, then each
+    // slot's (its letter's places, every place while unknown).
+    std::vector<std::uint64_t> sources;
+    int placedLetter[kFollowSlots] = {};  // slot -> the byte at its fixed place, or kUnknown
+    int letterOf[kFollowSlots] = {};      // slot -> its byte chosen so far, or kUnknown
+    std::uint64_t knownPlaces[kFollowSlots] = {};  // slot -> its letter's places, 0 while unknown
+    std::uint64_t placesBefore = 0;
+    std::uint64_t reachable = 0;
+    std::size_t wordLength = 0;
+    std::string_view shortWord;
+    bool anyChosen = false;
+
+    std::string againWord;
+    const char* againData = nullptr;
 };
 
 // The scan's quick test for a Sequence pattern (see match_clean.h): exact,
@@ -138,7 +217,10 @@ class SequenceDecider {
     static constexpr bool kDecides = true;
 
     SequenceDecider(SequenceProgram& program, bool negated)
-        : program(&program), negated(negated), isShort(program.Short()) {}
+        : program(&program),
+          negated(negated),
+          isShort(program.Short()),
+          chooses(program.Chooses()) {}
     bool operator()(std::string_view word) const {
         if (isShort) {
             std::size_t end = 0;
@@ -146,6 +228,9 @@ class SequenceDecider {
                 ++end;
             return program->MatchesShort(word, end) != negated;
         }
+        // A word the scan stops at is asked for again.
+        if (chooses)
+            return program->MatchesAgain(word, !negated) != negated;
         return program->Matches(word) != negated;
     }
     bool Padded(std::string_view word) const {
@@ -160,6 +245,7 @@ class SequenceDecider {
     SequenceProgram* program;
     bool negated;
     bool isShort;
+    bool chooses;
 };
 
 }  // namespace lexikorn

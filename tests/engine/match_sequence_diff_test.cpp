@@ -165,6 +165,8 @@ class Compiled {
         const std::string_view clean = word.substr(0, word.find('\0'));
         const SequenceDecider decider(program, negated);
         const bool answer = decider(clean);
+        // The scan asks again for each word it stops at.
+        EXPECT_EQ(decider(clean), answer) << ::testing::PrintToString(std::string(clean));
         // The way of the words under 32 bytes reads 32 bytes from the start.
         const std::string padded = std::string(clean) + std::string(32, 'E');
         EXPECT_EQ(decider.Padded(std::string_view(padded.data(), clean.size())), answer)
@@ -482,6 +484,122 @@ TEST(MatchSequenceDiffTest, VariablesThatMustDifferOnWordsOfFewRepeats) {
                          20261216, 400, "ABCDEFGHIJKLAABBCE \xC9", 3, 20, matches, misses);
     EXPECT_GT(matches, 500);
     EXPECT_GT(misses, 500);
+}
+
+// Random patterns of 6 to 14 stars around 2 to 6 variables, now and then a
+// letter, '?', a group, '@' or '/', a length or a negation, on words of few
+// letters that repeat: captures chosen at every depth, letters that must
+// differ or may not, and words on both sides of 64 bytes.
+TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
+    Generator generator(64064);
+    const MatchContext context;
+    const char* extras[] = {"A", "?", "[AB]", "{A}", "@", "/", "E", "B?"};
+    int matches = 0;
+    int misses = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> pieces;
+        const int stars = 6 + generator.Below(9);
+        const int variables = 2 + generator.Below(5);
+        const int plain = generator.Below(3);
+        for (int k = 0; k < stars; ++k)
+            pieces.emplace_back("*");
+        for (int k = 0; k < variables; ++k)
+            pieces.emplace_back(1, "&$^"[generator.Below(round % 3 == 0 ? 2 : 3)]);
+        for (int k = 0; k < plain; ++k)
+            pieces.emplace_back(extras[generator.Below(8)]);
+        for (std::size_t k = pieces.size(); k > 1; --k)
+            std::swap(pieces[k - 1],
+                      pieces[static_cast<std::size_t>(generator.Below(static_cast<int>(k)))]);
+        std::string entered = generator.Below(6) == 0 ? "-" : "";
+        for (const std::string& piece : pieces) {
+            if (piece != "*" || entered.empty() || entered.back() != '*')
+                entered += piece;
+        }
+        if (generator.Below(6) == 0)
+            entered += " " + std::to_string(6 + generator.Below(12));
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        Compiled compiled(context, pattern);
+        for (int i = 0; i < 16; ++i) {
+            std::string word;
+            const int length = i == 0 ? 60 + generator.Below(12) : generator.Below(22);
+            for (int k = 0; k < length; ++k) {
+                const int pick = generator.Below(40);
+                word += pick == 0 ? ' ' : pick == 1 ? '\xC9' : "AAABBBCCDE"[pick % 10];
+            }
+            SCOPED_TRACE(entered + " / " + Printable(word));
+            (ExpectAgreement(context, pattern, compiled, word) ? matches : misses)++;
+        }
+    }
+    EXPECT_GT(matches, 500);
+    EXPECT_GT(misses, 500);
+}
+
+// Words of 63 and 64 bytes and more, the last that the way along the
+// pattern takes and the first it leaves to the automaton, and end bytes in
+// every place of an eight-byte group: the fit turns on the word's last bytes.
+TEST(MatchSequenceDiffTest, VariablesOnWordsAroundSixtyFourBytes) {
+    const MatchContext context;
+    std::vector<std::string> words;
+    for (int length = 60; length <= 68; ++length) {
+        for (const char* tail : {"ABAB", "ABBA"}) {
+            const std::string word = std::string(static_cast<std::size_t>(length - 4), 'C') + tail;
+            words.push_back(word);
+            words.push_back(word + "\x01" + "ABAB");
+        }
+    }
+    for (int end = 0; end < 17; ++end) {
+        for (const char* endByte : {"\x01", "\x1F", "\x80", "\xC9", "\xFF"}) {
+            std::string word = "ABABCDCDABABCDCDAB";
+            word.insert(static_cast<std::size_t>(end), endByte);
+            words.push_back(word);
+        }
+    }
+    for (const char* entered : {"*&*$*&*$", "*&*$*&*$*", "-*&*$*&*$", "?*&*$*&*$ 64", "*&*&*C*"}) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
+        Compiled compiled(context, pattern);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(std::string(entered) + " / " + Printable(word));
+            ExpectAgreement(context, pattern, compiled, word);
+        }
+    }
+}
+
+// The scan asks again for the word it stopped at, at the same address; a
+// buffer filled anew may hold other bytes there.
+TEST(MatchSequenceDiffTest, AWordAskedAgainAtTheSameAddressIsReadAgain) {
+    struct Case {
+        const char* entered;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"*&*$*&*$*", "ABAB", "ABBA"},
+        {"*&*$*&*$*", "ABBA", "ABAB"},
+        {"-*&*&*", "ABCD", "ABCA"},
+        {"-*&*&*", "ABCA", "ABCD"},
+    };
+    const MatchContext context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entered) + " / " + c.first + " / " + c.second);
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        const bool negated = pattern.front() == '-';
+        SequenceProgram program(negated ? std::string_view(pattern).substr(1) : pattern, context);
+        const SequenceDecider decider(program, negated);
+        std::string buffer = c.first;
+        const std::string_view word(buffer.data(), buffer.size());
+        const bool first = Reference(context, pattern, c.first);
+        EXPECT_EQ(decider(word), first);
+        EXPECT_EQ(decider(word), first);
+        buffer.replace(0, buffer.size(), c.second);
+        EXPECT_EQ(decider(word), Reference(context, pattern, c.second));
+    }
 }
 
 // Patterns of more positions than one machine word holds (up to 299),
