@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -397,13 +398,8 @@ WordFileReader::~WordFileReader() {
 }
 
 bool WordFileReader::Open(const std::string& path) {
-    Close();
-    int error = 0;
-    std::int64_t fileSize = 0;
-    const int fd = OpenRegularFile(path, fileSize, error);
-    if (fd < 0)
-        return false;
-    return Start(fd, 0, fileSize);
+    constexpr std::int64_t kWholeFile = std::numeric_limits<std::int64_t>::max();
+    return OpenStretch(path, 0, kWholeFile, kWholeFile);
 }
 
 bool WordFileReader::OpenStretch(const std::string& path, std::int64_t from, std::int64_t to,
