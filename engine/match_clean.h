@@ -38,8 +38,9 @@ void MatchStackClean(MatchState& state, std::string_view word, std::string_view 
 //
 // operator() reads the word only. Padded gives the same answer (Product's may
 // let more words through) but tests a word of fewer than 32 bytes in one go,
-// without a loop over its letters: it reads the 32 bytes from word.data(),
-// which must be readable, as they are for the words of a WordFileReader.
+// without a loop over its letters: it reads the 32 bytes from word.data()
+// and the 32 after the word's end, which must be readable, as they are for
+// the words of a WordFileReader.
 
 namespace prefilter {
 
@@ -159,6 +160,142 @@ inline __m128i FirstLanes(std::size_t n, int offset) {
     const __m128i positions = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
                                             _mm_set1_epi16(static_cast<short>(offset)));
     return _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(n)), positions);
+}
+
+// 32 bytes of all ones, then 32 of zeros: a mask of the first n bytes is one
+// load from it, where a compare with the positions would be three operations.
+alignas(64) inline constexpr std::array<char, 64> kOnesThenZeros = [] {
+    std::array<char, 64> bytes{};
+    for (std::size_t i = 0; i < 32; ++i)
+        bytes[i] = static_cast<char>(0xFF);
+    return bytes;
+}();
+
+// All ones in the first n bytes (n from -16 to 32; none for n <= 0).
+inline __m128i OnesInFirst(std::ptrdiff_t n) {
+    return Load16(kOnesThenZeros.data() + (32 - n));
+}
+
+// Adds to each byte of `later` whether the byte kShift places further on in
+// `letters` (zeros shifted in) is the same.
+template <int kShift>
+__m128i AddCopiesAt(__m128i letters, __m128i later) {
+    return _mm_sub_epi8(later, _mm_cmpeq_epi8(letters, _mm_srli_si128(letters, kShift)));
+}
+
+// The profile helpers below are always inlined: left out of line, as GCC
+// chose to, each call put the registers on the stack and back, which cost
+// more than the compares.
+
+// Each byte's copies among the bytes after it, in a word of `end` bytes (at
+// most 16) whose bytes from `end` on are 0 and before it are not; those
+// from `end` on count each other. A compare for each shift up to the end,
+// entered at the word's length, which in a word list rarely changes from
+// one word to the next.
+[[gnu::always_inline]] inline __m128i LaterCopiesUpTo16(__m128i letters, std::size_t end) {
+    __m128i later = _mm_setzero_si128();
+    switch (end) {
+        case 16:
+            later = AddCopiesAt<15>(letters, later);
+            [[fallthrough]];
+        case 15:
+            later = AddCopiesAt<14>(letters, later);
+            [[fallthrough]];
+        case 14:
+            later = AddCopiesAt<13>(letters, later);
+            [[fallthrough]];
+        case 13:
+            later = AddCopiesAt<12>(letters, later);
+            [[fallthrough]];
+        case 12:
+            later = AddCopiesAt<11>(letters, later);
+            [[fallthrough]];
+        case 11:
+            later = AddCopiesAt<10>(letters, later);
+            [[fallthrough]];
+        case 10:
+            later = AddCopiesAt<9>(letters, later);
+            [[fallthrough]];
+        case 9:
+            later = AddCopiesAt<8>(letters, later);
+            [[fallthrough]];
+        case 8:
+            later = AddCopiesAt<7>(letters, later);
+            [[fallthrough]];
+        case 7:
+            later = AddCopiesAt<6>(letters, later);
+            [[fallthrough]];
+        case 6:
+            later = AddCopiesAt<5>(letters, later);
+            [[fallthrough]];
+        case 5:
+            later = AddCopiesAt<4>(letters, later);
+            [[fallthrough]];
+        case 4:
+            later = AddCopiesAt<3>(letters, later);
+            [[fallthrough]];
+        case 3:
+            later = AddCopiesAt<2>(letters, later);
+            [[fallthrough]];
+        case 2:
+            later = AddCopiesAt<1>(letters, later);
+            [[fallthrough]];
+        default:
+            break;
+    }
+    return later;
+}
+
+// For each of the first `end` bytes of a word (end under 32, none of them
+// 0): how many of the bytes after it, up to `end`, are the same byte; 0xFF
+// from `end` on. A letter that occurs c times holds 0, 1, ..., c - 1 at its
+// c places, so the places that hold d - 1 are as many as the letters that
+// occur at least d times: a letter profile without a table in memory and
+// without a broadcast of each letter. Within a half, the half is compared
+// with itself shifted in the register, its bytes past `end` zeroed; the
+// first half of a longer word is compared with the word read from one place
+// further on, masked to the bytes before `end`. Reads the 32 bytes after
+// at[end - 1], as well as the 32 from `at`.
+[[gnu::always_inline]] inline Block LaterCopies(const char* at, const Block& word,
+                                                std::size_t end) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto size = static_cast<std::ptrdiff_t>(end);
+    Block later(word);
+    if (end <= 16) {
+        // The zeros past the end count each other: they are set to 0xFF
+        // after.
+        const __m128i past = _mm_cmpeq_epi8(OnesInFirst(size), zero);
+        later.low = _mm_or_si128(LaterCopiesUpTo16(_mm_andnot_si128(past, word.low), end), past);
+        later.high = _mm_cmpeq_epi8(zero, zero);
+        return later;
+    }
+    const __m128i past = _mm_cmpeq_epi8(OnesInFirst(size - 16), zero);
+    later.high = _mm_or_si128(LaterCopiesUpTo16(_mm_andnot_si128(past, word.high), end - 16), past);
+    __m128i low = zero;
+    for (std::ptrdiff_t r = 1; r < size; ++r) {
+        const __m128i same = _mm_cmpeq_epi8(word.low, Load16(at + r));
+        low = _mm_sub_epi8(low, _mm_and_si128(same, OnesInFirst(size - r)));
+    }
+    later.low = low;
+    return later;
+}
+
+// From LaterCopies: how many letters occur exactly d times, given d - 1 and
+// d in every byte of `below` and `at`.
+[[gnu::always_inline]] inline std::size_t LettersOccurring(const Block& later, __m128i below,
+                                                           __m128i at) {
+    // Byte j: 1, one more where it holds d - 1, one less where it holds d;
+    // never below zero, so that one sum of absolute values adds them all.
+    const __m128i one = _mm_set1_epi8(1);
+    auto part = [&](__m128i copies) {
+        return _mm_add_epi8(_mm_sub_epi8(one, _mm_cmpeq_epi8(copies, below)),
+                            _mm_cmpeq_epi8(copies, at));
+    };
+    const __m128i sums =
+        _mm_sad_epu8(_mm_add_epi8(part(later.low), part(later.high)), _mm_setzero_si128());
+    const auto total = static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                       static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    return total - 32;
 }
 #endif
 
@@ -582,31 +719,18 @@ class FrequencyPrefilter {
         if (word.size() < 32 && !never) {
             const prefilter::Block block(word.data());
             const std::size_t end = prefilter::EndOfShortWord(word);
+            // Fewer letters than the digits' sum cannot use up the digits.
             if (!star && end != sum)
-                return InOrder(word);
-            // Byte j: how often the letter at j occurs (0 past the end),
-            // counted in registers, without a table in memory.
-            __m128i low = _mm_setzero_si128();
-            __m128i high = _mm_setzero_si128();
-            for (std::size_t i = 0; i < end; ++i) {
-                const __m128i letter = _mm_set1_epi8(word[i]);
-                low = _mm_sub_epi8(low, _mm_cmpeq_epi8(block.low, letter));
-                high = _mm_sub_epi8(high, _mm_cmpeq_epi8(block.high, letter));
-            }
-            low = _mm_and_si128(low, prefilter::FirstBytes(end, 0));
-            high = _mm_and_si128(high, prefilter::FirstBytes(end, 16));
+                return end > sum && InOrder(word);
+            const prefilter::Block later = prefilter::LaterCopies(word.data(), block, end);
             // Without '*' and with the length of the digits' sum, the needed
             // counts, met exactly, take up every position: no other count
             // needs a look.
-            const __m128i one = _mm_set1_epi8(1);
             for (std::size_t k = 0; k < checkCount; ++k) {
-                const __m128i d = _mm_set1_epi8(static_cast<char>(checks[k].count));
-                const __m128i hits = _mm_add_epi8(_mm_and_si128(_mm_cmpeq_epi8(low, d), one),
-                                                  _mm_and_si128(_mm_cmpeq_epi8(high, d), one));
-                const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
-                const auto positions = static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                                       static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-                if (star ? positions < checks[k].positions : positions != checks[k].positions)
+                const std::size_t letters =
+                    prefilter::LettersOccurring(later, prefilter::Load16(checks[k].below.data()),
+                                                prefilter::Load16(checks[k].at.data()));
+                if (star ? letters < checks[k].letters : letters != checks[k].letters)
                     return false;
             }
             return true;
@@ -641,10 +765,12 @@ class FrequencyPrefilter {
     std::string_view pattern;         // points into the pattern, which outlives the test
     std::array<Profile, 11> steps{};  // by a letter's count: its lane's 1
     Profile needs{};                  // the digits' profile, times d
-    // The counts d that some digit asks for, with d times their number.
+    // The counts d that some digit asks for, with the number of digits d;
+    // d - 1 and d in every byte of `below` and `at`.
     struct Check {
-        std::size_t count = 0;
-        std::size_t positions = 0;
+        std::size_t letters = 0;
+        std::array<char, 16> below{};
+        std::array<char, 16> at{};
     };
     std::array<Check, 9> checks{};
     std::size_t checkCount = 0;

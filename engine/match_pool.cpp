@@ -340,8 +340,12 @@ FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(patte
         needs[lane / 4] += d * needed[d] * one;
     }
     for (std::size_t d = 1; d <= 9; ++d) {
-        if (needed[d] > 0)
-            checks[checkCount++] = {d, d * needed[d]};
+        if (needed[d] == 0)
+            continue;
+        Check& check = checks[checkCount++];
+        check.letters = needed[d];
+        check.below.fill(static_cast<char>(d - 1));
+        check.at.fill(static_cast<char>(d));
     }
 }
 

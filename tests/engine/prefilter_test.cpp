@@ -128,6 +128,10 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         {SearchType::Frequency, "9", true},
         {SearchType::Frequency, "1111111111111*", true},
         {SearchType::Frequency, "4321*", true},
+        {SearchType::Frequency, "3*", true},
+        {SearchType::Frequency, "22*", true},
+        {SearchType::Frequency, "321*", true},
+        {SearchType::Frequency, "1*", true},
         {SearchType::Subset, "ONDERWIJSINSTELLING", true},
         {SearchType::Subset, "AEILNRST", true},
         {SearchType::Subset, "EEE", true},
@@ -197,6 +201,58 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
             default:
                 FAIL();
         }
+    }
+}
+
+// Words of every length up to 40 bytes whose letters occur as often as a
+// random profile says, shuffled: all different, one to four or one to twelve
+// times each, some with an end byte (a control or high byte) or a blank put
+// in. The short-word profile is counted in one register up to 16 bytes and
+// in two up to 31, so each length on both sides of those and each count up
+// to and past nine must meet it.
+std::vector<std::string> ProfileWords(std::uint32_t seed) {
+    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-.!";
+    std::mt19937 random(seed);
+    std::vector<std::string> words;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (int i = 0; i < 160; ++i) {
+            const int kind = i % 4;
+            std::string word;
+            std::size_t letter = random() % letters.size();
+            while (word.size() < length) {
+                const std::size_t most = kind == 0 ? 1 : kind == 1 ? 12 : 4;
+                const std::size_t copies =
+                    std::min<std::size_t>(length - word.size(), 1 + random() % most);
+                word.append(copies, letters[letter]);
+                // The last kind meets its letters again, adding up their counts.
+                letter = (letter + (kind == 3 ? random() % 3 : 1)) % letters.size();
+            }
+            std::shuffle(word.begin(), word.end(), random);
+            if (i % 5 == 4 && !word.empty())
+                word[random() % word.size()] = "\x80\t\x01\xC9 "[random() % 5];
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+TEST(PrefilterTest, FrequencyAnswersAsTheMatcherForEveryProfile) {
+    const std::vector<std::string> words = ProfileWords(2718);
+    for (const char* pattern :
+         {"5*", "2*", "3*", "1*", "9*", "22*", "321*", "2211*", "55*", "1111111111*", "2211", "9",
+          "11", "111111111111111", "44", "3102", "4321", "*", "111111111111111111111111111111"}) {
+        SCOPED_TRACE(pattern);
+        const FrequencyPrefilter prefilter(pattern);
+        int matched = 0;
+        for (const std::string& word : words) {
+            SCOPED_TRACE(::testing::PrintToString(word));
+            const bool expected = Matches(SearchType::Frequency, pattern, 0, word);
+            matched += expected ? 1 : 0;
+            const PaddedWord padded(word);
+            EXPECT_EQ(prefilter(padded.view), expected);
+            EXPECT_EQ(prefilter.Padded(padded.view), expected);
+        }
+        EXPECT_GT(matched, 0);
     }
 }
 
