@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -377,9 +378,11 @@ class StackPrefilter {
 };
 
 // Anagram: the word holds every letter in front of the '-' as often as the
-// pattern does. Counted side by side in the bytes of two 64-bit words, one
-// table look-up per letter; a pattern of more than sixteen different letters
-// and a word of 128 bytes or more are let through to the matcher.
+// pattern does. A word under 32 bytes is looked at in registers, one compare
+// per different letter, for patterns of up to sixteen of them; longer words
+// are counted side by side in the bytes of two 64-bit words, one table
+// look-up per letter. A pattern of more than sixteen different letters and a
+// word of 128 bytes or more are let through to the matcher.
 class AnagramPrefilter {
   public:
     static constexpr bool kDecides = false;
@@ -408,44 +411,44 @@ class AnagramPrefilter {
             if (word.size() < requiredLetters)
                 return false;
             const prefilter::Block block(word.data());
-            // Byte j gets bit i when it is letter i; or-ed over the word,
-            // every letter's bit must be there.
-            if (Seen(block, word.size()) != prefilter::FirstBits(letters.count))
-                return false;
-            if (!repeated)
-                return true;
-            // The letters needed more than once, counted (the machine may
-            // lack a bit count): at least needs[i] bits.
-            const unsigned inWord = prefilter::FirstBits(word.size());
-            for (std::size_t i = 0; i < letters.count; ++i) {
-                if (needs[i] < 2)
-                    continue;
-                const __m128i row = prefilter::Load16(letters.rows[i].data());
-                unsigned left = prefilter::Bits(_mm_cmpeq_epi8(block.low, row),
-                                                _mm_cmpeq_epi8(block.high, row)) &
-                                inWord;
-                for (unsigned k = 1; k < needs[i]; ++k)
-                    left &= left - 1;
-                if (left == 0)
-                    return false;
+            // A few letters are cheaper to count one by one than to find
+            // with the bits of all of them or-ed over the word.
+            if (letters.count <= 3) {
+                bool fits = true;
+                for (std::size_t i = 0; i < letters.count; ++i) {
+                    unsigned copies = Copies(block, i, word.size());
+                    for (unsigned k = 1; k < needs[i]; ++k)
+                        copies &= copies - 1;
+                    fits = fits && copies != 0;
+                }
+                return fits;
             }
-            return true;
+            return HoldsManyLetters(block, word.size());
         }
 #endif
         return (*this)(word);
     }
 
-    // For a word that passed: when the pattern has at most eight different
-    // letters in front of its '-', and the word fewer than 300 bytes, fills
-    // `state` as MatchCleanWord would and returns true; otherwise returns
-    // false and leaves `state` alone. Each letter in front of the '-' takes
-    // the first unused copy in the word; the left-over letters (0x21 to 0x7F)
-    // are collected in the same pass, with the counts still to take in the
-    // lanes of one register. After a '-', no byte of the pattern may be left.
-    bool Match(MatchState& state, std::string_view word) const {
+    // LeftOver's answers besides the number of left-over letters.
+    static constexpr std::ptrdiff_t kNoMatch = -1;
+    static constexpr std::ptrdiff_t kUndecided = -2;
+
+    // When the pattern has at most eight different letters in front of its
+    // '-', and the word fewer than 300 bytes: the word's left-over letters
+    // (0x21 to 0x7F, in their order), as MatchCleanWord leaves them in
+    // restLetters, written to `rest` (room for 300 bytes) and their number
+    // returned; kNoMatch when the matcher would not match. Otherwise
+    // kUndecided, with `rest` untouched. Each letter in front of the '-'
+    // takes the first unused copy in the word; after a '-', no byte of the
+    // pattern may be left. Reads a word under 32 bytes as Padded does.
+    std::ptrdiff_t LeftOver(std::string_view word, char* rest) const {
         if (!direct || word.size() >= 300)
-            return false;
-        char rest[300];
+            return kUndecided;
+#if defined(__SSE2__)
+        if (word.size() < 32)
+            return LeftOverShort(word, rest);
+#endif
+        // The counts still to take in the lanes of one register.
         std::size_t restSize = 0;
         std::uint64_t left = lowNeeds;
         bool leftOver = false;  // a byte of a pattern with '-' is not taken
@@ -458,19 +461,30 @@ class AnagramPrefilter {
             rest[restSize] = c;
             restSize += !take && byte - 0x21u < 0x5Fu ? 1 : 0;
         }
-        const bool fits = left == 0 && !leftOver;
-        state.matched = fits ? 1 : 0;
+        return left == 0 && !leftOver ? static_cast<std::ptrdiff_t>(restSize) : kNoMatch;
+    }
+
+    // For a word that passed: where LeftOver decides, fills `state` as
+    // MatchCleanWord would (matched, letters 0, restLetters) and returns
+    // true; otherwise returns false and leaves `state` alone.
+    bool Match(MatchState& state, std::string_view word) const {
+        const std::ptrdiff_t restSize = LeftOver(word, state.restLetters.Buffer());
+        if (restSize == kUndecided)
+            return false;
+        state.matched = restSize >= 0 ? 1 : 0;
         state.ampLetter = 0;
         state.dollarLetter = 0;
         state.caretLetter = 0;
-        state.restLetters.Clear();
-        if (fits)
-            state.restLetters.Append(std::string_view(rest, restSize));
+        state.restLetters.Resize(restSize >= 0 ? static_cast<std::size_t>(restSize) : 0);
         return true;
     }
 
   private:
 #if defined(__SSE2__)
+    // Padded for four to eight letters, out of line so that the test of
+    // fewer letters stays small enough to be inlined in the scan.
+    bool HoldsManyLetters(const prefilter::Block& block, std::size_t size) const;
+
     // Bit i when letter i is among the first `size` bytes of the block. The
     // rows after the letters repeat the first (ByteList), whose bit is set
     // again.
@@ -485,9 +499,10 @@ class AnagramPrefilter {
             if constexpr (kBothHalves)
                 high = _mm_or_si128(high, _mm_and_si128(_mm_cmpeq_epi8(block.high, row), bit));
         }
-        __m128i seen = _mm_and_si128(low, prefilter::FirstBytes(size, 0));
+        const auto end = static_cast<std::ptrdiff_t>(size);
+        __m128i seen = _mm_and_si128(low, prefilter::OnesInFirst(end));
         if constexpr (kBothHalves)
-            seen = _mm_or_si128(seen, _mm_and_si128(high, prefilter::FirstBytes(size, 16)));
+            seen = _mm_or_si128(seen, _mm_and_si128(high, prefilter::OnesInFirst(end - 16)));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
@@ -495,7 +510,8 @@ class AnagramPrefilter {
         return static_cast<unsigned>(_mm_cvtsi128_si32(seen)) & 0xFFu;
     }
 
-    // SeenLetters for the word's size and the number of letters.
+    // SeenLetters for the word's size and the number of letters (four to
+    // eight).
     unsigned Seen(const prefilter::Block& block, std::size_t size) const {
         if (size <= 16) {
             return letters.count <= 4 ? SeenLetters<4, false>(block, size)
@@ -503,6 +519,74 @@ class AnagramPrefilter {
         }
         return letters.count <= 4 ? SeenLetters<4, true>(block, size)
                                   : SeenLetters<8, true>(block, size);
+    }
+
+    // Bit j when byte j of the block, among its first `size` (under 32), is
+    // letter i.
+    unsigned Copies(const prefilter::Block& block, std::size_t i, std::size_t size) const {
+        const __m128i row = prefilter::Load16(letters.rows[i].data());
+        unsigned copies = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.low, row)));
+        if (size > 16)
+            copies |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.high, row)))
+                      << 16;
+        return copies & prefilter::FirstBits(size);
+    }
+
+    // Whether the first `size` bytes of the block (size under 32, at least
+    // requiredLetters) hold each letter as often as needed; `taken` gets the
+    // bit of each letter's first copies, as many as needed.
+    bool TakeShort(const prefilter::Block& block, std::size_t size, unsigned& taken) const {
+        bool fits = true;
+        taken = 0;
+        for (std::size_t i = 0; i < letters.count; ++i) {
+            const unsigned copies = Copies(block, i, size);
+            unsigned left = copies;
+            for (unsigned k = 0; k < needs[i]; ++k) {
+                fits = fits && left != 0;
+                left &= left - 1;
+            }
+            taken |= copies ^ left;
+        }
+        return fits;
+    }
+
+    std::ptrdiff_t LeftOverShort(std::string_view word, char* rest) const {
+        const std::size_t size = word.size();
+        if (size < requiredLetters)
+            return kNoMatch;
+        const prefilter::Block block(word.data());
+        unsigned taken = 0;
+        if (!TakeShort(block, size, taken))
+            return kNoMatch;
+        const unsigned kept = prefilter::FirstBits(size) & ~taken;
+        if (dash) {
+            unsigned patternBytes = 0;
+            if (patternBytesList.fits) {
+                patternBytes = prefilter::MemberBits(block, patternBytesList, size) & kept;
+            } else {
+                for (unsigned at = kept; at != 0; at &= at - 1)
+                    patternBytes |= excluded[static_cast<unsigned char>(
+                        word[static_cast<std::size_t>(std::countr_zero(at))])];
+            }
+            if (patternBytes != 0)
+                return kNoMatch;
+        }
+        // The word less the taken bytes and the bytes that are no letters,
+        // copied 32 bytes at a time between the bytes left out.
+        const __m128i blank = _mm_set1_epi8(0x20);
+        const unsigned letterBits =
+            prefilter::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
+        std::size_t restSize = 0;
+        std::size_t from = 0;
+        for (unsigned out = prefilter::FirstBits(size) & ~(kept & letterBits); out != 0;
+             out &= out - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(out));
+            std::memcpy(rest + restSize, word.data() + from, 32);
+            restSize += at - from;
+            from = at + 1;
+        }
+        std::memcpy(rest + restSize, word.data() + from, 32);
+        return static_cast<std::ptrdiff_t>(restSize + (size - from));
     }
 #endif
 
@@ -512,10 +596,12 @@ class AnagramPrefilter {
     std::uint64_t highNeeds = 0;
     std::size_t requiredLetters = 0;
     bool counted = false;
-    bool repeated = false;             // some letter is needed more than once
-    bool direct = false;               // Match may decide
-    std::array<bool, 256> excluded{};  // a byte of a pattern with '-'
-    prefilter::ByteList letters;       // the different letters in front of the '-'
+    bool repeated = false;                 // some letter is needed more than once
+    bool direct = false;                   // LeftOver may decide
+    bool dash = false;                     // the pattern has a '-'
+    std::array<bool, 256> excluded{};      // a byte of a pattern with '-'
+    prefilter::ByteList letters;           // the different letters in front of the '-'
+    prefilter::ByteList patternBytesList;  // the different bytes of the whole pattern
     // Row i: bit i sixteen times (for the rows past the letters, bit 0).
     std::array<std::array<char, 16>, 8> letterBits{};
     std::array<unsigned, 16> needs{};  // how often each must be there

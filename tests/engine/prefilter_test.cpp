@@ -290,15 +290,66 @@ AnagramOutcome ReferenceAnagram(std::string word, std::string_view pattern) {
 }
 
 TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
-    std::vector<std::string> words = RandomWords(2024, 5000);
-    words.push_back(std::string(299, 'E'));
-    words.push_back(std::string(300, 'E'));
+    const std::vector<std::string> randomWords = RandomWords(2024, 5000);
     // The scan's own matching of the quick test, too, where it decides
-    // (not for the used-up mark \x01 and nine letters); with '-' against
-    // the matcher alone.
-    for (const char* pattern : {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z", "E",
-                                "AEILNRSTU", "EEN-", "HUIS-E", "A-", "-A", "E-\x80\t", "R-\x01"}) {
+    // (not for the used-up mark \x01 nor for more than eight letters in
+    // front of the '-'); with '-' against the matcher alone. The quick test
+    // itself answers as the matcher for a pattern without '-' and a word
+    // under 128 bytes.
+    for (const char* pattern : {"AEILNRST",
+                                "EE",
+                                "EEEE",
+                                "HUIS",
+                                "A@ 1",
+                                "R\x01",
+                                "IK",
+                                "Z",
+                                "E",
+                                "A",
+                                "AB",
+                                "AEILNRSTU",
+                                "AEILNRSTUH",
+                                "ABCDEFGHIJKLMNOP",
+                                "EEN-",
+                                "EE-",
+                                "A-B",
+                                "HUIS-E",
+                                "A-",
+                                "-A",
+                                "E-\x80\t",
+                                "R-\x01",
+                                "EN-ABCDFGHIJKLMOPQRS"}) {
         SCOPED_TRACE(pattern);
+        const std::string_view text(pattern);
+        const std::string_view required = text.substr(0, text.find('-'));
+        const bool dash = required.size() != text.size();
+        const bool consumedMark = text.find('\x01') != std::string_view::npos;
+        std::string different;
+        for (const char c : required) {
+            if (different.find(c) == std::string::npos)
+                different += c;
+        }
+        const bool manyLetters = different.size() > 8;
+        // Words of the pattern's bytes and others, of every length up to 40
+        // (one or two registers in the short-word test), and long ones.
+        std::vector<std::string> words = randomWords;
+        std::mt19937 random(99);
+        const std::string others = "AEINSTUZW@ -\t\x80\xC9";
+        for (int i = 0; i < 1200; ++i) {
+            std::string word;
+            const std::size_t length = static_cast<std::size_t>(i % 41);
+            for (std::size_t k = 0; k < length; ++k) {
+                word += random() % 3 != 0 ? text[random() % text.size()]
+                                          : others[random() % others.size()];
+            }
+            words.push_back(word);
+        }
+        for (const char* word : {"TEN", "NE", "ENTU", "ZENUW", "BA", "AB", "AAB", "EE", "EEE"})
+            words.emplace_back(word);
+        words.push_back(std::string(299, 'E'));
+        words.push_back(std::string(300, 'E'));
+        words.push_back(std::string(pattern) + std::string(200, 'A'));
+
         const AnagramPrefilter quick(pattern);
         int matched = 0;
         int decided = 0;
@@ -308,24 +359,29 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
             MatchWord(state, MatchContext{}, SearchType::Anagram, pattern, word);
             const AnagramOutcome actual{state.matched != 0,
                                         state.matched ? std::string(state.restLetters.View()) : ""};
-            if (std::string_view(pattern).find('-') == std::string_view::npos) {
+            if (!dash) {
                 EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
             }
             matched += actual.matched ? 1 : 0;
+            const PaddedWord padded(word);
+            // The used-up mark is counted by the quick test, never by the matcher.
+            if (actual.matched || (!dash && !consumedMark && word.size() < 128)) {
+                EXPECT_EQ(quick(padded.view), actual.matched);
+                EXPECT_EQ(quick.Padded(padded.view), actual.matched);
+            }
             MatchState direct;
             direct.ampLetter = 'A';
-            if (quick.Match(direct, word)) {
+            if (quick.Match(direct, padded.view)) {
                 EXPECT_EQ(direct.matched, state.matched);
                 EXPECT_EQ(direct.restLetters.View(), state.restLetters.View());
                 EXPECT_EQ(direct.ampLetter, 0);
                 ++decided;
             }
         }
-        const bool consumedMark = std::string_view(pattern).find('\x01') != std::string_view::npos;
         if (!consumedMark) {
             EXPECT_GT(matched, 0);
         }
-        EXPECT_EQ(decided > 0, !consumedMark && std::string_view(pattern) != "AEILNRSTU");
+        EXPECT_EQ(decided > 0, !consumedMark && !manyLetters);
     }
 }
 
