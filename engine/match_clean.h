@@ -177,11 +177,14 @@ inline __m128i OnesInFirst(std::ptrdiff_t n) {
     return Load16(kOnesThenZeros.data() + (32 - n));
 }
 
-// Adds to each byte of `later` whether the byte kShift places further on in
-// `letters` (zeros shifted in) is the same.
+// Adds to each byte of one of the two sums in `later` whether the byte
+// kShift places further on in `letters` (zeros shifted in) is the same. The
+// sums take turns, so that a step waits for the one before the last rather
+// than the last.
 template <int kShift>
-__m128i AddCopiesAt(__m128i letters, __m128i later) {
-    return _mm_sub_epi8(later, _mm_cmpeq_epi8(letters, _mm_srli_si128(letters, kShift)));
+void AddCopiesAt(__m128i letters, __m128i (&later)[2]) {
+    later[kShift % 2] =
+        _mm_sub_epi8(later[kShift % 2], _mm_cmpeq_epi8(letters, _mm_srli_si128(letters, kShift)));
 }
 
 // The profile helpers below are always inlined: left out of line, as GCC
@@ -194,57 +197,57 @@ __m128i AddCopiesAt(__m128i letters, __m128i later) {
 // entered at the word's length, which in a word list rarely changes from
 // one word to the next.
 [[gnu::always_inline]] inline __m128i LaterCopiesUpTo16(__m128i letters, std::size_t end) {
-    __m128i later = _mm_setzero_si128();
+    __m128i later[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
     switch (end) {
         case 16:
-            later = AddCopiesAt<15>(letters, later);
+            AddCopiesAt<15>(letters, later);
             [[fallthrough]];
         case 15:
-            later = AddCopiesAt<14>(letters, later);
+            AddCopiesAt<14>(letters, later);
             [[fallthrough]];
         case 14:
-            later = AddCopiesAt<13>(letters, later);
+            AddCopiesAt<13>(letters, later);
             [[fallthrough]];
         case 13:
-            later = AddCopiesAt<12>(letters, later);
+            AddCopiesAt<12>(letters, later);
             [[fallthrough]];
         case 12:
-            later = AddCopiesAt<11>(letters, later);
+            AddCopiesAt<11>(letters, later);
             [[fallthrough]];
         case 11:
-            later = AddCopiesAt<10>(letters, later);
+            AddCopiesAt<10>(letters, later);
             [[fallthrough]];
         case 10:
-            later = AddCopiesAt<9>(letters, later);
+            AddCopiesAt<9>(letters, later);
             [[fallthrough]];
         case 9:
-            later = AddCopiesAt<8>(letters, later);
+            AddCopiesAt<8>(letters, later);
             [[fallthrough]];
         case 8:
-            later = AddCopiesAt<7>(letters, later);
+            AddCopiesAt<7>(letters, later);
             [[fallthrough]];
         case 7:
-            later = AddCopiesAt<6>(letters, later);
+            AddCopiesAt<6>(letters, later);
             [[fallthrough]];
         case 6:
-            later = AddCopiesAt<5>(letters, later);
+            AddCopiesAt<5>(letters, later);
             [[fallthrough]];
         case 5:
-            later = AddCopiesAt<4>(letters, later);
+            AddCopiesAt<4>(letters, later);
             [[fallthrough]];
         case 4:
-            later = AddCopiesAt<3>(letters, later);
+            AddCopiesAt<3>(letters, later);
             [[fallthrough]];
         case 3:
-            later = AddCopiesAt<2>(letters, later);
+            AddCopiesAt<2>(letters, later);
             [[fallthrough]];
         case 2:
-            later = AddCopiesAt<1>(letters, later);
+            AddCopiesAt<1>(letters, later);
             [[fallthrough]];
         default:
             break;
     }
-    return later;
+    return _mm_add_epi8(later[0], later[1]);
 }
 
 // For each of the first `end` bytes of a word (end under 32, none of them
