@@ -385,6 +385,87 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     }
 }
 
+// Subset the slow and obvious way: each leading letter of the word (up to
+// its first byte that is not 0x21 to 0x7F) uses up the first unused copy in
+// the pattern; the pattern's unused letters are shown.
+AnagramOutcome ReferenceSubset(std::string_view word, std::string_view pattern) {
+    if (pattern.size() >= 300)
+        return {};
+    std::vector<bool> used(pattern.size(), false);
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x21 || byte > 0x7F)
+            break;
+        bool found = false;
+        for (std::size_t i = 0; i < pattern.size() && !found; ++i) {
+            if (!used[i] && pattern[i] == c) {
+                used[i] = true;
+                found = true;
+            }
+        }
+        if (!found)
+            return {};
+    }
+    AnagramOutcome outcome{true, ""};
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(pattern[i]);
+        if (!used[i] && byte >= 0x21 && byte <= 0x7F)
+            outcome.rest += pattern[i];
+    }
+    return outcome;
+}
+
+TEST(PrefilterTest, SubsetUsesUpTheFirstCopiesInThePattern) {
+    const std::vector<std::string> randomWords = RandomWords(77, 4000);
+    const std::vector<std::string> patterns = {
+        "ONDERWIJSINSTELLING",
+        "BANANA",
+        "AEILNRST",
+        "EEE",
+        "A@ 1\x80-*E",
+        "\x01"
+        "AB\x01",
+        "ABCDEFGHIJKLMNOPQRST",
+        "ZZ ZZ\tAE",
+        std::string(299, 'E'),
+        std::string(300, 'E'),
+        std::string(150, 'A') + std::string(149, 'E'),
+    };
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(::testing::PrintToString(pattern));
+        std::vector<std::string> words = randomWords;
+        std::mt19937 random(5);
+        for (int i = 0; i < 800; ++i) {
+            std::string word;
+            const std::size_t length = random() % 30;
+            for (std::size_t k = 0; k < length; ++k)
+                word += random() % 5 != 0 ? pattern[random() % pattern.size()]
+                                          : "AEXZ \x80\t"[random() % 7];
+            words.push_back(word);
+        }
+        words.push_back(pattern);
+        words.push_back(pattern + "E");
+        words.push_back(std::string(299, 'E'));
+        int matched = 0;
+        for (const std::string& word : words) {
+            SCOPED_TRACE(::testing::PrintToString(word));
+            MatchState state;
+            state.restLetters.Append("left from before");
+            MatchWord(state, MatchContext{}, SearchType::Subset, pattern, word);
+            const AnagramOutcome actual{state.matched != 0,
+                                        state.matched ? std::string(state.restLetters.View()) : ""};
+            EXPECT_EQ(actual, ReferenceSubset(word, pattern));
+            if (!state.matched) {
+                EXPECT_EQ(state.restLetters.View(), "left from before");
+            }
+            matched += actual.matched ? 1 : 0;
+        }
+        if (pattern.size() < 300) {
+            EXPECT_GT(matched, 0);
+        }
+    }
+}
+
 std::uint64_t ValueOf(std::string_view word, bool product) {
     std::uint64_t value = product ? 1 : 0;
     for (char c : word) {
