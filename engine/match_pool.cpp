@@ -255,33 +255,18 @@ void MatchSetClean(MatchState& state, std::string_view word, std::string_view pa
 }
 
 void MatchSubsetClean(MatchState& state, std::string_view word, std::string_view pattern) {
-    const std::string_view letters = LeadingLetters(word);
-    // Each letter of the word uses up the first unused copy in the pattern,
-    // so the copies used are the first ones of each letter: the word's
-    // counts are taken off in one pass over the pattern instead of a search
-    // per letter. The copy the matcher works on holds at most 299 bytes.
-    if (pattern.size() >= kCopySize || letters.size() > pattern.size())
+    if (!MayHoldAllOf(pattern, LeadingLetters(word)))
         return;
-    std::array<std::uint16_t, 128> wanted{};  // letters are 0x21 to 0x7F
-    for (const char c : letters)
-        ++wanted[static_cast<unsigned char>(c)];
-    std::size_t missing = letters.size();
-    char rest[kCopySize];
-    std::size_t restSize = 0;
-    for (const char c : pattern) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool take = byte < 0x80 && wanted[byte] > 0;
-        if (take) {
-            --wanted[byte];
-            --missing;
-        }
-        rest[restSize] = c;
-        restSize += !take && IsAboveSpace(c) ? 1 : 0;
+    LetterPool pool;
+    if (!pool.Assign(pattern))
+        return;
+    for (char c : LeadingLetters(word)) {
+        if (!pool.Consume(c))
+            return;
     }
-    if (missing != 0)
-        return;
+
     state.restLetters.Clear();
-    state.restLetters.Append(std::string_view(rest, restSize));
+    pool.AppendUnused(state.restLetters);
     state.matched = 1;
 }
 
