@@ -285,7 +285,9 @@ void AddCopiesAt(__m128i letters, __m128i (&later)[2]) {
 }
 
 // From LaterCopies: how many letters occur exactly d times, given d - 1 and
-// d in every byte of `below` and `at`.
+// d in every byte of `below` and `at`. A word of up to 16 bytes has nothing
+// but 0xFF in the second half, which is then left out.
+template <bool kBothHalves>
 [[gnu::always_inline]] inline std::size_t LettersOccurring(const Block& later, __m128i below,
                                                            __m128i at) {
     // Byte j: 1, one more where it holds d - 1, one less where it holds d;
@@ -295,11 +297,12 @@ void AddCopiesAt(__m128i letters, __m128i (&later)[2]) {
         return _mm_add_epi8(_mm_sub_epi8(one, _mm_cmpeq_epi8(copies, below)),
                             _mm_cmpeq_epi8(copies, at));
     };
-    const __m128i sums =
-        _mm_sad_epu8(_mm_add_epi8(part(later.low), part(later.high)), _mm_setzero_si128());
-    const auto total = static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                       static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    return total - 32;
+    __m128i parts = part(later.low);
+    if constexpr (kBothHalves)
+        parts = _mm_add_epi8(parts, part(later.high));
+    __m128i sums = _mm_sad_epu8(parts, _mm_setzero_si128());
+    sums = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) - (kBothHalves ? 32 : 16);
 }
 #endif
 
@@ -812,23 +815,31 @@ class FrequencyPrefilter {
             if (!star && end != sum)
                 return end > sum && InOrder(word);
             const prefilter::Block later = prefilter::LaterCopies(word.data(), block, end);
-            // Without '*' and with the length of the digits' sum, the needed
-            // counts, met exactly, take up every position: no other count
-            // needs a look.
-            for (std::size_t k = 0; k < checkCount; ++k) {
-                const std::size_t letters =
-                    prefilter::LettersOccurring(later, prefilter::Load16(checks[k].below.data()),
-                                                prefilter::Load16(checks[k].at.data()));
-                if (star ? letters < checks[k].letters : letters != checks[k].letters)
-                    return false;
-            }
-            return true;
+            return end <= 16 ? CountsFit<false>(later) : CountsFit<true>(later);
         }
 #endif
         return (*this)(word);
     }
 
   private:
+#if defined(__SSE2__)
+    // Padded's check of the letters occurring d times, for each d asked.
+    template <bool kBothHalves>
+    bool CountsFit(const prefilter::Block& later) const {
+        // Without '*' and with the length of the digits' sum, the needed
+        // counts, met exactly, take up every position: no other count needs
+        // a look.
+        for (std::size_t k = 0; k < checkCount; ++k) {
+            const std::size_t letters = prefilter::LettersOccurring<kBothHalves>(
+                later, prefilter::Load16(checks[k].below.data()),
+                prefilter::Load16(checks[k].at.data()));
+            if (star ? letters < checks[k].letters : letters != checks[k].letters)
+                return false;
+        }
+        return true;
+    }
+#endif
+
     static constexpr std::size_t kLanes = 3;
     // Lane d - 1 (d = 1 to 9) of 16 bits, in 64-bit word (d - 1) / 4: how
     // many positions of the word hold a letter that occurs d times.
