@@ -40,6 +40,14 @@ class FixedText {
     }
     std::string_view View() const { return {data, size}; }
     bool Empty() const { return size == 0; }
+    // For a text written in place, without a copy: all N bytes of the
+    // buffer may be written, then Resize says how many of them make the
+    // text.
+    char* Buffer() { return data; }
+    void Resize(std::size_t count) {
+        size = std::min(count, N - 1);
+        data[size] = '\0';
+    }
 
   private:
     char data[N] = {};

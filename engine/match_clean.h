@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -38,8 +39,9 @@ void MatchStackClean(MatchState& state, std::string_view word, std::string_view 
 //
 // operator() reads the word only. Padded gives the same answer (Product's may
 // let more words through) but tests a word of fewer than 32 bytes in one go,
-// without a loop over its letters: it reads the 32 bytes from word.data(),
-// which must be readable, as they are for the words of a WordFileReader.
+// without a loop over its letters: it reads the 32 bytes from word.data()
+// and the 32 after the word's end, which must be readable, as they are for
+// the words of a WordFileReader.
 
 namespace prefilter {
 
@@ -160,6 +162,148 @@ inline __m128i FirstLanes(std::size_t n, int offset) {
                                             _mm_set1_epi16(static_cast<short>(offset)));
     return _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(n)), positions);
 }
+
+// 32 bytes of all ones, then 32 of zeros: a mask of the first n bytes is one
+// load from it, where a compare with the positions would be three operations.
+alignas(64) inline constexpr std::array<char, 64> kOnesThenZeros = [] {
+    std::array<char, 64> bytes{};
+    for (std::size_t i = 0; i < 32; ++i)
+        bytes[i] = static_cast<char>(0xFF);
+    return bytes;
+}();
+
+// All ones in the first n bytes (n from -16 to 32; none for n <= 0).
+inline __m128i OnesInFirst(std::ptrdiff_t n) {
+    return Load16(kOnesThenZeros.data() + (32 - n));
+}
+
+// Adds to each byte of one of the two sums in `later` whether the byte
+// kShift places further on in `letters` (zeros shifted in) is the same. The
+// sums take turns, so that a step waits for the one before the last rather
+// than the last.
+template <int kShift>
+void AddCopiesAt(__m128i letters, __m128i (&later)[2]) {
+    later[kShift % 2] =
+        _mm_sub_epi8(later[kShift % 2], _mm_cmpeq_epi8(letters, _mm_srli_si128(letters, kShift)));
+}
+
+// The profile helpers below are always inlined: left out of line, as GCC
+// chose to, each call put the registers on the stack and back, which cost
+// more than the compares.
+
+// Each byte's copies among the bytes after it, in a word of `end` bytes (at
+// most 16) whose bytes from `end` on are 0 and before it are not; those
+// from `end` on count each other. A compare for each shift up to the end,
+// entered at the word's length, which in a word list rarely changes from
+// one word to the next.
+[[gnu::always_inline]] inline __m128i LaterCopiesUpTo16(__m128i letters, std::size_t end) {
+    __m128i later[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+    switch (end) {
+        case 16:
+            AddCopiesAt<15>(letters, later);
+            [[fallthrough]];
+        case 15:
+            AddCopiesAt<14>(letters, later);
+            [[fallthrough]];
+        case 14:
+            AddCopiesAt<13>(letters, later);
+            [[fallthrough]];
+        case 13:
+            AddCopiesAt<12>(letters, later);
+            [[fallthrough]];
+        case 12:
+            AddCopiesAt<11>(letters, later);
+            [[fallthrough]];
+        case 11:
+            AddCopiesAt<10>(letters, later);
+            [[fallthrough]];
+        case 10:
+            AddCopiesAt<9>(letters, later);
+            [[fallthrough]];
+        case 9:
+            AddCopiesAt<8>(letters, later);
+            [[fallthrough]];
+        case 8:
+            AddCopiesAt<7>(letters, later);
+            [[fallthrough]];
+        case 7:
+            AddCopiesAt<6>(letters, later);
+            [[fallthrough]];
+        case 6:
+            AddCopiesAt<5>(letters, later);
+            [[fallthrough]];
+        case 5:
+            AddCopiesAt<4>(letters, later);
+            [[fallthrough]];
+        case 4:
+            AddCopiesAt<3>(letters, later);
+            [[fallthrough]];
+        case 3:
+            AddCopiesAt<2>(letters, later);
+            [[fallthrough]];
+        case 2:
+            AddCopiesAt<1>(letters, later);
+            [[fallthrough]];
+        default:
+            break;
+    }
+    return _mm_add_epi8(later[0], later[1]);
+}
+
+// For each of the first `end` bytes of a word (end under 32, none of them
+// 0): how many of the bytes after it, up to `end`, are the same byte; 0xFF
+// from `end` on. A letter that occurs c times holds 0, 1, ..., c - 1 at its
+// c places, so the places that hold d - 1 are as many as the letters that
+// occur at least d times: a letter profile without a table in memory and
+// without a broadcast of each letter. Within a half, the half is compared
+// with itself shifted in the register, its bytes past `end` zeroed; the
+// first half of a longer word is compared with the word read from one place
+// further on, masked to the bytes before `end`. Reads the 32 bytes after
+// at[end - 1], as well as the 32 from `at`.
+[[gnu::always_inline]] inline Block LaterCopies(const char* at, const Block& word,
+                                                std::size_t end) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto size = static_cast<std::ptrdiff_t>(end);
+    Block later(word);
+    if (end <= 16) {
+        // The zeros past the end count each other: they are set to 0xFF
+        // after.
+        const __m128i past = _mm_cmpeq_epi8(OnesInFirst(size), zero);
+        later.low = _mm_or_si128(LaterCopiesUpTo16(_mm_andnot_si128(past, word.low), end), past);
+        later.high = _mm_cmpeq_epi8(zero, zero);
+        return later;
+    }
+    const __m128i past = _mm_cmpeq_epi8(OnesInFirst(size - 16), zero);
+    later.high = _mm_or_si128(LaterCopiesUpTo16(_mm_andnot_si128(past, word.high), end - 16), past);
+    __m128i low = zero;
+    for (std::ptrdiff_t r = 1; r < size; ++r) {
+        const __m128i same = _mm_cmpeq_epi8(word.low, Load16(at + r));
+        low = _mm_sub_epi8(low, _mm_and_si128(same, OnesInFirst(size - r)));
+    }
+    later.low = low;
+    return later;
+}
+
+// From LaterCopies: how many letters occur exactly d times, given d - 1 and
+// d in every byte of `below` and `at`. A word of up to 16 bytes has nothing
+// but 0xFF in the second half, which is then left out.
+template <bool kBothHalves>
+[[gnu::always_inline]] inline std::size_t LettersOccurring(const Block& later, __m128i below,
+                                                           __m128i at) {
+    // Byte j: 1, one more where it holds d - 1, one less where it holds d;
+    // never below zero, so that one sum of absolute values adds them all.
+    const __m128i one = _mm_set1_epi8(1);
+    auto part = [&](__m128i copies) {
+        return _mm_add_epi8(_mm_sub_epi8(one, _mm_cmpeq_epi8(copies, below)),
+                            _mm_cmpeq_epi8(copies, at));
+    };
+    __m128i parts = part(later.low);
+    if constexpr (kBothHalves)
+        parts = _mm_add_epi8(parts, part(later.high));
+    __m128i sums = _mm_sad_epu8(parts, _mm_setzero_si128());
+    sums = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) - (kBothHalves ? 32 : 16);
+}
 #endif
 
 }  // namespace prefilter
@@ -240,9 +384,11 @@ class StackPrefilter {
 };
 
 // Anagram: the word holds every letter in front of the '-' as often as the
-// pattern does. Counted side by side in the bytes of two 64-bit words, one
-// table look-up per letter; a pattern of more than sixteen different letters
-// and a word of 128 bytes or more are let through to the matcher.
+// pattern does. A word under 32 bytes is looked at in registers, one compare
+// per different letter, for patterns of up to sixteen of them; longer words
+// are counted side by side in the bytes of two 64-bit words, one table
+// look-up per letter. A pattern of more than sixteen different letters and a
+// word of 128 bytes or more are let through to the matcher.
 class AnagramPrefilter {
   public:
     static constexpr bool kDecides = false;
@@ -271,44 +417,44 @@ class AnagramPrefilter {
             if (word.size() < requiredLetters)
                 return false;
             const prefilter::Block block(word.data());
-            // Byte j gets bit i when it is letter i; or-ed over the word,
-            // every letter's bit must be there.
-            if (Seen(block, word.size()) != prefilter::FirstBits(letters.count))
-                return false;
-            if (!repeated)
-                return true;
-            // The letters needed more than once, counted (the machine may
-            // lack a bit count): at least needs[i] bits.
-            const unsigned inWord = prefilter::FirstBits(word.size());
-            for (std::size_t i = 0; i < letters.count; ++i) {
-                if (needs[i] < 2)
-                    continue;
-                const __m128i row = prefilter::Load16(letters.rows[i].data());
-                unsigned left = prefilter::Bits(_mm_cmpeq_epi8(block.low, row),
-                                                _mm_cmpeq_epi8(block.high, row)) &
-                                inWord;
-                for (unsigned k = 1; k < needs[i]; ++k)
-                    left &= left - 1;
-                if (left == 0)
-                    return false;
+            // A few letters are cheaper to count one by one than to find
+            // with the bits of all of them or-ed over the word.
+            if (letters.count <= 3) {
+                bool fits = true;
+                for (std::size_t i = 0; i < letters.count; ++i) {
+                    unsigned copies = Copies(block, i, word.size());
+                    for (unsigned k = 1; k < needs[i]; ++k)
+                        copies &= copies - 1;
+                    fits = fits && copies != 0;
+                }
+                return fits;
             }
-            return true;
+            return HoldsManyLetters(block, word.size());
         }
 #endif
         return (*this)(word);
     }
 
-    // For a word that passed: when the pattern has at most eight different
-    // letters in front of its '-', and the word fewer than 300 bytes, fills
-    // `state` as MatchCleanWord would and returns true; otherwise returns
-    // false and leaves `state` alone. Each letter in front of the '-' takes
-    // the first unused copy in the word; the left-over letters (0x21 to 0x7F)
-    // are collected in the same pass, with the counts still to take in the
-    // lanes of one register. After a '-', no byte of the pattern may be left.
-    bool Match(MatchState& state, std::string_view word) const {
+    // LeftOver's answers besides the number of left-over letters.
+    static constexpr std::ptrdiff_t kNoMatch = -1;
+    static constexpr std::ptrdiff_t kUndecided = -2;
+
+    // When the pattern has at most eight different letters in front of its
+    // '-', and the word fewer than 300 bytes: the word's left-over letters
+    // (0x21 to 0x7F, in their order), as MatchCleanWord leaves them in
+    // restLetters, written to `rest` (room for 300 bytes) and their number
+    // returned; kNoMatch when the matcher would not match. Otherwise
+    // kUndecided, with `rest` untouched. Each letter in front of the '-'
+    // takes the first unused copy in the word; after a '-', no byte of the
+    // pattern may be left. Reads a word under 32 bytes as Padded does.
+    std::ptrdiff_t LeftOver(std::string_view word, char* rest) const {
         if (!direct || word.size() >= 300)
-            return false;
-        char rest[300];
+            return kUndecided;
+#if defined(__SSE2__)
+        if (word.size() < 32)
+            return LeftOverShort(word, rest);
+#endif
+        // The counts still to take in the lanes of one register.
         std::size_t restSize = 0;
         std::uint64_t left = lowNeeds;
         bool leftOver = false;  // a byte of a pattern with '-' is not taken
@@ -321,19 +467,30 @@ class AnagramPrefilter {
             rest[restSize] = c;
             restSize += !take && byte - 0x21u < 0x5Fu ? 1 : 0;
         }
-        const bool fits = left == 0 && !leftOver;
-        state.matched = fits ? 1 : 0;
+        return left == 0 && !leftOver ? static_cast<std::ptrdiff_t>(restSize) : kNoMatch;
+    }
+
+    // For a word that passed: where LeftOver decides, fills `state` as
+    // MatchCleanWord would (matched, letters 0, restLetters) and returns
+    // true; otherwise returns false and leaves `state` alone.
+    bool Match(MatchState& state, std::string_view word) const {
+        const std::ptrdiff_t restSize = LeftOver(word, state.restLetters.Buffer());
+        if (restSize == kUndecided)
+            return false;
+        state.matched = restSize >= 0 ? 1 : 0;
         state.ampLetter = 0;
         state.dollarLetter = 0;
         state.caretLetter = 0;
-        state.restLetters.Clear();
-        if (fits)
-            state.restLetters.Append(std::string_view(rest, restSize));
+        state.restLetters.Resize(restSize >= 0 ? static_cast<std::size_t>(restSize) : 0);
         return true;
     }
 
   private:
 #if defined(__SSE2__)
+    // Padded for four to eight letters, out of line so that the test of
+    // fewer letters stays small enough to be inlined in the scan.
+    bool HoldsManyLetters(const prefilter::Block& block, std::size_t size) const;
+
     // Bit i when letter i is among the first `size` bytes of the block. The
     // rows after the letters repeat the first (ByteList), whose bit is set
     // again.
@@ -348,9 +505,10 @@ class AnagramPrefilter {
             if constexpr (kBothHalves)
                 high = _mm_or_si128(high, _mm_and_si128(_mm_cmpeq_epi8(block.high, row), bit));
         }
-        __m128i seen = _mm_and_si128(low, prefilter::FirstBytes(size, 0));
+        const auto end = static_cast<std::ptrdiff_t>(size);
+        __m128i seen = _mm_and_si128(low, prefilter::OnesInFirst(end));
         if constexpr (kBothHalves)
-            seen = _mm_or_si128(seen, _mm_and_si128(high, prefilter::FirstBytes(size, 16)));
+            seen = _mm_or_si128(seen, _mm_and_si128(high, prefilter::OnesInFirst(end - 16)));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
@@ -358,7 +516,8 @@ class AnagramPrefilter {
         return static_cast<unsigned>(_mm_cvtsi128_si32(seen)) & 0xFFu;
     }
 
-    // SeenLetters for the word's size and the number of letters.
+    // SeenLetters for the word's size and the number of letters (four to
+    // eight).
     unsigned Seen(const prefilter::Block& block, std::size_t size) const {
         if (size <= 16) {
             return letters.count <= 4 ? SeenLetters<4, false>(block, size)
@@ -366,6 +525,74 @@ class AnagramPrefilter {
         }
         return letters.count <= 4 ? SeenLetters<4, true>(block, size)
                                   : SeenLetters<8, true>(block, size);
+    }
+
+    // Bit j when byte j of the block, among its first `size` (under 32), is
+    // letter i.
+    unsigned Copies(const prefilter::Block& block, std::size_t i, std::size_t size) const {
+        const __m128i row = prefilter::Load16(letters.rows[i].data());
+        unsigned copies = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.low, row)));
+        if (size > 16)
+            copies |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.high, row)))
+                      << 16;
+        return copies & prefilter::FirstBits(size);
+    }
+
+    // Whether the first `size` bytes of the block (size under 32, at least
+    // requiredLetters) hold each letter as often as needed; `taken` gets the
+    // bit of each letter's first copies, as many as needed.
+    bool TakeShort(const prefilter::Block& block, std::size_t size, unsigned& taken) const {
+        bool fits = true;
+        taken = 0;
+        for (std::size_t i = 0; i < letters.count; ++i) {
+            const unsigned copies = Copies(block, i, size);
+            unsigned left = copies;
+            for (unsigned k = 0; k < needs[i]; ++k) {
+                fits = fits && left != 0;
+                left &= left - 1;
+            }
+            taken |= copies ^ left;
+        }
+        return fits;
+    }
+
+    std::ptrdiff_t LeftOverShort(std::string_view word, char* rest) const {
+        const std::size_t size = word.size();
+        if (size < requiredLetters)
+            return kNoMatch;
+        const prefilter::Block block(word.data());
+        unsigned taken = 0;
+        if (!TakeShort(block, size, taken))
+            return kNoMatch;
+        const unsigned kept = prefilter::FirstBits(size) & ~taken;
+        if (dash) {
+            unsigned patternBytes = 0;
+            if (patternBytesList.fits) {
+                patternBytes = prefilter::MemberBits(block, patternBytesList, size) & kept;
+            } else {
+                for (unsigned at = kept; at != 0; at &= at - 1)
+                    patternBytes |= excluded[static_cast<unsigned char>(
+                        word[static_cast<std::size_t>(std::countr_zero(at))])];
+            }
+            if (patternBytes != 0)
+                return kNoMatch;
+        }
+        // The word less the taken bytes and the bytes that are no letters,
+        // copied 32 bytes at a time between the bytes left out.
+        const __m128i blank = _mm_set1_epi8(0x20);
+        const unsigned letterBits =
+            prefilter::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
+        std::size_t restSize = 0;
+        std::size_t from = 0;
+        for (unsigned out = prefilter::FirstBits(size) & ~(kept & letterBits); out != 0;
+             out &= out - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(out));
+            std::memcpy(rest + restSize, word.data() + from, 32);
+            restSize += at - from;
+            from = at + 1;
+        }
+        std::memcpy(rest + restSize, word.data() + from, 32);
+        return static_cast<std::ptrdiff_t>(restSize + (size - from));
     }
 #endif
 
@@ -375,10 +602,12 @@ class AnagramPrefilter {
     std::uint64_t highNeeds = 0;
     std::size_t requiredLetters = 0;
     bool counted = false;
-    bool repeated = false;             // some letter is needed more than once
-    bool direct = false;               // Match may decide
-    std::array<bool, 256> excluded{};  // a byte of a pattern with '-'
-    prefilter::ByteList letters;       // the different letters in front of the '-'
+    bool repeated = false;                 // some letter is needed more than once
+    bool direct = false;                   // LeftOver may decide
+    bool dash = false;                     // the pattern has a '-'
+    std::array<bool, 256> excluded{};      // a byte of a pattern with '-'
+    prefilter::ByteList letters;           // the different letters in front of the '-'
+    prefilter::ByteList patternBytesList;  // the different bytes of the whole pattern
     // Row i: bit i sixteen times (for the rows past the letters, bit 0).
     std::array<std::array<char, 16>, 8> letterBits{};
     std::array<unsigned, 16> needs{};  // how often each must be there
@@ -582,40 +811,35 @@ class FrequencyPrefilter {
         if (word.size() < 32 && !never) {
             const prefilter::Block block(word.data());
             const std::size_t end = prefilter::EndOfShortWord(word);
+            // Fewer letters than the digits' sum cannot use up the digits.
             if (!star && end != sum)
-                return InOrder(word);
-            // Byte j: how often the letter at j occurs (0 past the end),
-            // counted in registers, without a table in memory.
-            __m128i low = _mm_setzero_si128();
-            __m128i high = _mm_setzero_si128();
-            for (std::size_t i = 0; i < end; ++i) {
-                const __m128i letter = _mm_set1_epi8(word[i]);
-                low = _mm_sub_epi8(low, _mm_cmpeq_epi8(block.low, letter));
-                high = _mm_sub_epi8(high, _mm_cmpeq_epi8(block.high, letter));
-            }
-            low = _mm_and_si128(low, prefilter::FirstBytes(end, 0));
-            high = _mm_and_si128(high, prefilter::FirstBytes(end, 16));
-            // Without '*' and with the length of the digits' sum, the needed
-            // counts, met exactly, take up every position: no other count
-            // needs a look.
-            const __m128i one = _mm_set1_epi8(1);
-            for (std::size_t k = 0; k < checkCount; ++k) {
-                const __m128i d = _mm_set1_epi8(static_cast<char>(checks[k].count));
-                const __m128i hits = _mm_add_epi8(_mm_and_si128(_mm_cmpeq_epi8(low, d), one),
-                                                  _mm_and_si128(_mm_cmpeq_epi8(high, d), one));
-                const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
-                const auto positions = static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                                       static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-                if (star ? positions < checks[k].positions : positions != checks[k].positions)
-                    return false;
-            }
-            return true;
+                return end > sum && InOrder(word);
+            const prefilter::Block later = prefilter::LaterCopies(word.data(), block, end);
+            return end <= 16 ? CountsFit<false>(later) : CountsFit<true>(later);
         }
 #endif
         return (*this)(word);
     }
 
   private:
+#if defined(__SSE2__)
+    // Padded's check of the letters occurring d times, for each d asked.
+    template <bool kBothHalves>
+    bool CountsFit(const prefilter::Block& later) const {
+        // Without '*' and with the length of the digits' sum, the needed
+        // counts, met exactly, take up every position: no other count needs
+        // a look.
+        for (std::size_t k = 0; k < checkCount; ++k) {
+            const std::size_t letters = prefilter::LettersOccurring<kBothHalves>(
+                later, prefilter::Load16(checks[k].below.data()),
+                prefilter::Load16(checks[k].at.data()));
+            if (star ? letters < checks[k].letters : letters != checks[k].letters)
+                return false;
+        }
+        return true;
+    }
+#endif
+
     static constexpr std::size_t kLanes = 3;
     // Lane d - 1 (d = 1 to 9) of 16 bits, in 64-bit word (d - 1) / 4: how
     // many positions of the word hold a letter that occurs d times.
@@ -641,10 +865,12 @@ class FrequencyPrefilter {
     std::string_view pattern;         // points into the pattern, which outlives the test
     std::array<Profile, 11> steps{};  // by a letter's count: its lane's 1
     Profile needs{};                  // the digits' profile, times d
-    // The counts d that some digit asks for, with d times their number.
+    // The counts d that some digit asks for, with the number of digits d;
+    // d - 1 and d in every byte of `below` and `at`.
     struct Check {
-        std::size_t count = 0;
-        std::size_t positions = 0;
+        std::size_t letters = 0;
+        std::array<char, 16> below{};
+        std::array<char, 16> at{};
     };
     std::array<Check, 9> checks{};
     std::size_t checkCount = 0;

@@ -340,8 +340,12 @@ FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(patte
         needs[lane / 4] += d * needed[d] * one;
     }
     for (std::size_t d = 1; d <= 9; ++d) {
-        if (needed[d] > 0)
-            checks[checkCount++] = {d, d * needed[d]};
+        if (needed[d] == 0)
+            continue;
+        Check& check = checks[checkCount++];
+        check.letters = needed[d];
+        check.below.fill(static_cast<char>(d - 1));
+        check.at.fill(static_cast<char>(d));
     }
 }
 
@@ -429,7 +433,7 @@ SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
 }
 
 AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
-    : letters(pattern.substr(0, pattern.find('-'))) {
+    : letters(pattern.substr(0, pattern.find('-'))), patternBytesList(pattern) {
     const std::string_view required = pattern.substr(0, pattern.find('-'));
     requiredLetters = required.size();
     if (!FillLanes(required, lowSteps, highSteps, lowNeeds, highNeeds))
@@ -444,12 +448,36 @@ AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
         letterBits[i].fill(static_cast<char>(i < letters.count ? 1u << i : 1u));
     // The used-up mark of the matcher's copy is never taken nor found.
     direct = letters.count <= 8 && pattern.find(kConsumed) == std::string_view::npos;
-    if (pattern.find('-') != std::string_view::npos) {
+    dash = pattern.find('-') != std::string_view::npos;
+    if (dash) {
         for (const char c : pattern)
             excluded[static_cast<unsigned char>(c)] = true;
     }
     counted = true;
 }
+
+#if defined(__SSE2__)
+bool AnagramPrefilter::HoldsManyLetters(const prefilter::Block& block, std::size_t size) const {
+    // Byte j gets bit i when it is letter i; or-ed over the word, every
+    // letter's bit must be there.
+    if (Seen(block, size) != prefilter::FirstBits(letters.count))
+        return false;
+    if (!repeated)
+        return true;
+    // The letters needed more than once, counted (the machine may lack a
+    // bit count): at least needs[i] bits.
+    for (std::size_t i = 0; i < letters.count; ++i) {
+        if (needs[i] < 2)
+            continue;
+        unsigned left = Copies(block, i, size);
+        for (unsigned k = 1; k < needs[i]; ++k)
+            left &= left - 1;
+        if (left == 0)
+            return false;
+    }
+    return true;
+}
+#endif
 
 void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern) {
     MatchAnagramClean(state, UpToNul(word), UpToNul(pattern));

@@ -1,4 +1,7 @@
-// ParsePattern followed by MatchWord, for every search type.
+// ParsePattern followed by MatchWord, for every search type; for the types
+// with a quick test in front of the matcher, the quick test must never
+// refuse a word the matcher takes, must agree with it where it claims to,
+// and Anagram's own matching must give the matcher's left-over letters.
 //
 // Input: byte 0 picks the search type, byte 1 the AnagramMinus count and
 // whether the pattern is expanded as an enumeration (a new search) or not (a
@@ -11,9 +14,40 @@
 #include <string_view>
 
 #include "match.h"
+#include "match_clean.h"
 #include "search_request.h"
 
 using namespace lexikorn;
+
+namespace {
+
+std::string_view UpToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+// The word as the scan hands it to a quick test: up to its NUL, with 32
+// readable bytes of rubbish behind it.
+struct PaddedWord {
+    explicit PaddedWord(std::string_view word) : bytes(UpToNul(word)) {
+        bytes.append(32, 'E');
+        view = std::string_view(bytes.data(), bytes.size() - 32);
+    }
+    std::string bytes;
+    std::string_view view;
+};
+
+template <class Prefilter>
+void CheckQuickTest(const Prefilter& quick, std::string_view word, const MatchState& state) {
+    const PaddedWord padded(word);
+    const bool plain = quick(padded.view);
+    const bool inOneGo = quick.Padded(padded.view);
+    if (state.matched && (!plain || !inOneGo))
+        std::abort();
+    if (Prefilter::kDecides && (plain != (state.matched != 0) || inOneGo != (state.matched != 0)))
+        std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
@@ -43,11 +77,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
 
+    const std::string_view clean = UpToNul(pattern);
+    const AnagramPrefilter anagram(clean);
+    const SubsetPrefilter subset(clean);
+    const FrequencyPrefilter frequency(clean);
     MatchState state;
     for (;;) {
         const std::size_t end = rest.find('\n');
         const std::string_view word = rest.substr(0, end);
         MatchWord(state, context, type, pattern, word);
+        if (type == SearchType::Anagram) {
+            CheckQuickTest(anagram, word, state);
+            MatchState direct;
+            const PaddedWord padded(word);
+            if (anagram.Match(direct, padded.view) &&
+                (direct.matched != state.matched ||
+                 (state.matched && direct.restLetters.View() != state.restLetters.View()))) {
+                std::abort();
+            }
+        } else if (type == SearchType::Subset) {
+            CheckQuickTest(subset, word, state);
+        } else if (type == SearchType::Frequency) {
+            CheckQuickTest(frequency, word, state);
+        }
         if (state.matched != 0 && state.matched != 1)
             std::abort();
         if (state.restLetters.View().size() > 299 || state.extraLetters.View().size() > 11) {

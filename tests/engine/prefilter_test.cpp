@@ -128,6 +128,10 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         {SearchType::Frequency, "9", true},
         {SearchType::Frequency, "1111111111111*", true},
         {SearchType::Frequency, "4321*", true},
+        {SearchType::Frequency, "3*", true},
+        {SearchType::Frequency, "22*", true},
+        {SearchType::Frequency, "321*", true},
+        {SearchType::Frequency, "1*", true},
         {SearchType::Subset, "ONDERWIJSINSTELLING", true},
         {SearchType::Subset, "AEILNRST", true},
         {SearchType::Subset, "EEE", true},
@@ -200,6 +204,58 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
     }
 }
 
+// Words of every length up to 40 bytes whose letters occur as often as a
+// random profile says, shuffled: all different, one to four or one to twelve
+// times each, some with an end byte (a control or high byte) or a blank put
+// in. The short-word profile is counted in one register up to 16 bytes and
+// in two up to 31, so each length on both sides of those and each count up
+// to and past nine must meet it.
+std::vector<std::string> ProfileWords(std::uint32_t seed) {
+    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-.!";
+    std::mt19937 random(seed);
+    std::vector<std::string> words;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (int i = 0; i < 160; ++i) {
+            const int kind = i % 4;
+            std::string word;
+            std::size_t letter = random() % letters.size();
+            while (word.size() < length) {
+                const std::size_t most = kind == 0 ? 1 : kind == 1 ? 12 : 4;
+                const std::size_t copies =
+                    std::min<std::size_t>(length - word.size(), 1 + random() % most);
+                word.append(copies, letters[letter]);
+                // The last kind meets its letters again, adding up their counts.
+                letter = (letter + (kind == 3 ? random() % 3 : 1)) % letters.size();
+            }
+            std::shuffle(word.begin(), word.end(), random);
+            if (i % 5 == 4 && !word.empty())
+                word[random() % word.size()] = "\x80\t\x01\xC9 "[random() % 5];
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+TEST(PrefilterTest, FrequencyAnswersAsTheMatcherForEveryProfile) {
+    const std::vector<std::string> words = ProfileWords(2718);
+    for (const char* pattern :
+         {"5*", "2*", "3*", "1*", "9*", "22*", "321*", "2211*", "55*", "1111111111*", "2211", "9",
+          "11", "111111111111111", "44", "3102", "4321", "*", "111111111111111111111111111111"}) {
+        SCOPED_TRACE(pattern);
+        const FrequencyPrefilter prefilter(pattern);
+        int matched = 0;
+        for (const std::string& word : words) {
+            SCOPED_TRACE(::testing::PrintToString(word));
+            const bool expected = Matches(SearchType::Frequency, pattern, 0, word);
+            matched += expected ? 1 : 0;
+            const PaddedWord padded(word);
+            EXPECT_EQ(prefilter(padded.view), expected);
+            EXPECT_EQ(prefilter.Padded(padded.view), expected);
+        }
+        EXPECT_GT(matched, 0);
+    }
+}
+
 // Anagram without '-' the slow and obvious way: each pattern letter uses up
 // the first unused copy in the word; what is left over (letters 0x21 to 0x7F)
 // is shown.
@@ -234,15 +290,66 @@ AnagramOutcome ReferenceAnagram(std::string word, std::string_view pattern) {
 }
 
 TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
-    std::vector<std::string> words = RandomWords(2024, 5000);
-    words.push_back(std::string(299, 'E'));
-    words.push_back(std::string(300, 'E'));
+    const std::vector<std::string> randomWords = RandomWords(2024, 5000);
     // The scan's own matching of the quick test, too, where it decides
-    // (not for the used-up mark \x01 and nine letters); with '-' against
-    // the matcher alone.
-    for (const char* pattern : {"AEILNRST", "EE", "EEEE", "HUIS", "A@ 1", "R\x01", "IK", "Z", "E",
-                                "AEILNRSTU", "EEN-", "HUIS-E", "A-", "-A", "E-\x80\t", "R-\x01"}) {
+    // (not for the used-up mark \x01 nor for more than eight letters in
+    // front of the '-'); with '-' against the matcher alone. The quick test
+    // itself answers as the matcher for a pattern without '-' and a word
+    // under 128 bytes.
+    for (const char* pattern : {"AEILNRST",
+                                "EE",
+                                "EEEE",
+                                "HUIS",
+                                "A@ 1",
+                                "R\x01",
+                                "IK",
+                                "Z",
+                                "E",
+                                "A",
+                                "AB",
+                                "AEILNRSTU",
+                                "AEILNRSTUH",
+                                "ABCDEFGHIJKLMNOP",
+                                "EEN-",
+                                "EE-",
+                                "A-B",
+                                "HUIS-E",
+                                "A-",
+                                "-A",
+                                "E-\x80\t",
+                                "R-\x01",
+                                "EN-ABCDFGHIJKLMOPQRS"}) {
         SCOPED_TRACE(pattern);
+        const std::string_view text(pattern);
+        const std::string_view required = text.substr(0, text.find('-'));
+        const bool dash = required.size() != text.size();
+        const bool consumedMark = text.find('\x01') != std::string_view::npos;
+        std::string different;
+        for (const char c : required) {
+            if (different.find(c) == std::string::npos)
+                different += c;
+        }
+        const bool manyLetters = different.size() > 8;
+        // Words of the pattern's bytes and others, of every length up to 40
+        // (one or two registers in the short-word test), and long ones.
+        std::vector<std::string> words = randomWords;
+        std::mt19937 random(99);
+        const std::string others = "AEINSTUZW@ -\t\x80\xC9";
+        for (int i = 0; i < 1200; ++i) {
+            std::string word;
+            const std::size_t length = static_cast<std::size_t>(i % 41);
+            for (std::size_t k = 0; k < length; ++k) {
+                word += random() % 3 != 0 ? text[random() % text.size()]
+                                          : others[random() % others.size()];
+            }
+            words.push_back(word);
+        }
+        for (const char* word : {"TEN", "NE", "ENTU", "ZENUW", "BA", "AB", "AAB", "EE", "EEE"})
+            words.emplace_back(word);
+        words.push_back(std::string(299, 'E'));
+        words.push_back(std::string(300, 'E'));
+        words.push_back(std::string(pattern) + std::string(200, 'A'));
+
         const AnagramPrefilter quick(pattern);
         int matched = 0;
         int decided = 0;
@@ -252,24 +359,110 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
             MatchWord(state, MatchContext{}, SearchType::Anagram, pattern, word);
             const AnagramOutcome actual{state.matched != 0,
                                         state.matched ? std::string(state.restLetters.View()) : ""};
-            if (std::string_view(pattern).find('-') == std::string_view::npos) {
+            if (!dash) {
                 EXPECT_EQ(actual, ReferenceAnagram(word, pattern));
             }
             matched += actual.matched ? 1 : 0;
+            const PaddedWord padded(word);
+            // The used-up mark is counted by the quick test, never by the matcher.
+            if (actual.matched || (!dash && !consumedMark && word.size() < 128)) {
+                EXPECT_EQ(quick(padded.view), actual.matched);
+                EXPECT_EQ(quick.Padded(padded.view), actual.matched);
+            }
             MatchState direct;
             direct.ampLetter = 'A';
-            if (quick.Match(direct, word)) {
+            if (quick.Match(direct, padded.view)) {
                 EXPECT_EQ(direct.matched, state.matched);
                 EXPECT_EQ(direct.restLetters.View(), state.restLetters.View());
                 EXPECT_EQ(direct.ampLetter, 0);
                 ++decided;
             }
         }
-        const bool consumedMark = std::string_view(pattern).find('\x01') != std::string_view::npos;
         if (!consumedMark) {
             EXPECT_GT(matched, 0);
         }
-        EXPECT_EQ(decided > 0, !consumedMark && std::string_view(pattern) != "AEILNRSTU");
+        EXPECT_EQ(decided > 0, !consumedMark && !manyLetters);
+    }
+}
+
+// Subset the slow and obvious way: each leading letter of the word (up to
+// its first byte that is not 0x21 to 0x7F) uses up the first unused copy in
+// the pattern; the pattern's unused letters are shown.
+AnagramOutcome ReferenceSubset(std::string_view word, std::string_view pattern) {
+    if (pattern.size() >= 300)
+        return {};
+    std::vector<bool> used(pattern.size(), false);
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x21 || byte > 0x7F)
+            break;
+        bool found = false;
+        for (std::size_t i = 0; i < pattern.size() && !found; ++i) {
+            if (!used[i] && pattern[i] == c) {
+                used[i] = true;
+                found = true;
+            }
+        }
+        if (!found)
+            return {};
+    }
+    AnagramOutcome outcome{true, ""};
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(pattern[i]);
+        if (!used[i] && byte >= 0x21 && byte <= 0x7F)
+            outcome.rest += pattern[i];
+    }
+    return outcome;
+}
+
+TEST(PrefilterTest, SubsetUsesUpTheFirstCopiesInThePattern) {
+    const std::vector<std::string> randomWords = RandomWords(77, 4000);
+    const std::vector<std::string> patterns = {
+        "ONDERWIJSINSTELLING",
+        "BANANA",
+        "AEILNRST",
+        "EEE",
+        "A@ 1\x80-*E",
+        "\x01"
+        "AB\x01",
+        "ABCDEFGHIJKLMNOPQRST",
+        "ZZ ZZ\tAE",
+        std::string(299, 'E'),
+        std::string(300, 'E'),
+        std::string(150, 'A') + std::string(149, 'E'),
+    };
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(::testing::PrintToString(pattern));
+        std::vector<std::string> words = randomWords;
+        std::mt19937 random(5);
+        for (int i = 0; i < 800; ++i) {
+            std::string word;
+            const std::size_t length = random() % 30;
+            for (std::size_t k = 0; k < length; ++k)
+                word += random() % 5 != 0 ? pattern[random() % pattern.size()]
+                                          : "AEXZ \x80\t"[random() % 7];
+            words.push_back(word);
+        }
+        words.push_back(pattern);
+        words.push_back(pattern + "E");
+        words.push_back(std::string(299, 'E'));
+        int matched = 0;
+        for (const std::string& word : words) {
+            SCOPED_TRACE(::testing::PrintToString(word));
+            MatchState state;
+            state.restLetters.Append("left from before");
+            MatchWord(state, MatchContext{}, SearchType::Subset, pattern, word);
+            const AnagramOutcome actual{state.matched != 0,
+                                        state.matched ? std::string(state.restLetters.View()) : ""};
+            EXPECT_EQ(actual, ReferenceSubset(word, pattern));
+            if (!state.matched) {
+                EXPECT_EQ(state.restLetters.View(), "left from before");
+            }
+            matched += actual.matched ? 1 : 0;
+        }
+        if (pattern.size() < 300) {
+            EXPECT_GT(matched, 0);
+        }
     }
 }
 
