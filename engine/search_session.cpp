@@ -296,10 +296,12 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
         }
         // The probe of a suffix stops only in front of lines whose word
         // nearly always ends with it: the quick test would pass them.
+        bool passes = false;  // the quick test has passed the next line
         if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
             if (lineCounter < kLinesBetweenPumps) {
                 lineCounter += static_cast<int>(reader.SkipWordsFailing(
-                    mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
+                    mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter),
+                    passes));
             }
         }
         const std::string_view line = reader.NextWord();
@@ -313,7 +315,7 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
         }
 
         const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
-        if (!mayMatch.Padded(word))
+        if (!passes && !mayMatch.Padded(word))
             continue;
         if constexpr (Test::kDecides) {
             matchState.matched = 1;

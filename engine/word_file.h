@@ -129,9 +129,11 @@ class WordFileReader {
     // (test.Padded(word) is false; it may read the 32 bytes from
     // word.data()) and returns how many it passed. Looks only at short lines
     // already read from a file without NUL bytes, which NextLine would return
-    // whole; stops in front of any other line and of a line that passes.
+    // whole; stops in front of any other line and of a line that passes, and
+    // then sets `passes` to whether the line in front is known to pass.
     template <class Test>
-    std::size_t SkipWordsFailing(const Test& test, std::size_t maxLines) {
+    std::size_t SkipWordsFailing(const Test& test, std::size_t maxLines, bool& passes) {
+        passes = false;
         std::size_t skipped = 0;
 #if defined(__SSE2__)
         if (mayHoldNul)
@@ -153,6 +155,7 @@ class WordFileReader {
                     --length;
                 if (test.Padded(std::string_view(chunk + start, length))) {
                     begin += start;
+                    passes = true;
                     return skipped;
                 }
                 ++skipped;
