@@ -777,12 +777,22 @@ int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters
             places = before | bit;
         }
     }
+    placesBefore = (std::uint64_t{1} << n) - 1;
+    laterPlaces[0] = placesBefore;
+    // Letters that must all differ need that many different letters, each
+    // often enough: one last place with apartNeed - 1 after it per letter.
+    // Asked before the rest is set up, as it refuses many words.
+    if (apartNeed > 0 && !(apartNeed < static_cast<std::uint32_t>(kMaxLater) &&
+                           HasBits(laterPlaces[apartNeed - 1] & ~laterPlaces[apartNeed],
+                                   static_cast<int>(order.size())))) {
+        for (std::size_t p = 0; p < n; ++p)
+            placesOf[static_cast<unsigned char>(text[p])] = 0;
+        return 0;
+    }
     text = text.substr(0, n);
     shortWord = text;
     wordLength = n;
-    placesBefore = (std::uint64_t{1} << n) - 1;
     reachable = placesBefore | (std::uint64_t{1} << n);
-    laterPlaces[0] = placesBefore;
     for (std::size_t f = 0; f < fixedSets.size(); ++f) {
         const FixedSet& set = fixedSets[f];
         std::uint64_t mask = 0;
@@ -813,15 +823,7 @@ int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters
             anyPlaced = true;
         }
     }
-    // Letters that must all differ need that many different letters, each
-    // often enough: one last place with apartNeed - 1 after it per letter.
-    bool fits = true;
-    if (apartNeed > 0) {
-        fits = apartNeed < static_cast<std::uint32_t>(kMaxLater) &&
-               HasBits(laterPlaces[apartNeed - 1] & ~laterPlaces[apartNeed],
-                       static_cast<int>(order.size()));
-    }
-    fits = fits && (!((looseFirst && !fewBytesFixed) || anyPlaced) || Follow<false>(0, 1));
+    bool fits = !((looseFirst && !fewBytesFixed) || anyPlaced) || Follow<false>(0, 1);
     anyChosen = false;
     fits = fits && Follow<true>(0, 1);
     if (fits && letters != nullptr) {
