@@ -624,6 +624,8 @@ class SubsetPrefilter {
 
     explicit SubsetPrefilter(std::string_view pattern);
     bool operator()(std::string_view word) const {
+        if (wideWords > 0)
+            return FitsWide(word);
         std::uint64_t low = 0;
         std::uint64_t high = 0;
         std::size_t size = 0;
@@ -651,12 +653,69 @@ class SubsetPrefilter {
 
   private:
     enum : std::uint8_t { kMember, kStranger, kEnd };
+    // A pattern of more than sixteen different letters: eight lanes to a
+    // machine word, as many words as the letters need.
+    static constexpr std::size_t kMaxWideWords = 12;  // 96 lanes: every byte 0x21 to 0x7F
+    bool FitsWide(std::string_view word) const {
+        std::uint64_t sums[kMaxWideWords] = {};
+        std::size_t size = 0;
+        if (wideWords <= 4) {
+            // Up to 32 letters: four sums in registers, each byte adds to
+            // all four (its step is 0 in three), no chain through memory.
+            std::uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (const char c : word) {
+                const auto byte = static_cast<unsigned char>(c);
+                const std::uint8_t kind = kinds[byte];
+                if (kind != kMember) {
+                    if (kind == kStranger)
+                        return false;
+                    break;
+                }
+                s0 += lowSteps[byte];
+                s1 += highSteps[byte];
+                s2 += thirdSteps[byte];
+                s3 += fourthSteps[byte];
+                ++size;
+            }
+            sums[0] = s0;
+            sums[1] = s1;
+            sums[2] = s2;
+            sums[3] = s3;
+        } else {
+            for (const char c : word) {
+                const auto byte = static_cast<unsigned char>(c);
+                const std::uint8_t kind = kinds[byte];
+                if (kind != kMember) {
+                    if (kind == kStranger)
+                        return false;
+                    break;
+                }
+                sums[wideWord[byte]] += wideSteps[byte];
+                ++size;
+            }
+        }
+        if (size >= 128)
+            return true;
+        constexpr std::uint64_t kTops = 0x8080808080808080u;
+        for (std::size_t w = 0; w < wideWords; ++w) {
+            if ((((wideHave[w] | kTops) - sums[w]) & kTops) != kTops)
+                return false;
+        }
+        return true;
+    }
+
     std::array<std::uint8_t, 256> kinds{};
     std::array<std::uint64_t, 256> lowSteps{};
     std::array<std::uint64_t, 256> highSteps{};
     std::uint64_t lowHave = 0;  // the pattern's counts, lane by lane
     std::uint64_t highHave = 0;
     bool counted = false;
+    std::array<std::uint8_t, 256> wideWord{};  // the word of a byte's lane
+    std::array<std::uint64_t, 256> wideSteps{};
+    std::array<std::uint64_t, 256> thirdSteps{};  // words 2 and 3, beside low and high
+    std::array<std::uint64_t, 256> fourthSteps{};
+    std::array<std::uint64_t, kMaxWideWords> wideHave{};
+    std::size_t wideWords = 0;  // 0: the pattern is counted in two words, or not at all
 };
 
 // Product and Sum: the value of the word's examined letters (up to the first

@@ -136,8 +136,11 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         {SearchType::Subset, "AEILNRST", true},
         {SearchType::Subset, "EEE", true},
         {SearchType::Subset, "A", true},
-        {SearchType::Subset, "H@ 1\x80-*", true},          // bytes that are no letters here
-        {SearchType::Subset, "ABCDEFGHIJKLMNOPQ", false},  // more than sixteen letters
+        {SearchType::Subset, "H@ 1\x80-*", true},         // bytes that are no letters here
+        {SearchType::Subset, "ABCDEFGHIJKLMNOPQ", true},  // more than sixteen letters
+        {SearchType::Subset, "ABCDEFGHIJKLMNOPQRSTUVWXYZAEIOU", true},
+        {SearchType::Subset, "0123456789!#%&()+,;<=>ABCDEFGHIJKLMNOPQRSTUVWXYZEEN", true},  // 48
+        {SearchType::Subset, std::string(130, 'E') + "ABCDEFGHIJKLMNOPQ", false},  // 128+ times
         {SearchType::Anagram, "AEILNRST", true},
         {SearchType::Anagram, "AANBEELD", true},
         {SearchType::Anagram, "HUIS", true},
