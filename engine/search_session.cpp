@@ -381,8 +381,9 @@ struct Stretch {
     std::int64_t to;
 };
 
-// The lines a stretch gave, each followed by a newline.
-struct StretchLines {
+// The lines a stretch gave, each followed by a newline. Every line added
+// writes the sizes kept here: two threads must not share a cache line.
+struct alignas(64) StretchLines {
     std::string text;
     std::vector<std::size_t> ends;  // one past each line's newline
     bool opened = false;
