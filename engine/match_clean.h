@@ -615,9 +615,10 @@ class AnagramPrefilter {
 
 // Subset: every leading letter of the word (up to the first byte that is not
 // 0x21 to 0x7F) is one of the pattern's, and no letter occurs more often
-// than in the pattern. Counted side by side in the bytes of two 64-bit words
-// as Anagram does; a pattern of more than sixteen different letters and a
-// word of 128 letters or more are only checked for strangers.
+// than in the pattern. Counted side by side in the bytes of 64-bit words
+// as Anagram does (two for up to sixteen different letters); a pattern with a
+// letter 128 times or more and a word of 128 letters or more are only checked
+// for strangers.
 class SubsetPrefilter {
   public:
     static constexpr bool kDecides = false;
@@ -629,17 +630,11 @@ class SubsetPrefilter {
         std::uint64_t low = 0;
         std::uint64_t high = 0;
         std::size_t size = 0;
-        for (const char c : word) {
-            const auto byte = static_cast<unsigned char>(c);
-            const std::uint8_t kind = kinds[byte];
-            if (kind != kMember) {
-                if (kind == kStranger)
-                    return false;
-                break;
-            }
-            low += lowSteps[byte];
-            high += highSteps[byte];
-            ++size;
+        if (!TakeLetters(word, size, [&](unsigned char byte) {
+                low += lowSteps[byte];
+                high += highSteps[byte];
+            })) {
+            return false;
         }
         if (!counted || size >= 128)
             return true;
@@ -653,6 +648,21 @@ class SubsetPrefilter {
 
   private:
     enum : std::uint8_t { kMember, kStranger, kEnd };
+    // Hands each leading letter of the word (up to its first byte that is no
+    // letter here) to add and counts them in `size`; false at a letter the
+    // pattern lacks.
+    template <class Add>
+    bool TakeLetters(std::string_view word, std::size_t& size, Add&& add) const {
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            const std::uint8_t kind = kinds[byte];
+            if (kind != kMember)
+                return kind != kStranger;
+            add(byte);
+            ++size;
+        }
+        return true;
+    }
     // A pattern of more than sixteen different letters: eight lanes to a
     // machine word, as many words as the letters need.
     static constexpr std::size_t kMaxWideWords = 12;  // 96 lanes: every byte 0x21 to 0x7F
@@ -663,36 +673,22 @@ class SubsetPrefilter {
             // Up to 32 letters: four sums in registers, each byte adds to
             // all four (its step is 0 in three), no chain through memory.
             std::uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            for (const char c : word) {
-                const auto byte = static_cast<unsigned char>(c);
-                const std::uint8_t kind = kinds[byte];
-                if (kind != kMember) {
-                    if (kind == kStranger)
-                        return false;
-                    break;
-                }
-                s0 += lowSteps[byte];
-                s1 += highSteps[byte];
-                s2 += thirdSteps[byte];
-                s3 += fourthSteps[byte];
-                ++size;
+            if (!TakeLetters(word, size, [&](unsigned char byte) {
+                    s0 += lowSteps[byte];
+                    s1 += highSteps[byte];
+                    s2 += thirdSteps[byte];
+                    s3 += fourthSteps[byte];
+                })) {
+                return false;
             }
             sums[0] = s0;
             sums[1] = s1;
             sums[2] = s2;
             sums[3] = s3;
-        } else {
-            for (const char c : word) {
-                const auto byte = static_cast<unsigned char>(c);
-                const std::uint8_t kind = kinds[byte];
-                if (kind != kMember) {
-                    if (kind == kStranger)
-                        return false;
-                    break;
-                }
-                sums[wideWord[byte]] += wideSteps[byte];
-                ++size;
-            }
+        } else if (!TakeLetters(word, size, [&](unsigned char byte) {
+                       sums[wideWord[byte]] += wideSteps[byte];
+                   })) {
+            return false;
         }
         if (size >= 128)
             return true;
