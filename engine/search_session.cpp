@@ -63,17 +63,22 @@ bool HoldsIJ(std::string_view text) {
     return text.find("IJ") != std::string_view::npos || text.find("ij") != std::string_view::npos;
 }
 
+// "Met lengte": the line's number in front of it, as "%2d. ".
+std::string LengthPrefix(int number) {
+    char prefix[24];
+    const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ", number);
+    return std::string(prefix, static_cast<std::size_t>(prefixLength));
+}
+
 // Turns a result into its line of the list: its length in front with "Met
 // lengte". False when "IJ één letter" leaves it out. `text` may be `buffer`.
 bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneLetter,
               std::string& buffer) {
     if (withLength) {
-        char prefix[24];
-        const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ", number);
         if (text.data() == buffer.data() && text.size() == buffer.size()) {
-            buffer.insert(0, prefix, static_cast<std::size_t>(prefixLength));
+            buffer.insert(0, LengthPrefix(number));
         } else {
-            buffer.assign(prefix, static_cast<std::size_t>(prefixLength));
+            buffer.assign(LengthPrefix(number));
             buffer.append(text);
         }
         text = buffer;
@@ -300,8 +305,7 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
         if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
             if (lineCounter < kLinesBetweenPumps) {
                 lineCounter += static_cast<int>(reader.SkipWordsFailing(
-                    mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter),
-                    passes));
+                    mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), passes));
             }
         }
         const std::string_view line = reader.NextWord();
@@ -347,12 +351,8 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
                 // The line is made once, where it goes.
                 std::string& line = out.Compose();
                 const std::size_t start = line.size();
-                if (scan.withLength) {
-                    char prefix[24];
-                    const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ",
-                                                           static_cast<int>(word.size()));
-                    line.append(prefix, static_cast<std::size_t>(prefixLength));
-                }
+                if (scan.withLength)
+                    line.append(LengthPrefix(static_cast<int>(word.size())));
                 line.append(word);
                 if (!rest.empty()) {
                     line.append(request.type == SearchType::Subset ? " + "sv : " - "sv);
