@@ -7,6 +7,10 @@
 # goals, and measures the peak memory of lexikorn-cli.
 #
 # Usage: bench/compare.sh [--runs N] [--copies N] [--quick]
+#                          [--sequence PATTERN]... [--search TYPE:PATTERN]...
+# --sequence and --search time those searches instead of the standard ones
+# (a Sequence pattern without letter variables against grep and ripgrep, any
+# other against wc -l).
 #   BUILD_DIR  build folder with (or for) lexikorn-cli   (default: build)
 #   DUTCH_BASE the Dutch word-file set                   (default: data/ned/WRD)
 # The corpus is the Dutch set repeated --copies times (default 20, about
@@ -21,12 +25,16 @@ dutch=${DUTCH_BASE:-$root/data/ned/WRD}
 runs=10
 copies=20
 quick=0
+own_sequence=()
+own_other=()
 while [ $# -gt 0 ]; do
     case $1 in
         --runs) runs=$2; shift 2 ;;
         --copies) copies=$2; shift 2 ;;
         --quick) quick=1; runs=3; shift ;;
-        *) echo "usage: $0 [--runs N] [--copies N] [--quick]" >&2; exit 2 ;;
+        --sequence) own_sequence+=("$2"); shift 2 ;;
+        --search) own_other+=("$2"); shift 2 ;;
+        *) echo "usage: $0 [--runs N] [--copies N] [--quick] [--sequence PATTERN]... [--search TYPE:PATTERN]..." >&2; exit 2 ;;
     esac
 done
 
@@ -187,6 +195,9 @@ echo
 sequence_patterns=('A*C' '*A?E' '*ING' '*?*?*?*?*?*?*?*?*?*?*?*?X' '*E*' '*[AEIOU][AEIOU][AEIOU]*'
     '{AEIOU}*{AEIOU}' '-*E*' '/\/*' '*@*' '*ING 8' '[KL]*{AEIOU}' 'HUIS')
 [ "$quick" = 1 ] && sequence_patterns=('A*C' '*ING' '*E*')
+if [ ${#own_sequence[@]} -gt 0 ] || [ ${#own_other[@]} -gt 0 ]; then
+    sequence_patterns=("${own_sequence[@]}")
+fi
 mismatch=0
 table=$work/table.md
 {
@@ -241,6 +252,9 @@ other_searches=(volgorde:'&$$&*' volgorde:'*&*$*^*?*&*$*^*[QXY]*' volgorde:'&*$*
     subset:ONDERWIJSINSTELLING frequentie:2211 frequentie:'2211*' frequentie:'5*' frequentie:'2*'
     'stapel:AEIOU 3' 'stapel:AEIOU 2' product:HUIS som:HUIS anagram-1:HUIS telefoon:HUIS)
 [ "$quick" = 1 ] && other_searches=(anagram:AEILNRST frequentie:'2*' volgorde:'&$$&*')
+if [ ${#own_sequence[@]} -gt 0 ] || [ ${#own_other[@]} -gt 0 ]; then
+    other_searches=("${own_other[@]}")
+fi
 for entry in "${other_searches[@]}"; do
     type=${entry%%:*}
     pattern=${entry#*:}

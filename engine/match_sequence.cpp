@@ -33,6 +33,27 @@ std::size_t GroupClose(std::string_view pattern, std::size_t p, std::size_t end)
     return end;
 }
 
+// Stopping at a line costs several times as much as matching its word: a
+// probe must pass over most lines to pay.
+constexpr double kMostLinesForAProbe = 0.3;
+// Places of a line at which a probe may start, about (words of Dutch and
+// English lists are 8 to 14 letters long).
+constexpr double kPlacesInALine = 10.0;
+
+// About how often `c` stands at a given place of a word in a word list: the
+// greater of a letter's share in Dutch and in English lists; the end of the
+// word once a word; anything else (a blank, a digit, a sign) seldom.
+double ShareOfPlaces(char c) {
+    static constexpr double kLetters[26] = {
+        0.077, 0.020, 0.040, 0.038, 0.148, 0.014, 0.033, 0.023, 0.086, 0.012, 0.026, 0.053, 0.027,
+        0.072, 0.062, 0.029, 0.002, 0.070, 0.087, 0.067, 0.033, 0.017, 0.011, 0.003, 0.016, 0.007};
+    if (c >= 'A' && c <= 'Z')
+        return kLetters[c - 'A'];
+    if (c == LineProbe::kEndByte)
+        return 1.0 / kPlacesInALine;
+    return 0.002;
+}
+
 }  // namespace
 
 void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
@@ -127,11 +148,11 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
             candidates.push_back(LineProbe{segments[i], false});
         }
     }
-    // Every letter that must match, the line start and the word end each
-    // make a line about equally unlikely, any other byte more so; the probe
-    // that asks most wins.
+    // The probe that the fewest lines are likely to pass wins, when it lets
+    // through few enough of them that stopping at each costs less than
+    // matching every word.
     LineProbe best;
-    int bestScore = 1;  // one letter alone is found on nearly every line
+    double bestShare = kMostLinesForAProbe;
     for (LineProbe& candidate : candidates) {
         std::string& text = candidate.text;
         if (!candidate.atLineStart) {
@@ -140,16 +161,21 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
         }
         const std::size_t last = text.find_last_not_of(LineProbe::kAnyByte);
         text.erase(last == std::string::npos ? 0 : last + 1);
-        int score = candidate.atLineStart ? 1 : 0;
-        for (char c : text) {
-            // A blank, a digit or a sign is rare in a word list; a capital
-            // is on nearly every line.
-            if (c != LineProbe::kAnyByte)
-                score += (c >= 'A' && c <= 'Z') || c == LineProbe::kEndByte ? 1 : 2;
+        if (text.empty())
+            continue;
+        // A probe held at the line start or at the word's end fits in one
+        // place of a line at most; any other in one of about ten.
+        const bool anchored = candidate.atLineStart || text.back() == LineProbe::kEndByte;
+        double share = anchored ? 1.0 : kPlacesInALine;
+        // The word's end that anchors a probe is no test of its own.
+        const std::size_t tested = candidate.atLineStart || !anchored ? text.size() : text.size() - 1;
+        for (std::size_t i = 0; i < tested; ++i) {
+            if (text[i] != LineProbe::kAnyByte)
+                share *= ShareOfPlaces(text[i]);
         }
-        if (score > bestScore) {
+        if (share < bestShare) {
             best = candidate;
-            bestScore = score;
+            bestShare = share;
         }
     }
     return best;

@@ -301,11 +301,14 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
         }
         // The probe of a suffix stops only in front of lines whose word
         // nearly always ends with it: the quick test would pass them.
+        // Behind a probe's stop the probe goes on after the one line it
+        // stopped at: the lines after that are mostly ones it passes over.
         bool passes = false;  // the quick test has passed the next line
         if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
             if (lineCounter < kLinesBetweenPumps) {
-                lineCounter += static_cast<int>(reader.SkipWordsFailing(
-                    mayMatch, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), passes));
+                const int most = probe.Empty() ? kLinesBetweenPumps - lineCounter : 1;
+                lineCounter += static_cast<int>(
+                    reader.SkipWordsFailing(mayMatch, static_cast<std::size_t>(most), passes));
             }
         }
         const std::string_view line = reader.NextWord();

@@ -120,7 +120,12 @@ TEST(ScanSkipTest, ProbeOfAPattern) {
     };
     const Case cases[] = {
         {"*ING", "ING\x01", false},
-        {"A*C", "A", true},  // the line start and A beat C and the word end
+        {"A*E", "A", true},        // an A at the start is rarer than an E at the end
+        {"A*C", "C\x01", false},  // and a C at the end rarer than an A at the start
+        {"*Q*", "Q", false},       // a rare letter alone passes over most lines
+        {"*X*E*", "X", false},
+        {"*Z*Z*", "Z", false},
+        {"*C*", "", false},  // a common one would stop at nearly every line
         {"HU?S*KE", "HU\0S"s, true},
         {"-*ING", "", false},
         {"...@....", "\0\0\0 \0\0\0\0\x01"s, true},
