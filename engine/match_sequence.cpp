@@ -168,7 +168,8 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
         const bool anchored = candidate.atLineStart || text.back() == LineProbe::kEndByte;
         double share = anchored ? 1.0 : kPlacesInALine;
         // The word's end that anchors a probe is no test of its own.
-        const std::size_t tested = candidate.atLineStart || !anchored ? text.size() : text.size() - 1;
+        const std::size_t tested =
+            candidate.atLineStart || !anchored ? text.size() : text.size() - 1;
         for (std::size_t i = 0; i < tested; ++i) {
             if (text[i] != LineProbe::kAnyByte)
                 share *= ShareOfPlaces(text[i]);

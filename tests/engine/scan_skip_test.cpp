@@ -120,9 +120,9 @@ TEST(ScanSkipTest, ProbeOfAPattern) {
     };
     const Case cases[] = {
         {"*ING", "ING\x01", false},
-        {"A*E", "A", true},        // an A at the start is rarer than an E at the end
+        {"A*E", "A", true},       // an A at the start is rarer than an E at the end
         {"A*C", "C\x01", false},  // and a C at the end rarer than an A at the start
-        {"*Q*", "Q", false},       // a rare letter alone passes over most lines
+        {"*Q*", "Q", false},      // a rare letter alone passes over most lines
         {"*X*E*", "X", false},
         {"*Z*Z*", "Z", false},
         {"*C*", "", false},  // a common one would stop at nearly every line
