@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,8 @@ class LineWriter {
   public:
     LineWriter(std::FILE* out, bool raw) : out(out), raw(raw), terminal(isatty(fileno(out)) == 1) {
         text.reserve(kBlockBytes + 1024);
+        if (!terminal)
+            WidenPipe(fileno(out));
     }
     ~LineWriter() { Flush(); }
     LineWriter(const LineWriter&) = delete;
@@ -260,6 +263,20 @@ class LineWriter {
 
   private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr int kPipeBytes = 1024 * 1024;
+
+    // A pipe holds 64 KB unless told otherwise: a long list would switch
+    // from this process to the reader and back every 64 KB. The most an
+    // ordinary user may ask for is 1 MB; when the system refuses, the pipe
+    // stays as it was.
+    static void WidenPipe(int fd) {
+        struct stat status {};
+        if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode))
+            return;
+        const int size = fcntl(fd, F_GETPIPE_SZ);
+        if (size >= 0 && size < kPipeBytes)
+            (void)fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+    }
 
     void Flush() {
         if (!failed && !text.empty() &&

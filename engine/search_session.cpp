@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -384,21 +385,32 @@ struct Stretch {
     std::int64_t to;
 };
 
-// The lines a stretch gave, each followed by a newline. Every line added
-// writes the sizes kept here: two threads must not share a cache line.
-struct alignas(64) StretchLines {
+// Lines of a stretch, each followed by a newline.
+struct LinePart {
     std::string text;
     std::vector<std::size_t> ends;  // one past each line's newline
+    void Clear() {
+        text.clear();
+        ends.clear();
+    }
+};
+
+// What a stretch gave. The thread that examines it writes `filling` and the
+// flags; the rest changes under the board's lock. Every line added writes
+// the sizes kept here: two threads must not share a cache line.
+struct alignas(64) StretchLines {
+    LinePart filling;
+    std::deque<LinePart> ready;  // handed over, for the list in this order
     bool opened = false;
     bool endOfData = false;  // a 0x1A ended the file's data in this stretch
-    bool done = false;       // ready for the list
-    bool more = false;       // done, but only a part: the stretch goes on
+    bool finished = false;   // its last part is among `ready`
 };
 
 // Where the threads of a search take their stretches and hand over their
-// lines. Each thread takes the next stretch while fewer than `ahead`
-// stretches wait for the list, and a stretch that lists much hands its lines
-// over in parts: memory stays flat, whatever the files hold.
+// lines. A thread takes the next stretch while fewer than `ahead` stretches
+// wait for the list, and hands its lines over in parts, going on with the
+// next part at once; it waits only while the parts not yet listed hold more
+// than `waitingBytes`. So memory stays flat, whatever the files hold.
 class StretchBoard {
   public:
     // A part holds about `partBytes` bytes at most, and a line per 16 of them.
@@ -407,57 +419,77 @@ class StretchBoard {
           partLines(std::max<std::size_t>(1, partBytes / 16)),
           stretches(stretches),
           ahead(ahead),
+          waitingBytes(4 * partBytes),
           slots(ahead) {}
 
     const std::size_t partBytes;
     const std::size_t partLines;
 
     // The next stretch for a thread, or false when there is none or the
-    // search is over.
-    bool Take(std::size_t& index) {
+    // search is over. Waits while `ahead` stretches wait for the list, unless
+    // `wait` is false.
+    bool Take(std::size_t& index, bool wait = true) {
         std::unique_lock lock(mutex);
-        changed.wait(
-            lock, [&] { return abandoned.load() || next >= stretches || next < listed + ahead; });
-        if (abandoned.load() || next >= stretches)
+        auto mayTake = [&] { return next < listed + ahead; };
+        if (wait)
+            changed.wait(lock, [&] { return abandoned.load() || next >= stretches || mayTake(); });
+        if (abandoned.load() || next >= stretches || !mayTake())
             return false;
         index = next++;
+        StretchLines& lines = Slot(index);
+        lines.finished = false;
+        lines.filling.Clear();
         return true;
     }
     StretchLines& Slot(std::size_t index) { return slots[index % ahead]; }
 
-    // From the thread: the stretch's lines so far are ready. With `more`, waits
-    // until the list has taken them (or the search is over) and empties them.
-    void Hand(StretchLines& lines, bool more) {
+    // From the thread that examines stretch `index`: the lines in `filling`
+    // are ready, and `last` says whether more follow. Unless `last` or not
+    // `mayWait`, waits while too much waits for the list, but never when the
+    // list waits for this stretch.
+    void Hand(std::size_t index, bool last, bool mayWait) {
+        StretchLines& lines = Slot(index);
         std::unique_lock lock(mutex);
-        lines.more = more;
-        lines.done = true;
+        waiting += lines.filling.text.size();
+        lines.ready.push_back(std::move(lines.filling));
+        lines.filling = TakeSpare();
+        lines.finished = last;
         changed.notify_all();
-        if (!more)
-            return;
-        changed.wait(lock, [&] { return !lines.done || abandoned.load(); });
-        lines.text.clear();
-        lines.ends.clear();
+        if (!last && mayWait)
+            changed.wait(lock, [&] {
+                return waiting <= waitingBytes || index == listed || abandoned.load();
+            });
     }
 
-    // From the list: waits for the lines of stretch `index`.
-    StretchLines& Await(std::size_t index) {
+    // What the list learns with a part of a stretch.
+    struct PartNews {
+        bool last = false;       // it ends the stretch
+        bool opened = false;     // the stretch's file opened
+        bool endOfData = false;  // with `last`: a 0x1A ended the file's data
+    };
+    // From the list: moves the next part of stretch `index` into `part`
+    // (whose buffers are kept for later parts). Without `wait`, false when no
+    // part is ready.
+    bool TakePart(std::size_t index, LinePart& part, PartNews& news, bool wait) {
         StretchLines& lines = Slot(index);
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return lines.done; });
-        return lines;
-    }
-    // From the list: it has taken them; a whole stretch frees its slot.
-    void Taken(std::size_t index, bool stop) {
-        StretchLines& lines = Slot(index);
-        {
-            std::lock_guard lock(mutex);
-            lines.done = false;
-            if (!lines.more)
-                listed = index + 1;
-            if (stop)
-                abandoned = true;
-        }
+        if (wait)
+            changed.wait(lock, [&] { return !lines.ready.empty(); });
+        if (lines.ready.empty())
+            return false;
+        part.Clear();
+        spare.push_back(std::move(part));
+        part = std::move(lines.ready.front());
+        lines.ready.pop_front();
+        waiting -= part.text.size();
+        // Read before the slot may go to another stretch.
+        news.last = lines.finished && lines.ready.empty();
+        news.opened = lines.opened;
+        news.endOfData = lines.endOfData;
+        if (news.last)
+            listed = index + 1;
         changed.notify_all();
+        return true;
     }
     void Abandon() {
         {
@@ -469,38 +501,55 @@ class StretchBoard {
     const std::atomic<bool>& Abandoned() const { return abandoned; }
 
   private:
+    LinePart TakeSpare() {
+        if (spare.empty())
+            return {};
+        LinePart part = std::move(spare.back());
+        spare.pop_back();
+        return part;
+    }
+
     const std::size_t stretches;
     const std::size_t ahead;
+    const std::size_t waitingBytes;
     std::vector<StretchLines> slots;
+    std::vector<LinePart> spare;  // emptied parts, their buffers kept
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t next = 0;    // the stretch a thread takes next
-    std::size_t listed = 0;  // stretches the list has taken whole
+    std::size_t next = 0;     // the stretch a thread takes next
+    std::size_t listed = 0;   // stretches the list has taken whole
+    std::size_t waiting = 0;  // bytes of the parts handed over, not yet listed
     std::atomic<bool> abandoned{false};
 };
 
 // A scan's results when they go to a stretch's lines.
 class StretchOut {
   public:
-    StretchOut(StretchBoard& board, StretchLines& lines, int maxResults)
-        : board(board), lines(lines), maxResults(maxResults) {}
+    // `mayWait` is false for the list's own thread: it cannot wait for itself.
+    StretchOut(StretchBoard& board, std::size_t index, int maxResults, bool mayWait)
+        : board(board),
+          index(index),
+          lines(board.Slot(index)),
+          maxResults(maxResults),
+          mayWait(mayWait) {}
     bool Stopped() const { return stopped; }
     void Tick(const WordFileReader&) {
         if (board.Abandoned().load(std::memory_order_relaxed))
             stopped = true;
     }
     void Add(std::string_view text) {
-        lines.text.append(text);
+        lines.filling.text.append(text);
         Commit();
     }
     // A line is made at the end of the text, and then committed or cut off.
-    std::string& Compose() { return lines.text; }
+    std::string& Compose() { return lines.filling.text; }
     void Commit() {
-        lines.text += '\n';
-        lines.ends.push_back(lines.text.size());
+        LinePart& part = lines.filling;
+        part.text += '\n';
+        part.ends.push_back(part.text.size());
         ++listed;
-        if (lines.text.size() >= board.partBytes || lines.ends.size() >= board.partLines) {
-            board.Hand(lines, true);
+        if (part.text.size() >= board.partBytes || part.ends.size() >= board.partLines) {
+            board.Hand(index, false, mayWait);
             if (board.Abandoned().load())
                 stopped = true;
         }
@@ -513,8 +562,10 @@ class StretchOut {
 
   private:
     StretchBoard& board;
+    const std::size_t index;
     StretchLines& lines;
     const int maxResults;
+    const bool mayWait;
     int listed = 0;  // lines of this stretch, in all its parts
     bool stopped = false;
 };
@@ -588,61 +639,75 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
     StretchBoard board(stretches.size(), 2 * threads + 2,
                        static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
 
+    // Examines stretch `index` (taken from the board) and hands over its lines.
+    auto scanStretch = [&](const auto& mayMatch, WordFileReader& reader, MatchState& state,
+                           std::size_t index, bool mayWait) {
+        const Stretch& stretch = stretches[index];
+        StretchLines& lines = board.Slot(index);
+        lines.endOfData = false;
+        lines.opened = reader.OpenStretch(files[stretch.file].name, stretch.from, stretch.to,
+                                          files[stretch.file].size);
+        if (lines.opened) {
+            StretchOut out(board, index, request.maxResults, mayWait);
+            ScanWords(scan, mayMatch, reader, state, out);
+            lines.endOfData = reader.EndOfDataSeen();
+            reader.Close();
+        }
+        board.Hand(index, true, mayWait);
+    };
     auto work = [&] {
         WordFileReader reader;
         MatchState state;
         WithQuickTest(scan, [&](const auto& mayMatch) {
             std::size_t index = 0;
-            while (board.Take(index)) {
-                const Stretch& stretch = stretches[index];
-                StretchLines& lines = board.Slot(index);
-                lines.text.clear();
-                lines.ends.clear();
-                lines.endOfData = false;
-                lines.opened = reader.OpenStretch(files[stretch.file].name, stretch.from,
-                                                  stretch.to, files[stretch.file].size);
-                if (lines.opened) {
-                    StretchOut out(board, lines, request.maxResults);
-                    ScanWords(scan, mayMatch, reader, state, out);
-                    lines.endOfData = reader.EndOfDataSeen();
-                    reader.Close();
-                }
-                board.Hand(lines, false);
-            }
+            while (board.Take(index))
+                scanStretch(mayMatch, reader, state, index, true);
         });
     };
+    // This thread lists the lines and, while the next lines to list are not
+    // ready, examines a stretch of its own: one thread per processor in all.
     std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i)
+    workers.reserve(threads - 1);
+    for (std::size_t i = 1; i < threads; ++i)
         workers.emplace_back(work);
 
-    std::size_t titled = files.size();
-    std::size_t endedFile = files.size();  // its data ended at a 0x1A
-    for (std::size_t index = 0; index < stretches.size() && !scanState.stopRequested; ++index) {
-        const Stretch& stretch = stretches[index];
-        bool more = true;
-        while (more && !scanState.stopRequested) {
-            StretchLines& lines = board.Await(index);
-            more = lines.more;
-            if (stretch.file != endedFile && lines.opened) {
-                if (titled != stretch.file) {
-                    titled = stretch.file;
-                    std::string title(titlePrefix);
-                    title += files[stretch.file].name;
-                    services.SetTitle(title);
+    WordFileReader ownReader;
+    LinePart part;
+    WithQuickTest(scan, [&](const auto& mayMatch) {
+        std::size_t titled = files.size();
+        std::size_t endedFile = files.size();  // its data ended at a 0x1A
+        for (std::size_t index = 0; index < stretches.size() && !scanState.stopRequested; ++index) {
+            const Stretch& stretch = stretches[index];
+            StretchBoard::PartNews news;
+            while (!news.last && !scanState.stopRequested) {
+                std::size_t own = 0;
+                while (!board.TakePart(index, part, news, false)) {
+                    if (!board.Take(own, false)) {
+                        // Every stretch up to `index` has been taken.
+                        board.TakePart(index, part, news, true);
+                        break;
+                    }
+                    scanStretch(mayMatch, ownReader, matchState, own, false);
                 }
-                if (!more && lines.endOfData)
-                    endedFile = stretch.file;
-                TakeStretchLines(lines.text, lines.ends, request.maxResults);
+                if (stretch.file != endedFile && news.opened) {
+                    if (titled != stretch.file) {
+                        titled = stretch.file;
+                        std::string title(titlePrefix);
+                        title += files[stretch.file].name;
+                        services.SetTitle(title);
+                    }
+                    if (news.last && news.endOfData)
+                        endedFile = stretch.file;
+                    TakeStretchLines(part.text, part.ends, request.maxResults);
+                }
+                if (news.last) {
+                    scanState.bytesDone += stretch.to - stretch.from;
+                    SetProgress(scanState.bytesDone, scanState.totalBytes);
+                }
+                services.PumpMessages();
             }
-            if (!more) {
-                scanState.bytesDone += stretch.to - stretch.from;
-                SetProgress(scanState.bytesDone, scanState.totalBytes);
-            }
-            services.PumpMessages();
-            board.Taken(index, scanState.stopRequested != 0);
         }
-    }
+    });
     board.Abandon();
     for (std::thread& worker : workers)
         worker.join();

@@ -143,10 +143,11 @@ class SearchSession {
     std::vector<UnopenedWordFile> unopenedWordFiles;
 
     // Threads that examine the words of a search side by side, each its own
-    // stretch of the word files; the list comes out in the same order as from
-    // one. At 1 the words are examined on the calling thread and the window is
-    // pumped with every 10001st line; above 1 (a list that only grows, such as
-    // the command line's), once per stretch, from the calling thread.
+    // stretch of the word files, the calling thread among them; the list
+    // comes out in the same order as from one. At 1 the words are examined on
+    // the calling thread and the window is pumped with every 10001st line;
+    // above 1 (a list that only grows, such as the command line's), the
+    // calling thread lists the lines and pumps once per stretch listed.
     int scanThreads = 1;
     // Bytes of a word file that a thread takes at a time, and the most bytes
     // of list lines it holds before it waits for the list to take them.
