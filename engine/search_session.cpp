@@ -395,8 +395,9 @@ struct LinePart {
     }
 };
 
-// What a stretch gave. The thread that examines it writes `filling` and the
-// flags; the rest changes under the board's lock. Every line added writes
+// What a stretch gave. The thread that examines it writes `filling` and
+// `opened` (before its first part goes); the rest changes under the board's
+// lock. Every line added writes
 // the sizes kept here: two threads must not share a cache line.
 struct alignas(64) StretchLines {
     LinePart filling;
@@ -438,6 +439,8 @@ class StretchBoard {
         index = next++;
         StretchLines& lines = Slot(index);
         lines.finished = false;
+        lines.opened = false;
+        lines.endOfData = false;
         lines.filling.Clear();
         return true;
     }
@@ -446,10 +449,12 @@ class StretchBoard {
     // From the thread that examines stretch `index`: the lines in `filling`
     // are ready, and `last` says whether more follow. Unless `last` or not
     // `mayWait`, waits while too much waits for the list, but never when the
-    // list waits for this stretch.
-    void Hand(std::size_t index, bool last, bool mayWait) {
+    // list waits for this stretch. With `last`, `endOfData` says whether a
+    // 0x1A ended the file's data in the stretch.
+    void Hand(std::size_t index, bool last, bool mayWait, bool endOfData = false) {
         StretchLines& lines = Slot(index);
         std::unique_lock lock(mutex);
+        lines.endOfData = endOfData;
         waiting += lines.filling.text.size();
         lines.ready.push_back(std::move(lines.filling));
         lines.filling = TakeSpare();
@@ -644,16 +649,17 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
                            std::size_t index, bool mayWait) {
         const Stretch& stretch = stretches[index];
         StretchLines& lines = board.Slot(index);
-        lines.endOfData = false;
+        // Read by the list only after the first part is handed over.
         lines.opened = reader.OpenStretch(files[stretch.file].name, stretch.from, stretch.to,
                                           files[stretch.file].size);
+        bool endOfData = false;
         if (lines.opened) {
             StretchOut out(board, index, request.maxResults, mayWait);
             ScanWords(scan, mayMatch, reader, state, out);
-            lines.endOfData = reader.EndOfDataSeen();
+            endOfData = reader.EndOfDataSeen();
             reader.Close();
         }
-        board.Hand(index, true, mayWait);
+        board.Hand(index, true, mayWait, endOfData);
     };
     auto work = [&] {
         WordFileReader reader;
