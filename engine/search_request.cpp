@@ -300,7 +300,12 @@ void UpperCase(std::string& text) {
 }
 
 void LowerCase(std::string& text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
+    if (from < text.size())
+        LowerCase(text.data() + from, text.size() - from);
+}
+
+void LowerCase(char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
         if (IsCapital(text[i]))
             text[i] = static_cast<char>(text[i] - 'A' + 'a');
     }

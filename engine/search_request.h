@@ -49,6 +49,8 @@ extern const std::array<std::uint8_t, 26> KeypadDigits;
 void UpperCase(std::string& text);
 // Turns A..Z into a..z from text[from] on; every other byte stays.
 void LowerCase(std::string& text, std::size_t from = 0);
+// Turns A..Z into a..z in the `size` bytes at `text`; every other byte stays.
+void LowerCase(char* text, std::size_t size);
 
 // Rewrites a word-length enumeration such as "3+4" into the Sequence pattern
 // "...@....". Any text that is not an enumeration, or whose numbers add up to

@@ -7,9 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "match_clean.h"
 #include "sequence_program.h"
@@ -64,12 +69,87 @@ bool HoldsIJ(std::string_view text) {
     return text.find("IJ") != std::string_view::npos || text.find("ij") != std::string_view::npos;
 }
 
+// HoldsIJ for a text whose 32 bytes from text.data() can be read: a line of
+// fewer than 33 bytes takes four compares.
+bool HoldsIJPadded(std::string_view text) {
+#if defined(__SSE2__)
+    if (text.size() <= 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + 16));
+        auto bits = [&](char c) {
+            const __m128i byte = _mm_set1_epi8(c);
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, byte))) |
+                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, byte))) << 16;
+        };
+        // An I whose next byte, still in the text, is a J.
+        const std::uint32_t pairs = (bits('I') & bits('J') >> 1) | (bits('i') & bits('j') >> 1);
+        const std::uint32_t inText =
+            text.size() < 2
+                ? 0
+                : static_cast<std::uint32_t>((std::uint64_t{1} << (text.size() - 1)) - 1);
+        return (pairs & inText) != 0;
+    }
+#endif
+    return HoldsIJ(text);
+}
+
 // "Met lengte": the line's number in front of it, as "%2d. ".
 std::string LengthPrefix(int number) {
     char prefix[24];
     const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ", number);
     return std::string(prefix, static_cast<std::size_t>(prefixLength));
 }
+
+// Writes "Met lengte"'s "%2d. " for `number` (0 to 999) at `at`; returns
+// the end of what it wrote.
+char* WriteLengthPrefix(char* at, std::size_t number) {
+    if (number >= 100)
+        *at++ = static_cast<char>('0' + number / 100);
+    *at++ = number >= 10 ? static_cast<char>('0' + number / 10 % 10) : ' ';
+    *at++ = static_cast<char>('0' + number % 10);
+    *at++ = '.';
+    *at++ = ' ';
+    return at;
+}
+
+// Copies `piece`, whose 32 bytes from piece.data() can be read, to `at`,
+// where 32 bytes can be written past the piece; returns the end of the copy.
+// A piece of up to 32 bytes goes as one block of 32.
+char* CopyPadded(char* at, std::string_view piece) {
+    std::memcpy(at, piece.data(), piece.size() <= 32 ? 32 : piece.size());
+    return at + piece.size();
+}
+
+// The text of list lines, growing at its end.
+class ListText {
+  public:
+    // Makes room for `count` bytes at End() and 32 bytes more past them.
+    char* Reserve(std::size_t count) {
+        if (capacity - size < count + kSlack)
+            Grow(count);
+        return data.get() + size;
+    }
+    // Takes `count` bytes written at End() into the text.
+    void Extend(std::size_t count) { size += count; }
+    std::size_t Size() const { return size; }
+    std::string_view View() const { return {data.get(), size}; }
+    void Clear() { size = 0; }
+
+  private:
+    static constexpr std::size_t kSlack = 32;
+    void Grow(std::size_t count) {
+        const std::size_t wanted =
+            std::max({2 * capacity, size + count + kSlack, std::size_t{4096}});
+        auto grown = std::make_unique<char[]>(wanted);
+        if (size > 0)
+            std::memcpy(grown.get(), data.get(), size);
+        data = std::move(grown);
+        capacity = wanted;
+    }
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
 
 // Turns a result into its line of the list: its length in front with "Met
 // lengte". False when "IJ één letter" leaves it out. `text` may be `buffer`.
@@ -281,10 +361,12 @@ void WithQuickTest(const WordScan& scan, F&& f) {
 }
 
 // Examines the words of `reader` and hands each result over as its line of
-// the list: a bare word to out.Add, any other line made at the end of
-// out.Compose() and then out.Commit()ted. `out` also says when to stop (Stopped, checked before
-// each line), hears of every 10001st line (Tick, where the window is pumped)
-// and of every word that fitted (Matched, after Add when it was listed).
+// the list: a bare word (32 bytes from its data() can be read) to out.Add,
+// any other line written where out.Compose(most) says (at most `most` bytes,
+// with room for 32 more) and then out.Commit(length)ed. `out` also says when
+// to stop (Stopped, checked before each line), hears of every 10001st line
+// (Tick, where the window is pumped) and of every word that fitted (Matched,
+// after Add or Commit when it was listed).
 template <class Test, class Out>
 void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reader,
                MatchState& matchState, Out& out) {
@@ -349,29 +431,34 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
                                               : std::string_view{};
             if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
                 // Nothing to add or convert: the word goes out as read.
-                if (!scan.ijAsOneLetter || !HoldsIJ(word))
+                if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
                     out.Add(word);
             } else {
-                // The line is made once, where it goes.
-                std::string& line = out.Compose();
-                const std::size_t start = line.size();
+                // The line is made once, where it goes. The rest letters'
+                // buffer holds more than 32 bytes; the extra letters' not.
+                const std::string_view extra = request.type == SearchType::AnagramMinus
+                                                   ? matchState.extraLetters.View()
+                                                   : std::string_view{};
+                char* const line =
+                    out.Compose(5 + word.size() + 3 + rest.size() + 3 + extra.size());
+                char* at = line;
                 if (scan.withLength)
-                    line.append(LengthPrefix(static_cast<int>(word.size())));
-                line.append(word);
+                    at = WriteLengthPrefix(at, word.size());
+                at = CopyPadded(at, word);
                 if (!rest.empty()) {
-                    line.append(request.type == SearchType::Subset ? " + "sv : " - "sv);
-                    line.append(rest);
-                    if (request.type == SearchType::AnagramMinus) {
-                        line.append(" + "sv);
-                        line.append(matchState.extraLetters.View());
+                    std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
+                    at = CopyPadded(at + 3, rest);
+                    if (!extra.empty()) {
+                        std::memcpy(at, " + ", 3);
+                        std::memcpy(at + 3, extra.data(), extra.size());
+                        at += 3 + extra.size();
                     }
                 }
+                const auto length = static_cast<std::size_t>(at - line);
                 if (!scan.upperCaseOutput)
-                    LowerCase(line, start);
-                if (scan.ijAsOneLetter && HoldsIJ(std::string_view(line).substr(start)))
-                    line.resize(start);
-                else
-                    out.Commit();
+                    LowerCase(line, length);
+                if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
+                    out.Commit(length);
             }
         }
         out.Matched();
@@ -387,10 +474,10 @@ struct Stretch {
 
 // Lines of a stretch, each followed by a newline.
 struct LinePart {
-    std::string text;
+    ListText text;
     std::vector<std::size_t> ends;  // one past each line's newline
     void Clear() {
-        text.clear();
+        text.Clear();
         ends.clear();
     }
 };
@@ -455,7 +542,7 @@ class StretchBoard {
         StretchLines& lines = Slot(index);
         std::unique_lock lock(mutex);
         lines.endOfData = endOfData;
-        waiting += lines.filling.text.size();
+        waiting += lines.filling.text.Size();
         lines.ready.push_back(std::move(lines.filling));
         lines.filling = TakeSpare();
         lines.finished = last;
@@ -486,7 +573,7 @@ class StretchBoard {
         spare.push_back(std::move(part));
         part = std::move(lines.ready.front());
         lines.ready.pop_front();
-        waiting -= part.text.size();
+        waiting -= part.text.Size();
         // Read before the slot may go to another stretch.
         news.last = lines.finished && lines.ready.empty();
         news.opened = lines.opened;
@@ -542,18 +629,20 @@ class StretchOut {
         if (board.Abandoned().load(std::memory_order_relaxed))
             stopped = true;
     }
-    void Add(std::string_view text) {
-        lines.filling.text.append(text);
-        Commit();
+    void Add(std::string_view word) {
+        char* const at = lines.filling.text.Reserve(word.size() + 1);
+        CopyPadded(at, word);
+        Commit(word.size());
     }
-    // A line is made at the end of the text, and then committed or cut off.
-    std::string& Compose() { return lines.filling.text; }
-    void Commit() {
+    // A line is written at the end of the text, and then committed or not.
+    char* Compose(std::size_t most) { return lines.filling.text.Reserve(most + 1); }
+    void Commit(std::size_t length) {
         LinePart& part = lines.filling;
-        part.text += '\n';
-        part.ends.push_back(part.text.size());
+        part.text.Reserve(length + 1)[length] = '\n';
+        part.text.Extend(length + 1);
+        part.ends.push_back(part.text.Size());
         ++listed;
-        if (part.text.size() >= board.partBytes || part.ends.size() >= board.partLines) {
+        if (part.text.Size() >= board.partBytes || part.ends.size() >= board.partLines) {
             board.Hand(index, false, mayWait);
             if (board.Abandoned().load())
                 stopped = true;
@@ -606,11 +695,12 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
                 session.savedResults.emplace_back(text);
             ++session.scanState.resultCount;
         }
-        std::string& Compose() {
-            session.lineBuffer.clear();
-            return session.lineBuffer;
+        char* Compose(std::size_t most) {
+            if (session.lineBuffer.size() < most + 32)
+                session.lineBuffer.resize(most + 32);
+            return session.lineBuffer.data();
         }
-        void Commit() { Add(session.lineBuffer); }
+        void Commit(std::size_t length) { Add({session.lineBuffer.data(), length}); }
         void Matched() {
             if (session.scanState.resultCount >= request.maxResults)
                 session.scanState.stopRequested = 1;
@@ -704,7 +794,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
                     }
                     if (news.last && news.endOfData)
                         endedFile = stretch.file;
-                    TakeStretchLines(part.text, part.ends, request.maxResults);
+                    TakeStretchLines(part.text.View(), part.ends, request.maxResults);
                 }
                 if (news.last) {
                     scanState.bytesDone += stretch.to - stretch.from;

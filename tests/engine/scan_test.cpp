@@ -229,6 +229,57 @@ TEST_F(ScanTest, IJLinesAreLeftOutUnlessSwitchedOff) {
     }
 }
 
+// A list line is looked at 32 bytes at a time for "IJ": pairs at every place
+// of lines shorter and longer than that, bare and with their length in front.
+TEST_F(ScanTest, IJRuleAtEveryPlaceOfALine) {
+    std::string file;
+    std::vector<std::string> words;
+    for (std::size_t length = 2; length <= 40; ++length) {
+        for (const std::string pair : {"IJ", "ij", "Ij", "iJ", "JI", "I", "J"}) {
+            for (std::size_t at = 0; at + pair.size() <= length; ++at) {
+                std::string word(length, 'A');
+                word.replace(at, pair.size(), pair);
+                words.push_back(word);
+                file += word + "\n";
+            }
+        }
+    }
+    WriteBytes(WordFileName(base, 5), file);
+    for (const bool withLength : {false, true}) {
+        for (const bool upper : {true, false}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "with length " << withLength << " upper " << upper);
+            Lines expected;
+            for (const std::string& word : words) {
+                std::string line = word;
+                if (!upper) {
+                    for (char& c : line)
+                        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                }
+                if (withLength)
+                    line =
+                        (word.size() < 10 ? " " : "") + std::to_string(word.size()) + ". " + line;
+                if (line.find("IJ") == std::string::npos && line.find("ij") == std::string::npos)
+                    expected.push_back(line);
+            }
+            expected.push_back("Totaal: " + std::to_string(expected.size()));
+            session.withLength = withLength;
+            session.upperCaseOutput = upper;
+            SearchOptions options = Options("?*", SearchType::Sequence, {5});
+            options.maxResults = 100000;
+            for (const int threads : {1, 2}) {
+                session.scanThreads = threads;
+                session.scanStretchBytes = 1000;
+                session.OnSearch(options);
+                ASSERT_EQ(window.lines.size(), expected.size()) << threads << " threads";
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_EQ(window.lines[i], expected[i])
+                        << "line " << i << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
 TEST_F(ScanTest, LengthPrefixAndCase) {
     WriteWordFileSet(base, {{4, {"HUIS"}}, {12, {"ZONNEBLOEMEN"}}});
     session.OnToggleWithLength();
