@@ -140,7 +140,8 @@ class ListText {
     void Grow(std::size_t count) {
         const std::size_t wanted =
             std::max({2 * capacity, size + count + kSlack, std::size_t{4096}});
-        auto grown = std::make_unique<char[]>(wanted);
+        // Not cleared: only what is written is ever read.
+        std::unique_ptr<char[]> grown(new char[wanted]);
         if (size > 0)
             std::memcpy(grown.get(), data.get(), size);
         data = std::move(grown);
@@ -514,12 +515,16 @@ class StretchBoard {
     const std::size_t partLines;
 
     // The next stretch for a thread, or false when there is none or the
-    // search is over. Waits while `ahead` stretches wait for the list, unless
-    // `wait` is false.
-    bool Take(std::size_t& index, bool wait = true) {
+    // search is over. Waits while `ahead` stretches wait for the list. The
+    // list's own thread (`forList`) does not wait, and takes none while more
+    // than a part waits for it: its stretch's lines wait whole, so it takes
+    // one only when the others are well ahead of the list.
+    bool Take(std::size_t& index, bool forList = false) {
         std::unique_lock lock(mutex);
-        auto mayTake = [&] { return next < listed + ahead; };
-        if (wait)
+        auto mayTake = [&] {
+            return next < listed + ahead && (!forList || waiting <= partBytes);
+        };
+        if (!forList)
             changed.wait(lock, [&] { return abandoned.load() || next >= stretches || mayTake(); });
         if (abandoned.load() || next >= stretches || !mayTake())
             return false;
@@ -778,8 +783,8 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
             while (!news.last && !scanState.stopRequested) {
                 std::size_t own = 0;
                 while (!board.TakePart(index, part, news, false)) {
-                    if (!board.Take(own, false)) {
-                        // Every stretch up to `index` has been taken.
+                    if (!board.Take(own, true)) {
+                        // Stretch `index` has been taken: its lines will come.
                         board.TakePart(index, part, news, true);
                         break;
                     }
