@@ -646,8 +646,66 @@ class SubsetPrefilter {
     }
     bool Padded(std::string_view word) const { return (*this)(word); }
 
+    // For a word that passed: where the test is exact, fills `state` as
+    // MatchCleanWord would (matched, letters 0, restLetters: the pattern's
+    // letters in their order less the word's, a letter's first ones taken
+    // first) and returns true; otherwise returns false and leaves `state`
+    // alone.
+    bool Match(MatchState& state, std::string_view word) const {
+        if (!exact)
+            return false;
+        char* const rest = state.restLetters.Buffer();
+        std::size_t restSize = 0;
+        if (once) {
+            std::uint64_t seen = 0;
+            TakeOnce(word, seen);
+            for (const char c : letters) {
+                rest[restSize] = c;
+                restSize += (seen & onceBits[static_cast<unsigned char>(c)]) == 0 ? 1 : 0;
+            }
+            return Matched(state, restSize);
+        }
+        std::array<std::uint8_t, 256> taken{};
+        std::size_t size = 0;
+        TakeLetters(word, size, [&](unsigned char byte) { ++taken[byte]; });
+        if (size >= 128)
+            return false;
+        for (const char c : letters) {
+            std::uint8_t& count = taken[static_cast<unsigned char>(c)];
+            if (count > 0) {
+                --count;
+            } else {
+                rest[restSize++] = c;
+            }
+        }
+        return Matched(state, restSize);
+    }
+
   private:
     enum : std::uint8_t { kMember, kStranger, kEnd };
+    static bool Matched(MatchState& state, std::size_t restSize) {
+        state.matched = 1;
+        state.ampLetter = 0;
+        state.dollarLetter = 0;
+        state.caretLetter = 0;
+        state.restLetters.Resize(restSize);
+        return true;
+    }
+    // A pattern whose letters differ, at most 64 of them: the word's leading
+    // letters, each a bit in `seen`, must be members and differ too.
+    bool TakeOnce(std::string_view word, std::uint64_t& seen) const {
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            const std::uint8_t kind = kinds[byte];
+            if (kind != kMember)
+                return kind != kStranger;
+            const std::uint64_t bit = onceBits[byte];
+            if ((seen & bit) != 0)
+                return false;
+            seen |= bit;
+        }
+        return true;
+    }
     // Hands each leading letter of the word (up to its first byte that is no
     // letter here) to add and counts them in `size`; false at a letter the
     // pattern lacks.
@@ -667,6 +725,10 @@ class SubsetPrefilter {
     // machine word, as many words as the letters need.
     static constexpr std::size_t kMaxWideWords = 12;  // 96 lanes: every byte 0x21 to 0x7F
     bool FitsWide(std::string_view word) const {
+        if (once) {
+            std::uint64_t seen = 0;
+            return TakeOnce(word, seen);
+        }
         std::uint64_t sums[kMaxWideWords] = {};
         std::size_t size = 0;
         if (wideWords <= 4) {
@@ -712,6 +774,12 @@ class SubsetPrefilter {
     std::array<std::uint64_t, 256> fourthSteps{};
     std::array<std::uint64_t, kMaxWideWords> wideHave{};
     std::size_t wideWords = 0;  // 0: the pattern is counted in two words, or not at all
+    std::string letters;        // the pattern's, in its order
+    bool once = false;          // they differ, and are at most 64
+    std::array<std::uint64_t, 256> onceBits{};
+    // The test decides for words under 128 letters, and Match may make the
+    // rest (the matcher takes no pattern of 300 bytes or more).
+    bool exact = false;
 };
 
 // Product and Sum: the value of the word's examined letters (up to the first

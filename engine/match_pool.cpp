@@ -418,7 +418,6 @@ StackPrefilter::StackPrefilter(std::string_view pattern) : members(pattern) {
 
 SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
     // As MatchSubsetClean reads it: only bytes 0x21 to 0x7F are letters.
-    std::string letters;
     for (int byte = 0; byte < 256; ++byte) {
         kinds[static_cast<std::size_t>(byte)] =
             IsAboveSpace(static_cast<char>(byte)) ? kStranger : kEnd;
@@ -430,6 +429,7 @@ SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
         letters += c;
     }
     counted = FillLanes(letters, lowSteps, highSteps, lowHave, highHave);
+    exact = counted && pattern.size() < kCopySize;
     if (counted)
         return;
     // More than sixteen different letters (or a letter 128 times or more).
@@ -461,6 +461,15 @@ SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
             static_cast<std::uint64_t>(counts[static_cast<std::size_t>(at)]) << (8 * (at % 8));
     }
     wideWords = (lanes + 7) / 8;
+    exact = pattern.size() < kCopySize;
+    once = lanes == letters.size() && lanes <= 64;
+    if (once) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const int at = lane[static_cast<std::size_t>(byte)];
+            if (at >= 0)
+                onceBits[static_cast<std::size_t>(byte)] = std::uint64_t{1} << at;
+        }
+    }
 }
 
 AnagramPrefilter::AnagramPrefilter(std::string_view pattern)

@@ -415,7 +415,8 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
             matchState.caretLetter = 0;
         } else {
             bool decided = false;
-            if constexpr (std::is_same_v<Test, AnagramPrefilter>)
+            if constexpr (std::is_same_v<Test, AnagramPrefilter> ||
+                          std::is_same_v<Test, SubsetPrefilter>)
                 decided = mayMatch.Match(matchState, word);
             if (!decided)
                 MatchCleanWord(matchState, scan.context, request.type, scan.pattern, word);
@@ -521,9 +522,7 @@ class StretchBoard {
     // one only when the others are well ahead of the list.
     bool Take(std::size_t& index, bool forList = false) {
         std::unique_lock lock(mutex);
-        auto mayTake = [&] {
-            return next < listed + ahead && (!forList || waiting <= partBytes);
-        };
+        auto mayTake = [&] { return next < listed + ahead && (!forList || waiting <= partBytes); };
         if (!forList)
             changed.wait(lock, [&] { return abandoned.load() || next >= stretches || mayTake(); });
         if (abandoned.load() || next >= stretches || !mayTake())

@@ -429,6 +429,7 @@ TEST(PrefilterTest, SubsetUsesUpTheFirstCopiesInThePattern) {
         "\x01"
         "AB\x01",
         "ABCDEFGHIJKLMNOPQRST",
+        "ZYXWVUTSRQPONMLKJIHGFEDCBAEEN",
         "ZZ ZZ\tAE",
         std::string(299, 'E'),
         std::string(300, 'E'),
@@ -449,7 +450,9 @@ TEST(PrefilterTest, SubsetUsesUpTheFirstCopiesInThePattern) {
         words.push_back(pattern);
         words.push_back(pattern + "E");
         words.push_back(std::string(299, 'E'));
+        const SubsetPrefilter quick(pattern);
         int matched = 0;
+        int decided = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
             MatchState state;
@@ -462,10 +465,28 @@ TEST(PrefilterTest, SubsetUsesUpTheFirstCopiesInThePattern) {
                 EXPECT_EQ(state.restLetters.View(), "left from before");
             }
             matched += actual.matched ? 1 : 0;
+            // Where the quick test decides, it makes the same rest letters.
+            const PaddedWord padded(word);
+            MatchState direct;
+            direct.ampLetter = 'A';
+            if (quick.Padded(padded.view) && quick.Match(direct, padded.view)) {
+                EXPECT_TRUE(actual.matched);
+                EXPECT_EQ(direct.matched, 1);
+                EXPECT_EQ(direct.restLetters.View(), actual.rest);
+                EXPECT_EQ(direct.ampLetter, 0);
+                ++decided;
+            }
         }
         if (pattern.size() < 300) {
             EXPECT_GT(matched, 0);
         }
+        // Only a pattern the matcher refuses or with a letter 128 times is left to it.
+        std::array<int, 256> copies{};
+        for (const char c : pattern)
+            ++copies[static_cast<unsigned char>(c)];
+        const bool left =
+            pattern.size() >= 300 || *std::max_element(copies.begin(), copies.end()) >= 128;
+        EXPECT_EQ(decided > 0, !left);
     }
 }
 
