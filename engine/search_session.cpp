@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -478,6 +479,7 @@ struct Stretch {
 struct LinePart {
     ListText text;
     std::vector<std::size_t> ends;  // one past each line's newline
+    bool fromList = false;          // made by the list's own thread
     void Clear() {
         text.Clear();
         ends.clear();
@@ -518,11 +520,14 @@ class StretchBoard {
     // The next stretch for a thread, or false when there is none or the
     // search is over. Waits while `ahead` stretches wait for the list. The
     // list's own thread (`forList`) does not wait, and takes none while more
-    // than a part waits for it: its stretch's lines wait whole, so it takes
-    // one only when the others are well ahead of the list.
+    // than a part of the others' or of its own waits for it: its stretch's
+    // lines wait whole, so it takes one only when the list keeps up.
     bool Take(std::size_t& index, bool forList = false) {
         std::unique_lock lock(mutex);
-        auto mayTake = [&] { return next < listed + ahead && (!forList || waiting <= partBytes); };
+        auto mayTake = [&] {
+            return next < listed + ahead &&
+                   (!forList || (waiting <= partBytes && ownWaiting <= partBytes));
+        };
         if (!forList)
             changed.wait(lock, [&] { return abandoned.load() || next >= stretches || mayTake(); });
         if (abandoned.load() || next >= stretches || !mayTake())
@@ -546,7 +551,10 @@ class StretchBoard {
         StretchLines& lines = Slot(index);
         std::unique_lock lock(mutex);
         lines.endOfData = endOfData;
-        waiting += lines.filling.text.Size();
+        // The list's own parts wait apart: the others must not wait for
+        // those, which the list's thread makes instead of listing.
+        lines.filling.fromList = !mayWait;
+        (mayWait ? waiting : ownWaiting) += lines.filling.text.Size();
         lines.ready.push_back(std::move(lines.filling));
         lines.filling = TakeSpare();
         lines.finished = last;
@@ -577,7 +585,7 @@ class StretchBoard {
         spare.push_back(std::move(part));
         part = std::move(lines.ready.front());
         lines.ready.pop_front();
-        waiting -= part.text.Size();
+        (part.fromList ? ownWaiting : waiting) -= part.text.Size();
         // Read before the slot may go to another stretch.
         news.last = lines.finished && lines.ready.empty();
         news.opened = lines.opened;
@@ -612,9 +620,10 @@ class StretchBoard {
     std::vector<LinePart> spare;  // emptied parts, their buffers kept
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t next = 0;     // the stretch a thread takes next
-    std::size_t listed = 0;   // stretches the list has taken whole
-    std::size_t waiting = 0;  // bytes of the parts handed over, not yet listed
+    std::size_t next = 0;        // the stretch a thread takes next
+    std::size_t listed = 0;      // stretches the list has taken whole
+    std::size_t waiting = 0;     // bytes of the parts handed over, not yet listed
+    std::size_t ownWaiting = 0;  // the same of the list's own parts
     std::atomic<bool> abandoned{false};
 };
 
@@ -622,12 +631,16 @@ class StretchBoard {
 class StretchOut {
   public:
     // `mayWait` is false for the list's own thread: it cannot wait for itself.
-    StretchOut(StretchBoard& board, std::size_t index, int maxResults, bool mayWait)
+    // `afterPart`, when given, is called after each part handed over, and
+    // says whether to stop.
+    StretchOut(StretchBoard& board, std::size_t index, int maxResults, bool mayWait,
+               const std::function<bool()>* afterPart)
         : board(board),
           index(index),
           lines(board.Slot(index)),
           maxResults(maxResults),
-          mayWait(mayWait) {}
+          mayWait(mayWait),
+          afterPart(afterPart) {}
     bool Stopped() const { return stopped; }
     void Tick(const WordFileReader&) {
         if (board.Abandoned().load(std::memory_order_relaxed))
@@ -648,7 +661,7 @@ class StretchOut {
         ++listed;
         if (part.text.Size() >= board.partBytes || part.ends.size() >= board.partLines) {
             board.Hand(index, false, mayWait);
-            if (board.Abandoned().load())
+            if (board.Abandoned().load() || (afterPart != nullptr && (*afterPart)()))
                 stopped = true;
         }
     }
@@ -664,6 +677,7 @@ class StretchOut {
     StretchLines& lines;
     const int maxResults;
     const bool mayWait;
+    const std::function<bool()>* afterPart;
     int listed = 0;  // lines of this stretch, in all its parts
     bool stopped = false;
 };
@@ -740,7 +754,8 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
 
     // Examines stretch `index` (taken from the board) and hands over its lines.
     auto scanStretch = [&](const auto& mayMatch, WordFileReader& reader, MatchState& state,
-                           std::size_t index, bool mayWait) {
+                           std::size_t index, bool mayWait,
+                           const std::function<bool()>* afterPart) {
         const Stretch& stretch = stretches[index];
         StretchLines& lines = board.Slot(index);
         // Read by the list only after the first part is handed over.
@@ -748,7 +763,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
                                           files[stretch.file].size);
         bool endOfData = false;
         if (lines.opened) {
-            StretchOut out(board, index, request.maxResults, mayWait);
+            StretchOut out(board, index, request.maxResults, mayWait, afterPart);
             ScanWords(scan, mayMatch, reader, state, out);
             endOfData = reader.EndOfDataSeen();
             reader.Close();
@@ -761,7 +776,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
         WithQuickTest(scan, [&](const auto& mayMatch) {
             std::size_t index = 0;
             while (board.Take(index))
-                scanStretch(mayMatch, reader, state, index, true);
+                scanStretch(mayMatch, reader, state, index, true, nullptr);
         });
     };
     // This thread lists the lines and, while the next lines to list are not
@@ -773,39 +788,53 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
 
     WordFileReader ownReader;
     LinePart part;
-    WithQuickTest(scan, [&](const auto& mayMatch) {
-        std::size_t titled = files.size();
-        std::size_t endedFile = files.size();  // its data ended at a 0x1A
-        for (std::size_t index = 0; index < stretches.size() && !scanState.stopRequested; ++index) {
-            const Stretch& stretch = stretches[index];
-            StretchBoard::PartNews news;
-            while (!news.last && !scanState.stopRequested) {
-                std::size_t own = 0;
-                while (!board.TakePart(index, part, news, false)) {
-                    if (!board.Take(own, true)) {
-                        // Stretch `index` has been taken: its lines will come.
-                        board.TakePart(index, part, news, true);
-                        break;
-                    }
-                    scanStretch(mayMatch, ownReader, matchState, own, false);
-                }
-                if (stretch.file != endedFile && news.opened) {
-                    if (titled != stretch.file) {
-                        titled = stretch.file;
-                        std::string title(titlePrefix);
-                        title += files[stretch.file].name;
-                        services.SetTitle(title);
-                    }
-                    if (news.last && news.endOfData)
-                        endedFile = stretch.file;
-                    TakeStretchLines(part.text.View(), part.ends, request.maxResults);
-                }
-                if (news.last) {
-                    scanState.bytesDone += stretch.to - stretch.from;
-                    SetProgress(scanState.bytesDone, scanState.totalBytes);
-                }
-                services.PumpMessages();
+    std::size_t index = 0;  // the stretch listed next
+    std::size_t titled = files.size();
+    std::size_t endedFile = files.size();  // its data ended at a 0x1A
+    // Lists the next part of stretch `index`, waiting for it with `wait`.
+    // False when none was ready.
+    auto listPart = [&](bool wait) {
+        StretchBoard::PartNews news;
+        if (!board.TakePart(index, part, news, wait))
+            return false;
+        const Stretch& stretch = stretches[index];
+        if (stretch.file != endedFile && news.opened) {
+            if (titled != stretch.file) {
+                titled = stretch.file;
+                std::string title(titlePrefix);
+                title += files[stretch.file].name;
+                services.SetTitle(title);
             }
+            if (news.last && news.endOfData)
+                endedFile = stretch.file;
+            TakeStretchLines(part.text.View(), part.ends, request.maxResults);
+        }
+        if (news.last) {
+            scanState.bytesDone += stretch.to - stretch.from;
+            SetProgress(scanState.bytesDone, scanState.totalBytes);
+            ++index;
+        }
+        services.PumpMessages();
+        return true;
+    };
+    // Lists what is ready, also while this thread examines a stretch of its
+    // own (which may be the next to list); true when the search is over.
+    const std::function<bool()> listReady = [&] {
+        while (index < stretches.size() && !scanState.stopRequested && listPart(false)) {
+        }
+        return scanState.stopRequested != 0;
+    };
+    WithQuickTest(scan, [&](const auto& mayMatch) {
+        while (index < stretches.size() && !scanState.stopRequested) {
+            if (listPart(false))
+                continue;
+            std::size_t own = 0;
+            if (board.Take(own, true)) {
+                scanStretch(mayMatch, ownReader, matchState, own, false, &listReady);
+                continue;
+            }
+            // Stretch `index` has been taken: its lines will come.
+            listPart(true);
         }
     });
     board.Abandon();
