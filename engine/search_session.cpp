@@ -252,8 +252,10 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
         scanState.totalBytes += size;
         planned.push_back({std::move(fileName), size});
     }
-    // Several threads pay only when there is more than one stretch to share.
-    if (scanThreads > 1 && request.maxResults > 0 && scanState.totalBytes > scanStretchBytes) {
+    // Several threads pay only when each has a few stretches to do: starting
+    // them and handing lines over costs more than a stretch or two.
+    if (scanThreads > 1 && request.maxResults > 0 &&
+        scanState.totalBytes > 2 * std::int64_t{scanThreads} * scanStretchBytes) {
         ScanInStretches(request, options, planned);
     } else {
         for (int length = request.minLength; length <= request.maxLength; ++length) {
