@@ -502,17 +502,17 @@ bool AnagramPrefilter::HoldsManyLetters(const prefilter::Block& block, std::size
     // letter's bit must be there.
     if (Seen(block, size) != prefilter::FirstBits(letters.count))
         return false;
-    if (!repeated)
+    if (!repeated && !dash)
         return true;
     // The letters needed more than once, counted (the machine may lack a
-    // bit count): at least needs[i] bits.
+    // bit count): at least needs[i] bits; behind a '-', exactly as many.
     for (std::size_t i = 0; i < letters.count; ++i) {
-        if (needs[i] < 2)
+        if (needs[i] < 2 && !dash)
             continue;
         unsigned left = Copies(block, i, size);
         for (unsigned k = 1; k < needs[i]; ++k)
             left &= left - 1;
-        if (left == 0)
+        if (left == 0 || (dash && (left & (left - 1)) != 0))
             return false;
     }
     return true;
