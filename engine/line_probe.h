@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lexikorn {
 
@@ -11,11 +12,16 @@ struct LineProbe {
     // stand there, or one of these two.
     static constexpr char kAnyByte = '\0';
     static constexpr char kEndByte = '\x01';  // below the blank or from 0x80 up
+    static constexpr char kSetByte = '\x02';  // one of the bytes in `sets` there
+    static constexpr std::size_t kMostInSet = 3;
 
     // Empty: every line passes. Never starts with kAnyByte unless atLineStart.
     std::string text;
     // The text stands at the start of the line; else anywhere in it.
     bool atLineStart = false;
+    // For each place of `text` that is kSetByte, the bytes that may stand
+    // there (1 to kMostInSet of them, none an end byte); empty elsewhere.
+    std::vector<std::string> sets;
 
     bool Empty() const { return text.empty(); }
 };

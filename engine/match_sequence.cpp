@@ -101,17 +101,33 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
     // The pattern's positions between its '*'s: a byte that must stand there,
     // or kAnyByte. A literal end byte never fits a word: any byte will do.
     std::vector<std::string> segments(1);
+    // The members of each group of a few word bytes, by its place in its segment.
+    std::vector<std::vector<std::string>> segmentSets(1);
     for (std::size_t p = 0; p < pattern.size(); ++p) {
         const char k = pattern[p];
         switch (k) {
             case '*':
                 segments.emplace_back();
+                segmentSets.emplace_back();
                 break;
             case '[':
-            case '{':
-                segments.back() += LineProbe::kAnyByte;
-                p = GroupClose(pattern, p, pattern.size());
+            case '{': {
+                const std::size_t close = GroupClose(pattern, p, pattern.size());
+                std::string members(pattern.substr(p + 1, close - p - 1));
+                std::sort(members.begin(), members.end());
+                members.erase(std::unique(members.begin(), members.end()), members.end());
+                const bool wordBytes = std::none_of(members.begin(), members.end(), IsEndByte);
+                if (k == '[' && !members.empty() && members.size() <= LineProbe::kMostInSet &&
+                    wordBytes) {
+                    segmentSets.back().resize(segments.back().size());
+                    segmentSets.back().push_back(members);
+                    segments.back() += LineProbe::kSetByte;
+                } else {
+                    segments.back() += LineProbe::kAnyByte;
+                }
+                p = close;
                 break;
+            }
             case '.':
             case '?':
             case '/':
@@ -138,15 +154,18 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
     // whole pattern, up to the word's end, when there is no '*'); the part
     // after the last '*' up to the word's end; and the parts between.
     std::vector<LineProbe> candidates;
-    LineProbe front{segments.front(), true};
-    if (!hasStar)
-        front.text += LineProbe::kEndByte;
-    candidates.push_back(front);
+    auto addCandidate = [&](std::size_t segment, bool atLineStart, bool withEnd) {
+        LineProbe probe{segments[segment], atLineStart, segmentSets[segment]};
+        if (withEnd)
+            probe.text += LineProbe::kEndByte;
+        probe.sets.resize(probe.text.size());
+        candidates.push_back(std::move(probe));
+    };
+    addCandidate(0, true, !hasStar);
     if (hasStar) {
-        candidates.push_back(LineProbe{segments.back() + LineProbe::kEndByte, false});
-        for (std::size_t i = 1; i + 1 < segments.size(); ++i) {
-            candidates.push_back(LineProbe{segments[i], false});
-        }
+        addCandidate(segments.size() - 1, false, true);
+        for (std::size_t i = 1; i + 1 < segments.size(); ++i)
+            addCandidate(i, false, false);
     }
     // The probe that the fewest lines are likely to pass wins, when it lets
     // through few enough of them that stopping at each costs less than
@@ -155,12 +174,16 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
     double bestShare = kMostLinesForAProbe;
     for (LineProbe& candidate : candidates) {
         std::string& text = candidate.text;
+        std::vector<std::string>& sets = candidate.sets;
         if (!candidate.atLineStart) {
             const std::size_t first = text.find_first_not_of(LineProbe::kAnyByte);
-            text.erase(0, first == std::string::npos ? text.size() : first);
+            const std::size_t cut = first == std::string::npos ? text.size() : first;
+            text.erase(0, cut);
+            sets.erase(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(cut));
         }
         const std::size_t last = text.find_last_not_of(LineProbe::kAnyByte);
         text.erase(last == std::string::npos ? 0 : last + 1);
+        sets.resize(text.size());
         if (text.empty())
             continue;
         // A probe held at the line start or at the word's end fits in one
@@ -171,8 +194,14 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
         const std::size_t tested =
             candidate.atLineStart || !anchored ? text.size() : text.size() - 1;
         for (std::size_t i = 0; i < tested; ++i) {
-            if (text[i] != LineProbe::kAnyByte)
+            if (text[i] == LineProbe::kSetByte) {
+                double members = 0;
+                for (const char c : sets[i])
+                    members += ShareOfPlaces(c);
+                share *= members;
+            } else if (text[i] != LineProbe::kAnyByte) {
                 share *= ShareOfPlaces(text[i]);
+            }
         }
         if (share < bestShare) {
             best = candidate;

@@ -132,6 +132,11 @@ bool ProbeFits(const char* from, const char* to, const char* p, const LineProbe&
         const char k = probe.text[i];
         if (k == LineProbe::kAnyByte)
             continue;
+        if (k == LineProbe::kSetByte) {
+            if (probe.sets[i].find(p[i]) == std::string::npos)
+                return false;
+            continue;
+        }
         if (k == LineProbe::kEndByte ? !IsEndByte(p[i]) : p[i] != k)
             return false;
     }
@@ -190,14 +195,45 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
         ++p;
     }
     const std::ptrdiff_t reach = std::max<std::ptrdiff_t>(lastAt + 16, size);
+
+    // A probe with a telling byte that is one of a few takes, at each
+    // telling place, "equals one of three bytes or is below a limit": a
+    // literal thrice with no limit, an end byte as 0x80 (one itself) and the
+    // limit 0x20, a set its members (the first repeated).
+    struct Uniform {};
+    __m128i members[3][LineProbe::kMostInSet];
+    __m128i limits[3];
+    const bool withSets = byteAt(firstAt) == LineProbe::kSetByte ||
+                          byteAt(middleAt) == LineProbe::kSetByte ||
+                          byteAt(lastAt) == LineProbe::kSetByte;
+    if (withSets) {
+        for (int i = 0; i < 3; ++i) {
+            const char k = byteAt(offsets[i]);
+            std::string_view bytes(&k, 1);
+            if (k == LineProbe::kSetByte)
+                bytes = probe.sets[static_cast<std::size_t>(offsets[i])];
+            else if (k == LineProbe::kEndByte)
+                bytes = "\x80";
+            for (std::size_t m = 0; m < LineProbe::kMostInSet; ++m)
+                members[i][m] = _mm_set1_epi8(bytes[m < bytes.size() ? m : 0]);
+            limits[i] = _mm_set1_epi8(k == LineProbe::kEndByte ? 0x20 : -0x80);
+        }
+    }
     auto search = [&](auto end0, auto end1, auto end2) -> const char* {
-        auto passes = [&](const char* at, int i, auto isEnd) {
+        auto passes = [&](const char* at, int i, auto kind) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[i]));
-            if constexpr (decltype(isEnd)::value)
+            if constexpr (std::is_same_v<decltype(kind), Uniform>) {
+                static_assert(LineProbe::kMostInSet == 3);
+                return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, members[i][0]),
+                                                 _mm_cmpeq_epi8(bytes, members[i][1])),
+                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, members[i][2]),
+                                                 _mm_cmplt_epi8(bytes, limits[i])));
+            } else if constexpr (decltype(kind)::value) {
                 return _mm_cmplt_epi8(bytes, values[i]);
-            else
+            } else {
                 return _mm_cmpeq_epi8(bytes, values[i]);
+            }
         };
         auto places = [&](const char* at) {
             return _mm_and_si128(_mm_and_si128(passes(at, 0, end0), passes(at, 1, end1)),
@@ -267,7 +303,10 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
     using Yes = std::true_type;
     using No = std::false_type;
     const char* fit = nullptr;
-    switch (endTests[0] * 4 + endTests[1] * 2 + endTests[2]) {
+    switch (withSets ? 8 : endTests[0] * 4 + endTests[1] * 2 + endTests[2]) {
+        case 8:
+            fit = search(Uniform{}, Uniform{}, Uniform{});
+            break;
         case 0:
             fit = search(No{}, No{}, No{});
             break;

@@ -89,10 +89,21 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
         const char* withProbe;     // lines are passed over
         const char* withoutProbe;  // the same words, nothing to probe for
     };
+    // C, D and F stand in no word of the files: a group of four with them is
+    // one letter here, and gives no probe.
     const Case cases[] = {
-        {"*ING", "*[I][N][G]"},         {"*ING*", "*[I][N][G]*"},   {"?*ING?*", "?*[I][N][G]?*"},
-        {"*NG*IN*", "*[N][G]*[I][N]*"}, {"KING*", "[K][I][N][G]*"}, {"A*G", "[A]*[G]"},
-        {"*A?E", "*[A]?[E]"},           {"??ING*", "??[I][N][G]*"}, {"B*", "[B]*"},
+        {"*ING", "*[ICDF][NCDF][GCDF]"},
+        {"*ING*", "*[ICDF][NCDF][GCDF]*"},
+        {"?*ING?*", "?*[ICDF][NCDF][GCDF]?*"},
+        {"*NG*IN*", "*[NCDF][GCDF]*[ICDF][NCDF]*"},
+        {"KING*", "[KCDF][ICDF][NCDF][GCDF]*"},
+        {"A*G", "[ACDF]*[GCDF]"},
+        {"*A?E", "*[ACDF]?[ECDF]"},
+        {"??ING*", "??[ICDF][NCDF][GCDF]*"},
+        {"B*", "[BCDF]*"},
+        {"*[IC][NC][GC]", "*[ICDF][NCDF][GCDF]"},
+        {"*[ZX]*", "*[ZXDF]*"},
+        {"[KC]*[GC]", "[KCDF]*[GCDF]"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(SequenceLineProbe(c.withProbe).Empty()) << c.withProbe;
@@ -136,7 +147,9 @@ TEST(ScanSkipTest, ProbeOfAPattern) {
         {"*\xC9XY", "XY\x01", false},
         {"?*", "", false},
         {"*E*", "", false},
-        {"[ING]", "\0\x01"s, true},
+        {"[ING]", "\x02\x01"s, true},  // one of three letters, then the word's end
+        {"*??[QX]?*", "\x02", false},
+        {"*[AEIOU]", "", false},  // too many members, and too common
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
