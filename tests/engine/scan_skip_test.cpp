@@ -122,6 +122,70 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
     }
 }
 
+// Random patterns of letters, '?', '*', '@', groups and negation, some with
+// a probe of rare letters, on awkward word files: the scan on one thread and
+// on two lists exactly the lines whose word the matcher takes, in order.
+TEST(ScanSkipTest, RandomPatternsListWhatTheMatcherTakes) {
+    TempDir dir;
+    const std::string base = dir.File("W");
+    std::string file = AwkwardWordFile(7, 6000);
+    // Rare letters and blanks where the probes look for them.
+    std::mt19937 random(11);
+    for (std::size_t at = 0; at + 40 < file.size(); at += 1 + random() % 40) {
+        if (file[at] >= 'A' && file[at] <= 'Z')
+            file[at] = "QXZY @GE"[random() % 8];
+    }
+    WriteBytes(WordFileName(base, 7), file);
+
+    std::vector<std::string> words;
+    {
+        WordFileReader reader;
+        ASSERT_TRUE(reader.Open(WordFileName(base, 7)));
+        std::string_view line;
+        while (reader.NextLine(line))
+            words.emplace_back(line.substr(0, line.find('\0')));
+    }
+    const std::vector<std::string> parts = {"*",    "*",    "?",     "A",    "E",  "G",
+                                            "I",    "N",    "Q",     "X",    "Z",  "@",
+                                            "[QX]", "[ZG]", "[QXY]", "{AE}", "ING"};
+    int listing = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string pattern = random() % 8 == 0 ? "-" : "";
+        const std::size_t count = 1 + random() % 6;
+        for (std::size_t i = 0; i < count; ++i)
+            pattern += parts[random() % parts.size()];
+        // Without a '*' only the file of the pattern's length would be read.
+        if (pattern.find('*') == std::string::npos)
+            pattern.insert(random() % (pattern.size() + 1), "*");
+        SCOPED_TRACE(pattern);
+        std::vector<std::string> expected;
+        for (const std::string& word : words) {
+            MatchState state;
+            MatchWord(state, MatchContext{}, SearchType::Sequence, pattern, word);
+            if (state.matched)
+                expected.push_back(word);
+        }
+        expected.push_back("Totaal: " + std::to_string(expected.size()));
+        listing += expected.size() > 1 ? 1 : 0;
+        for (const int threads : {1, 2}) {
+            MemoryWindowServices window;
+            SearchSession session(window);
+            session.currentBase = base;
+            session.ijAsOneLetter = false;
+            session.scanThreads = threads;
+            session.scanStretchBytes = 4096;
+            SearchOptions options;
+            options.patternText = pattern;
+            options.maxResults = 1000000;
+            options.lengthSelected.fill(true);
+            if (session.OnSearch(options) != SearchOutcome::Completed || window.lines.empty())
+                break;  // a pattern the dialog refuses
+            ASSERT_EQ(window.lines, expected) << threads << " threads";
+        }
+    }
+    EXPECT_GT(listing, 100);
+}
+
 TEST(ScanSkipTest, ProbeOfAPattern) {
     using namespace std::string_literals;
     struct Case {
