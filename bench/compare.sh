@@ -193,7 +193,8 @@ echo
 # search that reads every file and lists few lines (under 1000 per MB) at
 # most half of grep's.
 sequence_patterns=('A*C' '*A?E' '*ING' '*?*?*?*?*?*?*?*?*?*?*?*?X' '*E*' '*[AEIOU][AEIOU][AEIOU]*'
-    '{AEIOU}*{AEIOU}' '-*E*' '/\/*' '*@*' '*ING 8' '[KL]*{AEIOU}' 'HUIS')
+    '{AEIOU}*{AEIOU}' '-*E*' '/\/*' '*@*' '*ING 8' '[KL]*{AEIOU}' 'HUIS'
+    '*Q*' '*Z*Z*' '*@*@*' '*??[QX]?*' '?????')
 [ "$quick" = 1 ] && sequence_patterns=('A*C' '*ING' '*E*')
 if [ ${#own_sequence[@]} -gt 0 ] || [ ${#own_other[@]} -gt 0 ]; then
     sequence_patterns=("${own_sequence[@]}")
@@ -249,7 +250,7 @@ echo
 # many stars: at most 20 times wc -l.
 other_searches=(volgorde:'&$$&*' volgorde:'*&*$*^*?*&*$*^*[QXY]*' volgorde:'&*$*^*&*$*^'
     anagram:AEILNRST anagram:E anagram:EEN- anagram:RAT set:AEILNRST subset:AEILNRST
-    subset:ONDERWIJSINSTELLING frequentie:2211 frequentie:'2211*' frequentie:'5*' frequentie:'2*'
+    subset:ONDERWIJSINSTELLING subset:ABCDEFGHIJKLMNOPQRSTUVWXYZ frequentie:2211 frequentie:'2211*' frequentie:'5*' frequentie:'2*'
     'stapel:AEIOU 3' 'stapel:AEIOU 2' product:HUIS som:HUIS anagram-1:HUIS telefoon:HUIS)
 [ "$quick" = 1 ] && other_searches=(anagram:AEILNRST frequentie:'2*' volgorde:'&$$&*')
 if [ ${#own_sequence[@]} -gt 0 ] || [ ${#own_other[@]} -gt 0 ]; then
