@@ -1,8 +1,10 @@
 // lexikorn-cli end to end: the built program on a small word-file set.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,6 +46,32 @@ TEST_F(CliTest, SearchPrintsResultLinesThenTheStatusLine) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
     EXPECT_EQ(run.err, "");
+}
+
+// A long list through a pipe wakes the reader once a megabyte, not once
+// every 64 KB: the pipe on stdout is widened (where the system allows).
+TEST_F(CliTest, WidensAPipeOnStdout) {
+    const std::string command = "'" + CliPath() + "' search --base '" + base + "' HUIS";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, got);
+    const int size = fcntl(fileno(pipe), F_GETPIPE_SZ);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out, "HUIS\nTotaal: 1\n");
+    std::FILE* limit = std::fopen("/proc/sys/fs/pipe-max-size", "r");
+    int most = 0;
+    if (limit != nullptr) {
+        if (std::fscanf(limit, "%d", &most) != 1)
+            most = 0;
+        std::fclose(limit);
+    }
+    if (most < 1024 * 1024)
+        GTEST_SKIP() << "pipes may not grow to 1 MB here";
+    EXPECT_EQ(size, 1024 * 1024);
 }
 
 TEST_F(CliTest, SearchOptions) {
