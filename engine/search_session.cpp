@@ -117,7 +117,10 @@ char* WriteLengthPrefix(char* at, std::size_t number) {
 // where 32 bytes can be written past the piece; returns the end of the copy.
 // A piece of up to 32 bytes goes as one block of 32.
 char* CopyPadded(char* at, std::string_view piece) {
-    std::memcpy(at, piece.data(), piece.size() <= 32 ? 32 : piece.size());
+    if (piece.size() <= 32)
+        std::memcpy(at, piece.data(), 32);  // two moves, no call
+    else
+        std::memcpy(at, piece.data(), piece.size());
     return at + piece.size();
 }
 
