@@ -358,7 +358,11 @@ void WithQuickTest(const WordScan& scan, F&& f) {
             } else {
                 const bool negated = !pattern.empty() && pattern.front() == '-';
                 SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
-                f(SequenceDecider(program, negated));
+                const VariableEqualities equalities(pattern);
+                if (equalities.Applies())
+                    f(GuardedSequenceDecider(SequenceDecider(program, negated), equalities));
+                else
+                    f(SequenceDecider(program, negated));
             }
             break;
         default:

@@ -867,4 +867,112 @@ void SequenceProgram::ReportLetters(std::string_view word, MatchState& letters) 
     }
 }
 
+VariableEqualities::VariableEqualities(std::string_view pattern) {
+    pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
+    if (pattern.empty() || pattern.front() == '-')
+        return;
+    std::vector<Run> all(1, Run{0, Run::kAtStart, {}});
+    // Where each variable stands first in the run, and in the first run.
+    std::ptrdiff_t first[3] = {-1, -1, -1};
+    std::ptrdiff_t inStartRun[3] = {-1, -1, -1};
+    int takesAfterStart[3] = {};  // a variable taken anew after the first run
+    bool takenInStartRun[3] = {};
+    for (std::size_t p = 0; p < pattern.size(); ++p) {
+        const char c = pattern[p];
+        Run& run = all.back();
+        if (c == '*') {
+            if (all.size() == 1)
+                std::copy(std::begin(first), std::end(first), std::begin(inStartRun));
+            all.push_back(Run{0, Run::kFloating, {}});
+            std::fill(std::begin(first), std::end(first), -1);
+            continue;
+        }
+        const std::size_t at = run.length++;
+        // A variable is taken where it stands first ('\'', '%', '_') and
+        // read (&, $, ^) where it stands again; a second take starts anew.
+        const char* const takes = "'%_";
+        const char* const reads = "&$^";
+        if (const char* v = std::strchr(takes, c); v != nullptr && c != '\0') {
+            first[v - takes] = static_cast<std::ptrdiff_t>(at);
+            if (all.size() == 1)
+                takenInStartRun[v - takes] = true;
+            else
+                ++takesAfterStart[v - takes];
+        } else if (const char* r = std::strchr(reads, c); r != nullptr && c != '\0') {
+            std::ptrdiff_t& where = first[r - reads];
+            if (where >= 0)
+                run.equal.emplace_back(static_cast<std::size_t>(where), at);
+            else
+                where = static_cast<std::ptrdiff_t>(at);
+        } else if (c == '[' || c == '{') {
+            const char close = c == '[' ? ']' : '}';
+            while (p + 1 < pattern.size() && pattern[p + 1] != close)
+                ++p;
+            ++p;
+        }
+    }
+    // The last run, behind a '*', ends at the word's end; without a '*' the
+    // one run stands at the start (and the word is as long).
+    if (all.size() > 1) {
+        all.back().anchor = Run::kAtEnd;
+        // A variable of the first run that stands in the last run too: both
+        // places are fixed, one from the start and one from the end.
+        // Only while the variable keeps the letter it was taken with there.
+        for (int v = 0; v < 3; ++v) {
+            if (inStartRun[v] >= 0 && first[v] >= 0 && takenInStartRun[v] &&
+                takesAfterStart[v] == 0) {
+                acrossWord.emplace_back(static_cast<std::size_t>(inStartRun[v]),
+                                        all.back().length - static_cast<std::size_t>(first[v]));
+            }
+        }
+        startLength = all.front().length;
+        endLength = all.back().length;
+    }
+    for (Run& run : all) {
+        if (!run.equal.empty())
+            runs.push_back(std::move(run));
+    }
+}
+
+bool VariableEqualities::MayFit(std::string_view word) const {
+    std::size_t end = 0;
+    while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
+        ++end;
+    if (!acrossWord.empty()) {
+        if (startLength + endLength > end)
+            return false;
+        for (const auto& [fromStart, fromEnd] : acrossWord) {
+            if (word[fromStart] != word[end - fromEnd])
+                return false;
+        }
+    }
+    for (const Run& run : runs) {
+        if (run.length > end)
+            return false;
+        auto holds = [&](std::size_t from) {
+            for (const auto& [a, b] : run.equal) {
+                if (word[from + a] != word[from + b])
+                    return false;
+            }
+            return true;
+        };
+        bool found = false;
+        switch (run.anchor) {
+            case Run::kAtStart:
+                found = holds(0);
+                break;
+            case Run::kAtEnd:
+                found = holds(end - run.length);
+                break;
+            case Run::kFloating:
+                for (std::size_t from = 0; from + run.length <= end && !found; ++from)
+                    found = holds(from);
+                break;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace lexikorn

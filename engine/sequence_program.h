@@ -248,4 +248,54 @@ class SequenceDecider {
     bool chooses;
 };
 
+// What the letter variables of a normalised Sequence pattern ask of a word
+// without looking at the rest: within a run of the pattern between two '*',
+// a variable that stands twice does so at a fixed distance, and one in the
+// first and the last run at fixed places from the word's start and end, so
+// the word must hold the same byte at both places. A quick test in front
+// of the matcher for patterns with such runs; it never refuses a word the
+// matcher takes.
+class VariableEqualities {
+  public:
+    // Empty (Applies() false) for a negation and for a pattern without a
+    // variable read again in the run where it is taken.
+    explicit VariableEqualities(std::string_view pattern);
+    bool Applies() const { return !runs.empty() || !acrossWord.empty(); }
+    // False when no place of the word (up to its first byte below the blank
+    // or from 0x80 up) holds the equal bytes of every run.
+    bool MayFit(std::string_view word) const;
+
+  private:
+    struct Run {
+        std::size_t length;  // positions
+        enum Anchor { kFloating, kAtStart, kAtEnd } anchor;
+        std::vector<std::pair<std::size_t, std::size_t>> equal;  // offsets in the run
+    };
+    std::vector<Run> runs;
+    // A variable in the first run and in the last: its place from the
+    // word's start and, counted back from one past its end, the other.
+    std::vector<std::pair<std::size_t, std::size_t>> acrossWord;
+    std::size_t startLength = 0;  // of the first run and the last
+    std::size_t endLength = 0;
+};
+
+// SequenceDecider with VariableEqualities in front.
+class GuardedSequenceDecider {
+  public:
+    static constexpr bool kDecides = true;
+
+    GuardedSequenceDecider(const SequenceDecider& decider, const VariableEqualities& equalities)
+        : decider(decider), equalities(equalities) {}
+    bool operator()(std::string_view word) const {
+        return equalities.MayFit(word) && decider(word);
+    }
+    bool Padded(std::string_view word) const {
+        return equalities.MayFit(word) && decider.Padded(word);
+    }
+
+  private:
+    SequenceDecider decider;
+    const VariableEqualities& equalities;
+};
+
 }  // namespace lexikorn

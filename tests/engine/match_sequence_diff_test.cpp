@@ -537,6 +537,46 @@ TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
     EXPECT_GT(misses, 500);
 }
 
+// The quick test of the letter variables in front of the matcher never
+// refuses a word the definition takes, and does refuse many others: runs
+// with a variable twice, at the word's start, at its end and anywhere, and a
+// variable in the first and the last run.
+TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
+    Generator generator(4711);
+    const MatchContext context;
+    const char* pieces[] = {"*", "*", "&", "$", "^", "&&", "&?&", "$&", "?", "A", "[AB]", "@"};
+    int fits = 0;
+    int refused = 0;
+    for (int round = 0; round < 800; ++round) {
+        std::string entered = generator.Below(8) == 0 ? "-" : "";
+        const int count = 2 + generator.Below(7);
+        for (int k = 0; k < count; ++k)
+            entered += pieces[generator.Below(12)];
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        const VariableEqualities equalities(pattern);
+        for (int i = 0; i < 30; ++i) {
+            std::string word;
+            const int length = i == 0 ? 40 + generator.Below(30) : generator.Below(16);
+            for (int k = 0; k < length; ++k) {
+                const int pick = generator.Below(40);
+                word += pick == 0 ? ' ' : pick == 1 ? '\xC9' : "AAABBBCCDE"[pick % 10];
+            }
+            const bool mayFit = !equalities.Applies() || equalities.MayFit(word);
+            if (Reference(context, pattern, word)) {
+                EXPECT_TRUE(mayFit) << entered << " / " << Printable(word);
+                ++fits;
+            } else if (!mayFit) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(fits, 1000);
+    EXPECT_GT(refused, 1000);
+}
+
 // Words of 63 and 64 bytes and more, the last that the way along the
 // pattern takes and the first it leaves to the automaton, and end bytes in
 // every place of an eight-byte group: the fit turns on the word's last bytes.

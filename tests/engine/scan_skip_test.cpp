@@ -11,6 +11,7 @@
 #include "fixture.h"
 #include "match.h"
 #include "memory_window_services.h"
+#include "search_request.h"
 #include "search_session.h"
 #include "word_file.h"
 
@@ -122,9 +123,10 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
     }
 }
 
-// Random patterns of letters, '?', '*', '@', groups and negation, some with
-// a probe of rare letters, on awkward word files: the scan on one thread and
-// on two lists exactly the lines whose word the matcher takes, in order.
+// Random patterns of letters, '?', '*', '@', groups, letter variables and
+// negation, some with a probe of rare letters or a quick test of their
+// variables, on awkward word files: the scan on one thread and on two lists
+// exactly the lines whose word the matcher takes, in order.
 TEST(ScanSkipTest, RandomPatternsListWhatTheMatcherTakes) {
     TempDir dir;
     const std::string base = dir.File("W");
@@ -145,11 +147,11 @@ TEST(ScanSkipTest, RandomPatternsListWhatTheMatcherTakes) {
         while (reader.NextLine(line))
             words.emplace_back(line.substr(0, line.find('\0')));
     }
-    const std::vector<std::string> parts = {"*",    "*",    "?",     "A",    "E",  "G",
-                                            "I",    "N",    "Q",     "X",    "Z",  "@",
-                                            "[QX]", "[ZG]", "[QXY]", "{AE}", "ING"};
+    const std::vector<std::string> parts = {"*",   "*", "?", "A",  "E",    "G",    "I",     "N",
+                                            "Q",   "X", "Z", "@",  "[QX]", "[ZG]", "[QXY]", "{AE}",
+                                            "ING", "&", "$", "&&", "&?&",  "$&",   "^",     "[&Q]"};
     int listing = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
         std::string pattern = random() % 8 == 0 ? "-" : "";
         const std::size_t count = 1 + random() % 6;
         for (std::size_t i = 0; i < count; ++i)
@@ -158,10 +160,18 @@ TEST(ScanSkipTest, RandomPatternsListWhatTheMatcherTakes) {
         if (pattern.find('*') == std::string::npos)
             pattern.insert(random() % (pattern.size() + 1), "*");
         SCOPED_TRACE(pattern);
+        // The matcher takes the pattern as the dialog hands it over.
+        std::string normalised = pattern;
+        std::int64_t target = 0;
+        const ParseResult parsed = ParsePattern(normalised, SearchType::Sequence, target);
+        if (!parsed.valid)
+            continue;
         std::vector<std::string> expected;
-        for (const std::string& word : words) {
+        // Only the files of the lengths the pattern may have are read.
+        const bool read = parsed.minLength <= 7 && 7 <= parsed.maxLength;
+        for (const std::string& word : read ? words : std::vector<std::string>{}) {
             MatchState state;
-            MatchWord(state, MatchContext{}, SearchType::Sequence, pattern, word);
+            MatchWord(state, MatchContext{}, SearchType::Sequence, normalised, word);
             if (state.matched)
                 expected.push_back(word);
         }
