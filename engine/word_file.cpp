@@ -201,6 +201,7 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
     // literal thrice with no limit, an end byte as 0x80 (one itself) and the
     // limit 0x20, a set its members (the first repeated).
     struct Uniform {};
+    struct UniformAlone {};  // one telling place: the probe is one set
     __m128i members[3][LineProbe::kMostInSet];
     __m128i limits[3];
     const bool withSets = byteAt(firstAt) == LineProbe::kSetByte ||
@@ -223,7 +224,8 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
         auto passes = [&](const char* at, int i, auto kind) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[i]));
-            if constexpr (std::is_same_v<decltype(kind), Uniform>) {
+            if constexpr (std::is_same_v<decltype(kind), Uniform> ||
+                          std::is_same_v<decltype(kind), UniformAlone>) {
                 static_assert(LineProbe::kMostInSet == 3);
                 return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, members[i][0]),
                                                  _mm_cmpeq_epi8(bytes, members[i][1])),
@@ -236,8 +238,11 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
             }
         };
         auto places = [&](const char* at) {
-            return _mm_and_si128(_mm_and_si128(passes(at, 0, end0), passes(at, 1, end1)),
-                                 passes(at, 2, end2));
+            if constexpr (std::is_same_v<decltype(end0), UniformAlone>)
+                return passes(at, 0, end0);
+            else
+                return _mm_and_si128(_mm_and_si128(passes(at, 0, end0), passes(at, 1, end1)),
+                                     passes(at, 2, end2));
         };
         auto firstFit = [&](const char* at, unsigned mask) -> const char* {
             while (mask != 0) {
@@ -305,7 +310,10 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
     const char* fit = nullptr;
     switch (withSets ? 8 : endTests[0] * 4 + endTests[1] * 2 + endTests[2]) {
         case 8:
-            fit = search(Uniform{}, Uniform{}, Uniform{});
+            if (firstAt == lastAt)
+                fit = search(UniformAlone{}, UniformAlone{}, UniformAlone{});
+            else
+                fit = search(Uniform{}, Uniform{}, Uniform{});
             break;
         case 0:
             fit = search(No{}, No{}, No{});
