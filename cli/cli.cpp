@@ -183,18 +183,25 @@ bool IsAscii(std::string_view text) {
     return any < 0x80;
 }
 
-// Threads for a search: LEXIKORN_THREADS when it holds a number from 1 up,
-// else one per processor, at most 8 (the list is written by one of them).
-int ScanThreads() {
-    if (const char* value = std::getenv("LEXIKORN_THREADS")) {
-        char* end = nullptr;
-        errno = 0;
-        const long wanted = std::strtol(value, &end, 10);
-        if (errno == 0 && end != value && *end == '\0' && wanted >= 1)
-            return static_cast<int>(std::min(wanted, 64L));
-    }
+// Threads for a search: LEXIKORN_THREADS when it holds a number from 1 up
+// (at most 64), else one per processor, at most 8 (the list is written by
+// one of them). Any other value is said on `err` and passed over.
+int ScanThreads(std::FILE* err) {
     const unsigned processors = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(processors, 1u, 8u));
+    const int usual = static_cast<int>(std::clamp(processors, 1u, 8u));
+    const char* value = std::getenv("LEXIKORN_THREADS");
+    if (value == nullptr || *value == '\0')
+        return usual;
+    char* end = nullptr;
+    errno = 0;
+    const long wanted = std::strtol(value, &end, 10);
+    if (errno == 0 && end != value && *end == '\0' && wanted >= 1)
+        return static_cast<int>(std::min(wanted, 64L));
+    std::fprintf(err,
+                 "lexikorn-cli: LEXIKORN_THREADS=%s is geen aantal van 1 of meer; er wordt met %d "
+                 "gezocht\n",
+                 value, usual);
+    return usual;
 }
 
 // Writes the list to stdout as it grows, so that even a search with a huge
@@ -526,7 +533,7 @@ int Runner::Search(const CommandLine& line) {
     SearchSession session(services);
     services.session = &session;
     session.keepSavedResults = false;
-    session.scanThreads = ScanThreads();
+    session.scanThreads = ScanThreads(streams.err);
 
     SearchOptions options;
     if (auto fault = ReadOptions(line, options, session))

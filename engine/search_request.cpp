@@ -299,9 +299,8 @@ void UpperCase(std::string& text) {
     }
 }
 
-void LowerCase(std::string& text, std::size_t from) {
-    if (from < text.size())
-        LowerCase(text.data() + from, text.size() - from);
+void LowerCase(std::string& text) {
+    LowerCase(text.data(), text.size());
 }
 
 void LowerCase(char* text, std::size_t size) {

@@ -47,8 +47,8 @@ extern const std::array<std::uint8_t, 26> KeypadDigits;
 
 // Turns a..z into A..Z; every other byte stays.
 void UpperCase(std::string& text);
-// Turns A..Z into a..z from text[from] on; every other byte stays.
-void LowerCase(std::string& text, std::size_t from = 0);
+// Turns A..Z into a..z; every other byte stays.
+void LowerCase(std::string& text);
 // Turns A..Z into a..z in the `size` bytes at `text`; every other byte stays.
 void LowerCase(char* text, std::size_t size);
 

@@ -94,23 +94,28 @@ bool HoldsIJPadded(std::string_view text) {
     return HoldsIJ(text);
 }
 
-// "Met lengte": the line's number in front of it, as "%2d. ".
-std::string LengthPrefix(int number) {
-    char prefix[24];
-    const int prefixLength = std::snprintf(prefix, sizeof prefix, "%2d. ", number);
-    return std::string(prefix, static_cast<std::size_t>(prefixLength));
-}
-
-// Writes "Met lengte"'s "%2d. " for `number` (0 to 999) at `at`; returns
-// the end of what it wrote.
+// Writes "Met lengte"'s prefix for `number` at `at`, as "%2d. " would (five
+// bytes up to 999); returns the end of what it wrote.
 char* WriteLengthPrefix(char* at, std::size_t number) {
-    if (number >= 100)
-        *at++ = static_cast<char>('0' + number / 100);
-    *at++ = number >= 10 ? static_cast<char>('0' + number / 10 % 10) : ' ';
-    *at++ = static_cast<char>('0' + number % 10);
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    if (count == 1)
+        *at++ = ' ';
+    while (count > 0)
+        *at++ = digits[--count];
     *at++ = '.';
     *at++ = ' ';
     return at;
+}
+
+// "Met lengte": the line's number in front of it.
+std::string LengthPrefix(std::size_t number) {
+    char prefix[24];
+    return std::string(prefix, WriteLengthPrefix(prefix, number));
 }
 
 // Copies `piece`, whose 32 bytes from piece.data() can be read, to `at`,
@@ -127,13 +132,14 @@ char* CopyPadded(char* at, std::string_view piece) {
 // The text of list lines, growing at its end.
 class ListText {
   public:
-    // Makes room for `count` bytes at End() and 32 bytes more past them.
+    // Makes room for `count` bytes at the end and 32 more past them, and
+    // returns where they go.
     char* Reserve(std::size_t count) {
         if (capacity - size < count + kSlack)
             Grow(count);
         return data.get() + size;
     }
-    // Takes `count` bytes written at End() into the text.
+    // Takes `count` bytes written where Reserve said into the text.
     void Extend(std::size_t count) { size += count; }
     std::size_t Size() const { return size; }
     std::string_view View() const { return {data.get(), size}; }
@@ -162,9 +168,9 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
               std::string& buffer) {
     if (withLength) {
         if (text.data() == buffer.data() && text.size() == buffer.size()) {
-            buffer.insert(0, LengthPrefix(number));
+            buffer.insert(0, LengthPrefix(static_cast<std::size_t>(number)));
         } else {
-            buffer.assign(LengthPrefix(number));
+            buffer.assign(LengthPrefix(static_cast<std::size_t>(number)));
             buffer.append(text);
         }
         text = buffer;
@@ -393,10 +399,11 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
             lineCounter += static_cast<int>(reader.SkipLinesFailing(
                 probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
         }
-        // The probe of a suffix stops only in front of lines whose word
-        // nearly always ends with it: the quick test would pass them.
-        // Behind a probe's stop the probe goes on after the one line it
-        // stopped at: the lines after that are mostly ones it passes over.
+        // The quick test then passes over lines too: without a probe as far
+        // as it may, behind a probe's stop only the line stopped at (the
+        // lines after it are mostly ones the probe passes over). The probe
+        // of a suffix stops only in front of lines whose word nearly always
+        // ends with it: the quick test would pass them.
         bool passes = false;  // the quick test has passed the next line
         if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
             if (lineCounter < kLinesBetweenPumps) {
@@ -446,13 +453,14 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
                 if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
                     out.Add(word);
             } else {
-                // The line is made once, where it goes. The rest letters'
-                // buffer holds more than 32 bytes; the extra letters' not.
+                // The line is made once, where it goes (22 bytes leave room
+                // for any length prefix). The rest letters' buffer holds more
+                // than 32 bytes; the extra letters' not.
                 const std::string_view extra = request.type == SearchType::AnagramMinus
                                                    ? matchState.extraLetters.View()
                                                    : std::string_view{};
                 char* const line =
-                    out.Compose(5 + word.size() + 3 + rest.size() + 3 + extra.size());
+                    out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
                 char* at = line;
                 if (scan.withLength)
                     at = WriteLengthPrefix(at, word.size());
@@ -497,8 +505,8 @@ struct LinePart {
 
 // What a stretch gave. The thread that examines it writes `filling` and
 // `opened` (before its first part goes); the rest changes under the board's
-// lock. Every line added writes
-// the sizes kept here: two threads must not share a cache line.
+// lock. Every line added writes the sizes of `filling`: two threads must not
+// share a cache line.
 struct alignas(64) StretchLines {
     LinePart filling;
     std::deque<LinePart> ready;  // handed over, for the list in this order
@@ -511,7 +519,8 @@ struct alignas(64) StretchLines {
 // lines. A thread takes the next stretch while fewer than `ahead` stretches
 // wait for the list, and hands its lines over in parts, going on with the
 // next part at once; it waits only while the parts not yet listed hold more
-// than `waitingBytes`. So memory stays flat, whatever the files hold.
+// than `waitingBytes` and its stretch is not the one being listed. So memory
+// stays flat, whatever the files hold.
 class StretchBoard {
   public:
     // A part holds about `partBytes` bytes at most, and a line per 16 of them.
@@ -529,8 +538,9 @@ class StretchBoard {
     // The next stretch for a thread, or false when there is none or the
     // search is over. Waits while `ahead` stretches wait for the list. The
     // list's own thread (`forList`) does not wait, and takes none while more
-    // than a part of the others' or of its own waits for it: its stretch's
-    // lines wait whole, so it takes one only when the list keeps up.
+    // than a part of the others' or of its own waits for it: its own parts
+    // wait until the list comes to its stretch, so it takes one only when the
+    // list keeps up.
     bool Take(std::size_t& index, bool forList = false) {
         std::unique_lock lock(mutex);
         auto mayTake = [&] {

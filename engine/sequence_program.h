@@ -258,7 +258,7 @@ class SequenceDecider {
 class VariableEqualities {
   public:
     // Empty (Applies() false) for a negation and for a pattern without a
-    // variable read again in the run where it is taken.
+    // variable twice in one run or in both the first and the last run.
     explicit VariableEqualities(std::string_view pattern);
     bool Applies() const { return !runs.empty() || !acrossWord.empty(); }
     // False when no place of the word (up to its first byte below the blank

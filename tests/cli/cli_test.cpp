@@ -74,6 +74,28 @@ TEST_F(CliTest, WidensAPipeOnStdout) {
     EXPECT_EQ(size, 1024 * 1024);
 }
 
+// A thread count that is no number from 1 up is said, and the search runs
+// as it would without it.
+TEST_F(CliTest, BadThreadCountIsSaidAndPassedOver) {
+    for (const char* value : {"twee", "0", "-3", "2x"}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(setenv("LEXIKORN_THREADS", value, 1), 0);
+        const CliRun run = Search({"HUIS"});
+        unsetenv("LEXIKORN_THREADS");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
+        EXPECT_NE(run.err.find("LEXIKORN_THREADS=" + std::string(value) +
+                               " is geen aantal van 1 of meer"),
+                  std::string::npos)
+            << run.err;
+    }
+    ASSERT_EQ(setenv("LEXIKORN_THREADS", "3", 1), 0);
+    const CliRun run = Search({"HUIS"});
+    unsetenv("LEXIKORN_THREADS");
+    EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(CliTest, SearchOptions) {
     struct Case {
         Args args;
