@@ -1,8 +1,10 @@
 #include "sequence_program.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace lexikorn {
 
@@ -871,7 +873,7 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
     pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
     if (pattern.empty() || pattern.front() == '-')
         return;
-    std::vector<Run> all(1, Run{0, Run::kAtStart, {}});
+    std::vector<Run> all(1, Run{0, Run::kAtStart, {}, {}});
     // Where each variable stands first in the run, and in the first run.
     std::ptrdiff_t first[3] = {-1, -1, -1};
     std::ptrdiff_t inStartRun[3] = {-1, -1, -1};
@@ -883,7 +885,7 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
         if (c == '*') {
             if (all.size() == 1)
                 std::copy(std::begin(first), std::end(first), std::begin(inStartRun));
-            all.push_back(Run{0, Run::kFloating, {}});
+            all.push_back(Run{0, Run::kFloating, {}, {}});
             std::fill(std::begin(first), std::end(first), -1);
             continue;
         }
@@ -901,7 +903,7 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
         } else if (const char* r = std::strchr(reads, c); r != nullptr && c != '\0') {
             std::ptrdiff_t& where = first[r - reads];
             if (where >= 0)
-                run.equal.emplace_back(static_cast<std::size_t>(where), at);
+                run.equal.push_back({static_cast<std::size_t>(where), at, 0});
             else
                 where = static_cast<std::ptrdiff_t>(at);
         } else if (c == '[' || c == '{') {
@@ -909,6 +911,15 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             while (p + 1 < pattern.size() && pattern[p + 1] != close)
                 ++p;
             ++p;
+        } else if (std::strchr("?./\\", c) == nullptr) {
+            // A byte that stands for itself; '@' for the blank.
+            const char byte = c == '@' ? ' ' : c;
+            const auto known = std::find(literalBytes.begin(), literalBytes.end(), byte);
+            if (known != literalBytes.end() || literalBytes.size() < kMostLiterals) {
+                run.literals.push_back({at, static_cast<std::size_t>(known - literalBytes.begin())});
+                if (known == literalBytes.end())
+                    literalBytes.push_back(byte);
+            }
         }
     }
     // The last run, behind a '*', ends at the word's end; without a '*' the
@@ -925,54 +936,136 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
                                         all.back().length - static_cast<std::size_t>(first[v]));
             }
         }
-        startLength = all.front().length;
-        endLength = all.back().length;
     }
     for (Run& run : all) {
-        if (!run.equal.empty())
-            runs.push_back(std::move(run));
+        for (Run::Equal& equal : run.equal) {
+            const std::size_t distance = equal.second - equal.first;
+            const auto known = std::find(distances.begin(), distances.end(), distance);
+            equal.distance = static_cast<std::size_t>(known - distances.begin());
+            if (known == distances.end())
+                distances.push_back(distance);
+            anyEqual = true;
+        }
     }
+    runs = std::move(all);
+}
+
+template <class FirstFit>
+bool VariableEqualities::FitsInOrder(std::size_t end, const FirstFit& firstFit) const {
+    // Each run as far to the left as it fits behind the one before: if the
+    // runs fit in order at all, they also do at these places.
+    std::size_t from = 0;
+    for (const Run& run : runs) {
+        if (from + run.length > end)
+            return false;
+        const std::size_t last = end - run.length;
+        std::size_t at = kNone;
+        switch (run.anchor) {
+            case Run::kAtStart:
+                at = firstFit(run, 0, 0);
+                break;
+            case Run::kAtEnd:
+                at = firstFit(run, last, last);
+                break;
+            case Run::kFloating:
+                at = firstFit(run, from, last);
+                break;
+        }
+        if (at == kNone)
+            return false;
+        from = at + run.length;
+    }
+    return true;
+}
+
+bool VariableEqualities::AcrossWordHolds(std::string_view word, std::size_t end) const {
+    for (const auto& [fromStart, fromEnd] : acrossWord) {
+        if (word[fromStart] != word[end - fromEnd])
+            return false;
+    }
+    return true;
 }
 
 bool VariableEqualities::MayFit(std::string_view word) const {
     std::size_t end = 0;
     while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
         ++end;
-    if (!acrossWord.empty()) {
-        if (startLength + endLength > end)
-            return false;
-        for (const auto& [fromStart, fromEnd] : acrossWord) {
-            if (word[fromStart] != word[end - fromEnd])
-                return false;
+    const auto firstFit = [&](const Run& run, std::size_t lowest, std::size_t highest) {
+        for (std::size_t from = lowest; from <= highest; ++from) {
+            bool holds = true;
+            for (const Run::Equal& equal : run.equal)
+                holds = holds && word[from + equal.first] == word[from + equal.second];
+            for (const Run::Literal& literal : run.literals)
+                holds = holds && word[from + literal.offset] == literalBytes[literal.index];
+            if (holds)
+                return from;
         }
+        return kNone;
+    };
+    return FitsInOrder(end, firstFit) && AcrossWordHolds(word, end);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Bit i when byte i of the 32 equals byte i + D (zeros behind the 32): the
+// bytes shifted in registers, as a load from a copy would wait for the
+// copy's stores.
+template <int D>
+std::uint32_t EqualBitsAt(const prefilter::Block& block) {
+    __m128i low;
+    __m128i high;
+    if constexpr (D < 16) {
+        low = _mm_or_si128(_mm_srli_si128(block.low, D), _mm_slli_si128(block.high, 16 - D));
+        high = _mm_srli_si128(block.high, D);
+    } else {
+        low = _mm_srli_si128(block.high, D - 16);
+        high = _mm_setzero_si128();
     }
-    for (const Run& run : runs) {
-        if (run.length > end)
-            return false;
-        auto holds = [&](std::size_t from) {
-            for (const auto& [a, b] : run.equal) {
-                if (word[from + a] != word[from + b])
-                    return false;
-            }
-            return true;
+    return prefilter::Bits(_mm_cmpeq_epi8(block.low, low), _mm_cmpeq_epi8(block.high, high));
+}
+
+template <std::size_t... D>
+constexpr auto EqualBitsTable(std::index_sequence<D...>) {
+    return std::array<std::uint32_t (*)(const prefilter::Block&), sizeof...(D)>{
+        &EqualBitsAt<static_cast<int>(D)>...};
+}
+
+constexpr auto kEqualBitsAt = EqualBitsTable(std::make_index_sequence<32>());
+
+}  // namespace
+#endif
+
+bool VariableEqualities::Padded(std::string_view word) const {
+#if defined(__SSE2__)
+    if (word.size() < 32 && distances.size() <= kMostDistances) {
+        const prefilter::Block block(word.data());
+        const std::size_t end = prefilter::EndOfShortWord(word);
+        std::uint32_t equalAt[kMostDistances];
+        for (std::size_t k = 0; k < distances.size(); ++k) {
+            // A distance of 32 or more fits in no word of under 32 bytes.
+            const std::size_t d = distances[k];
+            equalAt[k] = d >= 32 ? 0 : kEqualBitsAt[d](block);
+        }
+        std::uint32_t byteAt[kMostLiterals];
+        for (std::size_t k = 0; k < literalBytes.size(); ++k) {
+            const __m128i byte = _mm_set1_epi8(literalBytes[k]);
+            byteAt[k] = prefilter::Bits(_mm_cmpeq_epi8(block.low, byte), _mm_cmpeq_epi8(block.high, byte));
+        }
+        const auto firstFit = [&](const Run& run, std::size_t lowest, std::size_t highest) {
+            // The places from `lowest` to `highest` (below 32) at which every
+            // pair of the run holds equal bytes.
+            std::uint32_t places = (~std::uint32_t{0} << lowest) & (~std::uint32_t{0} >> (31 - highest));
+            for (const Run::Equal& equal : run.equal)
+                places &= equalAt[equal.distance] >> equal.first;
+            for (const Run::Literal& literal : run.literals)
+                places &= byteAt[literal.index] >> literal.offset;
+            return places == 0 ? kNone : static_cast<std::size_t>(std::countr_zero(places));
         };
-        bool found = false;
-        switch (run.anchor) {
-            case Run::kAtStart:
-                found = holds(0);
-                break;
-            case Run::kAtEnd:
-                found = holds(end - run.length);
-                break;
-            case Run::kFloating:
-                for (std::size_t from = 0; from + run.length <= end && !found; ++from)
-                    found = holds(from);
-                break;
-        }
-        if (!found)
-            return false;
+        return FitsInOrder(end, firstFit) && AcrossWordHolds(word, end);
     }
-    return true;
+#endif
+    return MayFit(word);
 }
 
 }  // namespace lexikorn

@@ -260,23 +260,53 @@ class VariableEqualities {
     // Empty (Applies() false) for a negation and for a pattern without a
     // variable twice in one run or in both the first and the last run.
     explicit VariableEqualities(std::string_view pattern);
-    bool Applies() const { return !runs.empty() || !acrossWord.empty(); }
-    // False when no place of the word (up to its first byte below the blank
-    // or from 0x80 up) holds the equal bytes of every run.
+    bool Applies() const { return anyEqual || !acrossWord.empty(); }
+    // False when the word (up to its first byte below the blank or from 0x80
+    // up) has no places for the runs, in the pattern's order and apart, at
+    // which each run holds its equal bytes and its own.
     bool MayFit(std::string_view word) const;
+    // MayFit for a word whose 32 bytes from word.data() can be read.
+    bool Padded(std::string_view word) const;
 
   private:
     struct Run {
         std::size_t length;  // positions
         enum Anchor { kFloating, kAtStart, kAtEnd } anchor;
-        std::vector<std::pair<std::size_t, std::size_t>> equal;  // offsets in the run
+        // Offsets in the run of the two places, and the index of their
+        // distance in `distances`.
+        struct Equal {
+            std::size_t first;
+            std::size_t second;
+            std::size_t distance;
+        };
+        std::vector<Equal> equal;
+        // A place that takes one byte: its offset, and the byte's index in
+        // `literalBytes`.
+        struct Literal {
+            std::size_t offset;
+            std::size_t index;
+        };
+        std::vector<Literal> literals;
     };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kMostDistances = 8;
+    // Bytes past these are left to the matcher.
+    static constexpr std::size_t kMostLiterals = 8;
+    // Whether every run has a place, in order: firstFit(run, lowest,
+    // highest) is the first place from `lowest` to `highest` at which the
+    // run holds its equal bytes, or kNone.
+    template <class FirstFit>
+    bool FitsInOrder(std::size_t end, const FirstFit& firstFit) const;
+    bool AcrossWordHolds(std::string_view word, std::size_t end) const;
+
+    // Every run, in the pattern's order.
     std::vector<Run> runs;
+    std::vector<std::size_t> distances;
+    std::vector<char> literalBytes;
+    bool anyEqual = false;
     // A variable in the first run and in the last: its place from the
     // word's start and, counted back from one past its end, the other.
     std::vector<std::pair<std::size_t, std::size_t>> acrossWord;
-    std::size_t startLength = 0;  // of the first run and the last
-    std::size_t endLength = 0;
 };
 
 // SequenceDecider with VariableEqualities in front.
@@ -290,7 +320,7 @@ class GuardedSequenceDecider {
         return equalities.MayFit(word) && decider(word);
     }
     bool Padded(std::string_view word) const {
-        return equalities.MayFit(word) && decider.Padded(word);
+        return equalities.Padded(word) && decider.Padded(word);
     }
 
   private:

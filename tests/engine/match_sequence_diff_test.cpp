@@ -539,19 +539,22 @@ TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
 
 // The quick test of the letter variables in front of the matcher never
 // refuses a word the definition takes, and does refuse many others: runs
-// with a variable twice, at the word's start, at its end and anywhere, and a
-// variable in the first and the last run.
+// with a variable twice, at the word's start, at its end and anywhere, runs
+// with their own bytes, in order, a variable in more than one run; on its
+// own and in the scan's form that reads past the word.
 TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
     Generator generator(4711);
     const MatchContext context;
-    const char* pieces[] = {"*", "*", "&", "$", "^", "&&", "&?&", "$&", "?", "A", "[AB]", "@"};
+    const char* pieces[] = {"*", "*",  "&",    "$", "^", "&&", "&?&", "$&",
+                            "?", "A",  "[AB]", "@", "B", "&A", "C$", "{A}"};
     int fits = 0;
     int refused = 0;
-    for (int round = 0; round < 800; ++round) {
+    int paddedRefused = 0;
+    for (int round = 0; round < 2000; ++round) {
         std::string entered = generator.Below(8) == 0 ? "-" : "";
         const int count = 2 + generator.Below(7);
         for (int k = 0; k < count; ++k)
-            entered += pieces[generator.Below(12)];
+            entered += pieces[generator.Below(16)];
         std::string pattern = entered;
         std::int64_t numericTarget = 0;
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
@@ -565,16 +568,24 @@ TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
                 word += pick == 0 ? ' ' : pick == 1 ? '\xC9' : "AAABBBCCDE"[pick % 10];
             }
             const bool mayFit = !equalities.Applies() || equalities.MayFit(word);
+            // The scan's form reads 32 bytes from the word's start: behind
+            // the word lie bytes that belong to the next line.
+            std::string padded = word + "\nABBA&$ BB" + std::string(32, 'B');
+            const bool paddedMayFit =
+                !equalities.Applies() || equalities.Padded(std::string_view(padded.data(), word.size()));
             if (Reference(context, pattern, word)) {
                 EXPECT_TRUE(mayFit) << entered << " / " << Printable(word);
+                EXPECT_TRUE(paddedMayFit) << entered << " / " << Printable(word);
                 ++fits;
-            } else if (!mayFit) {
-                ++refused;
+            } else {
+                refused += mayFit ? 0 : 1;
+                paddedRefused += paddedMayFit ? 0 : 1;
             }
         }
     }
     EXPECT_GT(fits, 1000);
     EXPECT_GT(refused, 1000);
+    EXPECT_GT(paddedRefused, 1000);
 }
 
 // Words of 63 and 64 bytes and more, the last that the way along the
