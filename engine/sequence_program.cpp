@@ -873,35 +873,48 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
     pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
     if (pattern.empty() || pattern.front() == '-')
         return;
-    std::vector<Run> all(1, Run{0, Run::kAtStart, {}, {}});
+    std::vector<Run> all(1, Run{0, Run::kAtStart, {}, {}, {}, 0, 0});
     // Where each variable stands first in the run, and in the first run.
     std::ptrdiff_t first[3] = {-1, -1, -1};
     std::ptrdiff_t inStartRun[3] = {-1, -1, -1};
     int takesAfterStart[3] = {};  // a variable taken anew after the first run
     bool takenInStartRun[3] = {};
+    // The run and place of each variable's take, how often it is taken, and
+    // the reads in other runs than the take's: {run, offset, variable}.
+    std::size_t takeRun[3] = {kNone, kNone, kNone};
+    std::size_t takeOffset[3] = {};
+    int takes[3] = {};
+    std::vector<std::array<std::size_t, 3>> readsElsewhere;
     for (std::size_t p = 0; p < pattern.size(); ++p) {
         const char c = pattern[p];
         Run& run = all.back();
         if (c == '*') {
             if (all.size() == 1)
                 std::copy(std::begin(first), std::end(first), std::begin(inStartRun));
-            all.push_back(Run{0, Run::kFloating, {}, {}});
+            all.push_back(Run{0, Run::kFloating, {}, {}, {}, 0, 0});
             std::fill(std::begin(first), std::end(first), -1);
             continue;
         }
         const std::size_t at = run.length++;
         // A variable is taken where it stands first ('\'', '%', '_') and
         // read (&, $, ^) where it stands again; a second take starts anew.
-        const char* const takes = "'%_";
-        const char* const reads = "&$^";
-        if (const char* v = std::strchr(takes, c); v != nullptr && c != '\0') {
-            first[v - takes] = static_cast<std::ptrdiff_t>(at);
+        const char* const takeBytes = "'%_";
+        const char* const readBytes = "&$^";
+        if (const char* v = std::strchr(takeBytes, c); v != nullptr && c != '\0') {
+            const auto var = static_cast<std::size_t>(v - takeBytes);
+            first[var] = static_cast<std::ptrdiff_t>(at);
             if (all.size() == 1)
-                takenInStartRun[v - takes] = true;
+                takenInStartRun[var] = true;
             else
-                ++takesAfterStart[v - takes];
-        } else if (const char* r = std::strchr(reads, c); r != nullptr && c != '\0') {
-            std::ptrdiff_t& where = first[r - reads];
+                ++takesAfterStart[var];
+            takeRun[var] = all.size() - 1;
+            takeOffset[var] = at;
+            ++takes[var];
+        } else if (const char* r = std::strchr(readBytes, c); r != nullptr && c != '\0') {
+            const auto var = static_cast<std::size_t>(r - readBytes);
+            if (takeRun[var] != kNone && takeRun[var] != all.size() - 1)
+                readsElsewhere.push_back({all.size() - 1, at, var});
+            std::ptrdiff_t& where = first[var];
             if (where >= 0)
                 run.equal.push_back({static_cast<std::size_t>(where), at, 0});
             else
@@ -916,7 +929,8 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             const char byte = c == '@' ? ' ' : c;
             const auto known = std::find(literalBytes.begin(), literalBytes.end(), byte);
             if (known != literalBytes.end() || literalBytes.size() < kMostLiterals) {
-                run.literals.push_back({at, static_cast<std::size_t>(known - literalBytes.begin())});
+                run.literals.push_back(
+                    {at, static_cast<std::size_t>(known - literalBytes.begin())});
                 if (known == literalBytes.end())
                     literalBytes.push_back(byte);
             }
@@ -947,35 +961,95 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             anyEqual = true;
         }
     }
+    for (Run& run : all) {
+        run.firstTest = ownTests.size();
+        for (const Run::Equal& equal : run.equal)
+            ownTests.push_back({equal.distance, equal.first});
+        for (const Run::Literal& literal : run.literals)
+            ownTests.push_back({kMostDistances + literal.index, literal.offset});
+        run.endTest = ownTests.size();
+    }
+    // The run whose takes the most reads in later runs see: it is tried at
+    // each of its places, and those reads then ask for its letters. Only a
+    // variable taken once keeps that letter for all its later reads.
+    std::size_t readsOf[3] = {};
+    for (const auto& [run, offset, var] : readsElsewhere) {
+        if (takes[var] == 1)
+            ++readsOf[var];
+    }
+    // A run with nothing of its own to hold fits at most places, each a try
+    // of the later runs: the matcher does better there.
+    std::size_t best = 0;
+    for (std::size_t var = 0; var < 3; ++var) {
+        if (takeRun[var] == kNone ||
+            (all[takeRun[var]].equal.empty() && all[takeRun[var]].literals.empty()))
+            continue;
+        std::size_t count = 0;
+        for (std::size_t other = 0; other < 3; ++other)
+            count += takeRun[other] == takeRun[var] ? readsOf[other] : 0;
+        if (count > best) {
+            best = count;
+            bindingRun = takeRun[var];
+        }
+    }
+    if (bindingRun != kNone) {
+        for (std::size_t var = 0; var < 3; ++var) {
+            if (takeRun[var] == bindingRun && readsOf[var] > 0)
+                bound.push_back({takeOffset[var], bound.size()});
+            for (const auto& [run, offset, readVar] : readsElsewhere) {
+                if (readVar == var && takeRun[var] == bindingRun && takes[var] == 1)
+                    all[run].reads.push_back({offset, bound.size() - 1});
+            }
+        }
+    }
     runs = std::move(all);
 }
 
-template <class FirstFit>
-bool VariableEqualities::FitsInOrder(std::size_t end, const FirstFit& firstFit) const {
+bool VariableEqualities::Span(const Run& run, std::size_t from, std::size_t end,
+                              std::size_t& lowest, std::size_t& highest) const {
+    if (from + run.length > end)
+        return false;
+    const std::size_t last = end - run.length;
+    lowest = run.anchor == Run::kFloating ? from : run.anchor == Run::kAtStart ? 0 : last;
+    highest = run.anchor == Run::kAtStart ? 0 : last;
+    return true;
+}
+
+template <class FirstFit, class Bind, class Bound>
+bool VariableEqualities::RunsFit(std::size_t i, std::size_t from, std::size_t end,
+                                 const FirstFit& firstFit, const Bind& bind,
+                                 const Bound* letters) const {
     // Each run as far to the left as it fits behind the one before: if the
-    // runs fit in order at all, they also do at these places.
-    std::size_t from = 0;
-    for (const Run& run : runs) {
-        if (from + run.length > end)
+    // runs fit in order at all, they also do at these places. The binding
+    // run is tried at each of its places, as the letters it takes there
+    // decide where the later runs fit.
+    for (; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        std::size_t lowest = 0;
+        std::size_t highest = 0;
+        if (!Span(run, from, end, lowest, highest))
             return false;
-        const std::size_t last = end - run.length;
-        std::size_t at = kNone;
-        switch (run.anchor) {
-            case Run::kAtStart:
-                at = firstFit(run, 0, 0);
-                break;
-            case Run::kAtEnd:
-                at = firstFit(run, last, last);
-                break;
-            case Run::kFloating:
-                at = firstFit(run, from, last);
-                break;
+        std::size_t at = firstFit(run, lowest, highest, letters);
+        if (at != kNone && i == bindingRun && letters == nullptr) {
+            for (; at != kNone;
+                 at = at < highest ? firstFit(run, at + 1, highest, letters) : kNone) {
+                const Bound taken = bind(at);
+                if (RunsFit(i + 1, at + run.length, end, firstFit, bind, &taken))
+                    return true;
+            }
         }
         if (at == kNone)
             return false;
         from = at + run.length;
     }
     return true;
+}
+
+template <class FirstFit, class Bind>
+bool VariableEqualities::FitsInOrder(std::size_t end, const FirstFit& firstFit,
+                                     const Bind& bind) const {
+    using Bound = decltype(bind(std::size_t{0}));
+    return RunsFit(0, 0, end, firstFit, bind, static_cast<const Bound*>(nullptr));
 }
 
 bool VariableEqualities::AcrossWordHolds(std::string_view word, std::size_t end) const {
@@ -990,19 +1064,31 @@ bool VariableEqualities::MayFit(std::string_view word) const {
     std::size_t end = 0;
     while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
         ++end;
-    const auto firstFit = [&](const Run& run, std::size_t lowest, std::size_t highest) {
+    using Letters = std::array<char, 3>;
+    const auto firstFit = [&](const Run& run, std::size_t lowest, std::size_t highest,
+                              const Letters* letters) {
         for (std::size_t from = lowest; from <= highest; ++from) {
             bool holds = true;
             for (const Run::Equal& equal : run.equal)
                 holds = holds && word[from + equal.first] == word[from + equal.second];
             for (const Run::Literal& literal : run.literals)
                 holds = holds && word[from + literal.offset] == literalBytes[literal.index];
+            if (letters != nullptr) {
+                for (const Run::Literal& read : run.reads)
+                    holds = holds && word[from + read.offset] == (*letters)[read.index];
+            }
             if (holds)
                 return from;
         }
         return kNone;
     };
-    return FitsInOrder(end, firstFit) && AcrossWordHolds(word, end);
+    const auto bind = [&](std::size_t at) {
+        Letters letters{};
+        for (const Run::Literal& take : bound)
+            letters[take.index] = word[at + take.offset];
+        return letters;
+    };
+    return FitsInOrder(end, firstFit, bind) && AcrossWordHolds(word, end);
 }
 
 #if defined(__SSE2__)
@@ -1041,28 +1127,72 @@ bool VariableEqualities::Padded(std::string_view word) const {
     if (word.size() < 32 && distances.size() <= kMostDistances) {
         const prefilter::Block block(word.data());
         const std::size_t end = prefilter::EndOfShortWord(word);
-        std::uint32_t equalAt[kMostDistances];
+        const auto bitsOf = [&](char c) {
+            const __m128i byte = _mm_set1_epi8(c);
+            return prefilter::Bits(_mm_cmpeq_epi8(block.low, byte),
+                                   _mm_cmpeq_epi8(block.high, byte));
+        };
+        // Bit i of source k: the word holds the same byte at i and at i plus
+        // distance k; from kMostDistances on, literal byte k at i.
+        std::uint32_t source[kMostDistances + kMostLiterals];
         for (std::size_t k = 0; k < distances.size(); ++k) {
             // A distance of 32 or more fits in no word of under 32 bytes.
             const std::size_t d = distances[k];
-            equalAt[k] = d >= 32 ? 0 : kEqualBitsAt[d](block);
+            source[k] = d >= 32 ? 0 : kEqualBitsAt[d](block);
         }
-        std::uint32_t byteAt[kMostLiterals];
-        for (std::size_t k = 0; k < literalBytes.size(); ++k) {
-            const __m128i byte = _mm_set1_epi8(literalBytes[k]);
-            byteAt[k] = prefilter::Bits(_mm_cmpeq_epi8(block.low, byte), _mm_cmpeq_epi8(block.high, byte));
-        }
-        const auto firstFit = [&](const Run& run, std::size_t lowest, std::size_t highest) {
-            // The places from `lowest` to `highest` (below 32) at which every
-            // pair of the run holds equal bytes.
-            std::uint32_t places = (~std::uint32_t{0} << lowest) & (~std::uint32_t{0} >> (31 - highest));
-            for (const Run::Equal& equal : run.equal)
-                places &= equalAt[equal.distance] >> equal.first;
-            for (const Run::Literal& literal : run.literals)
-                places &= byteAt[literal.index] >> literal.offset;
-            return places == 0 ? kNone : static_cast<std::size_t>(std::countr_zero(places));
+        for (std::size_t k = 0; k < literalBytes.size(); ++k)
+            source[kMostDistances + k] = bitsOf(literalBytes[k]);
+        // The places at which run r may stand behind a run ending at `from`.
+        const auto placesOf = [&](std::size_t r, std::size_t from) -> std::uint32_t {
+            const Run& run = runs[r];
+            std::size_t lowest = 0;
+            std::size_t highest = 0;
+            if (!Span(run, from, end, lowest, highest))
+                return 0;
+            std::uint32_t places =
+                (~std::uint32_t{0} << lowest) & (~std::uint32_t{0} >> (31 - highest));
+            // Where the run holds its equal bytes and its own.
+            for (std::size_t k = run.firstTest; k < run.endTest; ++k)
+                places &= source[ownTests[k].source] >> ownTests[k].offset;
+            return places;
         };
-        return FitsInOrder(end, firstFit) && AcrossWordHolds(word, end);
+        // Each run as far to the left as it fits behind the one before: if
+        // the runs fit in order at all, they also do at these places.
+        std::size_t from = 0;
+        std::size_t r = 0;
+        for (; r < runs.size() && r != bindingRun; ++r) {
+            const std::uint32_t places = placesOf(r, from);
+            if (places == 0)
+                return false;
+            from = static_cast<std::size_t>(std::countr_zero(places)) + runs[r].length;
+        }
+        if (r == runs.size())
+            return AcrossWordHolds(word, end);
+        // The binding run at each of its places, but once for the same
+        // letters: a later place with them leaves the later runs less room.
+        std::uint32_t letterAt[3] = {};  // bit i: the word holds take t's letter at i
+        for (std::uint32_t places = placesOf(r, from); places != 0;) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(places));
+            std::uint32_t same = ~std::uint32_t{0};
+            for (const Run::Literal& take : bound) {
+                letterAt[take.index] = bitsOf(word[at + take.offset]);
+                same &= letterAt[take.index] >> take.offset;
+            }
+            std::size_t later = r + 1;
+            for (std::size_t after = at + runs[r].length; later < runs.size(); ++later) {
+                std::uint32_t laterPlaces = placesOf(later, after);
+                for (const Run::Literal& read : runs[later].reads)
+                    laterPlaces &= letterAt[read.index] >> read.offset;
+                if (laterPlaces == 0)
+                    break;
+                after =
+                    static_cast<std::size_t>(std::countr_zero(laterPlaces)) + runs[later].length;
+            }
+            if (later == runs.size())
+                return AcrossWordHolds(word, end);
+            places &= ~same;
+        }
+        return false;
     }
 #endif
     return MayFit(word);

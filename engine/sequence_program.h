@@ -249,18 +249,24 @@ class SequenceDecider {
 };
 
 // What the letter variables of a normalised Sequence pattern ask of a word
-// without looking at the rest: within a run of the pattern between two '*',
-// a variable that stands twice does so at a fixed distance, and one in the
-// first and the last run at fixed places from the word's start and end, so
-// the word must hold the same byte at both places. A quick test in front
-// of the matcher for patterns with such runs; it never refuses a word the
-// matcher takes.
+// before any letter is chosen. The runs of the pattern between its '*'s stand
+// in the word in their order and apart, the first at its start and the last
+// at its end; within a run a variable that stands twice does so at a fixed
+// distance, so the word holds the same byte at both places, and the run's
+// own bytes stand at theirs. The run that takes the letters most reads in
+// later runs see is tried at each of its places, and those reads then ask
+// for its letters (only a run with bytes of its own to hold: any other fits
+// almost anywhere, and the matcher does better). A variable of the first and
+// the last run stands at fixed places from the word's start and end. A
+// quick test in front of the matcher; it never refuses a word the matcher
+// takes.
 class VariableEqualities {
   public:
     // Empty (Applies() false) for a negation and for a pattern without a
-    // variable twice in one run or in both the first and the last run.
+    // variable twice in one run, in both the first and the last run, or
+    // read after a run with bytes of its own that takes it.
     explicit VariableEqualities(std::string_view pattern);
-    bool Applies() const { return anyEqual || !acrossWord.empty(); }
+    bool Applies() const { return anyEqual || !acrossWord.empty() || bindingRun != kNone; }
     // False when the word (up to its first byte below the blank or from 0x80
     // up) has no places for the runs, in the pattern's order and apart, at
     // which each run holds its equal bytes and its own.
@@ -287,22 +293,49 @@ class VariableEqualities {
             std::size_t index;
         };
         std::vector<Literal> literals;
+        // The places that read a letter the binding run takes: the offset,
+        // and the index of the take in `bound`.
+        std::vector<Literal> reads;
+        // Its tests in `ownTests`.
+        std::size_t firstTest;
+        std::size_t endTest;
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     static constexpr std::size_t kMostDistances = 8;
     // Bytes past these are left to the matcher.
     static constexpr std::size_t kMostLiterals = 8;
     // Whether every run has a place, in order: firstFit(run, lowest,
-    // highest) is the first place from `lowest` to `highest` at which the
-    // run holds its equal bytes, or kNone.
-    template <class FirstFit>
-    bool FitsInOrder(std::size_t end, const FirstFit& firstFit) const;
+    // highest, letters) is the first place from `lowest` to `highest` at
+    // which the run holds its equal bytes, its own bytes and (unless
+    // `letters` is null) the letters of the binding run in its reads, or
+    // kNone; bind(at) gives those letters for the binding run at `at`.
+    template <class FirstFit, class Bind>
+    bool FitsInOrder(std::size_t end, const FirstFit& firstFit, const Bind& bind) const;
+    template <class FirstFit, class Bind, class Bound>
+    bool RunsFit(std::size_t i, std::size_t from, std::size_t end, const FirstFit& firstFit,
+                 const Bind& bind, const Bound* letters) const;
     bool AcrossWordHolds(std::string_view word, std::size_t end) const;
+    // The first and the last place at which `run` may start behind a run
+    // ending at `from`, in a word of `end` bytes; false when there is none.
+    bool Span(const Run& run, std::size_t from, std::size_t end, std::size_t& lowest,
+              std::size_t& highest) const;
 
     // Every run, in the pattern's order.
     std::vector<Run> runs;
     std::vector<std::size_t> distances;
     std::vector<char> literalBytes;
+    // The equal and own bytes of all runs in one row, for Padded: a run
+    // holds at i when, for each of its tests, source `source` has bit i +
+    // offset.
+    struct OwnTest {
+        std::size_t source;
+        std::size_t offset;
+    };
+    std::vector<OwnTest> ownTests;
+    // The run (kNone: none) whose letters later runs read, and its takes:
+    // their offsets in it.
+    std::size_t bindingRun = kNone;
+    std::vector<Run::Literal> bound;
     bool anyEqual = false;
     // A variable in the first run and in the last: its place from the
     // word's start and, counted back from one past its end, the other.

@@ -545,8 +545,8 @@ TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
 TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
     Generator generator(4711);
     const MatchContext context;
-    const char* pieces[] = {"*", "*",  "&",    "$", "^", "&&", "&?&", "$&",
-                            "?", "A",  "[AB]", "@", "B", "&A", "C$", "{A}"};
+    const char* pieces[] = {"*", "*", "&",    "$", "^", "&&", "&?&", "$&",
+                            "?", "A", "[AB]", "@", "B", "&A", "C$",  "{A}"};
     int fits = 0;
     int refused = 0;
     int paddedRefused = 0;
@@ -571,8 +571,8 @@ TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
             // The scan's form reads 32 bytes from the word's start: behind
             // the word lie bytes that belong to the next line.
             std::string padded = word + "\nABBA&$ BB" + std::string(32, 'B');
-            const bool paddedMayFit =
-                !equalities.Applies() || equalities.Padded(std::string_view(padded.data(), word.size()));
+            const bool paddedMayFit = !equalities.Applies() || equalities.Padded(std::string_view(
+                                                                   padded.data(), word.size()));
             if (Reference(context, pattern, word)) {
                 EXPECT_TRUE(mayFit) << entered << " / " << Printable(word);
                 EXPECT_TRUE(paddedMayFit) << entered << " / " << Printable(word);
