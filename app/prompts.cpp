@@ -39,8 +39,10 @@ std::optional<QString> QtPrompts::GetOpenFileName(QWidget* parent, const QString
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (!initialPath.isEmpty()) dialog.selectFile(initialPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (!initialPath.isEmpty())
+        dialog.selectFile(initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -52,15 +54,18 @@ std::optional<QString> QtPrompts::GetSaveFileName(QWidget* parent, const QString
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (!proposedPath.isEmpty()) dialog.selectFile(proposedPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (!proposedPath.isEmpty())
+        dialog.selectFile(proposedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QFont> QtPrompts::ChooseFont(QWidget* parent, const QFont& current) {
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, current, parent);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return font;
 }
 

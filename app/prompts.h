@@ -14,7 +14,7 @@ class QWidget;
 namespace lexikorn {
 
 class Prompts {
-public:
+  public:
     enum class Icon { None, Warning, Information, Critical };
 
     virtual ~Prompts() = default;
@@ -37,7 +37,7 @@ public:
 
 // The real dialogs of Qt.
 class QtPrompts : public Prompts {
-public:
+  public:
     void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
                      Icon icon) override;
     std::optional<QString> GetOpenFileName(QWidget* parent, const QString& initialPath,

@@ -11,7 +11,7 @@
 namespace lexikorn {
 
 class MemoryWindowServices : public WindowServices {
-public:
+  public:
     struct Message {
         std::string text;
         std::string caption;
@@ -33,14 +33,14 @@ public:
     void PumpMessages() override;
 
     std::vector<std::string> lines;
-    std::vector<int> selected;             // kept ascending by the caller
-    std::vector<std::string> history;      // sorted
+    std::vector<int> selected;         // kept ascending by the caller
+    std::vector<std::string> history;  // sorted
     int progressLow = 0;
     int progressHigh = 100;
     int progressPosition = 0;
-    std::vector<int> progressPositions;    // every position set, in order
+    std::vector<int> progressPositions;  // every position set, in order
     std::string title;
-    std::vector<std::string> titles;       // every title set, in order
+    std::vector<std::string> titles;  // every title set, in order
     std::vector<Message> messages;
     int pumpCount = 0;
     // Runs inside PumpMessages, as a queued command would (tests press

@@ -30,10 +30,13 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path, error);
 }
 
-std::string TempDir::File(std::string_view name) const { return (path / name).string(); }
+std::string TempDir::File(std::string_view name) const {
+    return (path / name).string();
+}
 
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -13,7 +13,7 @@ namespace lexikorn::testing {
 // A fresh folder under the system's temporary folder, removed with its content
 // when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ public:
     // Path of `name` inside the folder, as a string.
     std::string File(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path path;
 };
 
