@@ -269,17 +269,41 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
             newlines = static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
                        static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
         };
+        const char* countedHere = counted;
         while (to - p >= reach + 16) {
-            const __m128i low = places(p);
-            const __m128i high = places(p + 16);
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(low)) |
-                              static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
-            if (mask != 0) {
-                if (const char* fit = firstFit(p, mask)) {
-                    if (counting)
-                        takeCount();
-                    return fit;
+            // Steps in which no place may fit, with nothing called, so that
+            // the counts stay in registers.
+            __m128i low = lanesLow;
+            __m128i high = lanesHigh;
+            unsigned mask = 0;
+            for (; to - p >= reach + 16; p += 32) {
+                mask = static_cast<unsigned>(_mm_movemask_epi8(places(p))) |
+                       static_cast<unsigned>(_mm_movemask_epi8(places(p + 16))) << 16;
+                if (mask != 0)
+                    break;
+                if (counting) {
+                    const __m128i lowLines = _mm_cmpeq_epi8(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline);
+                    const __m128i highLines = _mm_cmpeq_epi8(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), newline);
+                    if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
+                        low = _mm_sub_epi8(low, lowLines);
+                        high = _mm_sub_epi8(high, highLines);
+                        countedHere = p + 32;
+                    } else {
+                        counting = false;  // maybe a long line: counted the careful way
+                    }
                 }
+            }
+            lanesLow = low;
+            lanesHigh = high;
+            if (mask == 0)
+                break;
+            if (const char* fit = firstFit(p, mask)) {
+                counted = countedHere;
+                if (counting)
+                    takeCount();
+                return fit;
             }
             if (counting) {
                 const __m128i lowLines =
@@ -289,13 +313,14 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
                 if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
                     lanesLow = _mm_sub_epi8(lanesLow, lowLines);
                     lanesHigh = _mm_sub_epi8(lanesHigh, highLines);
-                    counted = p + 32;
+                    countedHere = p + 32;
                 } else {
-                    counting = false;  // maybe a long line: counted the careful way
+                    counting = false;
                 }
             }
             p += 32;
         }
+        counted = countedHere;
         if (counting)
             takeCount();
         while (to - p >= reach) {
