@@ -365,7 +365,9 @@ void WithQuickTest(const WordScan& scan, F&& f) {
                 const bool negated = !pattern.empty() && pattern.front() == '-';
                 SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
                 const VariableEqualities equalities(pattern);
-                if (equalities.Applies())
+                if (equalities.Exact())
+                    f(EqualitiesDecider(equalities));
+                else if (equalities.Applies())
                     f(GuardedSequenceDecider(SequenceDecider(program, negated), equalities));
                 else
                     f(SequenceDecider(program, negated));

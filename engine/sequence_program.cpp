@@ -873,7 +873,7 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
     pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
     if (pattern.empty() || pattern.front() == '-')
         return;
-    std::vector<Run> all(1, Run{0, Run::kAtStart, {}, {}, {}, 0, 0});
+    std::vector<Run> all(1, Run{0, Run::kAtStart, {}, {}, {}, {}, 0, 0});
     // Where each variable stands first in the run, and in the first run.
     std::ptrdiff_t first[3] = {-1, -1, -1};
     std::ptrdiff_t inStartRun[3] = {-1, -1, -1};
@@ -885,13 +885,18 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
     std::size_t takeOffset[3] = {};
     int takes[3] = {};
     std::vector<std::array<std::size_t, 3>> readsElsewhere;
+    // Whether the pattern holds only what the runs test exactly: bytes of
+    // their own, '?' and one variable (so that no test of a letter has
+    // another to differ from).
+    bool onlyExactItems = true;
+    bool used[3] = {};
     for (std::size_t p = 0; p < pattern.size(); ++p) {
         const char c = pattern[p];
         Run& run = all.back();
         if (c == '*') {
             if (all.size() == 1)
                 std::copy(std::begin(first), std::end(first), std::begin(inStartRun));
-            all.push_back(Run{0, Run::kFloating, {}, {}, {}, 0, 0});
+            all.push_back(Run{0, Run::kFloating, {}, {}, {}, {}, 0, 0});
             std::fill(std::begin(first), std::end(first), -1);
             continue;
         }
@@ -910,8 +915,10 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             takeRun[var] = all.size() - 1;
             takeOffset[var] = at;
             ++takes[var];
+            used[var] = true;
         } else if (const char* r = std::strchr(readBytes, c); r != nullptr && c != '\0') {
             const auto var = static_cast<std::size_t>(r - readBytes);
+            used[var] = true;
             if (takeRun[var] != kNone && takeRun[var] != all.size() - 1)
                 readsElsewhere.push_back({all.size() - 1, at, var});
             std::ptrdiff_t& where = first[var];
@@ -924,7 +931,12 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             while (p + 1 < pattern.size() && pattern[p + 1] != close)
                 ++p;
             ++p;
-        } else if (std::strchr("?./\\", c) == nullptr) {
+            onlyExactItems = false;
+        } else if (c == '?' || c == '.') {
+            run.notBlank.push_back(at);
+        } else if (c == '/' || c == '\\') {
+            onlyExactItems = false;
+        } else {
             // A byte that stands for itself; '@' for the blank.
             const char byte = c == '@' ? ' ' : c;
             const auto known = std::find(literalBytes.begin(), literalBytes.end(), byte);
@@ -933,11 +945,15 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
                     {at, static_cast<std::size_t>(known - literalBytes.begin())});
                 if (known == literalBytes.end())
                     literalBytes.push_back(byte);
+            } else {
+                onlyExactItems = false;
             }
         }
     }
     // The last run, behind a '*', ends at the word's end; without a '*' the
-    // one run stands at the start (and the word is as long).
+    // one run is the whole word.
+    if (all.size() == 1)
+        all.front().anchor = Run::kWhole;
     if (all.size() > 1) {
         all.back().anchor = Run::kAtEnd;
         // A variable of the first run that stands in the last run too: both
@@ -967,6 +983,8 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             ownTests.push_back({equal.distance, equal.first});
         for (const Run::Literal& literal : run.literals)
             ownTests.push_back({kMostDistances + literal.index, literal.offset});
+        for (const std::size_t offset : run.notBlank)
+            ownTests.push_back({kNotBlank, offset});
         run.endTest = ownTests.size();
     }
     // The run whose takes the most reads in later runs see: it is tried at
@@ -1002,16 +1020,26 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             }
         }
     }
+    // Exact: one variable, taken once, every read of it in another run than
+    // the take's seen by the binding run or by the first and the last run.
+    const int kinds = int{used[0]} + int{used[1]} + int{used[2]};
+    const std::size_t var = used[0] ? 0 : used[1] ? 1 : 2;
+    exact = onlyExactItems && kinds == 1 && takes[var] == 1;
+    for (const auto& [run, offset, readVar] : readsElsewhere) {
+        const bool seen = takeRun[readVar] == bindingRun ||
+                          (takeRun[readVar] == 0 && run == all.size() - 1 && !acrossWord.empty());
+        exact = exact && seen;
+    }
     runs = std::move(all);
 }
 
 bool VariableEqualities::Span(const Run& run, std::size_t from, std::size_t end,
                               std::size_t& lowest, std::size_t& highest) const {
-    if (from + run.length > end)
+    if (from + run.length > end || (run.anchor == Run::kWhole && run.length != end))
         return false;
     const std::size_t last = end - run.length;
-    lowest = run.anchor == Run::kFloating ? from : run.anchor == Run::kAtStart ? 0 : last;
-    highest = run.anchor == Run::kAtStart ? 0 : last;
+    lowest = run.anchor == Run::kFloating ? from : run.anchor == Run::kAtEnd ? last : 0;
+    highest = run.anchor == Run::kFloating || run.anchor == Run::kAtEnd ? last : 0;
     return true;
 }
 
@@ -1073,6 +1101,8 @@ bool VariableEqualities::MayFit(std::string_view word) const {
                 holds = holds && word[from + equal.first] == word[from + equal.second];
             for (const Run::Literal& literal : run.literals)
                 holds = holds && word[from + literal.offset] == literalBytes[literal.index];
+            for (const std::size_t offset : run.notBlank)
+                holds = holds && word[from + offset] != ' ';
             if (letters != nullptr) {
                 for (const Run::Literal& read : run.reads)
                     holds = holds && word[from + read.offset] == (*letters)[read.index];
@@ -1134,7 +1164,7 @@ bool VariableEqualities::Padded(std::string_view word) const {
         };
         // Bit i of source k: the word holds the same byte at i and at i plus
         // distance k; from kMostDistances on, literal byte k at i.
-        std::uint32_t source[kMostDistances + kMostLiterals];
+        std::uint32_t source[kNotBlank + 1];
         for (std::size_t k = 0; k < distances.size(); ++k) {
             // A distance of 32 or more fits in no word of under 32 bytes.
             const std::size_t d = distances[k];
@@ -1142,6 +1172,7 @@ bool VariableEqualities::Padded(std::string_view word) const {
         }
         for (std::size_t k = 0; k < literalBytes.size(); ++k)
             source[kMostDistances + k] = bitsOf(literalBytes[k]);
+        source[kNotBlank] = ~bitsOf(' ');
         // The places at which run r may stand behind a run ending at `from`.
         const auto placesOf = [&](std::size_t r, std::size_t from) -> std::uint32_t {
             const Run& run = runs[r];

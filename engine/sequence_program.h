@@ -273,11 +273,15 @@ class VariableEqualities {
     bool MayFit(std::string_view word) const;
     // MayFit for a word whose 32 bytes from word.data() can be read.
     bool Padded(std::string_view word) const;
+    // MayFit and Padded answer exactly what the matcher does: the pattern
+    // holds one variable, taken once and read only where the runs see it,
+    // and besides it only bytes that stand for themselves, '@' and '?'.
+    bool Exact() const { return exact; }
 
   private:
     struct Run {
         std::size_t length;  // positions
-        enum Anchor { kFloating, kAtStart, kAtEnd } anchor;
+        enum Anchor { kFloating, kAtStart, kAtEnd, kWhole } anchor;
         // Offsets in the run of the two places, and the index of their
         // distance in `distances`.
         struct Equal {
@@ -293,6 +297,7 @@ class VariableEqualities {
             std::size_t index;
         };
         std::vector<Literal> literals;
+        std::vector<std::size_t> notBlank;  // offsets of '?'
         // The places that read a letter the binding run takes: the offset,
         // and the index of the take in `bound`.
         std::vector<Literal> reads;
@@ -304,6 +309,9 @@ class VariableEqualities {
     static constexpr std::size_t kMostDistances = 8;
     // Bytes past these are left to the matcher.
     static constexpr std::size_t kMostLiterals = 8;
+    // Padded's sources: the distances, the literal bytes, then "not the
+    // blank".
+    static constexpr std::size_t kNotBlank = kMostDistances + kMostLiterals;
     // Whether every run has a place, in order: firstFit(run, lowest,
     // highest, letters) is the first place from `lowest` to `highest` at
     // which the run holds its equal bytes, its own bytes and (unless
@@ -337,9 +345,24 @@ class VariableEqualities {
     std::size_t bindingRun = kNone;
     std::vector<Run::Literal> bound;
     bool anyEqual = false;
+    bool exact = false;
     // A variable in the first run and in the last: its place from the
     // word's start and, counted back from one past its end, the other.
     std::vector<std::pair<std::size_t, std::size_t>> acrossWord;
+};
+
+// The scan's quick test for a pattern whose VariableEqualities are Exact:
+// they answer alone, and no letters are chosen.
+class EqualitiesDecider {
+  public:
+    static constexpr bool kDecides = true;
+
+    explicit EqualitiesDecider(const VariableEqualities& equalities) : equalities(equalities) {}
+    bool operator()(std::string_view word) const { return equalities.MayFit(word); }
+    bool Padded(std::string_view word) const { return equalities.Padded(word); }
+
+  private:
+    const VariableEqualities& equalities;
 };
 
 // SequenceDecider with VariableEqualities in front.

@@ -588,6 +588,75 @@ TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
     EXPECT_GT(paddedRefused, 1000);
 }
 
+// Patterns of one variable among bytes of their own, '?' and '@': where the
+// quick test says it is exact, its answer is the definition's, on its own
+// and in the scan's form.
+TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
+    Generator generator(2718);
+    const MatchContext context;
+    const char* pieces[] = {"*", "*", "&", "&&", "&?&", "?", ".", "A", "B", "@", "A&", "&B"};
+    int exactPatterns = 0;
+    int fits = 0;
+    for (int round = 0; round < 6000; ++round) {
+        std::string entered;
+        const int count = 1 + generator.Below(7);
+        for (int k = 0; k < count; ++k)
+            entered += pieces[generator.Below(12)];
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        const VariableEqualities equalities(pattern);
+        if (!equalities.Exact())
+            continue;
+        ++exactPatterns;
+        for (int i = 0; i < 40; ++i) {
+            std::string word;
+            const int length = i == 0 ? 32 + generator.Below(40) : generator.Below(14);
+            for (int k = 0; k < length; ++k) {
+                const int pick = generator.Below(30);
+                word += pick == 0   ? ' '
+                        : pick == 1 ? '\xC9'
+                        : pick == 2 ? '\x01'
+                                    : "AAABBBCCDE"[pick % 10];
+            }
+            std::string padded = word + "\nAB A" + std::string(32, 'A');
+            const bool fit = Reference(context, pattern, word);
+            EXPECT_EQ(equalities.MayFit(word), fit) << entered << " / " << Printable(word);
+            EXPECT_EQ(equalities.Padded(std::string_view(padded.data(), word.size())), fit)
+                << entered << " / " << Printable(word);
+            fits += fit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(exactPatterns, 3000);
+    EXPECT_GT(fits, 3000);
+}
+
+// Which patterns the quick test answers alone.
+TEST(MatchSequenceDiffTest, WhichVariableEqualitiesAreExact) {
+    const struct {
+        const char* entered;
+        bool exact;
+    } cases[] = {
+        {"*&?&*", true},       // within one run
+        {"&*&", true},         // the first run and the last
+        {"*A&*&A*", true},     // the take's run has a byte of its own
+        {"*&&*&&*", true},     // a run with equal bytes takes it
+        {"&$$&", false},       // two variables: a test must differ from the other
+        {"*&*&*", false},      // the take fits anywhere: left to the matcher
+        {"*[AB]&*&*", false},  // a group
+        {"/&*&", false},       // a letter set
+        {"-*&?&*", false},     // negated
+        {"*ABC*", false},      // no variable: not this test's
+    };
+    for (const auto& c : cases) {
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.entered;
+        EXPECT_EQ(VariableEqualities(pattern).Exact(), c.exact) << c.entered;
+    }
+}
+
 // Words of 63 and 64 bytes and more, the last that the way along the
 // pattern takes and the first it leaves to the automaton, and end bytes in
 // every place of an eight-byte group: the fit turns on the word's last bytes.
