@@ -246,9 +246,12 @@ done
 echo
 
 # Every other search reads every file too; the goal is 3 times wc -l plus
-# grep's cost of writing as many lines (the "limit"). Letter variables among
-# many stars: at most 20 times wc -l.
+# grep's cost of writing as many lines (the "limit"). Letter variables: that
+# goal when they list few lines (under 1000 per MB), else at most 20 times
+# wc -l.
 other_searches=(volgorde:'&$$&*' volgorde:'*&*$*^*?*&*$*^*[QXY]*' volgorde:'&*$*^*&*$*^'
+    volgorde:'*&&*&&*' volgorde:'*&$&*$&*' volgorde:'*&&&*' volgorde:'*E&&*' volgorde:'*A&*&A*'
+    volgorde:'*&?&*' volgorde:'*&*&*&*'
     anagram:AEILNRST anagram:E anagram:EEN- anagram:RAT set:AEILNRST subset:AEILNRST
     subset:ONDERWIJSINSTELLING subset:ABCDEFGHIJKLMNOPQRSTUVWXYZ frequentie:2211 frequentie:'2211*' frequentie:'5*' frequentie:'2*'
     'stapel:AEIOU 3' 'stapel:AEIOU 2' product:HUIS som:HUIS anagram-1:HUIS telefoon:HUIS)
@@ -265,7 +268,7 @@ for entry in "${other_searches[@]}"; do
     ms=${ms[0]}
     rss=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --type "$type" --base "$base" "$pattern")
     r_wc=$(ratio "$ms" "$wc_ms")
-    if [ "$type" = volgorde ] && [ "$pattern" != '&$$&*' ]; then
+    if [ "$type" = volgorde ] && [ "$n_cli" -ge $((megabytes * 1000)) ]; then
         limit=$(awk -v w="$wc_ms" 'BEGIN { printf "%.1f", 20 * w }')
     else
         limit=$(awk -v w="$wc_ms" -v n="$n_cli" -v l="$line_ns" 'BEGIN { printf "%.1f", 3 * w + n * l / 1e6 }')

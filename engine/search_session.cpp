@@ -366,7 +366,7 @@ void WithQuickTest(const WordScan& scan, F&& f) {
                 SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
                 const VariableEqualities equalities(pattern);
                 if (equalities.Exact())
-                    f(EqualitiesDecider(equalities));
+                    f(EqualitiesDecider(SequenceDecider(program, negated), equalities));
                 else if (equalities.Applies())
                     f(GuardedSequenceDecider(SequenceDecider(program, negated), equalities));
                 else

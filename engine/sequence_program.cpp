@@ -1058,7 +1058,9 @@ bool VariableEqualities::RunsFit(std::size_t i, std::size_t from, std::size_t en
         if (!Span(run, from, end, lowest, highest))
             return false;
         std::size_t at = firstFit(run, lowest, highest, letters);
-        if (at != kNone && i == bindingRun && letters == nullptr) {
+        // On a longer word each place of the binding run would cost a pass
+        // over the rest: its reads are left to the matcher there.
+        if (at != kNone && i == bindingRun && letters == nullptr && end < kExactBelow) {
             for (; at != kNone;
                  at = at < highest ? firstFit(run, at + 1, highest, letters) : kNone) {
                 const Bound taken = bind(at);

@@ -273,10 +273,12 @@ class VariableEqualities {
     bool MayFit(std::string_view word) const;
     // MayFit for a word whose 32 bytes from word.data() can be read.
     bool Padded(std::string_view word) const;
-    // MayFit and Padded answer exactly what the matcher does: the pattern
-    // holds one variable, taken once and read only where the runs see it,
-    // and besides it only bytes that stand for themselves, '@' and '?'.
+    // For a word that ends before its 32nd byte (kExactBelow), MayFit and
+    // Padded answer exactly what the matcher does: the pattern holds one
+    // variable, taken once and read only where the runs see it, and besides
+    // it only bytes that stand for themselves, '@' and '?'.
     bool Exact() const { return exact; }
+    static constexpr std::size_t kExactBelow = 32;
 
   private:
     struct Run {
@@ -352,16 +354,28 @@ class VariableEqualities {
 };
 
 // The scan's quick test for a pattern whose VariableEqualities are Exact:
-// they answer alone, and no letters are chosen.
+// they answer alone for a short word, without choosing letters; a longer one
+// goes to the matcher.
 class EqualitiesDecider {
   public:
     static constexpr bool kDecides = true;
 
-    explicit EqualitiesDecider(const VariableEqualities& equalities) : equalities(equalities) {}
-    bool operator()(std::string_view word) const { return equalities.MayFit(word); }
-    bool Padded(std::string_view word) const { return equalities.Padded(word); }
+    EqualitiesDecider(const SequenceDecider& decider, const VariableEqualities& equalities)
+        : decider(decider), equalities(equalities) {}
+    bool operator()(std::string_view word) const {
+        std::size_t end = 0;
+        while (end < word.size() && end < VariableEqualities::kExactBelow &&
+               static_cast<signed char>(word[end]) >= 0x20)
+            ++end;
+        return end < VariableEqualities::kExactBelow ? equalities.MayFit(word) : decider(word);
+    }
+    bool Padded(std::string_view word) const {
+        return word.size() < VariableEqualities::kExactBelow ? equalities.Padded(word)
+                                                             : (*this)(word);
+    }
 
   private:
+    SequenceDecider decider;
     const VariableEqualities& equalities;
 };
 

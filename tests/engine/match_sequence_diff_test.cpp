@@ -589,8 +589,9 @@ TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
 }
 
 // Patterns of one variable among bytes of their own, '?' and '@': where the
-// quick test says it is exact, its answer is the definition's, on its own
-// and in the scan's form.
+// quick test says it is exact, its answer for a word of under 32 bytes is the
+// definition's, on its own and in the scan's form, and the scan's test
+// built on it (the matcher for longer words) answers as the definition.
 TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
     Generator generator(2718);
     const MatchContext context;
@@ -610,6 +611,8 @@ TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
         if (!equalities.Exact())
             continue;
         ++exactPatterns;
+        SequenceProgram program(pattern, context);
+        const EqualitiesDecider decider(SequenceDecider(program, false), equalities);
         for (int i = 0; i < 40; ++i) {
             std::string word;
             const int length = i == 0 ? 32 + generator.Below(40) : generator.Below(14);
@@ -621,10 +624,18 @@ TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
                                     : "AAABBBCCDE"[pick % 10];
             }
             std::string padded = word + "\nAB A" + std::string(32, 'A');
+            const std::string_view inBuffer(padded.data(), word.size());
             const bool fit = Reference(context, pattern, word);
-            EXPECT_EQ(equalities.MayFit(word), fit) << entered << " / " << Printable(word);
-            EXPECT_EQ(equalities.Padded(std::string_view(padded.data(), word.size())), fit)
-                << entered << " / " << Printable(word);
+            SCOPED_TRACE(entered + " / " + Printable(word));
+            // A word that ends from its 32nd byte on is the matcher's.
+            if (word.find_first_of(std::string("\x01\xC9", 2)) < 32 || word.size() < 32) {
+                EXPECT_EQ(equalities.MayFit(word), fit);
+                EXPECT_EQ(equalities.Padded(inBuffer), fit);
+            } else if (fit) {
+                EXPECT_TRUE(equalities.MayFit(word));
+            }
+            EXPECT_EQ(decider(word), fit);
+            EXPECT_EQ(decider.Padded(inBuffer), fit);
             fits += fit ? 1 : 0;
         }
     }
