@@ -391,24 +391,35 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
                MatchState& matchState, Out& out) {
     const SearchRequest& request = scan.request;
     const LineProbe& probe = scan.probe;
+    // The probe asks the quick test at each short line it stops at, so that a
+    // line refused there costs no stop. Not a suffix's: it stops only where
+    // the quick test nearly always passes.
+    WordTest wordTest;
+    if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
+        wordTest.refuses = [](const void* test, std::string_view word) {
+            return !static_cast<const Test*>(test)->Padded(word);
+        };
+        wordTest.test = &mayMatch;
+    }
     int lineCounter = 0;
     for (;;) {
         if (out.Stopped())
             break;
         // Lines that cannot hold a fitting word are passed over unread, but
         // counted: the tick still comes with every 10001st line.
+        bool passes = false;  // the quick test has passed the next line
         if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
             lineCounter += static_cast<int>(reader.SkipLinesFailing(
-                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter)));
+                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), wordTest,
+                passes));
         }
         // The quick test then passes over lines too: without a probe as far
         // as it may, behind a probe's stop only the line stopped at (the
         // lines after it are mostly ones the probe passes over). The probe
         // of a suffix stops only in front of lines whose word nearly always
         // ends with it: the quick test would pass them.
-        bool passes = false;  // the quick test has passed the next line
         if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
-            if (lineCounter < kLinesBetweenPumps) {
+            if (!passes && lineCounter < kLinesBetweenPumps) {
                 const int most = probe.Empty() ? kLinesBetweenPumps - lineCounter : 1;
                 lineCounter += static_cast<int>(
                     reader.SkipWordsFailing(mayMatch, static_cast<std::size_t>(most), passes));

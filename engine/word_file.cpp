@@ -143,6 +143,37 @@ bool ProbeFits(const char* from, const char* to, const char* p, const LineProbe&
     return true;
 }
 
+// The start of the line after the one `candidate` stands in, when that line
+// is shorter than 32 bytes, ends before `to` and holds a word `test` refuses;
+// else null, and `passes` set when the test passed the line. `from` starts a
+// line.
+const char* AfterRefusedLine(const char* from, const char* to, const char* candidate,
+                             WordTest& test, bool& passes) {
+    passes = false;
+    constexpr std::ptrdiff_t kShort = 32;
+    const char* start = candidate;
+    while (start > from && start[-1] != '\n') {
+        if (candidate - --start >= kShort)
+            return nullptr;
+    }
+    const auto* newline = static_cast<const char*>(std::memchr(
+        candidate, '\n',
+        static_cast<std::size_t>(std::min(to - candidate, kShort - (candidate - start)))));
+    if (newline == nullptr)
+        return nullptr;
+    std::size_t length = static_cast<std::size_t>(newline - start);
+    // CR LF reads as a newline.
+    if (length > 0 && newline[-1] == '\r')
+        --length;
+    ++test.asked;
+    if (test.refuses(test.test, std::string_view(start, length))) {
+        ++test.refused;
+        return newline + 1;
+    }
+    passes = true;
+    return nullptr;
+}
+
 // First place in [from, to) where the probe fits, or null. A candidate must
 // show three of the probe's telling bytes (its first, its last and one
 // between; the newline in front stands first for a probe at the line start),
@@ -152,11 +183,14 @@ bool ProbeFits(const char* from, const char* to, const char* p, const LineProbe&
 // passes on its way, as long as every 32 bytes hold one (so that no line
 // passed is long): `counted` is where the count stops (`from` when none is
 // made), `newlines` how many there are in [from, counted). [from, to) is at
-// most 4 KB.
-const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
-                      const char*& counted, std::size_t& newlines) {
+// most 4 KB, and starts a line. A short line that `wordTest` (if not null)
+// refuses is passed over as one the probe fails; `linePasses` is set when
+// the line of the place returned passed it.
+const char* FindProbe(const char* from, const char* to, const LineProbe& probe, WordTest* wordTest,
+                      const char*& counted, std::size_t& newlines, bool& linePasses) {
     counted = from;
     newlines = 0;
+    linePasses = false;
     const std::string& text = probe.text;
     const auto size = static_cast<std::ptrdiff_t>(text.size());
     const char* p = from;
@@ -177,6 +211,14 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
         --middleAt;
     if (middleAt <= firstAt)
         middleAt = lastAt;
+
+    // When the three telling places are all the probe asks, a place that
+    // shows them fits (if the probe's length is left before `to`).
+    bool tellingOnly = true;
+    for (std::ptrdiff_t i = 0; i < size; ++i) {
+        tellingOnly = tellingOnly && (byteAt(i) == LineProbe::kAnyByte || i == firstAt ||
+                                      i == middleAt || i == lastAt);
+    }
 
     // A test is "equals the byte" or "is an end byte". The loop is made once
     // for each mix of the two, so that each test is one compare.
@@ -220,7 +262,7 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
             limits[i] = _mm_set1_epi8(k == LineProbe::kEndByte ? 0x20 : -0x80);
         }
     }
-    auto search = [&](auto end0, auto end1, auto end2) -> const char* {
+    auto search = [&](auto end0, auto end1, auto end2) [[gnu::always_inline]] -> const char* {
         auto passes = [&](const char* at, int i, auto kind) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[i]));
@@ -244,12 +286,23 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
                 return _mm_and_si128(_mm_and_si128(passes(at, 0, end0), passes(at, 1, end1)),
                                      passes(at, 2, end2));
         };
+        // Places before `resume` lie in a line the word test refused.
+        const char* resume = from;
         auto firstFit = [&](const char* at, unsigned mask) -> const char* {
             while (mask != 0) {
                 const char* candidate = at + std::countr_zero(mask);
-                if (ProbeFits(from, to, candidate, probe))
-                    return candidate;
                 mask &= mask - 1;
+                if (candidate < resume ||
+                    !(tellingOnly ? to - candidate >= size : ProbeFits(from, to, candidate, probe)))
+                    continue;
+                if (wordTest != nullptr) {
+                    if (const char* next =
+                            AfterRefusedLine(from, to, candidate, *wordTest, linePasses)) {
+                        resume = next;
+                        continue;
+                    }
+                }
+                return candidate;
             }
             return nullptr;
         };
@@ -620,7 +673,9 @@ std::string_view WordFileReader::NextWordSlow() {
     }
 }
 
-std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t maxLines) {
+std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t maxLines,
+                                             WordTest& wordTest, bool& passes) {
+    passes = false;
     // Lines of fewer than 299 bytes come whole from NextLine. Every 128-byte
     // stretch passed over holds a newline, so no line passed over is longer
     // than 255 bytes. The buffer is looked at in windows of 4 KB, so that a
@@ -646,7 +701,13 @@ std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t
         const char* windowEnd = AfterLastNewline(from, from + std::min(available, kWindow));
         const char* counted = from;
         std::size_t newlines = 0;
-        const char* hit = FindProbe(from, windowEnd, probe, counted, newlines);
+        // A word is tested only where every line is one word.
+        // Once asked 64 times, only while it refused one in four.
+        const bool worthIt = wordTest.asked < 64 || wordTest.refused * 4 >= wordTest.asked;
+        WordTest* test =
+            wordTest.refuses != nullptr && !mayHoldNul && worthIt ? &wordTest : nullptr;
+        bool hitPasses = false;
+        const char* hit = FindProbe(from, windowEnd, probe, test, counted, newlines, hitPasses);
         const char* stop = hit == nullptr ? windowEnd : AfterLastNewline(from, hit);
 
         const char* at = from;
@@ -683,8 +744,10 @@ std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t
             at = stretchEnd;
         }
         begin = static_cast<std::size_t>(at - data);
-        if (cut || hit != nullptr)
+        if (cut || hit != nullptr) {
+            passes = !cut && hitPasses;
             break;
+        }
     }
     return skipped;
 }

@@ -43,6 +43,18 @@ int OpenRegularFile(const std::string& path, std::int64_t& size, int& error);
 std::int64_t WordFileSize(const std::string& path, int& error);
 std::int64_t WordFileSize(const std::string& path);
 
+// A quick test of a word for WordFileReader::SkipLinesFailing:
+// refuses(test, word) is true when the word cannot match (32 bytes from
+// word.data() may be read). Null `refuses`: none. It is asked only while it
+// refuses a good share of the lines it is asked about: where the probe
+// alone nearly decides, asking costs more than it saves.
+struct WordTest {
+    bool (*refuses)(const void* test, std::string_view word) = nullptr;
+    const void* test = nullptr;
+    int asked = 0;
+    int refused = 0;
+};
+
 // Reads a word file line by line. A CR before LF is dropped, 0x1A ends the data,
 // a line longer than 298 characters comes in pieces of at most 299 bytes (newline
 // included), an empty line is an empty word, a last line without newline is whole.
@@ -120,10 +132,13 @@ class WordFileReader {
 
     // Passes over at most `maxLines` whole lines that fail `probe` (not empty)
     // and returns how many it passed. Each line passed over is one that
-    // NextLine would have returned as one word failing the probe. Stops in
-    // front of a line that may pass it, that NextLine would return in pieces,
-    // or that has not been read yet; NextLine then goes on from there.
-    std::size_t SkipLinesFailing(const LineProbe& probe, std::size_t maxLines);
+    // NextLine would have returned as one word failing the probe, or, a
+    // short one, `wordTest`. Stops in front of a line that may pass them,
+    // that NextLine would return in pieces, or that has not been read yet;
+    // NextLine then goes on from there. Sets `passes` when the line in front
+    // is known to pass `wordTest`.
+    std::size_t SkipLinesFailing(const LineProbe& probe, std::size_t maxLines, WordTest& wordTest,
+                                 bool& passes);
 
     // Passes over at most `maxLines` whole lines whose word fails `test`
     // (test.Padded(word) is false; it may read the 32 bytes from
