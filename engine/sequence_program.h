@@ -253,13 +253,13 @@ class SequenceDecider {
 // in the word in their order and apart, the first at its start and the last
 // at its end; within a run a variable that stands twice does so at a fixed
 // distance, so the word holds the same byte at both places, and the run's
-// own bytes stand at theirs. The run that takes the letters most reads in
-// later runs see is tried at each of its places, and those reads then ask
-// for its letters (only a run with bytes of its own to hold: any other fits
-// almost anywhere, and the matcher does better). A variable of the first and
-// the last run stands at fixed places from the word's start and end. A
-// quick test in front of the matcher; it never refuses a word the matcher
-// takes.
+// own bytes stand at theirs. The run whose takes are read most often in
+// later runs (the binding run) is tried at each of its places, and those
+// reads then ask for the letters it takes there (only a run with bytes of
+// its own to hold: any other fits almost anywhere, and the matcher does
+// better). A variable of the first and the last run stands at fixed places
+// from the word's start and end. A quick test in front of the matcher; it
+// never refuses a word the matcher takes.
 class VariableEqualities {
   public:
     // Empty (Applies() false) for a negation and for a pattern without a

@@ -323,6 +323,24 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
                        static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
         };
         const char* countedHere = counted;
+        // Counts the newlines of the step at `at` into `low` and `high`; a
+        // step without one ends the count (maybe a long line: counted the
+        // careful way).
+        auto countStep = [&](const char* at, __m128i& low, __m128i& high) [[gnu::always_inline]] {
+            if (!counting)
+                return;
+            const __m128i lowLines =
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), newline);
+            const __m128i highLines =
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), newline);
+            if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
+                low = _mm_sub_epi8(low, lowLines);
+                high = _mm_sub_epi8(high, highLines);
+                countedHere = at + 32;
+            } else {
+                counting = false;
+            }
+        };
         while (to - p >= reach + 16) {
             // Steps in which no place may fit, with nothing called, so that
             // the counts stay in registers.
@@ -334,19 +352,7 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
                        static_cast<unsigned>(_mm_movemask_epi8(places(p + 16))) << 16;
                 if (mask != 0)
                     break;
-                if (counting) {
-                    const __m128i lowLines = _mm_cmpeq_epi8(
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline);
-                    const __m128i highLines = _mm_cmpeq_epi8(
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), newline);
-                    if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
-                        low = _mm_sub_epi8(low, lowLines);
-                        high = _mm_sub_epi8(high, highLines);
-                        countedHere = p + 32;
-                    } else {
-                        counting = false;  // maybe a long line: counted the careful way
-                    }
-                }
+                countStep(p, low, high);
             }
             lanesLow = low;
             lanesHigh = high;
@@ -358,19 +364,7 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
                     takeCount();
                 return fit;
             }
-            if (counting) {
-                const __m128i lowLines =
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline);
-                const __m128i highLines = _mm_cmpeq_epi8(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), newline);
-                if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
-                    lanesLow = _mm_sub_epi8(lanesLow, lowLines);
-                    lanesHigh = _mm_sub_epi8(lanesHigh, highLines);
-                    countedHere = p + 32;
-                } else {
-                    counting = false;
-                }
-            }
+            countStep(p, lanesLow, lanesHigh);
             p += 32;
         }
         counted = countedHere;
