@@ -1214,8 +1214,11 @@ bool VariableEqualities::Padded(std::string_view word) const {
             std::size_t later = r + 1;
             for (std::size_t after = at + runs[r].length; later < runs.size(); ++later) {
                 std::uint32_t laterPlaces = placesOf(later, after);
-                for (const Run::Literal& read : runs[later].reads)
-                    laterPlaces &= letterAt[read.index] >> read.offset;
+                // Only a run that has places fits the word, so its reads do.
+                for (const Run::Literal& read : runs[later].reads) {
+                    if (laterPlaces != 0)
+                        laterPlaces &= letterAt[read.index] >> read.offset;
+                }
                 if (laterPlaces == 0)
                     break;
                 after =

@@ -262,7 +262,7 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
             limits[i] = _mm_set1_epi8(k == LineProbe::kEndByte ? 0x20 : -0x80);
         }
     }
-    auto search = [&](auto end0, auto end1, auto end2) [[gnu::always_inline]] -> const char* {
+    auto search = [&](auto end0, auto end1, auto end2) __attribute__((always_inline)) {
         auto passes = [&](const char* at, int i, auto kind) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[i]));
@@ -326,7 +326,8 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
         // Counts the newlines of the step at `at` into `low` and `high`; a
         // step without one ends the count (maybe a long line: counted the
         // careful way).
-        auto countStep = [&](const char* at, __m128i& low, __m128i& high) [[gnu::always_inline]] {
+        auto countStep = [&](const char* at, __m128i& low, __m128i& high)
+            __attribute__((always_inline)) {
             if (!counting)
                 return;
             const __m128i lowLines =
@@ -375,7 +376,7 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
                 return fit;
             p += 16;
         }
-        return nullptr;
+        return static_cast<const char*>(nullptr);
     };
     using Yes = std::true_type;
     using No = std::false_type;

@@ -2,6 +2,7 @@
 // with a quick test in front of the matcher, the quick test must never
 // refuse a word the matcher takes, must agree with it where it claims to,
 // and Anagram's own matching must give the matcher's left-over letters.
+// Sequence: the letter variables' quick test likewise.
 //
 // Input: byte 0 picks the search type, byte 1 the AnagramMinus count and
 // whether the pattern is expanded as an enumeration (a new search) or not (a
@@ -16,6 +17,7 @@
 #include "match.h"
 #include "match_clean.h"
 #include "search_request.h"
+#include "sequence_program.h"
 
 using namespace lexikorn;
 
@@ -81,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnagramPrefilter anagram(clean);
     const SubsetPrefilter subset(clean);
     const FrequencyPrefilter frequency(clean);
+    const VariableEqualities equalities(clean);
     MatchState state;
     for (;;) {
         const std::size_t end = rest.find('\n');
@@ -99,6 +102,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckQuickTest(subset, word, state);
         } else if (type == SearchType::Frequency) {
             CheckQuickTest(frequency, word, state);
+        } else if (type == SearchType::Sequence && (equalities.Applies() || equalities.Exact())) {
+            const PaddedWord padded(word);
+            const bool mayFit = equalities.MayFit(padded.view);
+            const bool inOneGo = equalities.Padded(padded.view);
+            if (state.matched && (!mayFit || !inOneGo))
+                std::abort();
+            std::size_t end = 0;
+            while (end < padded.view.size() && static_cast<signed char>(padded.view[end]) >= 0x20)
+                ++end;
+            if (equalities.Exact() && end < VariableEqualities::kExactBelow &&
+                (mayFit != (state.matched != 0) || inOneGo != (state.matched != 0)))
+                std::abort();
         }
         if (state.matched != 0 && state.matched != 1)
             std::abort();

@@ -643,6 +643,27 @@ TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
     EXPECT_GT(fits, 3000);
 }
 
+// A run that reads the binding run's letter far beyond the end of a short
+// word: no place, and no shift past the bits of the word.
+TEST(MatchSequenceDiffTest, VariableEqualitiesWithARunLongerThanTheWord) {
+    const MatchContext context;
+    std::string pattern = "*A&*" + std::string(40, '?') + "&*";
+    std::int64_t numericTarget = 0;
+    ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+    const VariableEqualities equalities(pattern);
+    const std::vector<std::string> words = {"AB", "ABAB", std::string(31, 'A'),
+                                            "AB" + std::string(44, 'B')};
+    for (const std::string& word : words) {
+        const std::string padded = word + std::string(32, 'B');
+        const std::string_view inBuffer(padded.data(), word.size());
+        // Only the longest word fits.
+        const bool fit = word.size() > 40;
+        EXPECT_EQ(Reference(context, pattern, word), fit) << word;
+        EXPECT_EQ(equalities.MayFit(word), fit) << word;
+        EXPECT_EQ(equalities.Padded(inBuffer), fit) << word;
+    }
+}
+
 // Which patterns the quick test answers alone.
 TEST(MatchSequenceDiffTest, WhichVariableEqualitiesAreExact) {
     const struct {
