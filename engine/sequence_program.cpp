@@ -985,6 +985,7 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
             ownTests.push_back({kMostDistances + literal.index, literal.offset});
         for (const std::size_t offset : run.notBlank)
             ownTests.push_back({kNotBlank, offset});
+        anyNotBlank = anyNotBlank || !run.notBlank.empty();
         run.endTest = ownTests.size();
     }
     // The run whose takes the most reads in later runs see: it is tried at
@@ -1030,7 +1031,15 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
                           (takeRun[readVar] == 0 && run == all.size() - 1 && !acrossWord.empty());
         exact = exact && seen;
     }
-    runs = std::move(all);
+    // A run of no places holds nothing: the runs around it fit as they
+    // would without it.
+    for (std::size_t r = 0; r < all.size(); ++r) {
+        if (all[r].length > 0 || all[r].anchor == Run::kWhole) {
+            if (r == bindingRun)
+                bindingRun = runs.size();
+            runs.push_back(std::move(all[r]));
+        }
+    }
 }
 
 bool VariableEqualities::Span(const Run& run, std::size_t from, std::size_t end,
@@ -1151,6 +1160,20 @@ constexpr auto EqualBitsTable(std::index_sequence<D...>) {
 
 constexpr auto kEqualBitsAt = EqualBitsTable(std::make_index_sequence<32>());
 
+// EqualBitsAt for any distance; the short ones, the most asked, in line.
+std::uint32_t EqualBits(const prefilter::Block& block, std::size_t d) {
+    switch (d) {
+        case 1:
+            return EqualBitsAt<1>(block);
+        case 2:
+            return EqualBitsAt<2>(block);
+        case 3:
+            return EqualBitsAt<3>(block);
+        default:
+            return d >= 32 ? 0 : kEqualBitsAt[d](block);
+    }
+}
+
 }  // namespace
 #endif
 
@@ -1170,11 +1193,12 @@ bool VariableEqualities::Padded(std::string_view word) const {
         for (std::size_t k = 0; k < distances.size(); ++k) {
             // A distance of 32 or more fits in no word of under 32 bytes.
             const std::size_t d = distances[k];
-            source[k] = d >= 32 ? 0 : kEqualBitsAt[d](block);
+            source[k] = EqualBits(block, d);
         }
         for (std::size_t k = 0; k < literalBytes.size(); ++k)
             source[kMostDistances + k] = bitsOf(literalBytes[k]);
-        source[kNotBlank] = ~bitsOf(' ');
+        if (anyNotBlank)
+            source[kNotBlank] = ~bitsOf(' ');
         // The places at which run r may stand behind a run ending at `from`.
         const auto placesOf = [&](std::size_t r, std::size_t from) -> std::uint32_t {
             const Run& run = runs[r];

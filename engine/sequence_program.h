@@ -347,6 +347,7 @@ class VariableEqualities {
     std::size_t bindingRun = kNone;
     std::vector<Run::Literal> bound;
     bool anyEqual = false;
+    bool anyNotBlank = false;
     bool exact = false;
     // A variable in the first run and in the last: its place from the
     // word's start and, counted back from one past its end, the other.
