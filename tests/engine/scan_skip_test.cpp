@@ -105,6 +105,10 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
         {"*[IC][NC][GC]", "*[ICDF][NCDF][GCDF]"},
         {"*[ZX]*", "*[ZXDF]*"},
         {"[KC]*[GC]", "[KCDF]*[GCDF]"},
+        // The probe stops at K; the quick test of the variables refuses
+        // those lines at the stop.
+        {"*K&*&G*", "*[KCDF]&*&[GCDF]*"},
+        {"*K?N*", "*[KCDF]?[NCDF]*"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(SequenceLineProbe(c.withProbe).Empty()) << c.withProbe;
