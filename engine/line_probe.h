@@ -2,6 +2,7 @@
 // scan passes over the lines that fail it without handing them to a matcher.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,24 @@ struct LineProbe {
     std::vector<std::string> sets;
 
     bool Empty() const { return text.empty(); }
+
+    // What the scan's search for the probe works from, made once for a
+    // probe by PlanProbe (word_file.h); made anew on each search without it.
+    struct Plan {
+        bool made = false;
+        // The telling places: the first, one between and the last (-1: the
+        // newline in front of a probe at the line start).
+        std::ptrdiff_t places[3] = {};
+        // At each: an end byte, or one of members (a literal thrice).
+        bool endTests[3] = {};
+        char members[3][kMostInSet] = {};
+        bool withSets = false;
+        // The telling places are all the probe asks.
+        bool tellingOnly = false;
+        // How far past a place the search reads.
+        std::ptrdiff_t reach = 0;
+    };
+    Plan plan;
 };
 
 }  // namespace lexikorn

@@ -155,7 +155,7 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
     // after the last '*' up to the word's end; and the parts between.
     std::vector<LineProbe> candidates;
     auto addCandidate = [&](std::size_t segment, bool atLineStart, bool withEnd) {
-        LineProbe probe{segments[segment], atLineStart, segmentSets[segment]};
+        LineProbe probe{segments[segment], atLineStart, segmentSets[segment], {}};
         if (withEnd)
             probe.text += LineProbe::kEndByte;
         probe.sets.resize(probe.text.size());

@@ -318,16 +318,21 @@ struct WordScan {
 WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
                       const SearchSession& session) {
     const std::string_view pattern = UpToNul(request.pattern);
-    return WordScan{
-        request,
-        MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
-                     request.anagramMinusCount},
-        pattern,
-        request.type == SearchType::Sequence ? SequenceLineProbe(request.pattern) : LineProbe{},
-        ResultFilter(options),
-        session.upperCaseOutput,
-        session.withLength,
-        session.ijAsOneLetter};
+    return WordScan{request,
+                    MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
+                                 request.anagramMinusCount},
+                    pattern,
+                    [&] {
+                        LineProbe probe = request.type == SearchType::Sequence
+                                              ? SequenceLineProbe(request.pattern)
+                                              : LineProbe{};
+                        PlanProbe(probe);
+                        return probe;
+                    }(),
+                    ResultFilter(options),
+                    session.upperCaseOutput,
+                    session.withLength,
+                    session.ijAsOneLetter};
 }
 
 // Calls f with the quick test of the search's type, made for this caller

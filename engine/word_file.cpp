@@ -143,6 +143,54 @@ bool ProbeFits(const char* from, const char* to, const char* p, const LineProbe&
     return true;
 }
 
+// The plan of FindProbe's search for `probe`.
+LineProbe::Plan MakePlan(const LineProbe& probe) {
+    LineProbe::Plan plan;
+    plan.made = true;
+    const std::string& text = probe.text;
+    const auto size = static_cast<std::ptrdiff_t>(text.size());
+    auto byteAt = [&](std::ptrdiff_t i) {
+        return i < 0 ? '\n' : text[static_cast<std::size_t>(i)];
+    };
+    std::ptrdiff_t firstAt = probe.atLineStart ? -1 : 0;
+    while (firstAt < size && byteAt(firstAt) == LineProbe::kAnyByte)
+        ++firstAt;
+    if (firstAt >= size)
+        return plan;  // nothing to look for
+    std::ptrdiff_t lastAt = size - 1;
+    while (lastAt > firstAt && byteAt(lastAt) == LineProbe::kAnyByte)
+        --lastAt;
+    std::ptrdiff_t middleAt = lastAt - 1;
+    while (middleAt > firstAt && byteAt(middleAt) == LineProbe::kAnyByte)
+        --middleAt;
+    if (middleAt <= firstAt)
+        middleAt = lastAt;
+    plan.places[0] = firstAt;
+    plan.places[1] = middleAt;
+    plan.places[2] = lastAt;
+    // When the three telling places are all the probe asks, a place that
+    // shows them fits (if the probe's length is left before the end).
+    plan.tellingOnly = true;
+    for (std::ptrdiff_t i = 0; i < size; ++i) {
+        plan.tellingOnly = plan.tellingOnly && (byteAt(i) == LineProbe::kAnyByte || i == firstAt ||
+                                                i == middleAt || i == lastAt);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const char k = byteAt(plan.places[i]);
+        plan.endTests[i] = k == LineProbe::kEndByte;
+        plan.withSets = plan.withSets || k == LineProbe::kSetByte;
+        std::string_view bytes(&k, 1);
+        if (k == LineProbe::kSetByte)
+            bytes = probe.sets[static_cast<std::size_t>(plan.places[i])];
+        else if (k == LineProbe::kEndByte)
+            bytes = "\x80";
+        for (std::size_t m = 0; m < LineProbe::kMostInSet; ++m)
+            plan.members[i][m] = bytes[m < bytes.size() ? m : 0];
+    }
+    plan.reach = std::max<std::ptrdiff_t>(lastAt + 16, size);
+    return plan;
+}
+
 // The start of the line after the one `candidate` stands in, when that line
 // is shorter than 32 bytes, ends before `to` and holds a word `test` refuses;
 // else null, and `passes` set when the test passed the line. `from` starts a
@@ -191,44 +239,22 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
     counted = from;
     newlines = 0;
     linePasses = false;
-    const std::string& text = probe.text;
-    const auto size = static_cast<std::ptrdiff_t>(text.size());
+    const auto size = static_cast<std::ptrdiff_t>(probe.text.size());
     const char* p = from;
 #if defined(__SSE2__)
-    auto byteAt = [&](std::ptrdiff_t i) {
-        return i < 0 ? '\n' : text[static_cast<std::size_t>(i)];
-    };
-    std::ptrdiff_t firstAt = probe.atLineStart ? -1 : 0;
-    while (firstAt < size && byteAt(firstAt) == LineProbe::kAnyByte)
-        ++firstAt;
-    if (firstAt >= size)
+    LineProbe::Plan madeHere;
+    const LineProbe::Plan& plan = probe.plan.made ? probe.plan : (madeHere = MakePlan(probe));
+    if (size == 0)
         return from;  // nothing to look for: never made so
-    std::ptrdiff_t lastAt = size - 1;
-    while (lastAt > firstAt && byteAt(lastAt) == LineProbe::kAnyByte)
-        --lastAt;
-    std::ptrdiff_t middleAt = lastAt - 1;
-    while (middleAt > firstAt && byteAt(middleAt) == LineProbe::kAnyByte)
-        --middleAt;
-    if (middleAt <= firstAt)
-        middleAt = lastAt;
-
-    // When the three telling places are all the probe asks, a place that
-    // shows them fits (if the probe's length is left before `to`).
-    bool tellingOnly = true;
-    for (std::ptrdiff_t i = 0; i < size; ++i) {
-        tellingOnly = tellingOnly && (byteAt(i) == LineProbe::kAnyByte || i == firstAt ||
-                                      i == middleAt || i == lastAt);
-    }
+    const std::ptrdiff_t* const offsets = plan.places;
+    const bool tellingOnly = plan.tellingOnly;
+    const std::ptrdiff_t reach = plan.reach;
 
     // A test is "equals the byte" or "is an end byte". The loop is made once
     // for each mix of the two, so that each test is one compare.
-    const std::ptrdiff_t offsets[3] = {firstAt, middleAt, lastAt};
-    const bool endTests[3] = {byteAt(firstAt) == LineProbe::kEndByte,
-                              byteAt(middleAt) == LineProbe::kEndByte,
-                              byteAt(lastAt) == LineProbe::kEndByte};
     __m128i values[3];
     for (int i = 0; i < 3; ++i)
-        values[i] = endTests[i] ? _mm_set1_epi8(0x20) : _mm_set1_epi8(byteAt(offsets[i]));
+        values[i] = _mm_set1_epi8(plan.endTests[i] ? 0x20 : plan.members[i][0]);
 
     if (probe.atLineStart) {
         // The first line of the stretch has no newline in front of it here.
@@ -236,7 +262,6 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
             return p;
         ++p;
     }
-    const std::ptrdiff_t reach = std::max<std::ptrdiff_t>(lastAt + 16, size);
 
     // A probe with a telling byte that is one of a few takes, at each
     // telling place, "equals one of three bytes or is below a limit": a
@@ -246,20 +271,11 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
     struct UniformAlone {};  // one telling place: the probe is one set
     __m128i members[3][LineProbe::kMostInSet];
     __m128i limits[3];
-    const bool withSets = byteAt(firstAt) == LineProbe::kSetByte ||
-                          byteAt(middleAt) == LineProbe::kSetByte ||
-                          byteAt(lastAt) == LineProbe::kSetByte;
-    if (withSets) {
+    if (plan.withSets) {
         for (int i = 0; i < 3; ++i) {
-            const char k = byteAt(offsets[i]);
-            std::string_view bytes(&k, 1);
-            if (k == LineProbe::kSetByte)
-                bytes = probe.sets[static_cast<std::size_t>(offsets[i])];
-            else if (k == LineProbe::kEndByte)
-                bytes = "\x80";
             for (std::size_t m = 0; m < LineProbe::kMostInSet; ++m)
-                members[i][m] = _mm_set1_epi8(bytes[m < bytes.size() ? m : 0]);
-            limits[i] = _mm_set1_epi8(k == LineProbe::kEndByte ? 0x20 : -0x80);
+                members[i][m] = _mm_set1_epi8(plan.members[i][m]);
+            limits[i] = _mm_set1_epi8(plan.endTests[i] ? 0x20 : -0x80);
         }
     }
     auto search = [&](auto end0, auto end1, auto end2) __attribute__((always_inline)) {
@@ -381,9 +397,9 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
     using Yes = std::true_type;
     using No = std::false_type;
     const char* fit = nullptr;
-    switch (withSets ? 8 : endTests[0] * 4 + endTests[1] * 2 + endTests[2]) {
+    switch (plan.withSets ? 8 : plan.endTests[0] * 4 + plan.endTests[1] * 2 + plan.endTests[2]) {
         case 8:
-            if (firstAt == lastAt)
+            if (offsets[0] == offsets[2])
                 fit = search(UniformAlone{}, UniformAlone{}, UniformAlone{});
             else
                 fit = search(Uniform{}, Uniform{}, Uniform{});
@@ -666,6 +682,10 @@ std::string_view WordFileReader::NextWordSlow() {
         }
         Refill();
     }
+}
+
+void PlanProbe(LineProbe& probe) {
+    probe.plan = MakePlan(probe);
 }
 
 std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t maxLines,

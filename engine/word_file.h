@@ -43,6 +43,10 @@ int OpenRegularFile(const std::string& path, std::int64_t& size, int& error);
 std::int64_t WordFileSize(const std::string& path, int& error);
 std::int64_t WordFileSize(const std::string& path);
 
+// Makes probe.plan, so that the scan's search for the probe does not make it
+// anew at every stop.
+void PlanProbe(LineProbe& probe);
+
 // A quick test of a word for WordFileReader::SkipLinesFailing:
 // refuses(test, word) is true when the word cannot match (32 bytes from
 // word.data() may be read). Null `refuses`: none. It is asked only while it
