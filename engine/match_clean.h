@@ -45,6 +45,15 @@ void MatchStackClean(MatchState& state, std::string_view word, std::string_view 
 
 namespace prefilter {
 
+// Where a word ends: at its first byte whose signed value is below 0x20 (a
+// control byte, or 0x80 and above), else at its size.
+inline std::size_t EndOfWord(std::string_view word) {
+    std::size_t end = 0;
+    while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
+        ++end;
+    return end;
+}
+
 // The different bytes of a text, when there are one to sixteen, in the order
 // they come; each also sixteen times in a row, ready for a 16-byte compare.
 struct ByteList {
@@ -87,6 +96,12 @@ struct Block {
 inline unsigned Bits(__m128i low, __m128i high) {
     return static_cast<unsigned>(_mm_movemask_epi8(low)) |
            static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
+}
+
+// Bit i when byte i of the 32 is `c`.
+inline unsigned ByteBits(const Block& word, char c) {
+    const __m128i byte = _mm_set1_epi8(c);
+    return Bits(_mm_cmpeq_epi8(word.low, byte), _mm_cmpeq_epi8(word.high, byte));
 }
 
 // Bit i for the first n bytes (n at most 31).
@@ -1025,10 +1040,7 @@ class SuffixPrefilter {
 
     explicit SuffixPrefilter(std::string_view pattern) : suffix(pattern.substr(1)) {}
     bool operator()(std::string_view word) const {
-        std::size_t end = 0;
-        while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
-            ++end;
-        return EndsWithSuffix(word.data(), end);
+        return EndsWithSuffix(word.data(), prefilter::EndOfWord(word));
     }
     bool Padded(std::string_view word) const {
 #if defined(__SSE2__)

@@ -13,10 +13,6 @@
 #include <thread>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "match_clean.h"
 #include "sequence_program.h"
 #include "word_file.h"
@@ -75,12 +71,9 @@ bool HoldsIJ(std::string_view text) {
 bool HoldsIJPadded(std::string_view text) {
 #if defined(__SSE2__)
     if (text.size() <= 32) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + 16));
+        const prefilter::Block block(text.data());
         auto bits = [&](char c) {
-            const __m128i byte = _mm_set1_epi8(c);
-            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, byte))) |
-                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, byte))) << 16;
+            return static_cast<std::uint32_t>(prefilter::ByteBits(block, c));
         };
         // An I whose next byte, still in the text, is a J.
         const std::uint32_t pairs = (bits('I') & bits('J') >> 1) | (bits('i') & bits('j') >> 1);
@@ -370,9 +363,7 @@ void WithQuickTest(const WordScan& scan, F&& f) {
                 const bool negated = !pattern.empty() && pattern.front() == '-';
                 SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
                 const VariableEqualities equalities(pattern);
-                if (equalities.Exact())
-                    f(EqualitiesDecider(SequenceDecider(program, negated), equalities));
-                else if (equalities.Applies())
+                if (equalities.Applies() || equalities.Exact())
                     f(GuardedSequenceDecider(SequenceDecider(program, negated), equalities));
                 else
                     f(SequenceDecider(program, negated));

@@ -1022,10 +1022,15 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
         }
     }
     // Exact: one variable, taken once, every read of it in another run than
-    // the take's seen by the binding run or by the first and the last run.
+    // the take's seen by the binding run or by the first and the last run;
+    // and the word can go the scan's way (MayFit asks the binding run's
+    // letters only there).
     const int kinds = int{used[0]} + int{used[1]} + int{used[2]};
     const std::size_t var = used[0] ? 0 : used[1] ? 1 : 2;
-    exact = onlyExactItems && kinds == 1 && takes[var] == 1;
+    exact = onlyExactItems && kinds == 1 && takes[var] == 1 && distances.size() <= kMostDistances;
+#if !defined(__SSE2__)
+    exact = false;
+#endif
     for (const auto& [run, offset, readVar] : readsElsewhere) {
         const bool seen = takeRun[readVar] == bindingRun ||
                           (takeRun[readVar] == 0 && run == all.size() - 1 && !acrossWord.empty());
@@ -1052,45 +1057,6 @@ bool VariableEqualities::Span(const Run& run, std::size_t from, std::size_t end,
     return true;
 }
 
-template <class FirstFit, class Bind, class Bound>
-bool VariableEqualities::RunsFit(std::size_t i, std::size_t from, std::size_t end,
-                                 const FirstFit& firstFit, const Bind& bind,
-                                 const Bound* letters) const {
-    // Each run as far to the left as it fits behind the one before: if the
-    // runs fit in order at all, they also do at these places. The binding
-    // run is tried at each of its places, as the letters it takes there
-    // decide where the later runs fit.
-    for (; i < runs.size(); ++i) {
-        const Run& run = runs[i];
-        std::size_t lowest = 0;
-        std::size_t highest = 0;
-        if (!Span(run, from, end, lowest, highest))
-            return false;
-        std::size_t at = firstFit(run, lowest, highest, letters);
-        // On a longer word each place of the binding run would cost a pass
-        // over the rest: its reads are left to the matcher there.
-        if (at != kNone && i == bindingRun && letters == nullptr && end < kExactBelow) {
-            for (; at != kNone;
-                 at = at < highest ? firstFit(run, at + 1, highest, letters) : kNone) {
-                const Bound taken = bind(at);
-                if (RunsFit(i + 1, at + run.length, end, firstFit, bind, &taken))
-                    return true;
-            }
-        }
-        if (at == kNone)
-            return false;
-        from = at + run.length;
-    }
-    return true;
-}
-
-template <class FirstFit, class Bind>
-bool VariableEqualities::FitsInOrder(std::size_t end, const FirstFit& firstFit,
-                                     const Bind& bind) const {
-    using Bound = decltype(bind(std::size_t{0}));
-    return RunsFit(0, 0, end, firstFit, bind, static_cast<const Bound*>(nullptr));
-}
-
 bool VariableEqualities::AcrossWordHolds(std::string_view word, std::size_t end) const {
     for (const auto& [fromStart, fromEnd] : acrossWord) {
         if (word[fromStart] != word[end - fromEnd])
@@ -1100,36 +1066,48 @@ bool VariableEqualities::AcrossWordHolds(std::string_view word, std::size_t end)
 }
 
 bool VariableEqualities::MayFit(std::string_view word) const {
-    std::size_t end = 0;
-    while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
-        ++end;
-    using Letters = std::array<char, 3>;
-    const auto firstFit = [&](const Run& run, std::size_t lowest, std::size_t highest,
-                              const Letters* letters) {
-        for (std::size_t from = lowest; from <= highest; ++from) {
-            bool holds = true;
-            for (const Run::Equal& equal : run.equal)
-                holds = holds && word[from + equal.first] == word[from + equal.second];
-            for (const Run::Literal& literal : run.literals)
-                holds = holds && word[from + literal.offset] == literalBytes[literal.index];
-            for (const std::size_t offset : run.notBlank)
-                holds = holds && word[from + offset] != ' ';
-            if (letters != nullptr) {
-                for (const Run::Literal& read : run.reads)
-                    holds = holds && word[from + read.offset] == (*letters)[read.index];
+    const std::size_t end = prefilter::EndOfWord(word);
+#if defined(__SSE2__)
+    // A short word goes the scan's way, from a copy with room behind it.
+    if (end < kExactBelow && distances.size() <= kMostDistances) {
+        char padded[32] = {};
+        std::memcpy(padded, word.data(), std::min<std::size_t>(word.size(), sizeof padded));
+        return Padded(std::string_view(padded, end));
+    }
+#endif
+    // A longer one: each run at its first place behind the one before (if
+    // the runs fit in order at all, they also do there), without the binding
+    // run's letters: trying each of its places would cost a pass over the
+    // rest each.
+    std::size_t from = 0;
+    for (const Run& run : runs) {
+        std::size_t lowest = 0;
+        std::size_t highest = 0;
+        if (!Span(run, from, end, lowest, highest))
+            return false;
+        auto holds = [&](std::size_t at) {
+            for (const Run::Equal& equal : run.equal) {
+                if (word[at + equal.first] != word[at + equal.second])
+                    return false;
             }
-            if (holds)
-                return from;
-        }
-        return kNone;
-    };
-    const auto bind = [&](std::size_t at) {
-        Letters letters{};
-        for (const Run::Literal& take : bound)
-            letters[take.index] = word[at + take.offset];
-        return letters;
-    };
-    return FitsInOrder(end, firstFit, bind) && AcrossWordHolds(word, end);
+            for (const Run::Literal& literal : run.literals) {
+                if (word[at + literal.offset] != literalBytes[literal.index])
+                    return false;
+            }
+            for (const std::size_t offset : run.notBlank) {
+                if (word[at + offset] == ' ')
+                    return false;
+            }
+            return true;
+        };
+        std::size_t at = lowest;
+        while (at <= highest && !holds(at))
+            ++at;
+        if (at > highest)
+            return false;
+        from = at + run.length;
+    }
+    return AcrossWordHolds(word, end);
 }
 
 #if defined(__SSE2__)
@@ -1182,11 +1160,7 @@ bool VariableEqualities::Padded(std::string_view word) const {
     if (word.size() < 32 && distances.size() <= kMostDistances) {
         const prefilter::Block block(word.data());
         const std::size_t end = prefilter::EndOfShortWord(word);
-        const auto bitsOf = [&](char c) {
-            const __m128i byte = _mm_set1_epi8(c);
-            return prefilter::Bits(_mm_cmpeq_epi8(block.low, byte),
-                                   _mm_cmpeq_epi8(block.high, byte));
-        };
+        const auto bitsOf = [&](char c) { return prefilter::ByteBits(block, c); };
         // Bit i of source k: the word holds the same byte at i and at i plus
         // distance k; from kMostDistances on, literal byte k at i.
         std::uint32_t source[kNotBlank + 1];

@@ -222,12 +222,8 @@ class SequenceDecider {
           isShort(program.Short()),
           chooses(program.Chooses()) {}
     bool operator()(std::string_view word) const {
-        if (isShort) {
-            std::size_t end = 0;
-            while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
-                ++end;
-            return program->MatchesShort(word, end) != negated;
-        }
+        if (isShort)
+            return program->MatchesShort(word, prefilter::EndOfWord(word)) != negated;
         // A word the scan stops at is asked for again.
         if (chooses)
             return program->MatchesAgain(word, !negated) != negated;
@@ -314,16 +310,6 @@ class VariableEqualities {
     // Padded's sources: the distances, the literal bytes, then "not the
     // blank".
     static constexpr std::size_t kNotBlank = kMostDistances + kMostLiterals;
-    // Whether every run has a place, in order: firstFit(run, lowest,
-    // highest, letters) is the first place from `lowest` to `highest` at
-    // which the run holds its equal bytes, its own bytes and (unless
-    // `letters` is null) the letters of the binding run in its reads, or
-    // kNone; bind(at) gives those letters for the binding run at `at`.
-    template <class FirstFit, class Bind>
-    bool FitsInOrder(std::size_t end, const FirstFit& firstFit, const Bind& bind) const;
-    template <class FirstFit, class Bind, class Bound>
-    bool RunsFit(std::size_t i, std::size_t from, std::size_t end, const FirstFit& firstFit,
-                 const Bind& bind, const Bound* letters) const;
     bool AcrossWordHolds(std::string_view word, std::size_t end) const;
     // The first and the last place at which `run` may start behind a run
     // ending at `from`, in a word of `end` bytes; false when there is none.
@@ -354,49 +340,28 @@ class VariableEqualities {
     std::vector<std::pair<std::size_t, std::size_t>> acrossWord;
 };
 
-// The scan's quick test for a pattern whose VariableEqualities are Exact:
-// they answer alone for a short word, without choosing letters; a longer one
-// goes to the matcher.
-class EqualitiesDecider {
-  public:
-    static constexpr bool kDecides = true;
-
-    EqualitiesDecider(const SequenceDecider& decider, const VariableEqualities& equalities)
-        : decider(decider), equalities(equalities) {}
-    bool operator()(std::string_view word) const {
-        std::size_t end = 0;
-        while (end < word.size() && end < VariableEqualities::kExactBelow &&
-               static_cast<signed char>(word[end]) >= 0x20)
-            ++end;
-        return end < VariableEqualities::kExactBelow ? equalities.MayFit(word) : decider(word);
-    }
-    bool Padded(std::string_view word) const {
-        return word.size() < VariableEqualities::kExactBelow ? equalities.Padded(word)
-                                                             : (*this)(word);
-    }
-
-  private:
-    SequenceDecider decider;
-    const VariableEqualities& equalities;
-};
-
-// SequenceDecider with VariableEqualities in front.
+// SequenceDecider with VariableEqualities in front. Where they are Exact,
+// they answer alone for a word of under 32 bytes, without choosing letters.
 class GuardedSequenceDecider {
   public:
     static constexpr bool kDecides = true;
 
     GuardedSequenceDecider(const SequenceDecider& decider, const VariableEqualities& equalities)
-        : decider(decider), equalities(equalities) {}
+        : decider(decider), equalities(equalities), exact(equalities.Exact()) {}
     bool operator()(std::string_view word) const {
-        return equalities.MayFit(word) && decider(word);
+        return equalities.MayFit(word) &&
+               ((exact && prefilter::EndOfWord(word) < VariableEqualities::kExactBelow) ||
+                decider(word));
     }
     bool Padded(std::string_view word) const {
-        return equalities.Padded(word) && decider.Padded(word);
+        return equalities.Padded(word) &&
+               ((exact && word.size() < VariableEqualities::kExactBelow) || decider.Padded(word));
     }
 
   private:
     SequenceDecider decider;
     const VariableEqualities& equalities;
+    bool exact;
 };
 
 }  // namespace lexikorn

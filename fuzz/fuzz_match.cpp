@@ -108,9 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool inOneGo = equalities.Padded(padded.view);
             if (state.matched && (!mayFit || !inOneGo))
                 std::abort();
-            std::size_t end = 0;
-            while (end < padded.view.size() && static_cast<signed char>(padded.view[end]) >= 0x20)
-                ++end;
+            const std::size_t end = prefilter::EndOfWord(padded.view);
             if (equalities.Exact() && end < VariableEqualities::kExactBelow &&
                 (mayFit != (state.matched != 0) || inOneGo != (state.matched != 0)))
                 std::abort();

@@ -612,7 +612,7 @@ TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
             continue;
         ++exactPatterns;
         SequenceProgram program(pattern, context);
-        const EqualitiesDecider decider(SequenceDecider(program, false), equalities);
+        const GuardedSequenceDecider decider(SequenceDecider(program, false), equalities);
         for (int i = 0; i < 40; ++i) {
             std::string word;
             const int length = i == 0 ? 32 + generator.Below(40) : generator.Below(14);
