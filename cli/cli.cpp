@@ -21,11 +21,14 @@
 
 #include "anagrams_command.h"
 #include "command_line.h"
+#include "count_table.h"
+#include "counts.h"
 #include "cp1252.h"
 #include "file_locations.h"
 #include "import.h"
 #include "line_sort.h"
 #include "memory_window_services.h"
+#include "ranked_search.h"
 #include "result_commands.h"
 #include "search_request.h"
 #include "search_session.h"
@@ -51,10 +54,12 @@ constexpr std::string_view kUsage =
     "(\"&Doorzoeken\")\n"
     "  lexikorn-cli sort [--order N]             een resultatenlijst van stdin sorteren "
     "(\"Sorteer\")\n"
-    "  lexikorn-cli import [--force] [--fold-accents] BRON BASIS\n"
+    "  lexikorn-cli import [--force] [--fold-accents] [--counts LEXICON] BRON BASIS\n"
     "                                            een woordbestandenset maken uit een woordenlijst\n"
     "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N woorden van de "
     "set\n"
+    "  lexikorn-cli counts LEXICON BASIS         de tellingen van een frequentielexicon bij een\n"
+    "                                            woordbestandenset zetten\n"
     "  lexikorn-cli --help | --version\n"
     "\n"
     "Opties van search en within:\n"
@@ -71,6 +76,10 @@ constexpr std::string_view kUsage =
     "  --keep-ij                regels met IJ of ij niet weglaten (\"IJ één letter\" uit)\n"
     "  --raw                    patroon, letters, stdin en uitvoer als Windows-1252-bytes\n"
     "                           in plaats van UTF-8 (ook voor sort)\n"
+    "  --rank                   op gebruik: het meest gebruikte woord eerst (ook voor sort en\n"
+    "                           anagrams); met --max N de N meest gebruikte woorden\n"
+    "  --show-counts            na elke regel een TAB en de telling (0: geen)\n"
+    "  --base, --source         ook voor within en sort: de set waarvan de tellingen komen\n"
     "Alleen voor search:\n"
     "  --lengths LIJST          woordlengtes, zoals 5,7 of 2-19 of 4,10-12; 19 staat voor 19+\n"
     "                           (standaard 2-19)\n"
@@ -83,6 +92,7 @@ constexpr std::string_view kUsage =
     "Alleen voor import:\n"
     "  --force                  bestaande woordbestanden overschrijven\n"
     "  --fold-accents           letters met accenten als hun kale hoofdletter (É als E, Æ als AE)\n"
+    "  --counts LEXICON         ook de tellingen van LEXICON erbij (zoals bij counts)\n"
     "Opties van anagrams:\n"
     "  --words N                hoogstens N woorden per regel, 1 tot 6 (standaard 3)\n"
     "  --min-length L           woorden van minstens L letters (standaard 2)\n"
@@ -95,7 +105,14 @@ constexpr std::string_view kUsage =
     "Afsluitstatus: 0 lijst geschreven, 1 zoekopdracht geweigerd (\"Patroon fout\",\n"
     "\"Specificeer woordbestand\"), 2 verkeerd gebruik of onleesbare invoer.\n";
 
-enum CommandBit : int { kSearch = 1, kWithin = 2, kSort = 4, kImport = 8, kAnagrams = 16 };
+enum CommandBit : int {
+    kSearch = 1,
+    kWithin = 2,
+    kSort = 4,
+    kImport = 8,
+    kAnagrams = 16,
+    kCounts = 32
+};
 
 struct OptionSpec {
     std::string_view name;
@@ -115,8 +132,11 @@ constexpr OptionSpec kOptions[] = {
     {"keep-ij", false, kSearch | kWithin | kAnagrams},
     {"raw", false, kSearch | kWithin | kSort | kAnagrams},
     {"lengths", true, kSearch | kAnagrams},
-    {"base", true, kSearch | kAnagrams},
-    {"source", true, kSearch | kAnagrams},
+    {"base", true, kSearch | kWithin | kSort | kAnagrams},
+    {"source", true, kSearch | kWithin | kSort | kAnagrams},
+    {"rank", false, kSearch | kWithin | kSort | kAnagrams},
+    {"show-counts", false, kSearch | kWithin | kSort | kAnagrams},
+    {"counts", true, kImport},
     {"order", true, kSort},
     {"force", false, kImport},
     {"fold-accents", false, kImport},
@@ -367,10 +387,20 @@ class Runner {
     int WriteFailed() { return Failure("schrijven naar stdout mislukt; de uitvoer is onvolledig"); }
 
     int Search(const CommandLine& line);
+    // search --rank / --show-counts: the session's lines pass through a
+    // RankingServices on their way to `services`.
+    int SearchByUse(const CommandLine& line, SearchOptions options, LineWriter& writer,
+                    StreamWindowServices& services, SearchSession& session,
+                    const std::optional<CountTable>& counts);
     int Within(const CommandLine& line);
     int Sort(const CommandLine& line);
     int Import(const CommandLine& line);
     int Anagrams(const CommandLine& line);
+    int Counts(const CommandLine& line);
+
+    // The count table for --rank and --show-counts: none when neither is
+    // given; without a usable count file a warning on stderr and none.
+    std::optional<CountTable> LoadCounts(const CommandLine& line, const std::string& base);
 
     // The word-file set of --base, else of --source in the settings file.
     std::optional<Fault> ChooseBase(const CommandLine& line, std::string& base);
@@ -542,6 +572,10 @@ int Runner::Search(const CommandLine& line) {
     if (auto fault = ChooseBase(line, session.currentBase))
         return Usage(fault->message);
 
+    const std::optional<CountTable> counts = LoadCounts(line, session.currentBase);
+    if (line.Has("rank") || line.Has("show-counts"))
+        return SearchByUse(line, options, writer, services, session, counts);
+
     switch (session.OnSearch(options)) {
         case SearchOutcome::NoWordFileSet:
             return Refused("Specificeer woordbestand");
@@ -552,6 +586,55 @@ int Runner::Search(const CommandLine& line) {
     }
     ShowOtherMessages(services.messages);
     WarnUnopenedWordFiles(session);
+    return writer.Finish() ? kExitOk : WriteFailed();
+}
+
+std::optional<CountTable> Runner::LoadCounts(const CommandLine& line, const std::string& base) {
+    if (!line.Has("rank") && !line.Has("show-counts"))
+        return std::nullopt;
+    if (base.empty())
+        return std::nullopt;  // refused later as "Specificeer woordbestand"
+    CountLoad load = LoadCountTable(base);
+    if (load.state != CountLoadState::Loaded) {
+        std::fprintf(streams.err, "lexikorn-cli: %s; %s\n", load.message.c_str(),
+                     line.Has("rank") ? "de lijst is niet op gebruik gesorteerd"
+                                      : "elke telling is 0");
+        return std::nullopt;
+    }
+    return std::move(load.table);
+}
+
+int Runner::SearchByUse(const CommandLine& line, SearchOptions options, LineWriter& writer,
+                        StreamWindowServices& services, SearchSession& session,
+                        const std::optional<CountTable>& counts) {
+    // Without counts, --rank lists as an unranked search does.
+    const bool rank = line.Has("rank") && counts.has_value();
+    const auto most = static_cast<std::size_t>(options.maxResults);
+    RankingServices ranking(services, counts ? &*counts : nullptr, most, rank,
+                            line.Has("show-counts"));
+    SearchSession ranked(ranking);
+    services.session = &ranked;
+    ranked.keepSavedResults = false;
+    ranked.scanThreads = session.scanThreads;
+    ranked.currentBase = session.currentBase;
+    ranked.upperCaseOutput = session.upperCaseOutput;
+    ranked.withLength = session.withLength;
+    ranked.ijAsOneLetter = session.ijAsOneLetter;
+    ranked.anagramMinusCount = session.anagramMinusCount;
+    // The most common words may stand anywhere: every fitting word is examined.
+    if (rank)
+        options.maxResults = INT_MAX;
+    switch (ranked.OnSearch(options)) {
+        case SearchOutcome::NoWordFileSet:
+            return Refused("Specificeer woordbestand");
+        case SearchOutcome::PatternRefused:
+            return Refused("Patroon fout: " + line.positionals.front());
+        case SearchOutcome::Completed:
+            break;
+    }
+    ranking.Finish(false);
+    ShowOtherMessages(services.messages);
+    WarnUnopenedWordFiles(ranked);
     return writer.Finish() ? kExitOk : WriteFailed();
 }
 
@@ -707,11 +790,29 @@ int Runner::Within(const CommandLine& line) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), &std::fclose);
     LineWriter writer(spool ? spool.get() : streams.out, raw);
     StreamWindowServices services(writer);
-    SearchSession session(services);
-    session.keepSavedResults = false;
+    // With --rank or --show-counts the lines pass a RankingServices first.
+    std::string base;
+    const bool byUse = line.Has("rank") || line.Has("show-counts");
+    if (byUse) {
+        if (auto fault = ChooseBase(line, base))
+            return Usage(fault->message);
+    }
+    const std::optional<CountTable> counts = LoadCounts(line, base);
+    const bool rank = line.Has("rank") && counts.has_value();
     SearchOptions options;
+    // ReadOptions' session settings are taken over below; a maximum of
+    // INT_MAX is only known after reading the options.
+    RankingServices ranking(services, counts ? &*counts : nullptr, 0, rank,
+                            line.Has("show-counts"));
+    WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
+    SearchSession session(listServices);
+    session.keepSavedResults = false;
     if (auto fault = ReadOptions(line, options, session))
         return Usage(fault->message);
+    if (rank) {
+        ranking.SetMost(static_cast<std::size_t>(options.maxResults));
+        options.maxResults = INT_MAX;
+    }
     if (!session.BeginSearchWithin(options))
         return Refused("Patroon fout: " + line.positionals.front());
 
@@ -731,7 +832,9 @@ int Runner::Within(const CommandLine& line) {
     }
     if (reader.fault)
         return Failure(*reader.fault);
-    session.FinishSearchWithin(services.LineCount());
+    session.FinishSearchWithin(listServices.LineCount());
+    if (byUse)
+        ranking.Finish(true);
     ShowOtherMessages(services.messages);
     if (!writer.Finish())
         return WriteFailed();
@@ -751,6 +854,16 @@ int Runner::Sort(const CommandLine& line) {
         }
         sortState = static_cast<int>(*value);
     }
+    if (line.Has("rank") && line.Has("order"))
+        return Usage("--rank en --order gaan niet samen: --rank is zelf de volgorde");
+    std::string base;
+    if (line.Has("rank") || line.Has("show-counts")) {
+        if (auto fault = ChooseBase(line, base))
+            return Usage(fault->message);
+    }
+    const std::optional<CountTable> counts = LoadCounts(line, base);
+    const bool rank = line.Has("rank") && counts.has_value();
+    const bool showCounts = line.Has("show-counts");
     const bool raw = line.Has("raw");
     // The list is held as the block it was read in plus an offset a line, so
     // that a long list costs little more than its own size.
@@ -813,7 +926,16 @@ int Runner::Sort(const CommandLine& line) {
         // As "Sorteer" does: a list with one result line or none stays as it is.
         const std::size_t resultCount = starts.empty() ? 0 : starts.size() - 1;
         const bool backwards = sortState == 2 || sortState == 3;
-        if (resultCount > 1) {
+        if (rank && resultCount > 1) {
+            std::vector<std::pair<std::uint64_t, Offset>> byUse;
+            byUse.reserve(resultCount);
+            for (std::size_t i = 0; i < resultCount; ++i)
+                byUse.emplace_back(counts->Count(RankWord(lineAt(starts[i]))), starts[i]);
+            std::stable_sort(byUse.begin(), byUse.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (std::size_t i = 0; i < resultCount; ++i)
+                starts[i] = byUse[i].second;
+        } else if (resultCount > 1) {
             if (backwards) {
                 for (std::size_t i = 0; i < resultCount; ++i)
                     reverseLine(starts[i]);
@@ -825,9 +947,15 @@ int Runner::Sort(const CommandLine& line) {
         }
         LineWriter writer(streams.out, raw);
         for (std::size_t i = 0; i < starts.size(); ++i) {
-            if (resultCount > 1 && backwards && i < resultCount)
+            if (!rank && resultCount > 1 && backwards && i < resultCount)
                 reverseLine(starts[i]);
-            writer.Write(lineAt(starts[i]));
+            if (showCounts && i < resultCount) {
+                const std::string_view text = lineAt(starts[i]);
+                const std::uint64_t count = counts ? counts->Count(RankWord(text)) : 0;
+                writer.Write(std::string(text) + '\t' + std::to_string(count));
+            } else {
+                writer.Write(lineAt(starts[i]));
+            }
         }
         return writer.Finish() ? kExitOk : WriteFailed();
     };
@@ -836,15 +964,42 @@ int Runner::Sort(const CommandLine& line) {
     return sortLines(std::uint64_t{});
 }
 
+int Runner::Counts(const CommandLine& line) {
+    if (line.positionals.size() != 2)
+        return Usage("counts verwacht LEXICON en BASIS");
+    const CountsReport report = MakeCountFile(line.positionals[0], line.positionals[1], {});
+    if (!report.ok)
+        return Failure(report.error);
+    const std::string summary = FormatCountsSummary(report, line.positionals[1]);
+    const bool written =
+        std::fwrite(summary.data(), 1, summary.size(), streams.out) == summary.size();
+    const bool flushed = std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
+    return written && flushed ? kExitOk : WriteFailed();
+}
+
 int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
+    // An unreadable lexicon is found before the set is written.
+    const std::string* lexicon = line.Get("counts");
+    if (std::string error; lexicon != nullptr && !LexiconReadable(*lexicon, error))
+        return Failure(error);
     const ImportReport report =
         ImportWordList(line.positionals[0], line.positionals[1],
                        {.force = line.Has("force"), .foldAccents = line.Has("fold-accents")});
     if (!report.ok)
         return Failure(report.error);
-    const std::string summary = FormatImportSummary(report);
+    std::string summary = FormatImportSummary(report);
+    if (lexicon != nullptr) {
+        const CountsReport counted =
+            MakeCountFile(*lexicon, line.positionals[1], line.Has("fold-accents"));
+        if (!counted.ok) {
+            std::fwrite(summary.data(), 1, summary.size(), streams.out);
+            return Failure("de woordbestanden zijn geschreven, de tellingen niet: " +
+                           counted.error);
+        }
+        summary += FormatCountsSummary(counted, line.positionals[1]);
+    }
     const bool written =
         std::fwrite(summary.data(), 1, summary.size(), streams.out) == summary.size();
     const bool flushed = std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
@@ -879,7 +1034,7 @@ int Runner::Run(const std::vector<std::string>& args) {
     }
     static constexpr std::pair<std::string_view, int> kCommands[] = {
         {"search", kSearch}, {"within", kWithin},     {"sort", kSort},
-        {"import", kImport}, {"anagrams", kAnagrams},
+        {"import", kImport}, {"anagrams", kAnagrams}, {"counts", kCounts},
     };
     int command = 0;
     for (const auto& [name, bit] : kCommands) {
@@ -905,6 +1060,8 @@ int Runner::Run(const std::vector<std::string>& args) {
             return Sort(line);
         case kAnagrams:
             return Anagrams(line);
+        case kCounts:
+            return Counts(line);
         default:
             return Import(line);
     }

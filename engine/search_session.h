@@ -20,6 +20,8 @@
 
 namespace lexikorn {
 
+class CountTable;
+
 inline constexpr std::string_view titlePrefix = "Lexikorn - ";
 
 struct ScanState {
@@ -97,6 +99,9 @@ class SearchSession {
 
     // "&Ga zoeken", from after the data exchange.
     SearchOutcome OnSearch(const SearchOptions& options);
+    // "&Ga zoeken" ranked by use: the scan takes every fitting word and the
+    // list holds the `maxResults` most common (ranked_search.h).
+    SearchOutcome OnSearchRanked(const SearchOptions& options, const CountTable& counts);
     // "&Doorzoeken", from after the data exchange.
     SearchOutcome OnSearchWithin(const SearchOptions& options);
     // "&Doorzoeken" in steps, for a list that is read as it comes rather than
