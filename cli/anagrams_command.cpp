@@ -1,11 +1,14 @@
 #include "anagrams_command.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "cp1252.h"
 #include "import.h"
+#include "ranked_anagrams.h"
 #include "search_request.h"
 #include "word_file.h"
 
@@ -96,6 +99,8 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     AnagramQuery& query = request.query;
     request.raw = line.Has("raw");
     request.lower = line.Has("lower");
+    request.rank = line.Has("rank");
+    request.showCounts = line.Has("show-counts");
     query.leaveOutIJ = !line.Has("keep-ij");
     if (auto fault = ReadLetters(line, request.raw, query.letters))
         return fault;
@@ -151,13 +156,31 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     return std::nullopt;
 }
 
-bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::FILE* out,
-                  std::FILE* err) {
-    AnagramFinder finder(request.query);
-    if (AddWordFiles(finder, base, request.query.lengthSelected) == 0) {
+namespace {
+
+// A line of words, least count first, as --show-counts writes it.
+std::uint64_t LeastCount(const CountTable& counts, const std::vector<std::string_view>& words,
+                         const std::string& withWord) {
+    std::uint64_t least = UINT64_MAX;
+    bool withSkipped = withWord.empty();
+    for (const std::string_view word : words) {
+        if (!withSkipped && word == withWord) {
+            withSkipped = true;
+            continue;
+        }
+        least = std::min(least, counts.Count(word));
+    }
+    return least == UINT64_MAX ? 0 : least;
+}
+
+}  // namespace
+
+bool ListAnagrams(const AnagramRequest& request, const std::string& base,
+                  const CountTable* counts, std::FILE* out, std::FILE* err) {
+    auto noFiles = [&] {
         std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
                      base.c_str());
-    }
+    };
 
     // Lines go out in blocks, so that a large --max needs no memory for them.
     std::string text;
@@ -170,23 +193,54 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::F
         text.clear();
     };
     std::string row;
-    int lines = 0;
-    finder.Find([&](const std::vector<std::string_view>& words) {
-        row.clear();
-        for (const auto word : words) {
-            if (!row.empty())
-                row += ' ';
-            row += word;
-        }
+    auto writeRow = [&](std::string_view line, std::uint64_t count) {
+        row.assign(line);
         if (request.lower)
             LowerCase(row);
         text += request.raw ? row : Cp1252ToUtf8(row);
+        if (request.showCounts) {
+            text += '\t';
+            text += std::to_string(count);
+        }
         text += '\n';
         if (text.size() >= 64 * 1024)
             flush();
-        return ++lines < request.maxLines && !failed;
-    });
-    text += (lines >= request.maxLines ? "Maximum: " : "Totaal: ") + std::to_string(lines) + "\n";
+    };
+    int lines = 0;
+    bool atMaximum = false;
+    if (request.rank && counts != nullptr) {
+        int opened = 0;
+        const std::vector<AnagramCandidate> candidates =
+            CollectAnagramCandidates(base, request.query, opened);
+        if (opened == 0)
+            noFiles();
+        const RankedAnagrams ranked = FindRankedAnagrams(
+            request.query, candidates, [&](std::string_view word) { return counts->Count(word); },
+            static_cast<std::size_t>(request.maxLines));
+        for (const RankedLines::Line& line : ranked.lines)
+            writeRow(line.text, line.count);
+        lines = static_cast<int>(ranked.lines.size());
+        atMaximum = ranked.cut;
+    } else {
+        AnagramFinder finder(request.query);
+        if (AddWordFiles(finder, base, request.query.lengthSelected) == 0)
+            noFiles();
+        std::string joined;
+        finder.Find([&](const std::vector<std::string_view>& words) {
+            joined.clear();
+            for (const auto word : words) {
+                if (!joined.empty())
+                    joined += ' ';
+                joined += word;
+            }
+            writeRow(joined, request.showCounts && counts != nullptr
+                                 ? LeastCount(*counts, words, request.query.withWord)
+                                 : 0);
+            return ++lines < request.maxLines && !failed;
+        });
+        atMaximum = lines >= request.maxLines;
+    }
+    text += (atMaximum ? "Maximum: " : "Totaal: ") + std::to_string(lines) + "\n";
     flush();
     return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
 }

@@ -8,6 +8,7 @@
 
 #include "anagrams.h"
 #include "command_line.h"
+#include "count_table.h"
 
 namespace lexikorn {
 
@@ -16,6 +17,8 @@ struct AnagramRequest {
     int maxLines = 100;
     bool lower = false;
     bool raw = false;  // Windows-1252 bytes in and out instead of UTF-8
+    bool rank = false;        // --rank: the lines with the most common words first
+    bool showCounts = false;  // --show-counts: each line's count after a TAB
 };
 
 // Reads LETTERS and the options of the anagrams command. A fault is a usage
@@ -23,8 +26,10 @@ struct AnagramRequest {
 std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest& request);
 
 // Reads the word files of `base`, writes the anagrams and the status line to
-// `out` and warnings to `err`. False when writing to `out` failed.
-bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::FILE* out,
-                  std::FILE* err);
+// `out` and warnings to `err`. `counts` (may be null) ranks the lines with
+// request.rank and gives --show-counts its numbers. False when writing to
+// `out` failed.
+bool ListAnagrams(const AnagramRequest& request, const std::string& base,
+                  const CountTable* counts, std::FILE* out, std::FILE* err);
 
 }  // namespace lexikorn

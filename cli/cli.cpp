@@ -99,7 +99,9 @@ constexpr std::string_view kUsage =
     "  --with WOORD             elke regel bevat WOORD; zijn letters gaan van LETTERS af\n"
     "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals 3,6\n"
     "                           (niet samen met --words)\n"
-    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw, --rank, --show-counts\n"
+    "                           als bij search; met --rank telt een regel als zijn minst\n"
+    "                           gebruikte woord\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
     "Afsluitstatus: 0 lijst geschreven, 1 zoekopdracht geweigerd (\"Patroon fout\",\n"
@@ -1015,7 +1017,10 @@ int Runner::Anagrams(const CommandLine& line) {
         return Usage(fault->message);
     if (base.empty())
         return Refused("Specificeer woordbestand");
-    return ListAnagrams(request, base, streams.out, streams.err) ? kExitOk : WriteFailed();
+    const std::optional<CountTable> counts = LoadCounts(line, base);
+    return ListAnagrams(request, base, counts ? &*counts : nullptr, streams.out, streams.err)
+               ? kExitOk
+               : WriteFailed();
 }
 
 int Runner::Run(const std::vector<std::string>& args) {
