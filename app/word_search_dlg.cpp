@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -37,6 +38,7 @@
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
+#include "ranked_search.h"
 #include "result_commands.h"
 #include "word_search_app.h"
 
@@ -260,6 +262,21 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     services =
         std::make_unique<QtWindowServices>(*this, *resultList, *patternBox, *progressBar, prompts);
     session = std::make_unique<SearchSession>(*services);
+
+    // Ranking by use is one step from the list, by mouse (its context menu)
+    // and by keyboard (the shortcut works anywhere in the window).
+    rankAction = new QAction(QStringLiteral("Op gebruik sorteren"), this);
+    rankAction->setObjectName(QStringLiteral("rankByUse"));
+    rankAction->setCheckable(true);
+    rankAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    rankAction->setShortcutContext(Qt::WindowShortcut);
+    rankAction->setToolTip(QStringLiteral("De meest gebruikte woorden eerst (Ctrl+G)"));
+    addAction(rankAction);
+    resultList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    resultList->addAction(rankAction);
+    resultList->setAccessibleDescription(
+        QStringLiteral("Contextmenu of Ctrl+G: op gebruik sorteren"));
+    connect(rankAction, &QAction::triggered, this, [this](bool on) { OnRankByUse(on); });
     ConnectCommands();
     qApp->installEventFilter(this);
 }
@@ -714,8 +731,66 @@ void CWordSearchDlg::RunSearch(bool within) {
     services->BeginBatch();
     if (within) {
         session->OnSearchWithin(options);
+        // A list from a ranked search stays in its order; another is ranked now.
+        if (rankByUse) {
+            if (const CountTable* table = RankCounts())
+                RankListInPlace(*services, *table);
+        }
+        listFromSearch = false;
     } else {
+        Search(options);
+    }
+    services->EndBatch();
+    FinishPendingClose();
+}
+
+void CWordSearchDlg::Search(const SearchOptions& options) {
+    lastSearch = options;
+    listFromSearch = true;
+    const CountTable* table = rankByUse ? RankCounts() : nullptr;
+    if (table != nullptr)
+        session->OnSearchRanked(options, *table);
+    else
         session->OnSearch(options);
+}
+
+const CountTable* CWordSearchDlg::RankCounts() {
+    counts.reset();
+    if (session->currentBase.empty())
+        return nullptr;  // the search itself says "Specificeer woordbestand"
+    CountLoad load = LoadCountTable(session->currentBase);
+    if (load.state == CountLoadState::Loaded) {
+        counts = std::move(load.table);
+        countsWarned.clear();
+        return &*counts;
+    }
+    // Once per set and fault: a search after it goes on unranked, quietly.
+    const std::string warned = session->currentBase + '\n' + load.message;
+    if (warned != countsWarned) {
+        countsWarned = warned;
+        prompts.ShowMessage(this,
+                            QString::fromLocal8Bit(load.message) +
+                                QStringLiteral(".\nDe lijst wordt niet op gebruik gesorteerd."),
+                            QStringLiteral("Oei"), Prompts::Icon::Information);
+    }
+    return nullptr;
+}
+
+void CWordSearchDlg::OnRankByUse(bool on) {
+    if (session->IsSearching()) {
+        rankAction->setChecked(rankByUse);
+        return;
+    }
+    rankByUse = on;
+    rankAction->setChecked(on);
+    services->BeginBatch();
+    if (listFromSearch && lastSearch) {
+        // The list holds what the search found: find it again in the new
+        // order, so that a list cut at its maximum holds the right words.
+        Search(*lastSearch);
+    } else if (on && services->LineCount() > 2) {
+        if (const CountTable* table = RankCounts())
+            RankListInPlace(*services, *table);
     }
     services->EndBatch();
     FinishPendingClose();
@@ -775,6 +850,7 @@ void CWordSearchDlg::OnRestore() {
     services->BeginBatch();
     lexikorn::OnRestore(*services, session->savedResults);
     services->EndBatch();
+    listFromSearch = lastSearch.has_value() && !session->savedResults.empty();
 }
 
 void CWordSearchDlg::OnCopy() {

@@ -9,10 +9,18 @@
 // runs the commands that would change the list or start another search are
 // ignored, "&Onderbreek" works, and closing the window interrupts the scan
 // first.
+//
+// "Op gebruik sorteren" (the result list's context menu, Ctrl+G) switches
+// ranking by use on and off: while on, "&Ga zoeken" lists the most common
+// fitting words first (with a maximum: the most common of the whole set) and
+// "&Doorzoeken" keeps its lines in that order. Switching it redoes the search
+// that made the list, or, for a list narrowed since, ranks its lines in place.
+// The buttons keep what they do.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,11 +29,13 @@
 #include <QPointer>
 #include <QString>
 
+#include "count_table.h"
 #include "prompts.h"
 #include "search_session.h"
 #include "settings_file.h"
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -90,6 +100,9 @@ class CWordSearchDlg : public QDialog {
     void OnChooseFile();
     void ShowHelp();
     void SelectSource(int source);  // 1 to 4
+    // "Op gebruik sorteren" switched on or off.
+    void OnRankByUse(bool on);
+    QAction* RankAction() const { return rankAction; }
     void LoadSettings();
 
     void setVisible(bool visible) override;
@@ -113,6 +126,11 @@ class CWordSearchDlg : public QDialog {
     // user closed the window meanwhile.
     void RunSearch(bool within);
     void FinishPendingClose();
+    // "&Ga zoeken" with `options`, ranked while ranking is on.
+    void Search(const SearchOptions& options);
+    // The counts of the current set, loaded afresh; null (after telling the
+    // user, once per set and fault) when there are none to use.
+    const CountTable* RankCounts();
     SearchOptions GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
     // The program's own changes of a button's state; they are no presses.
@@ -158,6 +176,14 @@ class CWordSearchDlg : public QDialog {
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
     QStyle* templateStyle = nullptr;
+    QAction* rankAction = nullptr;
+    bool rankByUse = false;
+    std::optional<CountTable> counts;
+    std::string countsWarned;  // the set and fault last told about
+    // The options of the last "&Ga zoeken", and whether the list still
+    // holds its lines (not narrowed since).
+    std::optional<SearchOptions> lastSearch;
+    bool listFromSearch = false;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;
 };

@@ -160,11 +160,11 @@ WordFileStamp StampWordFile(const std::string& path) {
 }
 
 std::uint64_t CountTable::Count(std::string_view word) const {
-    if (slots.empty())
+    if (buckets.empty())
         return 0;
-    const std::size_t mask = slots.size() - 1;
+    const std::size_t mask = buckets.size() - 1;
     for (std::size_t slot = WordHash(word) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t number = slots[slot];
+        const std::uint32_t number = buckets[slot];
         if (number == 0)
             return 0;
         const Entry& entry = entries[number - 1];
@@ -176,7 +176,7 @@ std::uint64_t CountTable::Count(std::string_view word) const {
 bool CountTable::Parse(std::string text, std::string& error) {
     data = std::move(text);
     entries.clear();
-    slots.clear();
+    buckets.clear();
     stamps.clear();
     const std::string_view all(data);
     if (all.size() >= 0xFFFFFFFFu) {
@@ -250,13 +250,13 @@ bool CountTable::Parse(std::string text, std::string& error) {
     std::size_t size = 16;
     while (size < entries.size() * 2)
         size *= 2;
-    slots.assign(size, 0);
+    buckets.assign(size, 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         std::size_t slot = WordHash({data.data() + entry.wordStart, entry.wordSize}) & (size - 1);
-        while (slots[slot] != 0)
+        while (buckets[slot] != 0)
             slot = (slot + 1) & (size - 1);
-        slots[slot] = static_cast<std::uint32_t>(i + 1);
+        buckets[slot] = static_cast<std::uint32_t>(i + 1);
     }
     return true;
 }
