@@ -55,3 +55,63 @@ configure() {
     shift
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
+
+# The frequency lexicon that gives the Dutch word-file sets their counts: one
+# file of Debian's frogdata package (GPL-3+; 32 MB to fetch, 245 MB installed,
+# so it is fetched, not installed). Cached beside the build; LEXIKORN_CACHE_DIR
+# moves the cache.
+CACHE="${LEXIKORN_CACHE_DIR:-$ROOT/cache}"
+FROG_LEXICON_MEMBER=./usr/share/frog/nld/Frog.mbt.1.0.lex
+
+# fetch_frog_lexicon: prints the path of the lexicon, fetching it once with
+# apt-get download; prints nothing (after saying why) when it cannot be had,
+# for instance without network: the sets then work unranked.
+fetch_frog_lexicon() {
+    local lexicon="$CACHE/frogdata/Frog.mbt.1.0.lex" work
+    if [ -s "$lexicon" ]; then
+        echo "$lexicon"
+        return 0
+    fi
+    mkdir -p "$CACHE/frogdata"
+    work=$(mktemp -d "$CACHE/frogdata/fetch.XXXXXX")
+    if (cd "$work" && apt-get download frogdata >/dev/null 2>&1) &&
+        dpkg-deb --fsys-tarfile "$work"/frogdata_*.deb | tar -x -C "$work" "$FROG_LEXICON_MEMBER" &&
+        [ -s "$work/$FROG_LEXICON_MEMBER" ]; then
+        mv "$work/$FROG_LEXICON_MEMBER" "$lexicon"
+        rm -rf "$work"
+        say "Fetched the frequency lexicon of frogdata into $lexicon" >&2
+        echo "$lexicon"
+        return 0
+    fi
+    rm -rf "$work"
+    say "frogdata could not be fetched (no network or no package lists?): the word lists work unranked, without counts" >&2
+    return 0
+}
+
+# The Dutch word-file sets: each carries counts when the lexicon is there.
+# A new Dutch set is added here and gets its counts with the others.
+dutch_sets() {
+    echo "$ROOT/data/ned/WRD"
+}
+
+# count_is_current <base>: the count file is there and newer than every word file.
+count_is_current() {
+    local base="$1" length
+    [ -f "${base}TEL.DAT" ] || return 1
+    for length in 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do
+        [ ! -f "$base$length.DOC" ] || [ "${base}TEL.DAT" -nt "$base$length.DOC" ] || return 1
+    done
+}
+
+# make_counts <lexicon-cli> <lexicon>: gives each Dutch set its count file,
+# unless it has a current one.
+make_counts() {
+    local cli="$1" lexicon="$2" base
+    while read -r base; do
+        if count_is_current "$base"; then
+            continue
+        fi
+        say "Counting the words of $base from $lexicon"
+        "$cli" counts "$lexicon" "$base" || say "No counts for $base: it works unranked"
+    done < <(dutch_sets)
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
 # in build/, makes a Dutch and an English word-file set in data/, writes
-# build/bin/lexikorn.ini naming them, then starts the window, or, without a
+# build/bin/lexikorn.ini naming them, gives the Dutch set the counts of
+# frogdata's frequency lexicon (fetched once, when the network allows), then starts the window, or, without a
 # display, shows two searches on the command line.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -44,6 +45,12 @@ make_set() {
 }
 make_set /usr/share/dict/dutch "$ROOT/data/ned/WRD"
 make_set /usr/share/dict/british-english "$ROOT/data/eng/WRD"
+
+# The Dutch sets rank by use with the counts of frogdata's lexicon.
+lexicon=$(fetch_frog_lexicon)
+if [ -n "$lexicon" ]; then
+    make_counts "$CLI" "$lexicon"
+fi
 
 say "Writing $BIN/lexikorn.ini"
 cat >"$BIN/lexikorn.ini" <<INI
