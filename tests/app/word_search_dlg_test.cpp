@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "count_table.h"
 #include "dialog_template.h"
 #include "fixture.h"
 #include "word_search_dlg.h"
@@ -177,6 +179,8 @@ class WordSearchDlgTest : public QObject {
     void searchEndToEnd();
     void listKeepsTheBytes();
     void searchWithinAndRestore();
+    void rankByUse();
+    void rankByUseWithoutCounts();
     void patternHistory();
     void interruptDuringLongScan();
     void closingDuringScanInterruptsFirst();
@@ -504,6 +508,126 @@ void WordSearchDlgTest::searchWithinAndRestore() {
     QCOMPARE(w.Lines(), QStringList({"BOOM", "HUIS", "RAAM", "3 regels hersteld"}));
     w.Button(1158)->click();
     QCOMPARE(w.Lines(), QStringList({"RAAM", "HUIS", "BOOM", "3 regels hersteld"}));
+}
+
+// The window's "Op gebruik sorteren", reached as a screen reader reaches it:
+// the result list's context menu, through the accessible interface.
+namespace {
+
+// Opens the list's context menu and presses `name` in it through the
+// menu's accessible interface; false when there was no such item.
+bool PressInContextMenu(QListWidget* list, const QString& name) {
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        QMenu* menu = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<QMenu*>(widget); candidate && candidate->isVisible())
+                menu = candidate;
+        }
+        if (menu == nullptr)
+            return;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* item = accessible->child(i);
+            if (item->text(QAccessible::Name) == name && item->actionInterface() != nullptr) {
+                item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                pressed = true;
+            }
+        }
+        // Whatever happened, the menu must not wait for a user.
+        if (menu->isVisible())
+            menu->close();
+    });
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, list->mapToGlobal(at));
+    QApplication::sendEvent(list, &event);
+    return pressed;
+}
+
+}  // namespace
+
+void WordSearchDlgTest::rankByUse() {
+    Window w;
+    // 150 words of four letters; the common ones stand last, beyond the
+    // maximum of 100.
+    std::vector<std::string> words;
+    for (char a = 'B'; a <= 'K'; ++a) {
+        for (char b = 'A'; b <= 'O'; ++b)
+            words.push_back(std::string{a, b, 'R', 'S'});
+    }
+    fixture::WriteWordFileSet(w.base, {{4, words}});
+    std::string error;
+    QVERIFY(lexikorn::WriteCountFile(w.base, {{"KORS", 9}, {"KARS", 30}, {"BARS", 3}}, error));
+
+    w.Search("????");
+    QCOMPARE(w.List()->item(0)->text(), QStringLiteral("BARS"));
+    QCOMPARE(w.Lines().last(), QStringLiteral("Maximum: 100"));
+
+    QAction* rank = w.dlg->RankAction();
+    QCOMPARE(rank->objectName(), QStringLiteral("rankByUse"));
+    QVERIFY(w.List()->actions().contains(rank));
+    QCOMPARE(rank->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QVERIFY(!AccessibleName(w.List()).isEmpty());
+    QVERIFY(QAccessible::queryAccessibleInterface(w.List())
+                ->text(QAccessible::Description)
+                .contains(QStringLiteral("Ctrl+G")));
+
+    // Ranked, the list of 100 holds the most common words of all 150.
+    QVERIFY(PressInContextMenu(w.List(), QStringLiteral("Op gebruik sorteren")));
+    QVERIFY(rank->isChecked());
+    QStringList lines = w.Lines();
+    QCOMPARE(lines.size(), 101);
+    QCOMPARE(lines.mid(0, 4), QStringList({"KARS", "KORS", "BARS", "BBRS"}));
+    QCOMPARE(lines.last(), QStringLiteral("Maximum: 100"));
+
+    // The buttons do what they did: "Sorteer" sorts, "Vorige" restores the
+    // ranked list; a new search is ranked while the action is on.
+    w.Button(1158)->click();
+    QCOMPARE(w.List()->item(0)->text(), QStringLiteral("BARS"));
+    w.Button(1166)->click();
+    QCOMPARE(w.List()->item(0)->text(), QStringLiteral("KARS"));
+    w.Search("K???");
+    QCOMPARE(w.Lines().mid(0, 3), QStringList({"KARS", "KORS", "KBRS"}));
+    QCOMPARE(w.Lines().last(), QStringLiteral("Totaal: 15"));
+
+    // "&Doorzoeken" keeps the ranked order.
+    w.Pattern()->setEditText(QStringLiteral("?O??"));
+    w.Button(1152)->click();
+    QCOMPARE(w.Lines(), QStringList({"KORS", "Doorzoeken gevonden: 1."}));
+
+    // Ctrl+G anywhere in the window turns it off: the search is found again
+    // in the files' order.
+    w.Search("????");
+    w.dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    QTest::keyClick(w.Pattern(), Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(!rank->isChecked());
+    QCOMPARE(w.List()->item(0)->text(), QStringLiteral("BARS"));
+    QCOMPARE(w.List()->item(1)->text(), QStringLiteral("BBRS"));
+    QVERIFY(w.prompts.messages.empty());
+}
+
+void WordSearchDlgTest::rankByUseWithoutCounts() {
+    Window w;
+    w.Search("....");
+    w.dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    QTest::keyClick(w.List(), Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(w.dlg->RankAction()->isChecked());
+    // Said once, and the list stays as the files give it.
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "BOOM", "RAAM", "Totaal: 3"}));
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QVERIFY(w.prompts.messages[0].text.contains(QStringLiteral("niet op gebruik gesorteerd")));
+    w.Search("....");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "BOOM", "RAAM", "Totaal: 3"}));
+
+    // A damaged count file is said anew, and also leaves the list unranked.
+    fixture::WriteBytes(w.base + "TEL.DAT", "LEXIKORN-TELLINGEN 1\n");
+    w.Search("....");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{2});
+    QVERIFY(w.prompts.messages[1].text.contains(QStringLiteral("beschadigd")));
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "BOOM", "RAAM", "Totaal: 3"}));
 }
 
 void WordSearchDlgTest::patternHistory() {
