@@ -29,9 +29,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "count_table.h"
+#include "rank/count_table.h"
 #include "prompts.h"
-#include "search_session.h"
+#include "scan/search_session.h"
 #include "settings_file.h"
 
 class QAbstractButton;

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cp1252.h"
 #include "import.h"
-#include "ranked_anagrams.h"
-#include "search_request.h"
-#include "word_file.h"
+#include "pattern/search_request.h"
+#include "rank/ranked_anagrams.h"
+#include "scan/word_file.h"
+#include "text/cp1252.h"
 
 namespace lexikorn {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "anagrams.h"
+#include "anagrams/anagrams.h"
 #include "command_line.h"
-#include "count_table.h"
+#include "rank/count_table.h"
 
 namespace lexikorn {
 

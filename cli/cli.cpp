@@ -21,20 +21,20 @@
 
 #include "anagrams_command.h"
 #include "command_line.h"
-#include "count_table.h"
 #include "counts.h"
-#include "cp1252.h"
 #include "file_locations.h"
 #include "import.h"
 #include "line_sort.h"
-#include "memory_window_services.h"
-#include "ranked_search.h"
+#include "pattern/search_request.h"
+#include "rank/count_table.h"
+#include "rank/ranked_search.h"
 #include "result_commands.h"
-#include "search_request.h"
-#include "search_session.h"
+#include "scan/search_session.h"
+#include "scan/word_file.h"
+#include "services/memory_window_services.h"
 #include "settings_file.h"
-#include "system_error_text.h"
-#include "word_file.h"
+#include "text/cp1252.h"
+#include "text/system_error_text.h"
 
 #ifndef LEXIKORN_VERSION
 #define LEXIKORN_VERSION "0"
@@ -640,6 +640,20 @@ int Runner::SearchByUse(const CommandLine& line, SearchOptions options, LineWrit
     return writer.Finish() ? kExitOk : WriteFailed();
 }
 
+// within and sort read no word-file set, except for the counts of --rank and
+// --show-counts.
+std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view command) {
+    if (line.Has("rank") || line.Has("show-counts"))
+        return std::nullopt;
+    for (const std::string_view name : {"base", "source"}) {
+        if (line.Has(name)) {
+            return Fault{"optie --" + std::string(name) + " hoort bij " + std::string(command) +
+                         " alleen met --rank of --show-counts"};
+        }
+    }
+    return std::nullopt;
+}
+
 // A line of the list on stdin that is no text of Windows-1252.
 std::string BadLineMessage(std::size_t number) {
     return "regel " + std::to_string(number) +
@@ -795,6 +809,8 @@ int Runner::Within(const CommandLine& line) {
     // With --rank or --show-counts the lines pass a RankingServices first.
     std::string base;
     const bool byUse = line.Has("rank") || line.Has("show-counts");
+    if (auto fault = CountsOnlyOptions(line, "within"))
+        return Usage(fault->message);
     if (byUse) {
         if (auto fault = ChooseBase(line, base))
             return Usage(fault->message);
@@ -858,6 +874,8 @@ int Runner::Sort(const CommandLine& line) {
     }
     if (line.Has("rank") && line.Has("order"))
         return Usage("--rank en --order gaan niet samen: --rank is zelf de volgorde");
+    if (auto fault = CountsOnlyOptions(line, "sort"))
+        return Usage(fault->message);
     std::string base;
     if (line.Has("rank") || line.Has("show-counts")) {
         if (auto fault = ChooseBase(line, base))

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "count_table.h"
-#include "cp1252.h"
+#include "rank/count_table.h"
+#include "text/cp1252.h"
 #include "import.h"
-#include "search_request.h"
-#include "system_error_text.h"
-#include "word_file.h"
+#include "pattern/search_request.h"
+#include "text/system_error_text.h"
+#include "scan/word_file.h"
 
 namespace lexikorn {
 

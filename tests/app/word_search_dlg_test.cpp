@@ -23,7 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "count_table.h"
+#include "rank/count_table.h"
 #include "dialog_template.h"
 #include "fixture.h"
 #include "word_search_dlg.h"

@@ -1,0 +1,140 @@
+#include "rank/ranked_anagrams.h"
+
+#include <algorithm>
+#include <array>
+
+#include "scan/word_file.h"
+
+namespace lexikorn {
+
+std::vector<AnagramCandidate> CollectAnagramCandidates(const std::string& base,
+                                                       const AnagramQuery& query, int& opened) {
+    std::array<int, 256> available{};
+    for (const char c : query.letters)
+        ++available[static_cast<unsigned char>(c)];
+    std::vector<AnagramCandidate> candidates;
+    opened = 0;
+    WordFileReader reader;
+    for (int length = 2; length <= 19; ++length) {
+        if (!query.lengthSelected[length] || !reader.Open(WordFileName(base, length)))
+            continue;
+        ++opened;
+        std::string_view word;
+        while (reader.NextLine(word)) {
+            if (word.empty() || word.size() > query.letters.size())
+                continue;
+            std::array<int, 256> used{};
+            bool fits = true;
+            for (const char c : word) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (++used[byte] > available[byte]) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (fits)
+                candidates.push_back({std::string(word), length});
+        }
+        reader.Close();
+    }
+    return candidates;
+}
+
+RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
+                                  const std::vector<AnagramCandidate>& candidates,
+                                  const std::function<std::uint64_t(std::string_view)>& count,
+                                  std::size_t most) {
+    RankedAnagrams result;
+    if (most == 0)
+        return result;
+    std::vector<std::uint64_t> counts;
+    counts.reserve(candidates.size());
+    for (const AnagramCandidate& candidate : candidates)
+        counts.push_back(count(candidate.word));
+
+    // The thresholds of the rounds: the counts of the 32nd, 128th, 512th ...
+    // most common candidate, then 1 (every counted word), then 0 (all).
+    std::vector<std::uint64_t> sorted;
+    for (const std::uint64_t c : counts) {
+        if (c > 0)
+            sorted.push_back(c);
+    }
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    std::vector<std::uint64_t> thresholds;
+    for (std::size_t rank = 32; rank < sorted.size(); rank *= 4) {
+        if (thresholds.empty() || sorted[rank] < thresholds.back())
+            thresholds.push_back(sorted[rank]);
+    }
+    if (thresholds.empty() || thresholds.back() > 1)
+        thresholds.push_back(1);
+    thresholds.push_back(0);
+
+    // A line's words, the query's withWord left out once.
+    auto lineCount = [&](const std::vector<std::string_view>& words) {
+        std::uint64_t least = UINT64_MAX;
+        bool withSkipped = query.withWord.empty();
+        for (const std::string_view word : words) {
+            if (!withSkipped && word == query.withWord) {
+                withSkipped = true;
+                continue;
+            }
+            least = std::min(least, count(word));
+        }
+        return least == UINT64_MAX ? 0 : least;
+    };
+    std::string text;
+    auto join = [&](const std::vector<std::string_view>& words) -> const std::string& {
+        text.clear();
+        for (const std::string_view word : words) {
+            if (!text.empty())
+                text += ' ';
+            text += word;
+        }
+        return text;
+    };
+
+    RankedLines counted(nullptr, most);  // the lines of the round before the last
+    for (const std::uint64_t threshold : thresholds) {
+        AnagramFinder finder(query);
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (counts[i] >= threshold)
+                finder.AddWord(candidates[i].word, candidates[i].fileLength);
+        }
+        if (threshold > 0) {
+            // Every line of count `threshold` or more, and only those.
+            RankedLines round(nullptr, most);
+            finder.Find([&](const std::vector<std::string_view>& words) {
+                round.Add(join(words), lineCount(words));
+                return true;
+            });
+            if (round.Offered() >= most || threshold == 1) {
+                if (round.Offered() >= most) {
+                    result.lines = round.Take();
+                    result.cut = true;
+                    return result;
+                }
+                counted = std::move(round);
+            }
+            continue;
+        }
+        // The last round: every line with a count is known; the lines
+        // without one follow them in the finder's order, as many as wanted.
+        const std::size_t known = static_cast<std::size_t>(counted.Offered());
+        result.lines = counted.Take();
+        const std::size_t wanted = most - known;
+        std::size_t taken = 0;
+        if (wanted > 0) {
+            finder.Find([&](const std::vector<std::string_view>& words) {
+                if (lineCount(words) > 0)
+                    return true;
+                result.lines.push_back({join(words), 0, 0});
+                return ++taken < wanted;
+            });
+        }
+        // As an unranked list: at the maximum, whether or not more would follow.
+        result.cut = result.lines.size() >= most;
+    }
+    return result;
+}
+
+}  // namespace lexikorn

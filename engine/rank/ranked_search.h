@@ -1,0 +1,125 @@
+// Result lines ranked by use: the highest count first; lines of equal count,
+// and lines without a count, keep the order in which they came, after them.
+//
+// Contract:
+// - RankedLines keeps at most `most` lines, the best so far, in a heap:
+//   memory follows `most`, not the number of lines offered. Taking them gives
+//   exactly the first `most` lines of a stable sort of all offered lines by
+//   descending count.
+// - RankingServices stands between a search and the window: every line the
+//   search appends goes to a RankedLines instead, except the last one, which
+//   is the status line. Finish then appends the ranked lines and the status
+//   line, its number being the lines listed, to the window. Everything else
+//   passes straight through.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rank/count_table.h"
+#include "services/window_services.h"
+
+namespace lexikorn {
+
+class RankedLines {
+  public:
+    // `counts` may be null: every line then counts 0 and keeps its place.
+    RankedLines(const CountTable* counts, std::size_t most);
+
+    void Add(std::string_view line) { Add(line, Count(line)); }
+    void Add(std::string_view line, std::uint64_t count);
+    // The count of a result line (RankWord looked up); 0 without a table.
+    std::uint64_t Count(std::string_view line) const;
+
+    // Keeps at most `count` lines from now on; before the first Add.
+    void SetMost(std::size_t count) { most = count; }
+    // Lines offered so far.
+    std::uint64_t Offered() const { return offered; }
+    // True when more lines were offered than are kept.
+    bool Cut() const { return offered > most; }
+
+    struct Line {
+        std::string text;
+        std::uint64_t count = 0;
+        std::uint64_t order = 0;
+    };
+    // The kept lines, best first; empties the collection.
+    std::vector<Line> Take();
+
+  private:
+    const CountTable* counts;
+    std::size_t most;
+    std::uint64_t offered = 0;
+    std::vector<Line> lines;  // a heap whose top is the worst kept line, once full
+    std::string word;         // reused for the look-up
+};
+
+class RankingServices final : public WindowServices {
+  public:
+    // `rank` false: the lines pass in their order (for `showCounts` alone).
+    // `showCounts`: each result line goes out followed by a TAB and its count.
+    RankingServices(WindowServices& target, const CountTable* counts, std::size_t most,
+                    bool rank = true, bool showCounts = false)
+        : target(target), ranked(counts, most), rank(rank), showCounts(showCounts) {}
+
+    void AppendLine(std::string_view line) override;
+    void AppendLines(std::string_view block, std::span<const std::size_t> ends) override;
+    void ClearLines() override;
+    int LineCount() const override;
+    std::string LineText(int index) const override { return target.LineText(index); }
+    void DeleteFirstLines(int count) override { target.DeleteFirstLines(count); }
+    std::vector<int> SelectedIndices() const override { return target.SelectedIndices(); }
+    int FindHistoryPrefix(std::string_view text) const override {
+        return target.FindHistoryPrefix(text);
+    }
+    void AddHistory(std::string_view text) override { target.AddHistory(text); }
+    void SetProgressRange(int low, int high) override { target.SetProgressRange(low, high); }
+    void SetProgressPosition(int position) override { target.SetProgressPosition(position); }
+    void SetTitle(std::string_view title) override { target.SetTitle(title); }
+    void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        target.ShowMessage(text, caption, icon);
+    }
+    void PumpMessages() override;
+
+    // The most lines kept when ranking; before the first line comes.
+    void SetMost(std::size_t most) { ranked.SetMost(most); }
+
+    // Appends the ranked lines and the status line to the window; returns
+    // the lines appended, status line excluded. `within`: the status line is
+    // one of "&Doorzoeken".
+    std::vector<std::string> Finish(bool within);
+
+    // Called after every pump of the window (a running search looks here
+    // for an interrupt given to another session).
+    std::function<void()> afterPump;
+
+  private:
+    // A result line, not the status line, leaves the hold.
+    void Release(std::string_view line);
+    // `line` as it goes out: with its count when asked.
+    std::string_view Shown(std::string_view line, std::uint64_t count);
+
+    WindowServices& target;
+    RankedLines ranked;
+    bool rank;
+    bool showCounts;
+    std::uint64_t passed = 0;  // lines passed on unranked
+    std::string shown;
+    std::string held;  // the last line appended: the status line at the end
+    bool holding = false;
+};
+
+// The status line of a ranked list: `listed` lines, cut at the maximum when
+// `cut`, from the status line the search wrote for all its lines.
+std::string RankedStatus(std::string_view status, std::size_t listed, bool cut, bool within);
+
+// Ranks the result lines of the window's list in place (stable, by count);
+// the status line stays last.
+void RankListInPlace(WindowServices& services, const CountTable& counts);
+
+}  // namespace lexikorn

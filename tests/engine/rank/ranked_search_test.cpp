@@ -1,0 +1,382 @@
+// Counts and ranking by use: the count file, the bounded ranking, ranked
+// searches over a word-file set and ranked multi-word anagrams.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rank/count_table.h"
+#include "fixture.h"
+#include "services/memory_window_services.h"
+#include "rank/ranked_anagrams.h"
+#include "rank/ranked_search.h"
+#include "scan/search_session.h"
+#include "scan/word_file.h"
+
+namespace lexikorn {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteWordFileSet;
+
+SearchOptions Options(std::string pattern, int maxResults, SearchType type = SearchType::Sequence) {
+    SearchOptions options;
+    options.patternText = std::move(pattern);
+    options.type = type;
+    options.maxResults = maxResults;
+    for (int n = 2; n <= 19; ++n)
+        options.lengthSelected[n] = true;
+    return options;
+}
+
+// The lines of a stable sort by descending count, as ranking must give them.
+Lines StableRanked(const Lines& lines, const std::map<std::string, std::uint64_t>& counts) {
+    std::vector<std::pair<std::uint64_t, std::string>> keyed;
+    for (const std::string& line : lines) {
+        const auto found = counts.find(RankWord(line));
+        keyed.emplace_back(found == counts.end() ? 0 : found->second, line);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    Lines ranked;
+    for (auto& [count, line] : keyed)
+        ranked.push_back(std::move(line));
+    return ranked;
+}
+
+class CountFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteWordFileSet(base, {{4, {"BOOT", "BOOM", "BAAN"}}, {5, {"BOTER", "BALEN"}}});
+    }
+    bool Write(std::vector<std::pair<std::string, std::uint64_t>> counts) {
+        std::string error;
+        const bool written = WriteCountFile(base, std::move(counts), error);
+        EXPECT_TRUE(written) << error;
+        return written;
+    }
+
+    TempDir dir;
+    std::string base = dir.File("woorden");
+};
+
+TEST_F(CountFileTest, LoadsWhatWasWrittenAndCountsZeroForTheRest) {
+    ASSERT_TRUE(Write({{"BOOM", 7}, {"BOTER", 120}, {"BAAN", 3}}));
+    const CountLoad load = LoadCountTable(base);
+    ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+    EXPECT_EQ(load.table->Count("BOTER"), 120u);
+    EXPECT_EQ(load.table->Count("BOOM"), 7u);
+    EXPECT_EQ(load.table->Count("BAAN"), 3u);
+    EXPECT_EQ(load.table->Count("BOOT"), 0u);
+    EXPECT_EQ(load.table->Count("BOO"), 0u);
+    EXPECT_EQ(load.table->Count(""), 0u);
+    EXPECT_EQ(load.table->Size(), 3u);
+    // Nothing is left beside the set but the count file.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F(CountFileTest, ACountFileOfWordFilesThatChangedSinceIsStale) {
+    ASSERT_TRUE(Write({{"BOOM", 7}}));
+    // The same size, other words: only the contents tell.
+    WriteBytes(WordFileName(base, 4), "BOOT\r\nBOEM\r\nBAAN\r\n");
+    CountLoad load = LoadCountTable(base);
+    EXPECT_EQ(load.state, CountLoadState::Stale);
+    EXPECT_FALSE(load.table.has_value());
+    EXPECT_NE(load.message.find("woorden04.DOC"), std::string::npos) << load.message;
+
+    // A word file that was missing when the counts were made and is there now.
+    ASSERT_TRUE(Write({{"BOOM", 7}}));
+    WriteWordFileSet(base, {{9, {"BOOMGAARD"}}});
+    EXPECT_EQ(LoadCountTable(base).state, CountLoadState::Stale);
+}
+
+TEST_F(CountFileTest, AMissingCountFileIsToldApart) {
+    const CountLoad load = LoadCountTable(base);
+    EXPECT_EQ(load.state, CountLoadState::Missing);
+    EXPECT_NE(load.message.find("woordenTEL.DAT"), std::string::npos);
+}
+
+TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
+    ASSERT_TRUE(Write({{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}));
+    const std::string good = ReadBytes(CountFileName(base));
+    const std::size_t words = good.find("WOORDEN");
+    ASSERT_NE(words, std::string::npos);
+    auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"empty", "", "geen tellingenbestand"},
+        {"another file", "BOOT\r\nBOOM\r\n", "geen tellingenbestand"},
+        {"cut in the header", good.substr(0, words - 10), "woordbestand"},
+        {"cut in the words", good.substr(0, good.find("BOOM")), "afgebroken"},
+        {"no end line", good.substr(0, good.size() - 6), "EINDE"},
+        {"something after the end", good + "BOOT\t1\n", "EINDE"},
+        {"words out of order", replaced("BAAN\t3", "BOZO\t3"), "volgorde"},
+        {"a count of 0", replaced("BOOM\t7", "BOOM\t0"), "beschadigd"},
+        {"a count that is no number", replaced("BOOM\t7", "BOOM\tzeven"), "beschadigd"},
+        {"a stamp that is no number", replaced("BESTAND 04 ", "BESTAND 04 x"), "beschadigd"},
+        {"too few words", replaced("WOORDEN 3", "WOORDEN 2"), "EINDE"},
+        {"too many words", replaced("WOORDEN 3", "WOORDEN 4"), "woordregel 4"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(CountFileName(base), c.text);
+        const CountLoad load = LoadCountTable(base);
+        EXPECT_EQ(load.state, CountLoadState::Damaged) << c.what;
+        EXPECT_FALSE(load.table.has_value()) << c.what;
+        EXPECT_NE(load.message.find(c.said), std::string::npos) << c.what << ": " << load.message;
+    }
+}
+
+TEST_F(CountFileTest, WritingLeavesOutWordsTheFormatCannotHoldAndKeepsEachOnce) {
+    ASSERT_TRUE(Write({{"BOOM", 7}, {"TAB\tWOORD", 5}, {"", 4}, {"NUL", 0}, {"BAAN", 2}}));
+    const CountLoad load = LoadCountTable(base);
+    ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+    EXPECT_EQ(load.table->Size(), 2u);
+    EXPECT_EQ(load.table->Count("BOOM"), 7u);
+}
+
+TEST(RankWordTest, FindsTheWordOfADecoratedLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"HUIS", "HUIS"},
+        {"huis", "HUIS"},
+        {" 4. HUIS", "HUIS"},
+        {"12. huisdeur", "HUISDEUR"},
+        {"HUIS - AB", "HUIS"},
+        {"huis - ab + c", "HUIS"},
+        {"HUIS + XY", "HUIS"},
+        {" 8. A LA CARTE", "A LA CARTE"},
+        {"1.5", "1.5"},
+        {"", ""},
+    };
+    for (const auto& [line, word] : cases)
+        EXPECT_EQ(RankWord(line), word) << line;
+}
+
+// The bounded ranking against a full stable sort, on random lines and counts
+// with many ties and many lines without a count.
+TEST(RankedLinesTest, KeepsExactlyTheFirstLinesOfAStableSortByCount) {
+    std::mt19937 random(20);
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t lines = random() % 60;
+        const std::size_t most = 1 + random() % 20;
+        RankedLines ranked(nullptr, most);
+        std::vector<std::pair<std::uint64_t, std::string>> all;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::uint64_t count = random() % 3 == 0 ? 0 : random() % 6;
+            const std::string line = "L" + std::to_string(i);
+            ranked.Add(line, count);
+            all.emplace_back(count, line);
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        all.resize(std::min(all.size(), most));
+        std::vector<std::pair<std::uint64_t, std::string>> got;
+        for (const RankedLines::Line& line : ranked.Take())
+            got.emplace_back(line.count, line.text);
+        EXPECT_EQ(got, all) << "round " << round;
+        EXPECT_EQ(ranked.Cut(), lines > most);
+    }
+}
+
+TEST(RankedStatusTest, TellsTheListedLinesAndTheMaximum) {
+    EXPECT_EQ(RankedStatus("Totaal: 40", 40, false, false), "Totaal: 40");
+    EXPECT_EQ(RankedStatus("Totaal: 40", 10, true, false), "Maximum: 10");
+    EXPECT_EQ(RankedStatus("Totaal: 40, n = 56", 10, true, false), "Maximum: 10, n = 56");
+    EXPECT_EQ(RankedStatus("Onderbroken: 40e", 10, true, false), "Onderbroken: 10e");
+    EXPECT_EQ(RankedStatus("Doorzoeken gevonden: 7.", 5, true, true),
+              "Doorzoeken maximum bereikt: 5.");
+    EXPECT_EQ(RankedStatus("Doorzoeken gevonden: 7.", 7, false, true), "Doorzoeken gevonden: 7.");
+}
+
+class RankedSearchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The most common words stand last in their files.
+        WriteWordFileSet(base, {{4, {"BAAN", "BOOT", "BOOM", "BEEK", "BIER"}},
+                                {5, {"BALEN", "BOTER", "BROOD", "BAKEN"}},
+                                {6, {"BANAAN", "BOTTEN", "BEWEGEN"}}});
+        std::vector<std::pair<std::string, std::uint64_t>> written(counts.begin(), counts.end());
+        std::string error;
+        ASSERT_TRUE(WriteCountFile(base, written, error)) << error;
+        CountLoad load = LoadCountTable(base);
+        ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+        table = std::move(*load.table);
+        session.currentBase = base;
+    }
+
+    // The result lines of an unranked search without a maximum.
+    Lines AllFitting(const SearchOptions& options) {
+        MemoryWindowServices plain;
+        SearchSession unranked(plain);
+        unranked.currentBase = base;
+        unranked.withLength = session.withLength;
+        unranked.upperCaseOutput = session.upperCaseOutput;
+        SearchOptions all = options;
+        all.maxResults = INT_MAX;
+        EXPECT_EQ(unranked.OnSearch(all), SearchOutcome::Completed);
+        Lines lines = plain.lines;
+        lines.pop_back();
+        return lines;
+    }
+
+    std::map<std::string, std::uint64_t> counts{{"BOOM", 50}, {"BIER", 50}, {"BROOD", 80},
+                                               {"BOTER", 20}, {"BAAN", 5},  {"BEWEGEN", 90}};
+    TempDir dir;
+    std::string base = dir.File("woorden");
+    CountTable table;
+    MemoryWindowServices window;
+    SearchSession session{window};
+};
+
+TEST_F(RankedSearchTest, WithAMaximumListsTheMostCommonFittingWordsOfTheWholeSet) {
+    ASSERT_EQ(session.OnSearchRanked(Options("B*", 3), table), SearchOutcome::Completed);
+    EXPECT_EQ(window.lines, (Lines{"BEWEGEN", "BROOD", "BOOM", "Maximum: 3"}));
+    // "Vorige" brings back the ranked list.
+    EXPECT_EQ(session.savedResults, (Lines{"BEWEGEN", "BROOD", "BOOM"}));
+}
+
+TEST_F(RankedSearchTest, TiesAndWordsWithoutACountKeepTheirOrderAfterTheCounted) {
+    ASSERT_EQ(session.OnSearchRanked(Options("B???", 100), table), SearchOutcome::Completed);
+    EXPECT_EQ(window.lines, (Lines{"BOOM", "BIER", "BAAN", "BOOT", "BEEK", "Totaal: 5"}));
+}
+
+TEST_F(RankedSearchTest, DecoratedAndSmallLinesRankByTheirWord) {
+    session.withLength = true;
+    session.upperCaseOutput = false;
+    ASSERT_EQ(session.OnSearchRanked(Options("B????", 2), table), SearchOutcome::Completed);
+    EXPECT_EQ(window.lines, (Lines{" 5. brood", " 5. boter", "Maximum: 2"}));
+}
+
+TEST_F(RankedSearchTest, ARefusedPatternIsRefusedAsUnranked) {
+    EXPECT_EQ(session.OnSearchRanked(Options("B[", 10), table), SearchOutcome::PatternRefused);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].caption, "Patroon fout");
+}
+
+// Ranked searches against an unranked search and a stable sort of its lines,
+// on random patterns, maxima and thread counts.
+TEST_F(RankedSearchTest, TopLinesMatchAFullSortOnRandomPatterns) {
+    std::mt19937 random(7);
+    const std::string letters = "BAOTERNWGKI";
+    int compared = 0;  // searches that ran, not refused patterns
+    for (int round = 0; round < 150; ++round) {
+        std::string pattern;
+        const int length = 2 + static_cast<int>(random() % 4);
+        for (int i = 0; i < length; ++i) {
+            const int pick = static_cast<int>(random() % 14);
+            pattern += pick < 6 ? '?' : pick < 8 ? '*' : letters[random() % letters.size()];
+        }
+        const int max = 1 + static_cast<int>(random() % 6);
+        session.scanThreads = 1 + static_cast<int>(random() % 3);
+        session.scanStretchBytes = 16;
+        const SearchOptions options = Options(pattern, max);
+        window.lines.clear();
+        if (session.OnSearchRanked(options, table) == SearchOutcome::PatternRefused) {
+            MemoryWindowServices plain;
+            SearchSession unranked(plain);
+            unranked.currentBase = base;
+            EXPECT_EQ(unranked.OnSearch(options), SearchOutcome::PatternRefused) << pattern;
+            continue;
+        }
+        Lines expected = StableRanked(AllFitting(options), counts);
+        const bool cut = expected.size() > static_cast<std::size_t>(max);
+        expected.resize(std::min(expected.size(), static_cast<std::size_t>(max)));
+        expected.push_back((cut ? "Maximum: " : "Totaal: ") + std::to_string(expected.size()));
+        EXPECT_EQ(window.lines, expected) << pattern << " max " << max;
+        ++compared;
+    }
+    // The patterns must mostly be good ones for this to say anything.
+    EXPECT_GT(compared, 100);
+}
+
+// Ranked anagrams against every line of the finder, stably sorted by the
+// least count of their words.
+TEST(RankedAnagramsTest, TheBestLinesMatchAFullSortOfAllLines) {
+    // Every word of one to four of the letters A, N and E: enough words that
+    // the rounds over the most common ones come into play.
+    std::vector<std::string> words;
+    for (std::size_t size = 1; size <= 4; ++size) {
+        std::size_t combinations = 1;
+        for (std::size_t i = 0; i < size; ++i)
+            combinations *= 3;
+        for (std::size_t code = 0; code < combinations; ++code) {
+            std::string word;
+            for (std::size_t i = 0, rest = code; i < size; ++i, rest /= 3)
+                word += "ANE"[rest % 3];
+            words.push_back(word);
+        }
+    }
+    std::vector<AnagramCandidate> candidates;
+    for (const std::string& word : words)
+        candidates.push_back({word, std::max<int>(2, static_cast<int>(word.size()))});
+    std::mt19937 random(11);
+    for (int round = 0; round < 120; ++round) {
+        std::map<std::string, std::uint64_t> counts;
+        for (const std::string& word : words) {
+            if (random() % 4 != 0)
+                counts[word] = random() % (round % 2 == 0 ? 5 : 400);
+        }
+        auto count = [&](std::string_view word) {
+            const auto found = counts.find(std::string(word));
+            return found == counts.end() ? std::uint64_t{0} : found->second;
+        };
+        AnagramQuery query;
+        query.letters = round % 2 == 0 ? "AANNEN" : "ANNEAE" + std::string(round % 3, 'A');
+        query.maxWords = 1 + round % 4;
+        query.minLength = 1;
+        query.lengthSelected.fill(true);
+        if (round % 5 == 0)
+            query.withWord = "AN";
+
+        AnagramFinder finder(query);
+        for (const AnagramCandidate& candidate : candidates)
+            finder.AddWord(candidate.word, candidate.fileLength);
+        std::vector<std::pair<std::uint64_t, std::string>> all;
+        finder.Find([&](const std::vector<std::string_view>& line) {
+            std::uint64_t least = UINT64_MAX;
+            std::string text;
+            bool withSkipped = query.withWord.empty();
+            for (const std::string_view word : line) {
+                text += (text.empty() ? "" : " ") + std::string(word);
+                if (!withSkipped && word == query.withWord) {
+                    withSkipped = true;
+                    continue;
+                }
+                least = std::min(least, count(word));
+            }
+            all.emplace_back(least == UINT64_MAX ? 0 : least, text);
+            return true;
+        });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const std::size_t most = 1 + random() % (round % 3 == 0 ? 400 : 12);
+        const RankedAnagrams ranked = FindRankedAnagrams(query, candidates, count, most);
+        std::vector<std::pair<std::uint64_t, std::string>> got;
+        for (const RankedLines::Line& line : ranked.lines)
+            got.emplace_back(line.count, line.text);
+        const bool cut = all.size() >= most;
+        all.resize(std::min(all.size(), most));
+        EXPECT_EQ(got, all) << "round " << round << " most " << most;
+        EXPECT_EQ(ranked.cut, cut) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace lexikorn
