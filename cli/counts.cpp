@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "rank/count_table.h"
-#include "text/cp1252.h"
 #include "import.h"
 #include "pattern/search_request.h"
-#include "text/system_error_text.h"
+#include "rank/count_table.h"
 #include "scan/word_file.h"
+#include "text/cp1252.h"
+#include "text/system_error_text.h"
 
 namespace lexikorn {
 
@@ -40,8 +40,7 @@ bool SplitCountAndWord(std::string_view line, std::uint64_t& count, std::string_
     const std::size_t wordEnd = fieldEnd(wordStart);
     if (countEnd == countStart || wordEnd == wordStart)
         return false;
-    const auto [end, ec] =
-        std::from_chars(line.data() + countStart, line.data() + countEnd, count);
+    const auto [end, ec] = std::from_chars(line.data() + countStart, line.data() + countEnd, count);
     if (ec != std::errc{} || end != line.data() + countEnd)
         return false;
     word = line.substr(wordStart, wordEnd - wordStart);
@@ -172,18 +171,17 @@ CountsReport MakeCountFile(const std::string& lexicon, const std::string& base,
 
 std::string FormatCountsSummary(const CountsReport& report, const std::string& base) {
     char text[1024];
-    const double share =
-        report.entries == 0 ? 0.0 : 100.0 * static_cast<double>(report.counted) /
-                                        static_cast<double>(report.entries);
-    std::snprintf(text, sizeof text,
-                  "%s: %lld van de %lld woorden met een telling (%.1f%%)%s\n"
-                  "Lexiconregels gelezen: %lld, gebruikt: %lld, onleesbaar: %lld\n",
-                  CountFileName(base).c_str(), static_cast<long long>(report.counted),
-                  static_cast<long long>(report.entries), share,
-                  report.folded ? ", accenten gevouwen" : "",
-                  static_cast<long long>(report.lexiconLines),
-                  static_cast<long long>(report.formsUsed),
-                  static_cast<long long>(report.badLines));
+    const double share = report.entries == 0 ? 0.0
+                                             : 100.0 * static_cast<double>(report.counted) /
+                                                   static_cast<double>(report.entries);
+    std::snprintf(
+        text, sizeof text,
+        "%s: %lld van de %lld woorden met een telling (%.1f%%)%s\n"
+        "Lexiconregels gelezen: %lld, gebruikt: %lld, onleesbaar: %lld\n",
+        CountFileName(base).c_str(), static_cast<long long>(report.counted),
+        static_cast<long long>(report.entries), share, report.folded ? ", accenten gevouwen" : "",
+        static_cast<long long>(report.lexiconLines), static_cast<long long>(report.formsUsed),
+        static_cast<long long>(report.badLines));
     return text;
 }
 

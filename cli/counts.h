@@ -18,7 +18,7 @@ namespace lexikorn {
 
 struct CountsReport {
     bool ok = false;
-    std::string error;             // for the user, in Dutch; empty when ok
+    std::string error;              // for the user, in Dutch; empty when ok
     std::int64_t lexiconLines = 0;  // lines read
     std::int64_t formsUsed = 0;     // lines whose word is an entry of the set
     std::int64_t badLines = 0;      // no count and word, or a count that is no number

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "pattern/search_request.h"
-#include "text/system_error_text.h"
 #include "scan/word_file.h"
+#include "text/system_error_text.h"
 
 namespace lexikorn {
 
@@ -302,7 +302,8 @@ CountLoad LoadCountTable(const std::string& base) {
 
 bool WriteCountFile(const std::string& base,
                     std::vector<std::pair<std::string, std::uint64_t>> counts, std::string& error) {
-    std::erase_if(counts, [](const auto& entry) { return !WordFits(entry.first) || entry.second == 0; });
+    std::erase_if(counts,
+                  [](const auto& entry) { return !WordFits(entry.first) || entry.second == 0; });
     std::sort(counts.begin(), counts.end());
     counts.erase(std::unique(counts.begin(), counts.end(),
                              [](const auto& a, const auto& b) { return a.first == b.first; }),

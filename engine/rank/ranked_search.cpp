@@ -17,8 +17,7 @@ bool Before(const RankedLines::Line& a, const RankedLines::Line& b) {
 
 }  // namespace
 
-RankedLines::RankedLines(const CountTable* counts, std::size_t most)
-    : counts(counts), most(most) {}
+RankedLines::RankedLines(const CountTable* counts, std::size_t most) : counts(counts), most(most) {}
 
 std::uint64_t RankedLines::Count(std::string_view line) const {
     if (counts == nullptr)
@@ -129,8 +128,8 @@ std::vector<std::string> RankingServices::Finish(bool within) {
 }
 
 std::string RankedStatus(std::string_view status, std::size_t listed, bool cut, bool within) {
-    const bool interrupted = status.starts_with("Onderbroken") ||
-                             status.starts_with("Doorzoeken onderbroken");
+    const bool interrupted =
+        status.starts_with("Onderbroken") || status.starts_with("Doorzoeken onderbroken");
     if (cut && !interrupted) {
         if (within)
             return "Doorzoeken maximum bereikt: " + std::to_string(listed) + ".";

@@ -20,7 +20,7 @@ const std::string kLexicon =
     "788325 . LET():788325\n"
     "300 de LID(bep):300\n"
     "20 De SPEC(deeleigen):20\n"
-    "70 \xC3\xA9\xC3\xA9n TW(hoofd):70\n"  // één
+    "70 \xC3\xA9\xC3\xA9n TW(hoofd):70\n"      // één
     "5 \xC3\x89\xC3\xA9n SPEC(deeleigen):5\n"  // Één
     "3\teen\tLID(onbep):3\n"
     "40 huis N(soort):40\n"
@@ -88,8 +88,12 @@ TEST_F(CountsCliTest, RankListsTheMostCommonFittingWordsFirst) {
         const char* expected;
     } cases[] = {
         // The default output's lines stay as they are; ties keep their order.
-        {{"search", "--rank", "--lengths", "4", "????"}, "", "HUIS\nBOOM\nRAAM\nDEUR\nBEER\nTotaal: 5\n"},
-        {{"search", "--rank", "--max", "2", "--lengths", "4", "????"}, "", "HUIS\nBOOM\nMaximum: 2\n"},
+        {{"search", "--rank", "--lengths", "4", "????"},
+         "",
+         "HUIS\nBOOM\nRAAM\nDEUR\nBEER\nTotaal: 5\n"},
+        {{"search", "--rank", "--max", "2", "--lengths", "4", "????"},
+         "",
+         "HUIS\nBOOM\nMaximum: 2\n"},
         {{"search", "--rank", "--max", "1", "--lower", "--with-length", "--lengths", "4", "?E??"},
          "",
          " 4. deur\nMaximum: 1\n"},
@@ -104,9 +108,11 @@ TEST_F(CountsCliTest, RankListsTheMostCommonFittingWordsFirst) {
          "deur\nraam\nboom\nhuis\nTotaal: 4\n",
          "boom\t40\nhuis\t40\nraam\t9\ndeur\t0\nTotaal: 4\n"},
         // A line counts as its least common word.
-        {{"anagrams", "--rank", "--show-counts", "--words", "2", "huisboom"}, "",
+        {{"anagrams", "--rank", "--show-counts", "--words", "2", "huisboom"},
+         "",
          "BOOM HUIS\t40\nTotaal: 1\n"},
-        {{"anagrams", "--rank", "--words", "2", "--lengths", "2-4", "raamhuisde"}, "",
+        {{"anagrams", "--rank", "--words", "2", "--lengths", "2-4", "raamhuisde"},
+         "",
          "Totaal: 0\n"},
     };
     for (const auto& c : cases) {

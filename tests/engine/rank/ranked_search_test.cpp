@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "rank/count_table.h"
 #include "fixture.h"
-#include "services/memory_window_services.h"
+#include "rank/count_table.h"
 #include "rank/ranked_anagrams.h"
 #include "rank/ranked_search.h"
 #include "scan/search_session.h"
 #include "scan/word_file.h"
+#include "services/memory_window_services.h"
 
 namespace lexikorn {
 namespace {
@@ -154,16 +154,11 @@ TEST_F(CountFileTest, WritingLeavesOutWordsTheFormatCannotHoldAndKeepsEachOnce) 
 
 TEST(RankWordTest, FindsTheWordOfADecoratedLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"HUIS", "HUIS"},
-        {"huis", "HUIS"},
-        {" 4. HUIS", "HUIS"},
-        {"12. huisdeur", "HUISDEUR"},
-        {"HUIS - AB", "HUIS"},
-        {"huis - ab + c", "HUIS"},
-        {"HUIS + XY", "HUIS"},
-        {" 8. A LA CARTE", "A LA CARTE"},
-        {"1.5", "1.5"},
-        {"", ""},
+        {"HUIS", "HUIS"},      {"huis", "HUIS"},
+        {" 4. HUIS", "HUIS"},  {"12. huisdeur", "HUISDEUR"},
+        {"HUIS - AB", "HUIS"}, {"huis - ab + c", "HUIS"},
+        {"HUIS + XY", "HUIS"}, {" 8. A LA CARTE", "A LA CARTE"},
+        {"1.5", "1.5"},        {"", ""},
     };
     for (const auto& [line, word] : cases)
         EXPECT_EQ(RankWord(line), word) << line;
@@ -236,8 +231,8 @@ class RankedSearchTest : public ::testing::Test {
         return lines;
     }
 
-    std::map<std::string, std::uint64_t> counts{{"BOOM", 50}, {"BIER", 50}, {"BROOD", 80},
-                                               {"BOTER", 20}, {"BAAN", 5},  {"BEWEGEN", 90}};
+    std::map<std::string, std::uint64_t> counts{{"BOOM", 50},  {"BIER", 50}, {"BROOD", 80},
+                                                {"BOTER", 20}, {"BAAN", 5},  {"BEWEGEN", 90}};
     TempDir dir;
     std::string base = dir.File("woorden");
     CountTable table;
