@@ -20,14 +20,21 @@ namespace {
 constexpr std::string_view kMagic = "LEXIKORN-TELLINGEN 1";
 constexpr int kFileCount = kMaxWordLength - kMinWordLength + 1;
 
-// A 64-bit hash of a word: FNV-1a, enough to spread the index.
+// A 64-bit hash of a word: FNV-1a, its bits stirred once more so that the
+// index, which takes the top bits, is spread evenly.
 std::uint64_t WordHash(std::string_view word) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : word) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ULL;
     }
-    return hash ^ (hash >> 29);
+    hash ^= hash >> 32;
+    return hash * 0x9E3779B97F4A7C15ULL;
+}
+
+// The bucket of `hash` in an index of 2^bits buckets.
+std::size_t Bucket(std::uint64_t hash, int bits) {
+    return static_cast<std::size_t>(hash >> (64 - bits));
 }
 
 // Hashes a file's bytes eight at a time; the tail and the size go in last.
@@ -79,6 +86,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
     if (fd < 0)
         return false;
     text.clear();
+    text.reserve(static_cast<std::size_t>(size) + 1);
     char block[65536];
     for (;;) {
         const ssize_t got = ::read(fd, block, sizeof block);
@@ -163,7 +171,7 @@ std::uint64_t CountTable::Count(std::string_view word) const {
     if (buckets.empty())
         return 0;
     const std::size_t mask = buckets.size() - 1;
-    for (std::size_t slot = WordHash(word) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Bucket(WordHash(word), bucketBits);; slot = (slot + 1) & mask) {
         const std::uint32_t number = buckets[slot];
         if (number == 0)
             return 0;
@@ -247,13 +255,15 @@ bool CountTable::Parse(std::string text, std::string& error) {
         entries.clear();
         return false;
     }
-    std::size_t size = 16;
-    while (size < entries.size() * 2)
-        size *= 2;
+    bucketBits = 4;
+    while ((std::size_t{1} << bucketBits) < entries.size() * 2)
+        ++bucketBits;
+    const std::size_t size = std::size_t{1} << bucketBits;
     buckets.assign(size, 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
-        std::size_t slot = WordHash({data.data() + entry.wordStart, entry.wordSize}) & (size - 1);
+        std::size_t slot =
+            Bucket(WordHash({data.data() + entry.wordStart, entry.wordSize}), bucketBits);
         while (buckets[slot] != 0)
             slot = (slot + 1) & (size - 1);
         buckets[slot] = static_cast<std::uint32_t>(i + 1);

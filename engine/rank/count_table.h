@@ -63,7 +63,8 @@ class CountTable {
     };
     std::string data;
     std::vector<Entry> entries;
-    std::vector<std::uint32_t> buckets;  // entry number + 1, 0 empty; size a power of two
+    std::vector<std::uint32_t> buckets;
+    int bucketBits = 0;  // entry number + 1, 0 empty; size a power of two
     std::vector<WordFileStamp> stamps;
 };
 
