@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "ij_square.h"
 #include "word_file.h"
 
 #if defined(__SSE2__)
@@ -84,7 +85,7 @@ AnagramFinder::AnagramFinder(AnagramQuery givenQuery) : query(std::move(givenQue
     std::array<int, 256> tally{};
     for (const char c : query.letters) {
         const auto letter = static_cast<unsigned char>(c);
-        if (!IsAnagramLetter(letter))
+        if (!IsAnagramLetter(letter) && !(query.ijSquare && c == kIjSquare))
             phraseValid = false;
         ++tally[letter];
     }
