@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cp1252.h"
-#include "ij_square.h"
 #include "import.h"
-#include "search_request.h"
-#include "word_file.h"
+#include "pattern/search_request.h"
+#include "scan/word_file.h"
+#include "text/cp1252.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 

@@ -57,7 +57,7 @@ bool IsCapitalCp1252(unsigned char c);
 
 // Reads the UTF-8 word list `source` and writes BASE02.DOC to BASE19.DOC, each
 // entry upper-cased and in Windows-1252, in source order, lines ended by CR LF.
-// It also writes the set's IJ sibling (IjSquareBase, ij_square.h): the same
+// It also writes the set's IJ sibling (IjSquareBase, text/ij_square.h): the same
 // entries with IJ as one square, filed by their length in squares. Without
 // `force` nothing is written when one of the files exists. Every file is
 // written under a temporary name first and renamed only when all are complete,

@@ -149,6 +149,22 @@ TEST_F(IjSquareTest, AnagramsCountTheSquareAsOneTile) {
     EXPECT_EQ(plain.out, "Totaal: 0\n");
 }
 
+TEST_F(IjSquareTest, AnEntryWithTheSquaresByteStaysOutOfTheSibling) {
+    // U+007F would read as IJ there: the set keeps it, its sibling does not.
+    WriteBytes(dir.Path() / "del.txt",
+               "ab\x7F"
+               "c\nijs\n");
+    const CliRun run = Run({"import", "del.txt", "del/WRD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Niet in de IJ-set (bevatten het teken 0x7F): 1\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadBytes(dir.File("del/WRD04.DOC")),
+              "AB\x7F"
+              "C\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("del/WRD-IJ04.DOC")), "");
+    EXPECT_EQ(ReadBytes(dir.File("del/WRD-IJ02.DOC")), "\x7FS\r\n");
+}
+
 TEST_F(IjSquareTest, ASetWithoutSiblingSaysHowToMakeIt) {
     WriteWordFileSet(dir.File("old/WRD"), {{6, {"ALTIJD"}}});
     const CliRun run = Run({"search", "--base", "old/WRD", "--ij-square", "ALT?D"});
