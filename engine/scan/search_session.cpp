@@ -187,7 +187,8 @@ const SearchOptions& SearchSession::PrepareIjSquares(const SearchOptions& option
 }
 
 std::string_view SearchSession::Listed(std::string_view text) {
-    if (!squares)
+    // Most lines hold no square: they go out as they are.
+    if (!squares || std::memchr(text.data(), kIjSquare, text.size()) == nullptr)
         return text;
     squareLine.clear();
     ExpandIjSquares(text, !upperCaseOutput, squareLine);
@@ -912,15 +913,29 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
         ends = ends.first(room);
         text = text.substr(0, room == 0 ? 0 : ends.back());
     }
+    // The part's squares written as IJ in one pass over the part: each moves
+    // the ends of the lines after it on by one.
     std::string expanded;
     std::vector<std::size_t> expandedEnds;
-    if (squares) {
-        std::size_t start = 0;
-        for (const std::size_t end : ends) {
-            ExpandIjSquares(text.substr(start, end - start), !upperCaseOutput, expanded);
-            expandedEnds.push_back(expanded.size());
-            start = end;
+    if (squares && std::memchr(text.data(), kIjSquare, text.size()) != nullptr) {
+        const char* const pair = upperCaseOutput ? "IJ" : "ij";
+        expanded.reserve(text.size() + text.size() / 8);
+        expandedEnds.assign(ends.begin(), ends.end());
+        std::size_t from = 0;
+        std::size_t line = 0;
+        const char* square;
+        while ((square = static_cast<const char*>(
+                    std::memchr(text.data() + from, kIjSquare, text.size() - from))) != nullptr) {
+            const auto at = static_cast<std::size_t>(square - text.data());
+            for (; line < ends.size() && ends[line] <= at; ++line)
+                expandedEnds[line] += expanded.size() - from;
+            expanded.append(text.substr(from, at - from));
+            expanded.append(pair, 2);
+            from = at + 1;
         }
+        for (; line < ends.size(); ++line)
+            expandedEnds[line] += expanded.size() - from;
+        expanded.append(text.substr(from));
         text = expanded;
         ends = expandedEnds;
     }
