@@ -25,7 +25,6 @@ while [ $# -gt 0 ]; do
 done
 
 need_apt=()
-command -v hyperfine >/dev/null || need_apt+=(hyperfine)
 command -v python3 >/dev/null || need_apt+=(python3)
 if [ ${#need_apt[@]} -gt 0 ]; then
     echo "Installing ${need_apt[*]}" >&2
@@ -55,32 +54,41 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$copies $(stat -c %Y "${dutch}-IJ05.DOC")
 fi
 base=$corpus/WRD
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 # type:pattern pairs; each is timed without and with the square.
 searches=(volgorde:'*HUIS' volgorde:'ALT?D' volgorde:'?*' volgorde:'*E*' volgorde:'[BKL]*{AEIOU}'
     anagram:'OPSTRA' subset:'BANANA' set:'ABN' frequentie:'2211' stapel:'AEIOU 3')
 
 echo "Corpus: $(du -cm "$corpus"/WRD??.DOC | tail -1 | cut -f1) MB a set, $copies copies of $dutch"
-echo "Machine: $(nproc) cores, shared; medians of $runs runs (hyperfine -N, one warm-up), output through a pipe"
+echo "Machine: $(nproc) cores, shared; medians of $runs runs, plain and IJ taken in turns, output through a pipe"
 echo
 echo "| search | lines plain | lines IJ | plain ms | IJ ms | IJ / plain |"
 echo "|---|---:|---:|---:|---:|---:|"
-for search in "${searches[@]}"; do
-    type=${search%%:*}
-    pattern=${search#*:}
-    plain=("$cli" search --max 100000000 --type "$type" --base "$base" "$pattern")
-    square=("$cli" search --ij-square --max 100000000 --type "$type" --base "$base" "$pattern")
-    plainLines=$("${plain[@]}" | tail -n 1)
-    squareLines=$("${square[@]}" | tail -n 1)
-    hyperfine -N -i --output=pipe --style none --warmup 1 --runs "$runs" \
-        --export-json "$work/h.json" "$(printf '%q ' "${plain[@]}")" \
-        "$(printf '%q ' "${square[@]}")" >/dev/null 2>&1
-    python3 - "$work/h.json" "$type $pattern" "$plainLines" "$squareLines" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-a, b = r[0]["median"] * 1000, r[1]["median"] * 1000
-print("| %s | %s | %s | %.1f | %.1f | %.2f |" % (sys.argv[2].replace("|", "\\|"), sys.argv[3], sys.argv[4], a, b, b / a))
+# The two commands run in turns, so that a machine that slows down meanwhile
+# slows both alike.
+python3 - "$cli" "$base" "$runs" "${searches[@]}" <<'PY'
+import statistics, subprocess, sys, time
+cli, base, runs, searches = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+def command(square, kind, pattern):
+    return [cli, "search"] + (["--ij-square"] if square else []) + [
+        "--max", "100000000", "--type", kind, "--base", base, pattern]
+def timed(args):
+    start = time.perf_counter()
+    with subprocess.Popen(args, stdout=subprocess.PIPE) as p:
+        last = b""
+        for line in p.stdout:
+            last = line
+    return (time.perf_counter() - start) * 1000, last.decode().strip()
+for search in searches:
+    kind, pattern = search.split(":", 1)
+    times = {False: [], True: []}
+    lines = {}
+    for run in range(runs + 1):
+        for square in ((False, True) if run % 2 == 0 else (True, False)):
+            ms, last = timed(command(square, kind, pattern))
+            lines[square] = last
+            if run > 0:  # the first is a warm-up
+                times[square].append(ms)
+    a, b = statistics.median(times[False]), statistics.median(times[True])
+    print("| %s %s | %s | %s | %.1f | %.1f | %.2f |" % (kind, pattern.replace("|", "\\|"),
+          lines[False], lines[True], a, b, b / a))
 PY
-done
