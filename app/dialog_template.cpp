@@ -22,7 +22,9 @@ constexpr int kCaptionPadding = 2;
 constexpr int kFrameWidth = 2;  // an etched line: dark and light
 
 QRect CaptionRect(const QStyleOptionGroupBox& box) {
-    const int width = box.fontMetrics.horizontalAdvance(box.text) + 2 * kCaptionPadding;
+    // The width of the caption as drawn: a mnemonic's '&' takes no room.
+    const int width =
+        box.fontMetrics.size(Qt::TextShowMnemonic, box.text).width() + 2 * kCaptionPadding;
     return QRect(box.rect.left() + kCaptionIndent, box.rect.top(), width, box.fontMetrics.height());
 }
 
@@ -78,7 +80,10 @@ void TemplateStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     // The caption breaks the frame's top line.
     const QRect caption = CaptionRect(*box);
     painter->fillRect(caption, box->palette.window());
-    drawItemText(painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+    const int mnemonic = styleHint(SH_UnderlineShortcut, option, widget) != 0
+                             ? Qt::TextShowMnemonic
+                             : Qt::TextHideMnemonic;
+    drawItemText(painter, caption, Qt::AlignCenter | mnemonic, box->palette,
                  (box->state & State_Enabled) != 0, box->text, QPalette::WindowText);
     painter->restore();
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -32,12 +33,14 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "button_groups.h"
 #include "cp1252.h"
 #include "dialog_template.h"
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
+#include "status_announcer.h"
 #include "word_search_app.h"
 
 namespace lexikorn {
@@ -130,9 +133,9 @@ constexpr ControlSpec kTemplate[] = {
     {1122, nullptr, Kind::RadioPush, "Telefoon", 56, 220, 38, 13, false, nullptr},
     {1154, nullptr, Kind::HiddenEdit, "", 400, 308, 40, 14, false, "Klembord"},
     {1, nullptr, Kind::Push, "Einde", 402, 254, 65, 15, true, nullptr},
-    {0, "groupAantalTekens", Kind::GroupBox, "Aantal tekens", 7, 7, 91, 119, false, nullptr},
-    {0, "groupZoektype", Kind::GroupBox, "Zoektype", 7, 173, 91, 100, false, nullptr},
-    {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, max. aantal enz., voortgang, resultaat",
+    {0, "groupAantalTekens", Kind::GroupBox, "Aantal &tekens", 7, 7, 91, 119, false, nullptr},
+    {0, "groupZoektype", Kind::GroupBox, "&Zoektype", 7, 173, 91, 100, false, nullptr},
+    {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, &max. aantal enz., voortgang, resultaat",
      107, 7, 282, 312, false, nullptr},
     {1142, nullptr, Kind::Progress, "", 115, 55, 209, 10, false, "Voortgang"},
     {0, "labelVersie", Kind::Label, "Versie 1.5c\nLexikorn, woordzoeker\nvoor puzzelaars",
@@ -256,7 +259,10 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     setFont(DialogFont());
     setFixedSize(DialogUnitRect(font(), 0, 0, kTemplateWidth, kTemplateHeight).size());
 
+    InstallButtonAccessibility();
     BuildControls();
+    new ButtonGroupKeys(*this);
+    announcer = new StatusAnnouncer(this);
     services =
         std::make_unique<QtWindowServices>(*this, *resultList, *patternBox, *progressBar, prompts);
     session = std::make_unique<SearchSession>(*services);
@@ -353,6 +359,8 @@ void CWordSearchDlg::BuildControls() {
                     button->setCheckable(true);
                     styled.append(button);
                 }
+                if (item.kind == Kind::RadioPush || item.kind == Kind::SourcePush)
+                    SetChoiceOfOne(button);
                 if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
                     // Enter on a pressed-in button still means "&Ga zoeken".
                     button->setAutoDefault(false);
@@ -399,7 +407,12 @@ void CWordSearchDlg::BuildControls() {
         widget->setObjectName(item.id != 0 ? QString::number(item.id)
                                            : QString::fromLatin1(item.name));
         widget->setGeometry(rect);
-        if (item.accessible != nullptr) {
+        if (item.kind == Kind::Label) {
+            // A label is named by its text, whatever that becomes; the
+            // template's name says what kind of text it is.
+            if (item.accessible != nullptr)
+                widget->setAccessibleDescription(QString::fromUtf8(item.accessible));
+        } else if (item.accessible != nullptr) {
             widget->setAccessibleName(QString::fromUtf8(item.accessible));
         } else if (item.kind != Kind::Edit) {
             widget->setAccessibleName(Caption(item.text));
@@ -426,6 +439,20 @@ void CWordSearchDlg::BuildControls() {
     templateStyle->setParent(this);
     for (QWidget* widget : styled)
         widget->setStyle(templateStyle);
+
+    // A button's number or word means little without its group: a screen
+    // reader hears "Aantal tekens: 5", "Maximum aantal resultaten: 500".
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        SetButtonContext(Control<QAbstractButton>(LengthButton(length)),
+                         QStringLiteral("Aantal tekens"));
+    for (int id : {1013, 1014})
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Aantal tekens"));
+    for (int id : kTypeIds)
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Zoektype"));
+    for (int id : kMaxButtons)
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Maximum aantal resultaten"));
+    for (int id : kSourceButtons)
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Woordbestand"));
 
     findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
@@ -718,7 +745,17 @@ void CWordSearchDlg::RunSearch(bool within) {
         session->OnSearch(options);
     }
     services->EndBatch();
+    AnnounceOutcome();
     FinishPendingClose();
+}
+
+void CWordSearchDlg::AnnounceOutcome() {
+    QAccessibleTableModelChangeEvent changed(resultList,
+                                             QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&changed);
+    const int lines = services->LineCount();
+    if (lines > 0)
+        announcer->Announce(FromCp1252(services->LineText(lines - 1)));
 }
 
 void CWordSearchDlg::FinishPendingClose() {

@@ -37,6 +37,7 @@ class QTextBrowser;
 namespace lexikorn {
 
 class QtWindowServices;
+class StatusAnnouncer;
 
 class CWordSearchDlg : public QDialog {
     Q_OBJECT
@@ -113,6 +114,9 @@ class CWordSearchDlg : public QDialog {
     // user closed the window meanwhile.
     void RunSearch(bool within);
     void FinishPendingClose();
+    // Tells assistive technology that the list changed and reads out its
+    // status line, without moving the focus.
+    void AnnounceOutcome();
     SearchOptions GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
     // The program's own changes of a button's state; they are no presses.
@@ -157,6 +161,7 @@ class CWordSearchDlg : public QDialog {
     QComboBox* patternBox = nullptr;
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
+    StatusAnnouncer* announcer = nullptr;
     QStyle* templateStyle = nullptr;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;
