@@ -8,7 +8,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -20,6 +19,7 @@ namespace {
 
 constexpr const char* contextProperty = "lexikornAccessibleContext";
 constexpr const char* choiceProperty = "lexikornChoiceOfOne";
+constexpr const char* windowProperty = "lexikornGroupButtons";
 
 bool ReadingOrder(const QWidget* a, const QWidget* b) {
     const QPoint pa = a->geometry().topLeft();
@@ -32,8 +32,13 @@ bool ReadingOrder(const QWidget* a, const QWidget* b) {
 // The rest is what Qt says of any button.
 class GroupButtonAccessible : public QAccessibleWidget {
   public:
-    explicit GroupButtonAccessible(QAbstractButton* button)
-        : QAccessibleWidget(button, RoleOf(button)) {}
+    explicit GroupButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button) {}
+
+    QAccessible::Role role() const override {
+        if (button()->property(choiceProperty).toBool())
+            return QAccessible::RadioButton;
+        return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
 
     QString text(QAccessible::Text kind) const override {
         switch (kind) {
@@ -91,20 +96,17 @@ class GroupButtonAccessible : public QAccessibleWidget {
     }
 
   private:
-    static QAccessible::Role RoleOf(const QAbstractButton* button) {
-        if (button->property(choiceProperty).toBool())
-            return QAccessible::RadioButton;
-        return button->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
-    }
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// Interfaces are made as a button is constructed, before it can be marked:
+// every push button of a marked window gets one, and reads its marks live.
 QAccessibleInterface* GroupButtonFactory(const QString& /*className*/, QObject* object) {
-    auto* button = qobject_cast<QAbstractButton*>(object);
-    if (button == nullptr || qobject_cast<QCheckBox*>(button) != nullptr)
+    auto* button = qobject_cast<QPushButton*>(object);
+    if (button == nullptr || button->parentWidget() == nullptr ||
+        !button->parentWidget()->property(windowProperty).toBool()) {
         return nullptr;
-    if (!button->property(choiceProperty).isValid() && !button->property(contextProperty).isValid())
-        return nullptr;
+    }
     return new GroupButtonAccessible(button);
 }
 
@@ -233,12 +235,13 @@ void SetChoiceOfOne(QAbstractButton* button) {
     button->setProperty(choiceProperty, true);
 }
 
-void InstallButtonAccessibility() {
+void UseButtonAccessibility(QWidget& window) {
     static const bool installed = [] {
         QAccessible::installFactory(GroupButtonFactory);
         return true;
     }();
     (void)installed;
+    window.setProperty(windowProperty, true);
 }
 
 }  // namespace lexikorn

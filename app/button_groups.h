@@ -57,11 +57,11 @@ class ButtonGroupKeys : public QObject {
     QWidget& window;
 };
 
-// Screen-reader context and role. Call SetChoiceOfOne before the button's
-// accessible name is first set or queried: the interface is made once.
+// Screen-reader context and role of a push button of a window that uses them.
 void SetButtonContext(QAbstractButton* button, const QString& context);
 void SetChoiceOfOne(QAbstractButton* button);
-// Installs the accessibility factory for the marked buttons; idempotent.
-void InstallButtonAccessibility();
+// The push buttons made as children of `window` from now on report their
+// context and role. Call before making them.
+void UseButtonAccessibility(QWidget& window);
 
 }  // namespace lexikorn

@@ -29,6 +29,11 @@ StatusAnnouncer::StatusAnnouncer(QWidget* parent) : QWidget(parent) {
     // clear of every control.
     setGeometry(0, 0, 1, 1);
     setAccessibleName(QStringLiteral("Status"));
+    // An interface made while the base class was being constructed knows
+    // nothing of the role: let the factory make it again.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+    if (made != nullptr && made->role() != QAccessible::Notification)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void StatusAnnouncer::Announce(const QString& text) {

@@ -259,7 +259,7 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     setFont(DialogFont());
     setFixedSize(DialogUnitRect(font(), 0, 0, kTemplateWidth, kTemplateHeight).size());
 
-    InstallButtonAccessibility();
+    UseButtonAccessibility(*this);
     BuildControls();
     new ButtonGroupKeys(*this);
     announcer = new StatusAnnouncer(this);
