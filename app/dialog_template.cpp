@@ -1,6 +1,7 @@
 #include "dialog_template.h"
 
 #include <qdrawutil.h>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOption>
@@ -50,6 +51,23 @@ QFont DialogFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;
+}
+
+QFont FitDialogFont(const QFont& font, QSize units, QSize room) {
+    constexpr int smallest = 6;
+    const auto fits = [&](const QFont& candidate) {
+        const QSize size = DialogUnitRect(candidate, 0, 0, units.width(), units.height()).size();
+        return size.width() <= room.width() && size.height() <= room.height();
+    };
+    if (fits(font))
+        return font;
+    QFont smaller = font;
+    for (int pixels = QFontInfo(font).pixelSize() - 1; pixels >= smallest; --pixels) {
+        smaller.setPixelSize(pixels);
+        if (fits(smaller))
+            return smaller;
+    }
+    return smaller;
 }
 
 void TemplateStyle::drawControl(ControlElement element, const QStyleOption* option,

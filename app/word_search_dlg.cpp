@@ -236,6 +236,25 @@ class CommandButton : public Button {
     void nextCheckState() override {}
 };
 
+// Where the template puts `item`, made as `widget`, in pixels of `font`.
+QRect ControlRect(const ControlSpec& item, const QFont& font, const QWidget& widget) {
+    QRect rect = DialogUnitRect(font, item.x, item.y, item.w, item.h);
+    if (item.kind == Kind::PatternCombo) {
+        // The template's height includes the drop-down list.
+        rect.setHeight(widget.sizeHint().height());
+    } else if (item.kind == Kind::CheckBox) {
+        // The template's height is one text line; the box needs its own, but
+        // grows by no more than 2 dialog units each way, to stay clear of
+        // the next row at a small dialog font.
+        const int slack = DialogUnitRect(font, 0, 0, 0, 2).height();
+        const int height = std::min(std::max(rect.height(), widget.sizeHint().height()),
+                                    rect.height() + 2 * slack);
+        rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
+        rect.setHeight(height);
+    }
+    return rect;
+}
+
 QString Caption(const char* text) {
     QString caption = QString::fromUtf8(text);
     caption.remove(QLatin1Char('&'));
@@ -296,7 +315,6 @@ void CWordSearchDlg::BuildControls() {
 
     for (const ControlSpec& item : kTemplate) {
         const QString text = QString::fromUtf8(item.text);
-        QRect rect = DialogUnitRect(dialogFont, item.x, item.y, item.w, item.h);
         QWidget* widget = nullptr;
         switch (item.kind) {
             case Kind::PatternCombo: {
@@ -313,8 +331,6 @@ void CWordSearchDlg::BuildControls() {
                 // the description and the edit inside keep what it is.
                 combo->setAccessibleDescription(QStringLiteral("Zoekpatroon"));
                 combo->lineEdit()->setAccessibleName(QStringLiteral("Zoekpatroon"));
-                // The template's height includes the drop-down list.
-                rect.setHeight(combo->sizeHint().height());
                 patternBox = combo;
                 widget = combo;
                 break;
@@ -369,12 +385,7 @@ void CWordSearchDlg::BuildControls() {
                 break;
             }
             case Kind::CheckBox: {
-                auto* box = new CommandButton<QCheckBox>(text, this);
-                // The template's height is one text line; the box needs its own.
-                const int height = std::max(rect.height(), box->sizeHint().height());
-                rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
-                rect.setHeight(height);
-                widget = box;
+                widget = new CommandButton<QCheckBox>(text, this);
                 break;
             }
             case Kind::Edit:
@@ -406,7 +417,7 @@ void CWordSearchDlg::BuildControls() {
         }
         widget->setObjectName(item.id != 0 ? QString::number(item.id)
                                            : QString::fromLatin1(item.name));
-        widget->setGeometry(rect);
+        widget->setGeometry(ControlRect(item, dialogFont, *widget));
         if (item.kind == Kind::Label) {
             // A label is named by its text, whatever that becomes; the
             // template's name says what kind of text it is.
@@ -458,6 +469,41 @@ void CWordSearchDlg::BuildControls() {
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
     findChild<QLabel*>(QStringLiteral("labelSlash"))->setBuddy(Control<QLineEdit>(1168));
     findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
+}
+
+void CWordSearchDlg::FitToScreen() {
+    const QScreen* target = QGuiApplication::screenAt(QCursor::pos());
+    if (target == nullptr)
+        target = screen();
+    if (target == nullptr)
+        return;
+    // The title bar and borders are the window manager's; before the window
+    // is first shown they are unknown, so room is kept for a usual frame.
+    const QMargins usualFrame(4, 32, 4, 4);
+    QMargins frame(geometry().left() - frameGeometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.top() < usualFrame.top())
+        frame = usualFrame;
+    const QSize room = target->availableGeometry().marginsRemoved(frame).size();
+    const QFont fitted = FitDialogFont(DialogFont(), QSize(kTemplateWidth, kTemplateHeight), room);
+    if (fitted == font())
+        return;
+    setFont(fitted);
+    PlaceControls();
+}
+
+void CWordSearchDlg::PlaceControls() {
+    const QFont dialogFont = font();
+    for (const ControlSpec& item : kTemplate) {
+        const QString name =
+            item.id != 0 ? QString::number(item.id) : QString::fromLatin1(item.name);
+        if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+            widget->setGeometry(ControlRect(item, dialogFont, *widget));
+    }
+    setFixedSize(DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size());
+    FitPatternBox();
 }
 
 void CWordSearchDlg::FitPatternBox() {
@@ -609,6 +655,7 @@ void CWordSearchDlg::OnInitDialog() {
     OnFocusPattern();
 
     SetChecked(1165, session->ijAsOneLetter);
+    FitToScreen();
     PlaceNearCursor();
 }
 

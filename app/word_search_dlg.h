@@ -109,6 +109,11 @@ class CWordSearchDlg : public QDialog {
     void BuildControls();
     void ConnectCommands();
     void ApplyListFont();
+    // On a screen too small for the template at the dialog font (a small or
+    // scaled screen), a smaller dialog font, so that every control is on the
+    // screen; the controls are placed again at it.
+    void FitToScreen();
+    void PlaceControls();
     void PlaceNearCursor();
     // A search wrapped in the list's batch mode; closes afterwards when the
     // user closed the window meanwhile.

@@ -1219,7 +1219,7 @@ void TypeKeys(const QString& keys) {
 void WordSearchDlgTest::groupsByKeyboard_data() {
     QTest::addColumn<int>("start");  // the control with the focus first; 0: the pattern box
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("focused");       // after the keys
+    QTest::addColumn<int>("focused");        // after the keys
     QTest::addColumn<QStringList>("state");  // lines of WindowState after the keys
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("lines");  // the search's outcome, typed and run by keys
@@ -1249,15 +1249,14 @@ void WordSearchDlgTest::groupsByKeyboard_data() {
         << QStringList{"Totaal: 0"};
     // Top to bottom, left to right: "8" stands in the first row.
     QTest::newRow("lengths: entered at the first pressed")
-        << 0 << "Alt+T Space Alt+T" << 1017 << QStringList{"1000-", "1017+"} << ""
-        << QStringList{};
+        << 0 << "Alt+T Space Alt+T" << 1017 << QStringList{"1000-", "1017+"} << "" << QStringList{};
     QTest::newRow("lengths: Geen, then Alle")
         << 0 << "Alt+T Down Down Down Down Down Down Right Space Left Space" << 1013
-        << QStringList{"1000+", "1028+"} << "...." << QStringList{"HUIS", "BOOM", "RAAM",
-                                                                   "Totaal: 3"};
-    QTest::newRow("source: a column") << 1104 << "Down Down Space" << 1150
-                                      << QStringList{"1150+", "1151-"} << "HUIS"
-                                      << QStringList{"Totaal: 0"};
+        << QStringList{"1000+", "1028+"} << "...."
+        << QStringList{"HUIS", "BOOM", "RAAM", "Totaal: 3"};
+    QTest::newRow("source: a column")
+        << 1104 << "Down Down Space" << 1150 << QStringList{"1150+", "1151-"} << "HUIS"
+        << QStringList{"Totaal: 0"};
     QTest::newRow("source: up again") << 1151 << "Down Down Up Space" << 1150
                                       << QStringList{"1150+", "1151-"} << "" << QStringList{};
 }
