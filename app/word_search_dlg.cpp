@@ -929,8 +929,14 @@ void CWordSearchDlg::OnFocusPattern() {
 }
 
 void CWordSearchDlg::OnChooseFont() {
-    const std::optional<QFont> chosen = prompts.ChooseFont(this, listFont);
+    // Opened on the face the list really shows (the settings' face may have
+    // a stand-in), so that a change of size alone keeps it.
+    const QFont shown = FontAsShown(resultList->font());
+    const std::optional<QFont> chosen = prompts.ChooseFont(this, shown);
     if (!chosen)
+        return;
+    // Confirmed unchanged: the list keeps its font to the pixel.
+    if (*chosen == shown)
         return;
     listFont = *chosen;
     ApplyListFont();

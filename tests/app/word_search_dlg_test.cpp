@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,12 @@ class FakePrompts : public Prompts {
         saveCalls.push_back({proposedPath, filters, defaultSuffix});
         return saveAnswer;
     }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return fontAnswer; }
+    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& current) override {
+        fontAsked = current;
+        if (fontDialog)
+            return fontDialog(parent, current);
+        return fontAnswer;
+    }
     bool ChoosePrinter(QWidget*, QPrinter& printer) override {
         ++printerCalls;
         return printerAnswer ? printerAnswer(printer) : false;
@@ -72,6 +78,8 @@ class FakePrompts : public Prompts {
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
     std::optional<QFont> fontAnswer;
+    std::optional<QFont> fontAsked;
+    std::function<std::optional<QFont>(QWidget*, const QFont&)> fontDialog;
     std::function<bool(QPrinter&)> printerAnswer;
     int printerCalls = 0;
 };
@@ -193,6 +201,7 @@ class WordSearchDlgTest : public QObject {
     void printJobFailureIsReported();
     void chooseFont();
     void help();
+    void fontDialogOpensOnTheListsFont();
     void groupsByKeyboard_data();
     void groupsByKeyboard();
     void groupsTellTheirContext();
@@ -1361,4 +1370,48 @@ void WordSearchDlgTest::searchOutcomeIsAnnounced() {
     w.Search("....");
     QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
              w.Lines().last());
+}
+
+void WordSearchDlgTest::fontDialogOpensOnTheListsFont() {
+    // A face that is not installed: the list shows a stand-in.
+    Window w("[bestand]\nned=WRD\n[font]\nface=Fixedsys\n");
+    const QFontInfo shown(w.List()->font());
+    QVERIFY(shown.family() != QStringLiteral("Fixedsys"));
+
+    // The dialog of this platform, opened and answered as a user would:
+    // only the size changed, to 20.
+    QFont opened;
+    w.prompts.fontDialog = [&](QWidget* parent, const QFont& current) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            opened = dialog->currentFont();
+            // The size box is the one that takes numbers only.
+            QLineEdit* sizeEdit = nullptr;
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (!edit->isReadOnly() && edit->validator() != nullptr)
+                    sizeEdit = edit;
+            }
+            QVERIFY(sizeEdit != nullptr);
+            sizeEdit->setText(QStringLiteral("20"));
+            dialog->accept();
+        });
+        return lexikorn::QtPrompts().ChooseFont(parent, current);
+    };
+    w.Button(1148)->click();
+    QCOMPARE(opened.family(), shown.family());
+    QCOMPARE(opened.pointSize(), qRound(shown.pointSizeF()));
+    QCOMPARE(QFontInfo(w.List()->font()).family(), shown.family());
+    QCOMPARE(w.List()->font().pointSize(), 20);
+    QCOMPARE(w.dlg->ListFont().pointSize(), 20);
+
+    // What the dialog is given, however it is answered; confirmed as
+    // given, the list keeps its font to the pixel.
+    w.prompts.fontDialog = nullptr;
+    const QFont before = w.List()->font();
+    w.prompts.fontAnswer = lexikorn::FontAsShown(before);
+    w.Button(1148)->click();
+    QCOMPARE(w.prompts.fontAsked->family(), shown.family());
+    QCOMPARE(w.prompts.fontAsked->pointSize(), 20);
+    QCOMPARE(w.List()->font(), before);
 }
