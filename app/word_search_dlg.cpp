@@ -34,13 +34,13 @@
 #include <QValidator>
 
 #include "button_groups.h"
-#include "cp1252.h"
 #include "dialog_template.h"
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
 #include "status_announcer.h"
+#include "text/cp1252.h"
 #include "word_search_app.h"
 
 namespace lexikorn {
