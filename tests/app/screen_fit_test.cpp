@@ -66,6 +66,10 @@ void ScreenFitTest::everyControlOnTheScreen() {
                                                                 .arg(dlg.frameGeometry().x())
                                                                 .arg(dlg.frameGeometry().y())));
 
+    qInfo("screen %dx%d at %d dpi: window %dx%d (frame %dx%d), dialog font %d px", area.width(),
+          area.height(), fontDpi, dlg.width(), dlg.height(), dlg.frameGeometry().width(),
+          dlg.frameGeometry().height(), QFontInfo(dlg.font()).pixelSize());
+
     QList<QWidget*> controls;
     QList<QGroupBox*> groups;
     for (QWidget* child : dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
