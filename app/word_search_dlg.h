@@ -47,6 +47,7 @@ class QTextBrowser;
 namespace lexikorn {
 
 class QtWindowServices;
+class StatusAnnouncer;
 
 class CWordSearchDlg : public QDialog {
     Q_OBJECT
@@ -87,6 +88,8 @@ class CWordSearchDlg : public QDialog {
     void OnToggleCase();
     void OnToggleWithLength();
     void OnToggleIJ();
+    // "IJ-vak": IJ in one square, for the searches to come.
+    void OnToggleIJSquare();
     void OnAnagramMinus();
     void OnSort();
     void OnRestore();
@@ -121,6 +124,11 @@ class CWordSearchDlg : public QDialog {
     void BuildControls();
     void ConnectCommands();
     void ApplyListFont();
+    // On a screen too small for the template at the dialog font (a small or
+    // scaled screen), a smaller dialog font, so that every control is on the
+    // screen; the controls are placed again at it.
+    void FitToScreen();
+    void PlaceControls();
     void PlaceNearCursor();
     // A search wrapped in the list's batch mode; closes afterwards when the
     // user closed the window meanwhile.
@@ -131,8 +139,13 @@ class CWordSearchDlg : public QDialog {
     // The counts of the current set, loaded afresh; null (after telling the
     // user, once per set and fault) when there are none to use.
     const CountTable* RankCounts();
+    // Tells assistive technology that the list changed and reads out its
+    // status line, without moving the focus.
+    void AnnounceOutcome();
     SearchOptions GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
+    // The title between searches: the current base, and the IJ square when on.
+    void ShowBaseInTitle();
     // The program's own changes of a button's state; they are no presses.
     void SetChecked(int id, bool checked);
     // Checks the button at `position` of `ids` and clears the others; -1 clears all.
@@ -175,6 +188,7 @@ class CWordSearchDlg : public QDialog {
     QComboBox* patternBox = nullptr;
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
+    StatusAnnouncer* announcer = nullptr;
     QStyle* templateStyle = nullptr;
     QAction* rankAction = nullptr;
     bool rankByUse = false;

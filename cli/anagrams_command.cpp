@@ -11,6 +11,7 @@
 #include "rank/ranked_anagrams.h"
 #include "scan/word_file.h"
 #include "text/cp1252.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -26,9 +27,9 @@ std::optional<std::string> Capitals(const std::string& text, bool raw) {
 }
 
 // The first character of `text` that is no anagram letter, for a message.
-std::string FirstNonLetter(std::string_view text, bool raw) {
+std::string FirstNonLetter(std::string_view text, bool raw, bool ijSquare = false) {
     for (const char c : text) {
-        if (!IsAnagramLetter(static_cast<unsigned char>(c))) {
+        if (!IsAnagramLetter(static_cast<unsigned char>(c)) && !(ijSquare && c == kIjSquare)) {
             const std::string one(1, c);
             return raw ? one : Cp1252ToUtf8(one);
         }
@@ -36,7 +37,8 @@ std::string FirstNonLetter(std::string_view text, bool raw) {
     return {};
 }
 
-std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, std::string& letters) {
+std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, bool ijSquare,
+                                 std::string& letters) {
     if (line.positionals.empty())
         return Fault{"geen LETTERS gegeven"};
     std::string given;
@@ -53,7 +55,13 @@ std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, std::string&
     }
     if (letters.empty())
         return Fault{"geen LETTERS gegeven"};
+    // A square given in raw bytes is no letter: only IJ makes one.
     if (const std::string bad = FirstNonLetter(letters, raw); !bad.empty()) {
+        return Fault{"LETTERS mogen alleen letters en spaties bevatten, niet '" + bad + "'"};
+    }
+    if (ijSquare)
+        ToIjSquares(letters);
+    if (const std::string bad = FirstNonLetter(letters, raw, ijSquare); !bad.empty()) {
         return Fault{"LETTERS mogen alleen letters en spaties bevatten, niet '" + bad + "'"};
     }
     if (letters.size() > static_cast<std::size_t>(kMaxAnagramLetters)) {
@@ -101,8 +109,9 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     request.lower = line.Has("lower");
     request.rank = line.Has("rank");
     request.showCounts = line.Has("show-counts");
-    query.leaveOutIJ = !line.Has("keep-ij");
-    if (auto fault = ReadLetters(line, request.raw, query.letters))
+    query.ijSquare = line.Has("ij-square");
+    query.leaveOutIJ = !line.Has("keep-ij") && !query.ijSquare;
+    if (auto fault = ReadLetters(line, request.raw, query.ijSquare, query.letters))
         return fault;
     if (auto fault = ReadNumber(line, "words", 1, kMaxAnagramWords, query.maxWords))
         return fault;
@@ -116,6 +125,8 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
             return Fault{"--with verwacht één woord van letters, niet: " + *text};
         }
         query.withWord = *word;
+        if (query.ijSquare)
+            ToIjSquares(query.withWord);
     }
     if (const std::string* text = line.Get("enumeration")) {
         if (line.Has("words"))
@@ -158,28 +169,47 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
 
 namespace {
 
-// A line of words, least count first, as --show-counts writes it.
+// The count of a word as the count file holds it: squares written as IJ.
+std::uint64_t WordCount(const CountTable& counts, std::string_view word, bool ijSquare,
+                        std::string& expanded) {
+    if (!ijSquare)
+        return counts.Count(word);
+    expanded.clear();
+    ExpandIjSquares(word, false, expanded);
+    return counts.Count(expanded);
+}
+
+// A line's count: its least common word's, the --with word left out.
 std::uint64_t LeastCount(const CountTable& counts, const std::vector<std::string_view>& words,
-                         const std::string& withWord) {
+                         const std::string& withWord, bool ijSquare) {
     std::uint64_t least = UINT64_MAX;
     bool withSkipped = withWord.empty();
+    std::string expanded;
     for (const std::string_view word : words) {
         if (!withSkipped && word == withWord) {
             withSkipped = true;
             continue;
         }
-        least = std::min(least, counts.Count(word));
+        least = std::min(least, WordCount(counts, word, ijSquare, expanded));
     }
     return least == UINT64_MAX ? 0 : least;
 }
 
 }  // namespace
 
-bool ListAnagrams(const AnagramRequest& request, const std::string& base,
+bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
                   const CountTable* counts, std::FILE* out, std::FILE* err) {
+    const bool ijSquare = request.query.ijSquare;
+    const std::string base = ijSquare ? IjSquareBase(givenBase) : givenBase;
     auto noFiles = [&] {
         std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
                      base.c_str());
+        if (ijSquare) {
+            std::fprintf(err,
+                         "lexikorn-cli: de set %s heeft geen IJ-woordbestanden; maak hem opnieuw "
+                         "met lexikorn-cli import\n",
+                         givenBase.c_str());
+        }
     };
 
     // Lines go out in blocks, so that a large --max needs no memory for them.
@@ -193,10 +223,16 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& base,
         text.clear();
     };
     std::string row;
+    std::string expanded;
     auto writeRow = [&](std::string_view line, std::uint64_t count) {
         row.assign(line);
         if (request.lower)
             LowerCase(row);
+        if (ijSquare) {
+            expanded.clear();
+            ExpandIjSquares(row, request.lower, expanded);
+            row.swap(expanded);
+        }
         text += request.raw ? row : Cp1252ToUtf8(row);
         if (request.showCounts) {
             text += '\t';
@@ -214,8 +250,10 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& base,
             CollectAnagramCandidates(base, request.query, opened);
         if (opened == 0)
             noFiles();
+        std::string lookUp;
         const RankedAnagrams ranked = FindRankedAnagrams(
-            request.query, candidates, [&](std::string_view word) { return counts->Count(word); },
+            request.query, candidates,
+            [&](std::string_view word) { return WordCount(*counts, word, ijSquare, lookUp); },
             static_cast<std::size_t>(request.maxLines));
         for (const RankedLines::Line& line : ranked.lines)
             writeRow(line.text, line.count);
@@ -234,7 +272,7 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& base,
                 joined += word;
             }
             writeRow(joined, request.showCounts && counts != nullptr
-                                 ? LeastCount(*counts, words, request.query.withWord)
+                                 ? LeastCount(*counts, words, request.query.withWord, ijSquare)
                                  : 0);
             return ++lines < request.maxLines && !failed;
         });

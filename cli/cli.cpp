@@ -54,7 +54,8 @@ constexpr std::string_view kUsage =
     "(\"&Doorzoeken\")\n"
     "  lexikorn-cli sort [--order N]             een resultatenlijst van stdin sorteren "
     "(\"Sorteer\")\n"
-    "  lexikorn-cli import [--force] [--fold-accents] [--counts LEXICON] BRON BASIS\n"
+    "  lexikorn-cli import [--force] [--fold-accents] [--without-names | --names-only]\n"
+    "                      [--counts LEXICON] BRON BASIS\n"
     "                                            een woordbestandenset maken uit een woordenlijst\n"
     "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N woorden van de "
     "set\n"
@@ -74,6 +75,8 @@ constexpr std::string_view kUsage =
     "  --lower                  uitvoer in kleine letters (\"Klein\")\n"
     "  --with-length            elke regel met de woordlengte ervoor (\"Met lengte\")\n"
     "  --keep-ij                regels met IJ of ij niet weglaten (\"IJ één letter\" uit)\n"
+    "  --ij-square              IJ is één letter (één vakje): lengte, ?, groepen en letters\n"
+    "                           tellen IJ als één; product, som en telefoon houden I en J\n"
     "  --raw                    patroon, letters, stdin en uitvoer als Windows-1252-bytes\n"
     "                           in plaats van UTF-8 (ook voor sort)\n"
     "  --rank                   op gebruik: het meest gebruikte woord eerst (ook voor sort en\n"
@@ -92,6 +95,8 @@ constexpr std::string_view kUsage =
     "Alleen voor import:\n"
     "  --force                  bestaande woordbestanden overschrijven\n"
     "  --fold-accents           letters met accenten als hun kale hoofdletter (É als E, Æ als AE)\n"
+    "  --without-names          alleen de woorden die in BRON met een kleine letter beginnen\n"
+    "  --names-only             alleen de namen: de woorden die met een hoofdletter beginnen\n"
     "  --counts LEXICON         ook de tellingen van LEXICON erbij (zoals bij counts)\n"
     "Opties van anagrams:\n"
     "  --words N                hoogstens N woorden per regel, 1 tot 6 (standaard 3)\n"
@@ -99,8 +104,8 @@ constexpr std::string_view kUsage =
     "  --with WOORD             elke regel bevat WOORD; zijn letters gaan van LETTERS af\n"
     "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals 3,6\n"
     "                           (niet samen met --words)\n"
-    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw, --rank, --show-counts\n"
-    "                           als bij search; met --rank telt een regel als zijn minst\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw,\n"
+    "  --rank, --show-counts    als bij search; met --rank telt een regel als zijn minst\n"
     "                           gebruikte woord\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
@@ -132,6 +137,7 @@ constexpr OptionSpec kOptions[] = {
     {"lower", false, kSearch | kWithin | kAnagrams},
     {"with-length", false, kSearch | kWithin},
     {"keep-ij", false, kSearch | kWithin | kAnagrams},
+    {"ij-square", false, kSearch | kWithin | kAnagrams},
     {"raw", false, kSearch | kWithin | kSort | kAnagrams},
     {"lengths", true, kSearch | kAnagrams},
     {"base", true, kSearch | kWithin | kSort | kAnagrams},
@@ -142,6 +148,8 @@ constexpr OptionSpec kOptions[] = {
     {"order", true, kSort},
     {"force", false, kImport},
     {"fold-accents", false, kImport},
+    {"without-names", false, kImport},
+    {"names-only", false, kImport},
     {"words", true, kAnagrams},
     {"min-length", true, kAnagrams},
     {"enumeration", true, kAnagrams},
@@ -509,6 +517,7 @@ std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions&
     session.upperCaseOutput = !line.Has("lower");
     session.withLength = line.Has("with-length");
     session.ijAsOneLetter = !line.Has("keep-ij");
+    session.ijSquare = line.Has("ij-square");
     return std::nullopt;
 }
 
@@ -1000,13 +1009,19 @@ int Runner::Counts(const CommandLine& line) {
 int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
+    if (line.Has("without-names") && line.Has("names-only"))
+        return Usage("--without-names en --names-only sluiten elkaar uit");
     // An unreadable lexicon is found before the set is written.
     const std::string* lexicon = line.Get("counts");
     if (std::string error; lexicon != nullptr && !LexiconReadable(*lexicon, error))
         return Failure(error);
     const ImportReport report =
         ImportWordList(line.positionals[0], line.positionals[1],
-                       {.force = line.Has("force"), .foldAccents = line.Has("fold-accents")});
+                       {.force = line.Has("force"),
+                        .foldAccents = line.Has("fold-accents"),
+                        .names = line.Has("without-names") ? NameChoice::WithoutNames
+                                 : line.Has("names-only")  ? NameChoice::NamesOnly
+                                                           : NameChoice::All});
     if (!report.ok)
         return Failure(report.error);
     std::string summary = FormatImportSummary(report);

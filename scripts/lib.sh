@@ -92,6 +92,8 @@ fetch_frog_lexicon() {
 # A new Dutch set is added here and gets its counts with the others.
 dutch_sets() {
     echo "$ROOT/data/ned/WRD"
+    echo "$ROOT/data/woorden/WRD"
+    echo "$ROOT/data/namen/WRD"
 }
 
 # count_is_current <base>: the count file is there and newer than every word file.
