@@ -841,7 +841,12 @@ int Runner::Import(const CommandLine& line) {
         return Usage("import verwacht BRON en BASIS");
     const ImportReport report =
         ImportWordList(line.positionals[0], line.positionals[1],
-                       {.force = line.Has("force"), .foldAccents = line.Has("fold-accents")});
+                       {.force = line.Has("force"),
+                        .foldAccents = line.Has("fold-accents"),
+                        .onWait = [&](const std::string& message) {
+                            std::fprintf(streams.err, "lexikorn-cli: %s\n", message.c_str());
+                            std::fflush(streams.err);
+                        }});
     if (!report.ok)
         return Failure(report.error);
     const std::string summary = FormatImportSummary(report);

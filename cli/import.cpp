@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +13,11 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "cp1252.h"
+#include "import_set_writer.h"
 #include "search_request.h"
 #include "system_error_text.h"
 #include "word_file.h"
@@ -48,6 +47,12 @@ unsigned char UpperCp1252(unsigned char c) {
         default:
             return c;
     }
+}
+
+// The C0 controls, DEL, and the bytes that Windows-1252 leaves undefined,
+// which only the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D become.
+bool IsControlCp1252(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
 }
 
 std::string ErrorText(int error) {
@@ -256,12 +261,18 @@ class EntryStore {
 bool RefuseExistingSet(const std::vector<std::string>& names, ImportReport& report) {
     for (const auto& name : names) {
         std::error_code error;
-        if (std::filesystem::symlink_status(name, error).type() !=
-            std::filesystem::file_type::not_found) {
-            report.error =
-                name + " bestaat al; gebruik --force om de woordbestanden te overschrijven";
+        const auto type = std::filesystem::symlink_status(name, error).type();
+        if (type == std::filesystem::file_type::not_found)
+            continue;
+        if (error) {
+            // Not knowing whether a file is there is no reason to say it is.
+            const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+            report.error = "kan map " + (folder.empty() ? std::string(".") : folder.string()) +
+                           " niet lezen: " + ErrorText(error.value());
             return true;
         }
+        report.error = name + " bestaat al; gebruik --force om de woordbestanden te overschrijven";
+        return true;
     }
     return false;
 }
@@ -300,7 +311,7 @@ void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& s
         return;
     }
     for (const char c : *entry) {
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (IsControlCp1252(static_cast<unsigned char>(c))) {
             ++report.controlChars;
             return;
         }
@@ -410,72 +421,33 @@ bool ReadEntries(int in, const std::string& source, const ImportOptions& options
     return true;
 }
 
-// Writes the entries under temporary names, then renames them all. Once the
-// renames begin, SIGINT, SIGTERM, SIGHUP and SIGQUIT wait until they are done,
-// so that an interrupt cannot leave half a set.
+// Writes the entries through a SetWriter: all files of the set are replaced,
+// or none.
 bool WriteSet(const EntryStore& store, const std::vector<std::string>& names,
               ImportReport& report) {
-    const std::string suffix = ".tmp-" + std::to_string(::getpid());
-    std::vector<std::string> temporaries;
-    std::vector<std::FILE*> files;
-    auto abandon = [&] {
-        for (std::FILE* file : files)
-            std::fclose(file);
-        for (const auto& temporary : temporaries)
-            std::remove(temporary.c_str());
+    SetWriter writer(names);
+    if (!writer.CheckTargets(report.error) || !writer.Open(report.error)) {
+        report.error += "; de vorige bestanden zijn ongewijzigd";
         return false;
-    };
-    for (const auto& name : names) {
-        const std::string temporary = name + suffix;
-        std::FILE* out = std::fopen(temporary.c_str(), "wb");
-        if (out == nullptr) {
-            report.error = "kan " + temporary + " niet schrijven: " + ErrorText(errno);
-            return abandon();
-        }
-        temporaries.push_back(temporary);
-        files.push_back(out);
     }
-    bool writeFailed = false;
+    int writeError = 0;
     store.ForEach([&](std::string_view entry) {
+        if (writeError != 0)
+            return;
         const std::size_t length = std::min<std::size_t>(entry.size(), kMaxWordLength);
-        std::FILE* out = files[length - kMinWordLength];
-        writeFailed |= std::fwrite(entry.data(), 1, entry.size(), out) != entry.size() ||
-                       std::fwrite("\r\n", 1, 2, out) != 2;
+        std::FILE* out = writer.File(length - kMinWordLength);
+        if (std::fwrite(entry.data(), 1, entry.size(), out) != entry.size() ||
+            std::fwrite("\r\n", 1, 2, out) != 2) {
+            writeError = errno != 0 ? errno : EIO;
+        }
     });
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::FILE* out = files[i];
-        files[i] = nullptr;
-        const bool ok = !writeFailed && std::fflush(out) == 0 && std::ferror(out) == 0 &&
-                        ::fsync(fileno(out)) == 0;
-        const int error = errno;
-        if (std::fclose(out) != 0 || !ok) {
-            report.error = "schrijven naar " + temporaries[i] + " mislukt: " + ErrorText(error);
-            files.clear();
-            return abandon();
-        }
+    if (writeError != 0) {
+        report.error = "schrijven naar de woordbestanden " + names.front() + " tot " +
+                       names.back() + " mislukt: " + ErrorText(writeError) +
+                       "; de vorige bestanden zijn ongewijzigd";
+        return false;
     }
-    files.clear();
-
-    sigset_t held;
-    sigset_t previous;
-    sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &previous);
-    bool renamed = true;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::rename(temporaries[i].c_str(), names[i].c_str()) != 0) {
-            report.error = "kan " + temporaries[i] + " niet hernoemen naar " + names[i] + ": " +
-                           ErrorText(errno);
-            for (std::size_t k = i; k < temporaries.size(); ++k)
-                std::remove(temporaries[k].c_str());
-            report.files.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i));
-            renamed = false;
-            break;
-        }
-    }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return renamed;
+    return writer.Commit(report.error);
 }
 
 }  // namespace
@@ -535,7 +507,14 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
         return report;
     }
     const bool written = [&] {
-        while (::flock(lock, LOCK_EX) != 0) {
+        bool waiting = false;
+        while (::flock(lock, waiting ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK && !waiting) {
+                waiting = true;
+                if (options.onWait)
+                    options.onWait("wacht op een andere import van " + base + " ...");
+                continue;
+            }
             if (errno != EINTR) {
                 report.error = "kan " + lockName + " niet vergrendelen: " + ErrorText(errno);
                 return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,13 +40,15 @@ struct ImportReport {
 struct ImportOptions {
     bool force = false;        // replace existing word files
     bool foldAccents = false;  // FoldAccents every entry after upper-casing
+    // Told once when another import of the same set holds it, before waiting.
+    std::function<void(const std::string&)> onWait;
 };
 
 // Reads the UTF-8 word list `source` and writes BASE02.DOC to BASE19.DOC, each
 // entry upper-cased and in Windows-1252, in source order, lines ended by CR LF.
-// Without `force` nothing is written when one of the files exists. Every file is
-// written under a temporary name first and renamed only when all are complete,
-// so a failure leaves any earlier set as it was.
+// Without `force` nothing is written when one of the files exists. The set is
+// replaced whole or not at all (see SetWriter): a failure leaves any earlier
+// set as it was, and the error says so, or says that it could not.
 ImportReport ImportWordList(const std::string& source, const std::string& base,
                             const ImportOptions& options);
 
