@@ -241,7 +241,7 @@ class LineWriter {
             if (text.size() + block.size() >= kBlockBytes) {
                 Flush();
                 if (!failed && std::fwrite(block.data(), 1, block.size(), out) != block.size())
-                    failed = true;
+                    Fail();
                 return;
             }
             text.append(block);
@@ -254,17 +254,19 @@ class LineWriter {
     // True when every line reached the stream.
     bool Finish() {
         Flush();
-        if (std::fflush(out) != 0 || std::ferror(out) != 0)
-            failed = true;
+        if (!failed && (std::fflush(out) != 0 || std::ferror(out) != 0))
+            Fail();
         return !failed;
     }
+    // The cause of the failure (an errno value).
+    int Error() const { return error; }
     // Seen only once the block holding the failed line has been written.
     bool Failed() const { return failed; }
     void Pump() {
         if (terminal) {
             Flush();
-            if (std::fflush(out) != 0)
-                failed = true;
+            if (!failed && std::fflush(out) != 0)
+                Fail();
         }
     }
 
@@ -288,15 +290,20 @@ class LineWriter {
     void Flush() {
         if (!failed && !text.empty() &&
             std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-            failed = true;
+            Fail();
         }
         text.clear();
+    }
+    void Fail() {
+        failed = true;
+        error = errno != 0 ? errno : EIO;
     }
 
     std::FILE* out;
     bool raw;
     bool terminal;
     bool failed = false;
+    int error = 0;
     std::string text;
 };
 
@@ -364,7 +371,10 @@ class Runner {
         std::fprintf(streams.err, "%s\n", message.c_str());
         return kExitRefused;
     }
-    int WriteFailed() { return Failure("schrijven naar stdout mislukt; de uitvoer is onvolledig"); }
+    int WriteFailed(int error) {
+        return Failure("schrijven naar stdout mislukt: " +
+                       SystemErrorText(error != 0 ? error : EIO) + "; de uitvoer is onvolledig");
+    }
 
     int Search(const CommandLine& line);
     int Within(const CommandLine& line);
@@ -379,8 +389,13 @@ class Runner {
     std::optional<std::string> Letters(const std::string& text, bool raw, bool upper = true);
     std::optional<Fault> ReadOptions(const CommandLine& line, SearchOptions& options,
                                      SearchSession& session);
-    // Writes what `spool` holds to stdout.
-    bool CopyToOut(std::FILE* spool);
+    // Writes what `spool` holds to stdout; the exit status.
+    int CopyToOut(std::FILE* spool, const std::string& spoolFolder);
+    int SpoolFailed(const std::string& folder, int error) {
+        return Failure("kan de resultaten niet tijdelijk bewaren in " + folder + ": " +
+                       SystemErrorText(error != 0 ? error : EIO) +
+                       " (TMPDIR kiest een andere map); er is niets geschreven");
+    }
     // The window passes over a missing length without a word, and so does
     // the list; but a mistyped base or a file that cannot be read would
     // otherwise look like a search that found nothing.
@@ -552,7 +567,7 @@ int Runner::Search(const CommandLine& line) {
     }
     ShowOtherMessages(services.messages);
     WarnUnopenedWordFiles(session);
-    return writer.Finish() ? kExitOk : WriteFailed();
+    return writer.Finish() ? kExitOk : WriteFailed(writer.Error());
 }
 
 // A line of the list on stdin that is no text of Windows-1252.
@@ -603,7 +618,7 @@ class ListReader {
             if (got == 0) {
                 ended = true;
                 if (std::ferror(in) != 0) {
-                    fault = "kan de lijst niet van stdin lezen";
+                    fault = "kan de lijst niet van stdin lezen: " + SystemErrorText(errno);
                     return false;
                 }
             }
@@ -686,17 +701,37 @@ class InputBlock {
     std::size_t room = 0;
 };
 
-bool Runner::CopyToOut(std::FILE* spool) {
+int Runner::CopyToOut(std::FILE* spool, const std::string& spoolFolder) {
+    errno = 0;
     if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
-        return false;
+        return SpoolFailed(spoolFolder, errno);
     char block[65536];
     std::size_t got;
     while ((got = std::fread(block, 1, sizeof block, spool)) > 0) {
         if (std::fwrite(block, 1, got, streams.out) != got)
-            return false;
+            return WriteFailed(errno);
     }
-    return std::ferror(spool) == 0 && std::fflush(streams.out) == 0 &&
-           std::ferror(streams.out) == 0;
+    if (std::ferror(spool) != 0)
+        return SpoolFailed(spoolFolder, errno);
+    if (std::fflush(streams.out) != 0 || std::ferror(streams.out) != 0)
+        return WriteFailed(errno);
+    return kExitOk;
+}
+
+// An unnamed file in $TMPDIR (else /tmp), gone when it is closed; nullptr when
+// none can be made. `folder` tells where, for a message.
+std::FILE* OpenSpool(std::string& folder) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    std::string name = folder + "/lexikorn-within-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    ::unlink(name.c_str());
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
 }
 
 int Runner::Within(const CommandLine& line) {
@@ -704,7 +739,9 @@ int Runner::Within(const CommandLine& line) {
     // Unreadable input must leave stdout empty, but it may come after many
     // lines that fit: they wait in a temporary file, not in memory. Without
     // one they go straight out.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), &std::fclose);
+    std::string spoolFolder;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(OpenSpool(spoolFolder),
+                                                                &std::fclose);
     LineWriter writer(spool ? spool.get() : streams.out, raw);
     StreamWindowServices services(writer);
     SearchSession session(services);
@@ -734,10 +771,8 @@ int Runner::Within(const CommandLine& line) {
     session.FinishSearchWithin(services.LineCount());
     ShowOtherMessages(services.messages);
     if (!writer.Finish())
-        return WriteFailed();
-    if (spool && !CopyToOut(spool.get()))
-        return WriteFailed();
-    return kExitOk;
+        return spool ? SpoolFailed(spoolFolder, writer.Error()) : WriteFailed(writer.Error());
+    return spool ? CopyToOut(spool.get(), spoolFolder) : kExitOk;
 }
 
 int Runner::Sort(const CommandLine& line) {
@@ -755,8 +790,10 @@ int Runner::Sort(const CommandLine& line) {
     // The list is held as the block it was read in plus an offset a line, so
     // that a long list costs little more than its own size.
     InputBlock input;
+    errno = 0;
     if (!input.Read(streams.in))
-        return Failure("kan de lijst niet van stdin lezen");
+        return Failure("kan de lijst niet van stdin lezen: " +
+                       SystemErrorText(errno != 0 ? errno : EIO));
     char* const data = input.data;
 
     // Each line in Windows-1252 and ended by one line feed, moved to the front
@@ -829,7 +866,7 @@ int Runner::Sort(const CommandLine& line) {
                 reverseLine(starts[i]);
             writer.Write(lineAt(starts[i]));
         }
-        return writer.Finish() ? kExitOk : WriteFailed();
+        return writer.Finish() ? kExitOk : WriteFailed(writer.Error());
     };
     if (input.size < UINT32_MAX)
         return sortLines(std::uint32_t{});
@@ -850,10 +887,11 @@ int Runner::Import(const CommandLine& line) {
     if (!report.ok)
         return Failure(report.error);
     const std::string summary = FormatImportSummary(report);
+    errno = 0;
     const bool written =
-        std::fwrite(summary.data(), 1, summary.size(), streams.out) == summary.size();
-    const bool flushed = std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
-    return written && flushed ? kExitOk : WriteFailed();
+        std::fwrite(summary.data(), 1, summary.size(), streams.out) == summary.size() &&
+        std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
+    return written ? kExitOk : WriteFailed(errno);
 }
 
 int Runner::Anagrams(const CommandLine& line) {
@@ -865,7 +903,8 @@ int Runner::Anagrams(const CommandLine& line) {
         return Usage(fault->message);
     if (base.empty())
         return Refused("Specificeer woordbestand");
-    return ListAnagrams(request, base, streams.out, streams.err) ? kExitOk : WriteFailed();
+    errno = 0;
+    return ListAnagrams(request, base, streams.out, streams.err) ? kExitOk : WriteFailed(errno);
 }
 
 int Runner::Run(const std::vector<std::string>& args) {

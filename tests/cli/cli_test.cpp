@@ -374,15 +374,84 @@ TEST_F(CliTest, WithinAndSortLeaveStdoutEmptyForABadLineAnywhere) {
     }
 }
 
-TEST_F(CliTest, WriteErrorIsNeverSuccess) {
+TEST_F(CliTest, WriteErrorIsNeverSuccessAndSaysWhy) {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    CliRun run =
-        RunProgram(CliPath(), {"search", "--base", base, "H..S"}, dir.Path(), {}, "/dev/full");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err, "");
-    run = RunProgram(CliPath(), {"sort"}, dir.Path(), "B\nA\nT\n", "/dev/full");
-    EXPECT_EQ(run.status, 2);
+    WriteBytes(dir.Path() / "lijst.txt", "huis\n");
+    struct Case {
+        Args args;
+        std::string input;
+    };
+    const std::vector<Case> cases = {
+        {{"search", "--base", base, "H..S"}, ""},
+        {{"within", "H*"}, "HUIS\nTotaal: 1\n"},
+        {{"sort"}, "B\nA\nT\n"},
+        {{"anagrams", "--base", base, "SIUH"}, ""},
+        {{"import", "lijst.txt", "set/WRD"}, ""},
+    };
+    for (const auto& [args, input] : cases) {
+        SCOPED_TRACE(Describe(args));
+        const CliRun run = RunProgram(CliPath(), args, dir.Path(), input, "/dev/full");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("schrijven naar stdout mislukt: schijf vol"), std::string::npos)
+            << run.err;
+    }
+}
+
+// A closed stdin is unreadable input and a closed stdout a failed write, for
+// every command alike; no file the program opens may stand in for them.
+TEST_F(CliTest, ClosedStandardStreams) {
+    struct Case {
+        Args args;
+        std::string redirect;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"within", "H*"}, "<&-", "kan de lijst niet van stdin lezen: niet open"},
+        {{"within", "--max", "1", "H*"}, "<&-", "kan de lijst niet van stdin lezen: niet open"},
+        {{"sort"}, "<&-", "kan de lijst niet van stdin lezen: niet open"},
+        {{"within", "H*"}, ">&-", "schrijven naar stdout mislukt: niet open"},
+        {{"search", "--base", base, "H..S"}, ">&-", "schrijven naar stdout mislukt: niet open"},
+    };
+    for (const auto& [args, redirect, message] : cases) {
+        SCOPED_TRACE(Describe(args) + " " + redirect);
+        Args shell = {"-c", "exec \"$0\" \"$@\" " + redirect, CliPath()};
+        shell.insert(shell.end(), args.begin(), args.end());
+        const CliRun run = RunProgram("/bin/sh", shell, dir.Path(), "HUIS\nTotaal: 1\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
+// `within` holds its lines back in $TMPDIR until the input proved readable;
+// when that folder has no room, the message says so rather than blaming stdout.
+TEST_F(CliTest, WithinKeepsItsLinesInTmpdirAndNamesItWhenFull) {
+    std::string list;
+    for (int k = 0; k < 5000; ++k)
+        list += "HUIS\n";
+    list += "Totaal: 5000\n";
+    const std::string spool = dir.File("tijdelijk");
+    std::filesystem::create_directory(spool);
+    // A file may hold 512 bytes: the held-back lines do not fit, stdout (a pipe) is no file.
+    const CliRun full =
+        RunProgram("/bin/sh",
+                   {"-c", "trap '' XFSZ; ulimit -f 1; TMPDIR=\"$1\" \"$0\" within 'H*' | wc -l",
+                    CliPath(), spool},
+                   dir.Path(), list);
+    EXPECT_EQ(full.out, "0\n");
+    EXPECT_NE(full.err.find("kan de resultaten niet tijdelijk bewaren in " + spool +
+                            ": bestand te groot"),
+              std::string::npos)
+        << full.err;
+    EXPECT_EQ(full.err.find("stdout"), std::string::npos) << full.err;
+
+    // A TMPDIR where no file can be made: the lines go straight out.
+    const CliRun none = RunProgram(
+        "/bin/sh", {"-c", "TMPDIR=/bestaat/niet exec \"$0\" within --max 9999 'H*'", CliPath()},
+        dir.Path(), list);
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, list.substr(0, 5 * 5000) + "Doorzoeken gevonden: 5000.\n");
 }
 
 // Without --base the program reads "lexikorn.ini" beside itself: each case runs
@@ -456,6 +525,16 @@ TEST_F(CliSettingsTest, SettingsFileOfTheUserThenOfTheSystem) {
     WriteIni("[bestand]\neng=" + english + "\n");  // beside the program comes first
     run = SearchNoBase({"HUIS"});
     EXPECT_EQ(run.out, "Totaal: 0\n");
+}
+
+// A FIFO in the user's place, where a file was meant, hides nothing and blocks nothing.
+TEST_F(CliSettingsTest, AFifoInTheUsersPlaceLeavesTheSystemsFile) {
+    WriteBytes(dir.Path() / "etc-xdg/lexikorn/lexikorn.ini", "[bestand]\neng=" + english + "\n");
+    std::filesystem::create_directories(dir.Path() / "config-home/lexikorn");
+    ASSERT_EQ(::mkfifo(dir.File("config-home/lexikorn/lexikorn.ini").c_str(), 0600), 0);
+    const CliRun run = SearchNoBase({"?OUSE"});
+    EXPECT_EQ(run.out, "HOUSE\nMOUSE\nTotaal: 2\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliSettingsTest, MissingSectionLeavesNoWordFileSet) {
