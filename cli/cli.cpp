@@ -89,6 +89,7 @@ constexpr std::string_view kUsage =
     "  --with WOORD             elke regel bevat WOORD; zijn letters gaan van LETTERS af\n"
     "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals 3,6\n"
     "                           (niet samen met --words)\n"
+    "  --time-limit S           na S seconden stoppen, met de statusregel \"Tijdslimiet: N\"\n"
     "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
@@ -123,6 +124,7 @@ constexpr OptionSpec kOptions[] = {
     {"words", true, kAnagrams},
     {"min-length", true, kAnagrams},
     {"enumeration", true, kAnagrams},
+    {"time-limit", true, kAnagrams},
 };
 
 std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args, int command,
