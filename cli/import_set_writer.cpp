@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "system_error_text.h"
+#include "text/system_error_text.h"
 
 namespace lexikorn {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "anagrams.h"
+#include "anagrams/anagrams.h"
 #include "cli_run.h"
 #include "fixture.h"
 
