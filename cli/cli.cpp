@@ -225,6 +225,11 @@ class LineWriter {
     void Write(std::string_view line) {
         if (failed)
             return;
+        // A huge line goes out a block at a time, never copied whole.
+        while (line.size() > kBlockBytes) {
+            WriteBlock(line.substr(0, kBlockBytes));  // which converts as needed
+            line.remove_prefix(kBlockBytes);
+        }
         // Windows-1252 and UTF-8 agree on ASCII, which nearly every word is.
         if (raw || IsAscii(line))
             text.append(line);
@@ -587,33 +592,54 @@ class ListReader {
     ListReader(std::FILE* in, bool raw) : in(in), raw(raw) {}
 
     // The next line, valid until the next call; false at the end of the
-    // input, and on a fault, which `fault` then describes.
+    // input, and on a fault, which `fault` then describes. A line longer than
+    // a word file holds comes as the word-file reader gives it: in pieces of
+    // 299 characters, the rest (perhaps empty) last; so no line is ever held
+    // whole, whatever its length.
     bool Next(std::string_view& line) {
         if (partialTaken) {
             partial.clear();
+            partialChars = 0;
             partialTaken = false;
         }
         for (;;) {
             if (at < got) {
                 const char* from = block + at;
                 const auto* newline = static_cast<const char*>(std::memchr(from, '\n', got - at));
-                if (newline != nullptr) {
+                if (newline != nullptr && partial.empty() &&
+                    static_cast<std::size_t>(newline - from) < kPieceChars) {
                     at = static_cast<std::size_t>(newline - block) + 1;
-                    if (partial.empty())
-                        return Take(
-                            std::string_view(from, static_cast<std::size_t>(newline - from)), line);
-                    partial.append(from, newline);
-                    partialTaken = true;
-                    return Take(partial, line);
+                    return Take(std::string_view(from, static_cast<std::size_t>(newline - from)),
+                                true, line);
                 }
-                partial.append(from, got - at);
-                at = got;
+                const char* end = newline != nullptr ? newline : block + got;
+                for (const char* next = from; next < end; ++next) {
+                    const bool startsCharacter =
+                        raw || (static_cast<unsigned char>(*next) & 0xC0) != 0x80;
+                    if ((startsCharacter && partialChars == kPieceChars) ||
+                        partial.size() >= kMaxPieceBytes) {
+                        at = static_cast<std::size_t>(next - block);
+                        partialTaken = true;
+                        return Take(partial, false, line);
+                    }
+                    partial += *next;
+                    partialChars += startsCharacter ? 1 : 0;
+                }
+                at = static_cast<std::size_t>(end - block);
+                if (newline != nullptr) {
+                    // A full piece before the newline: the line ends in an empty one.
+                    partialTaken = true;
+                    if (partialChars == kPieceChars)
+                        return Take(partial, false, line);
+                    ++at;
+                    return Take(partial, true, line);
+                }
             }
             if (ended) {
                 if (partial.empty())
                     return false;
                 partialTaken = true;
-                return Take(partial, line);
+                return Take(partial, true, line);
             }
             got = std::fread(block, 1, sizeof block, in);
             at = 0;
@@ -630,9 +656,16 @@ class ListReader {
     std::optional<std::string> fault;
 
   private:
-    bool Take(std::string_view text, std::string_view& line) {
-        ++number;
-        if (!text.empty() && text.back() == '\r')
+    // As the word-file reader: 299 characters a piece, newline included.
+    static constexpr std::size_t kPieceChars = 299;
+    // UTF-8 takes at most 4 bytes a character; broken UTF-8 stops there too.
+    static constexpr std::size_t kMaxPieceBytes = 4 * kPieceChars;
+
+    bool Take(std::string_view text, bool endsLine, std::string_view& line) {
+        if (!continuing)
+            ++number;
+        continuing = !endsLine;
+        if (endsLine && !text.empty() && text.back() == '\r')
             text.remove_suffix(1);
         if (raw || IsAscii(text)) {
             line = text;
@@ -654,8 +687,10 @@ class ListReader {
     std::size_t got = 0;
     std::size_t at = 0;
     bool ended = false;
-    std::string partial;  // a line that runs over the end of the block
+    std::string partial;  // a line, or a piece of one, that runs over the end of the block
+    std::size_t partialChars = 0;
     bool partialTaken = false;
+    bool continuing = false;  // the last piece did not end its line
     std::string lineText;
     std::size_t number = 0;
 };

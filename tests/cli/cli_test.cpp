@@ -454,6 +454,51 @@ TEST_F(CliTest, WithinKeepsItsLinesInTmpdirAndNamesItWhenFull) {
     EXPECT_EQ(none.out, list.substr(0, 5 * 5000) + "Doorzoeken gevonden: 5000.\n");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 0
+#endif
+#endif
+#ifndef LEXIKORN_ADDRESS_LIMIT_WORKS
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 1
+#endif
+
+// One line of 40 MB, or 100 MB of NUL bytes without a line end, read with the
+// address space limited to 64 MB: within takes such a line in pieces as the
+// word-file reader does, sort holds it once and writes it without a copy.
+TEST_F(CliTest, HugeLinesNeedNoMemoryBeyondTheirInput) {
+    if (!LEXIKORN_ADDRESS_LIMIT_WORKS)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+    struct Case {
+        std::string feed;     // shell command writing stdin
+        std::string command;  // lexikorn-cli and its arguments
+        std::string filter;   // what the output goes through
+        std::string out;
+    };
+    const std::string line = "head -c 40000000 /dev/zero | tr '\\0' A";
+    const std::vector<Case> cases = {
+        {line, "sort", "wc -c", "40000001\n"},
+        {line, "sort --order 2", "wc -c", "40000001\n"},
+        // 133,779 pieces of 299 letters and one of the rest, which is the status line.
+        {line, "within --max 200000 'A*'", "tail -n 1", "Doorzoeken gevonden: 133779.\n"},
+        {line, "within --max 200000 'A*'", "sed -n 1p", std::string(299, 'A') + "\n"},
+        {"head -c 100000000 /dev/zero", "within A", "tail -n 1", "Doorzoeken gevonden: 0.\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.command);
+        const CliRun run = RunProgram("/bin/sh",
+                                      {"-c",
+                                       test.feed + " | (ulimit -v 65536 && exec \"$0\" " +
+                                           test.command + ") | " + test.filter,
+                                       CliPath()},
+                                      dir.Path());
+        EXPECT_EQ(run.out, test.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 // Without --base the program reads "lexikorn.ini" beside itself: each case runs
 // a copy of the program in a folder of its own.
 class CliSettingsTest : public CliTest {
