@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -913,14 +914,21 @@ int Runner::Sort(const CommandLine& line) {
 int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
-    const ImportReport report =
-        ImportWordList(line.positionals[0], line.positionals[1],
-                       {.force = line.Has("force"),
-                        .foldAccents = line.Has("fold-accents"),
-                        .onWait = [&](const std::string& message) {
-                            std::fprintf(streams.err, "lexikorn-cli: %s\n", message.c_str());
-                            std::fflush(streams.err);
-                        }});
+    ImportReport report;
+    try {
+        report =
+            ImportWordList(line.positionals[0], line.positionals[1],
+                           {.force = line.Has("force"),
+                            .foldAccents = line.Has("fold-accents"),
+                            .onWait = [&](const std::string& message) {
+                                std::fprintf(streams.err, "lexikorn-cli: %s\n", message.c_str());
+                                std::fflush(streams.err);
+                            }});
+    } catch (const std::bad_alloc&) {
+        // The temporary files went with the unwinding; an earlier set stands.
+        return Failure(
+            "onvoldoende geheugen voor de lijst; de woordbestanden zijn niet geschreven");
+    }
     if (!report.ok)
         return Failure(report.error);
     const std::string summary = FormatImportSummary(report);

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "import_set_writer.h"
@@ -168,15 +169,15 @@ class EntryStore {
   public:
     // False when `entry` was kept before.
     bool Add(std::string_view entry) {
-        // At most 0.6 full: short probes, and still at most 6.7 bytes a place.
-        if ((count + 1) * 5 > table.size() * 3)
+        // At most 0.75 full: short probes, and at most 5.3 bytes an entry
+        // where Reserve foresaw them all.
+        if ((count + 1) * 4 > table.size() * 3)
             Grow();
-        const std::uint64_t hash = Hash(entry);
-        std::size_t slot = hash & (table.size() - 1);
+        std::size_t slot = SlotOf(Hash(entry));
         while (table[slot] != 0) {
             if (Holds(table[slot] - 1, entry))
                 return false;
-            slot = (slot + 1) & (table.size() - 1);
+            slot = NextSlot(slot);
         }
         if (blocks.empty() || used + entry.size() + 1 > kBlockBytes) {
             blocks.push_back(std::make_unique<char[]>(kBlockBytes));
@@ -188,6 +189,13 @@ class EntryStore {
         used += entry.size() + 1;
         ++count;
         return true;
+    }
+
+    // Room in the hash set for `entries`, at once: a set that grows as it
+    // fills holds up to twice the places it needs.
+    void Reserve(std::size_t entries) {
+        if (count == 0 && entries * 4 / 3 + 1 > table.size())
+            table.assign(entries * 4 / 3 + 1, 0);
     }
 
     // False when a further entry might not fit the places of the hash set.
@@ -225,11 +233,6 @@ class EntryStore {
         return at[0] == entry[0] && offset + entry.size() < kBlockBytes &&
                std::memcmp(at, entry.data(), entry.size()) == 0 && at[entry.size()] == '\n';
     }
-    std::string_view At(std::uint32_t place) const {
-        const char* at = blocks[place >> kBlockBits].get() + (place & (kBlockBytes - 1));
-        return {at, static_cast<std::size_t>(
-                        static_cast<const char*>(std::memchr(at, '\n', kMaxEntryChars + 1)) - at)};
-    }
     static std::uint64_t Hash(std::string_view entry) {
         std::uint64_t hash = 0xCBF29CE484222325u;
         for (const char c : entry)
@@ -239,16 +242,26 @@ class EntryStore {
         hash *= 0xFF51AFD7ED558CCDu;
         return hash ^ (hash >> 33);
     }
+    // Any table size will do: the places need no power of two.
+    std::size_t SlotOf(std::uint64_t hash) const { return hash % table.size(); }
+    std::size_t NextSlot(std::size_t slot) const { return slot + 1 == table.size() ? 0 : slot + 1; }
+    // The places are found again from the entries themselves, so that the
+    // old table is gone before the new one is made.
     void Grow() {
-        std::vector<std::uint32_t> old(table.empty() ? 1024 : table.size() * 2, 0);
-        old.swap(table);
-        for (const std::uint32_t place : old) {
-            if (place == 0)
-                continue;
-            std::size_t slot = Hash(At(place - 1)) & (table.size() - 1);
-            while (table[slot] != 0)
-                slot = (slot + 1) & (table.size() - 1);
-            table[slot] = place;
+        const std::size_t size = std::max<std::size_t>(1024, table.size() * 2);
+        std::vector<std::uint32_t>().swap(table);
+        table.assign(size, 0);
+        for (std::size_t block = 0; block < blocks.size(); ++block) {
+            const char* begin = blocks[block].get();
+            const char* end = begin + (block + 1 == blocks.size() ? used : kBlockBytes);
+            for (const char* at = begin; at < end && *at != '\0';) {
+                const auto* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
+                std::size_t slot = SlotOf(Hash(std::string_view(at, newline - at)));
+                while (table[slot] != 0)
+                    slot = NextSlot(slot);
+                table[slot] = Place(block, static_cast<std::size_t>(at - begin)) + 1;
+                at = newline + 1;
+            }
         }
     }
 
@@ -295,6 +308,37 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder,
             }
         }
     }
+}
+
+// For a regular file, the lines that may hold an entry: those of 3 bytes or
+// more, line end included (an entry has 2 characters at least); at most 2^28,
+// beyond which the set grows as it fills. 0 for a pipe, which cannot be read
+// twice.
+std::size_t CountPossibleEntries(int in) {
+    struct stat status {};
+    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    std::vector<char> block(256 * 1024);
+    std::size_t lines = 0;
+    std::size_t lineBytes = 0;  // of the line so far
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(in, block.data(), block.size(), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        offset += got;
+        const char* at = block.data();
+        const char* end = at + got;
+        while (const auto* newline = static_cast<const char*>(std::memchr(at, '\n', end - at))) {
+            lines += lineBytes + static_cast<std::size_t>(newline - at) + 1 >= 3 ? 1 : 0;
+            lineBytes = 0;
+            at = newline + 1;
+        }
+        lineBytes += static_cast<std::size_t>(end - at);
+    }
+    lines += lineBytes >= 2 ? 1 : 0;
+    return std::min<std::size_t>(lines, std::size_t{1} << 28);
 }
 
 // Takes one line of the source (without its line end) into the store or the
@@ -479,6 +523,7 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
         return report;
     }
     EntryStore store;
+    store.Reserve(CountPossibleEntries(in));
     const bool read = ReadEntries(in, source, options, store, report);
     ::close(in);
     if (!read)

@@ -425,6 +425,31 @@ TEST_F(ImportTest, KeepsEachEntryOnce) {
     EXPECT_EQ(File(7).size(), 9u * kEntries);
 }
 
+// A list in a regular file is counted before it is read, so that the set of
+// entries seen has its room at once and never holds two tables while it grows.
+// 2.6 million different entries (21 MB), just past a point where a growing set
+// would double, in an import limited to 64 MB.
+TEST_F(ImportTest, AListInAFileNeedsLittleMoreThanItsSize) {
+    if (!LEXIKORN_ADDRESS_LIMIT_WORKS)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+    constexpr int kEntries = 2600000;
+    std::string text;
+    text.reserve(8u * kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        char entry[9] = "AAAAAAA\n";
+        for (int at = 6, rest = i; rest > 0; --at, rest /= 26)
+            entry[at] = static_cast<char>('A' + rest % 26);
+        text.append(entry, 8);
+    }
+    WriteBytes(dir.Path() / "lijst.txt", text);
+    const CliRun run = RunProgram(
+        "/bin/sh", {"-c", "ulimit -v 65536 && exec \"$0\" import lijst.txt set/WRD", CliPath()},
+        dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Geschreven: 2600000\n"), std::string::npos) << run.out;
+    EXPECT_EQ(File(7).size(), 9u * kEntries);
+}
+
 TEST(FoldAccents, EveryAccentedLetterOfWindows1252) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5", "AAAAAAAAAAAA"},
