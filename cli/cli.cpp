@@ -837,20 +837,11 @@ int Runner::Sort(const CommandLine& line) {
     // Each line in Windows-1252 and ended by one line feed, moved to the front
     // of the block: never longer than it was read, and the spare byte ends a
     // last line without a line end.
-    std::size_t lineCount = 0;
-    for (const char* at = data; at < data + input.size; ++lineCount) {
-        const auto* newline =
-            static_cast<const char*>(std::memchr(at, '\n', data + input.size - at));
-        if (newline == nullptr)
-            break;
-        at = newline + 1;
-    }
     auto sortLines = [&](auto offsetType) -> int {
         using Offset = decltype(offsetType);
-        std::vector<Offset> starts;
-        starts.reserve(lineCount + 1);
         std::size_t read = 0;
         std::size_t written = 0;
+        std::size_t lines = 0;
         while (read < input.size) {
             const auto* newline =
                 static_cast<const char*>(std::memchr(data + read, '\n', input.size - read));
@@ -859,52 +850,119 @@ int Runner::Sort(const CommandLine& line) {
             std::string_view text(data + read, end - read);
             if (!text.empty() && text.back() == '\r')
                 text.remove_suffix(1);
-            starts.push_back(static_cast<Offset>(written));
+            ++lines;
             if (raw || IsAscii(text)) {
                 std::memmove(data + written, text.data(), text.size());
                 written += text.size();
             } else {
                 const std::optional<std::string> converted = Utf8ToCp1252(text);
                 if (!converted)
-                    return Failure(BadLineMessage(starts.size()));
+                    return Failure(BadLineMessage(lines));
                 std::memcpy(data + written, converted->data(), converted->size());
                 written += converted->size();
             }
             data[written++] = '\n';
             read = end + 1;
         }
-        auto lineAt = [&](Offset start) {
-            const char* from = data + start;
+        const char* const end = data + written;
+        auto lineFrom = [&](const char* from) {
             return std::string_view(
                 from, static_cast<std::size_t>(
-                          static_cast<const char*>(std::memchr(from, '\n', data + written - from)) -
-                          from));
+                          static_cast<const char*>(std::memchr(from, '\n', end - from)) - from));
         };
-        auto reverseLine = [&](Offset start) {
-            const std::string_view text = lineAt(start);
-            std::reverse(data + start, data + start + text.size());
-        };
-
-        // As "Sorteer" does: a list with one result line or none stays as it is.
-        const std::size_t resultCount = starts.empty() ? 0 : starts.size() - 1;
+        // The status line, the last one, stays last.
+        const char* status = end;
+        if (lines > 0) {
+            status = end - 1;
+            while (status > data && status[-1] != '\n')
+                --status;
+        }
+        const std::size_t resultCount = lines == 0 ? 0 : lines - 1;
         const bool backwards = sortState == 2 || sortState == 3;
-        if (resultCount > 1) {
-            if (backwards) {
-                for (std::size_t i = 0; i < resultCount; ++i)
-                    reverseLine(starts[i]);
-            }
-            SortLineStarts(data, std::span<Offset>(starts.data(), resultCount));
-            if (sortState % 2 == 1)
-                std::reverse(starts.begin(),
-                             starts.begin() + static_cast<std::ptrdiff_t>(resultCount));
-        }
+        const bool descending = sortState % 2 == 1;
         LineWriter writer(streams.out, raw);
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            if (resultCount > 1 && backwards && i < resultCount)
-                reverseLine(starts[i]);
-            writer.Write(lineAt(starts[i]));
+        std::string turned;
+        auto writeResult = [&](std::string_view line) {
+            if (!backwards) {
+                writer.Write(line);
+                return;
+            }
+            turned.assign(line.rbegin(), line.rend());
+            writer.Write(turned);
+        };
+        auto finish = [&] {
+            if (status < end)
+                writer.Write(lineFrom(status));
+            return writer.Finish() ? kExitOk : WriteFailed(writer.Error());
+        };
+        // As "Sorteer" does: a list with one result line or none stays as it is.
+        if (resultCount <= 1) {
+            for (const char* at = data; at < status; at += lineFrom(at).size() + 1)
+                writer.Write(lineFrom(at));
+            return finish();
         }
-        return writer.Finish() ? kExitOk : WriteFailed(writer.Error());
+        if (backwards) {
+            for (char* at = data; at < status; at += lineFrom(at).size() + 1)
+                std::reverse(at, at + lineFrom(at).size());
+        }
+        // The lines are sorted in runs of at most kRunLines lines and about
+        // kRunBytes, each put in order where it stands, and the runs merged
+        // as they go out: past the list itself, a long list of short lines
+        // needs the offsets of one run, not of all of it.
+        constexpr std::size_t kRunLines = std::size_t{1} << 22;
+        constexpr std::ptrdiff_t kRunBytes = std::ptrdiff_t{32} << 20;
+        std::vector<Offset> starts;
+        std::vector<std::pair<const char*, const char*>> runs;
+        std::string scratch;
+        for (const char* from = data; from < status;) {
+            starts.clear();
+            const char* at = from;
+            while (at < status && starts.size() < kRunLines && at - from < kRunBytes) {
+                starts.push_back(static_cast<Offset>(at - data));
+                at += lineFrom(at).size() + 1;
+            }
+            SortLineStarts(data, std::span<Offset>(starts));
+            if (from == data && at == status) {
+                // One run: straight out in its order.
+                for (std::size_t i = 0; i < starts.size(); ++i)
+                    writeResult(lineFrom(data + starts[descending ? starts.size() - 1 - i : i]));
+                return finish();
+            }
+            // Each run in the order of the output, for the merge to take from its front.
+            if (descending)
+                std::reverse(starts.begin(), starts.end());
+            scratch.clear();
+            for (const Offset start : starts) {
+                scratch.append(lineFrom(data + start));
+                scratch += '\n';
+            }
+            std::memcpy(data + (from - data), scratch.data(), scratch.size());
+            runs.emplace_back(from, at);
+            from = at;
+        }
+        std::string().swap(scratch);
+        std::vector<Offset>().swap(starts);
+        // The run whose next line comes first on top.
+        auto later = [&](std::size_t a, std::size_t b) {
+            const int order = lineFrom(runs[a].first).compare(lineFrom(runs[b].first));
+            return descending ? order < 0 : order > 0;
+        };
+        std::vector<std::size_t> heap;
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            heap.push_back(run);
+        std::make_heap(heap.begin(), heap.end(), later);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const std::size_t run = heap.back();
+            const std::string_view line = lineFrom(runs[run].first);
+            writeResult(line);
+            runs[run].first += line.size() + 1;
+            if (runs[run].first < runs[run].second)
+                std::push_heap(heap.begin(), heap.end(), later);
+            else
+                heap.pop_back();
+        }
+        return finish();
     };
     if (input.size < UINT32_MAX)
         return sortLines(std::uint32_t{});

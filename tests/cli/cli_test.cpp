@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -496,6 +497,53 @@ TEST_F(CliTest, HugeLinesNeedNoMemoryBeyondTheirInput) {
                                       dir.Path());
         EXPECT_EQ(run.out, test.out);
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// A list of more short lines than sort takes in one run: the runs, each put
+// in order where it stands, merge into the same list as one sort would give,
+// in every order.
+TEST_F(CliTest, SortMergesItsRunsOfALongListOfShortLines) {
+    constexpr int kLines = 4300000;  // more than one run of 2^22 lines
+    std::vector<std::string> lines;
+    lines.reserve(kLines);
+    std::string input;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < kLines; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string line;
+        for (int k = 0; k < static_cast<int>(seed >> 29) % 4; ++k)
+            line += "ABCZ"[(seed >> (8 + 3 * k)) % 4];
+        if ((seed >> 20) % 50 == 0)
+            line = "\xC9";  // É, two bytes of UTF-8 on stdin
+        lines.push_back(line);
+        input += line == "\xC9" ? "\xC3\x89" : line;
+        input += '\n';
+    }
+    input += "Totaal: 4300000\n";
+    for (const int order : {0, 1, 2, 3}) {
+        SCOPED_TRACE(order);
+        std::vector<std::string> expected = lines;
+        if (order >= 2) {
+            for (auto& line : expected)
+                std::reverse(line.begin(), line.end());
+        }
+        std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+            return std::string_view(a) < std::string_view(b);
+        });
+        if (order % 2 == 1)
+            std::reverse(expected.begin(), expected.end());
+        std::string text;
+        for (auto& line : expected) {
+            if (order >= 2)
+                std::reverse(line.begin(), line.end());
+            text += line == "\xC9" ? "\xC3\x89" : line;
+            text += '\n';
+        }
+        text += "Totaal: 4300000\n";
+        const CliRun run = Run({"sort", "--order", std::to_string(order)}, input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == text) << "the sorted list differs";
     }
 }
 
