@@ -905,19 +905,21 @@ int Runner::Sort(const CommandLine& line) {
             for (char* at = data; at < status; at += lineFrom(at).size() + 1)
                 std::reverse(at, at + lineFrom(at).size());
         }
-        // The lines are sorted in runs of at most kRunLines lines and about
-        // kRunBytes, each put in order where it stands, and the runs merged
-        // as they go out: past the list itself, a long list of short lines
-        // needs the offsets of one run, not of all of it.
-        constexpr std::size_t kRunLines = std::size_t{1} << 22;
-        constexpr std::ptrdiff_t kRunBytes = std::ptrdiff_t{32} << 20;
+        // An offset a line is little beside most lists. Where it is not (a
+        // list of very short lines), the lines are sorted in runs, each put in
+        // order where it stands, and the runs merged as they go out: the
+        // offsets and a copy of one run, at most a quarter of the list between them.
+        const std::size_t budget = std::max<std::size_t>(input.size / 8, std::size_t{1} << 20);
+        const bool oneRun = resultCount * sizeof(Offset) <= input.size / 2;
         std::vector<Offset> starts;
+        starts.reserve(oneRun ? resultCount : budget / sizeof(Offset) + 1);
         std::vector<std::pair<const char*, const char*>> runs;
         std::string scratch;
         for (const char* from = data; from < status;) {
             starts.clear();
             const char* at = from;
-            while (at < status && starts.size() < kRunLines && at - from < kRunBytes) {
+            while (at < status && (oneRun || (starts.size() * sizeof(Offset) < budget &&
+                                              static_cast<std::size_t>(at - from) < budget))) {
                 starts.push_back(static_cast<Offset>(at - data));
                 at += lineFrom(at).size() + 1;
             }

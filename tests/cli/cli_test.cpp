@@ -500,11 +500,11 @@ TEST_F(CliTest, HugeLinesNeedNoMemoryBeyondTheirInput) {
     }
 }
 
-// A list of more short lines than sort takes in one run: the runs, each put
-// in order where it stands, merge into the same list as one sort would give,
-// in every order.
+// A long list of lines so short that an offset a line would outweigh them:
+// sort takes it in runs, each put in order where it stands, and the runs
+// merge into the same list as one sort would give, in every order.
 TEST_F(CliTest, SortMergesItsRunsOfALongListOfShortLines) {
-    constexpr int kLines = 4300000;  // more than one run of 2^22 lines
+    constexpr int kLines = 4300000;  // a few runs
     std::vector<std::string> lines;
     lines.reserve(kLines);
     std::string input;
