@@ -52,7 +52,8 @@ constexpr std::string_view kUsage =
     "(\"&Doorzoeken\")\n"
     "  lexikorn-cli sort [--order N]             een resultatenlijst van stdin sorteren "
     "(\"Sorteer\")\n"
-    "  lexikorn-cli import [--force] [--fold-accents] BRON BASIS\n"
+    "  lexikorn-cli import [--force] [--fold-accents] [--without-names | --names-only] BRON "
+    "BASIS\n"
     "                                            een woordbestandenset maken uit een woordenlijst\n"
     "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N woorden van de "
     "set\n"
@@ -70,6 +71,8 @@ constexpr std::string_view kUsage =
     "  --lower                  uitvoer in kleine letters (\"Klein\")\n"
     "  --with-length            elke regel met de woordlengte ervoor (\"Met lengte\")\n"
     "  --keep-ij                regels met IJ of ij niet weglaten (\"IJ één letter\" uit)\n"
+    "  --ij-square              IJ is één letter (één vakje): lengte, ?, groepen en letters\n"
+    "                           tellen IJ als één; product, som en telefoon houden I en J\n"
     "  --raw                    patroon, letters, stdin en uitvoer als Windows-1252-bytes\n"
     "                           in plaats van UTF-8 (ook voor sort)\n"
     "Alleen voor search:\n"
@@ -84,6 +87,8 @@ constexpr std::string_view kUsage =
     "Alleen voor import:\n"
     "  --force                  bestaande woordbestanden overschrijven\n"
     "  --fold-accents           letters met accenten als hun kale hoofdletter (É als E, Æ als AE)\n"
+    "  --without-names          alleen de woorden die in BRON met een kleine letter beginnen\n"
+    "  --names-only             alleen de namen: de woorden die met een hoofdletter beginnen\n"
     "Opties van anagrams:\n"
     "  --words N                hoogstens N woorden per regel, 1 tot 6 (standaard 3)\n"
     "  --min-length L           woorden van minstens L letters (standaard 2)\n"
@@ -91,7 +96,8 @@ constexpr std::string_view kUsage =
     "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals 3,6\n"
     "                           (niet samen met --words)\n"
     "  --time-limit S           na S seconden stoppen, met de statusregel \"Tijdslimiet: N\"\n"
-    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw\n"
+    "                           als bij search\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
     "Afsluitstatus: 0 lijst geschreven, 1 zoekopdracht geweigerd (\"Patroon fout\",\n"
@@ -115,6 +121,7 @@ constexpr OptionSpec kOptions[] = {
     {"lower", false, kSearch | kWithin | kAnagrams},
     {"with-length", false, kSearch | kWithin},
     {"keep-ij", false, kSearch | kWithin | kAnagrams},
+    {"ij-square", false, kSearch | kWithin | kAnagrams},
     {"raw", false, kSearch | kWithin | kSort | kAnagrams},
     {"lengths", true, kSearch | kAnagrams},
     {"base", true, kSearch | kAnagrams},
@@ -122,6 +129,8 @@ constexpr OptionSpec kOptions[] = {
     {"order", true, kSort},
     {"force", false, kImport},
     {"fold-accents", false, kImport},
+    {"without-names", false, kImport},
+    {"names-only", false, kImport},
     {"words", true, kAnagrams},
     {"min-length", true, kAnagrams},
     {"enumeration", true, kAnagrams},
@@ -500,6 +509,7 @@ std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions&
     session.upperCaseOutput = !line.Has("lower");
     session.withLength = line.Has("with-length");
     session.ijAsOneLetter = !line.Has("keep-ij");
+    session.ijSquare = line.Has("ij-square");
     return std::nullopt;
 }
 
@@ -974,16 +984,22 @@ int Runner::Sort(const CommandLine& line) {
 int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
+    if (line.Has("without-names") && line.Has("names-only"))
+        return Usage("--without-names en --names-only sluiten elkaar uit");
     ImportReport report;
     try {
-        report =
-            ImportWordList(line.positionals[0], line.positionals[1],
-                           {.force = line.Has("force"),
-                            .foldAccents = line.Has("fold-accents"),
-                            .onWait = [&](const std::string& message) {
-                                std::fprintf(streams.err, "lexikorn-cli: %s\n", message.c_str());
-                                std::fflush(streams.err);
-                            }});
+        report = ImportWordList(line.positionals[0], line.positionals[1],
+                                {.force = line.Has("force"),
+                                 .foldAccents = line.Has("fold-accents"),
+                                 .onWait =
+                                     [&](const std::string& message) {
+                                         std::fprintf(streams.err, "lexikorn-cli: %s\n",
+                                                      message.c_str());
+                                         std::fflush(streams.err);
+                                     },
+                                 .names = line.Has("without-names") ? NameChoice::WithoutNames
+                                          : line.Has("names-only")  ? NameChoice::NamesOnly
+                                                                    : NameChoice::All});
     } catch (const std::bad_alloc&) {
         // The temporary files went with the unwinding; an earlier set stands.
         return Failure(
