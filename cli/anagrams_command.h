@@ -16,9 +16,10 @@ struct AnagramRequest {
     AnagramQuery query;
     int maxLines = 100;
     bool lower = false;
-    bool raw = false;  // Windows-1252 bytes in and out instead of UTF-8
-    bool rank = false;        // --rank: the lines with the most common words first
-    bool showCounts = false;  // --show-counts: each line's count after a TAB
+    bool raw = false;          // Windows-1252 bytes in and out instead of UTF-8
+    int timeLimitSeconds = 0;  // 0: no limit
+    bool rank = false;         // --rank: the lines with the most common words first
+    bool showCounts = false;   // --show-counts: each line's count after a TAB
 };
 
 // Reads LETTERS and the options of the anagrams command. A fault is a usage
@@ -27,9 +28,12 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
 
 // Reads the word files of `base`, writes the anagrams and the status line to
 // `out` and warnings to `err`. `counts` (may be null) ranks the lines with
-// request.rank and gives --show-counts its numbers. False when writing to
-// `out` failed.
-bool ListAnagrams(const AnagramRequest& request, const std::string& base,
-                  const CountTable* counts, std::FILE* out, std::FILE* err);
+// request.rank and gives --show-counts its numbers. When `err` is a terminal,
+// a walk that takes more than a second shows how far it has come on a line of
+// its own there. With a time limit, a walk that reaches it ends with the
+// status line "Tijdslimiet: N" (ranked: the best lines found until then).
+// False when writing to `out` failed.
+bool ListAnagrams(const AnagramRequest& request, const std::string& base, const CountTable* counts,
+                  std::FILE* out, std::FILE* err);
 
 }  // namespace lexikorn

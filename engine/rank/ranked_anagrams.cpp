@@ -43,7 +43,7 @@ std::vector<AnagramCandidate> CollectAnagramCandidates(const std::string& base,
 RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
                                   const std::vector<AnagramCandidate>& candidates,
                                   const std::function<std::uint64_t(std::string_view)>& count,
-                                  std::size_t most) {
+                                  std::size_t most, const AnagramFinder::Progress& progress) {
     RankedAnagrams result;
     if (most == 0)
         return result;
@@ -103,10 +103,18 @@ RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
         if (threshold > 0) {
             // Every line of count `threshold` or more, and only those.
             RankedLines round(nullptr, most);
-            finder.Find([&](const std::vector<std::string_view>& words) {
-                round.Add(join(words), lineCount(words));
-                return true;
-            });
+            finder.Find(
+                [&](const std::vector<std::string_view>& words) {
+                    round.Add(join(words), lineCount(words));
+                    return true;
+                },
+                progress);
+            if (finder.Cancelled()) {
+                // The best of the lines found so far: all the caller can have.
+                result.lines = round.Take();
+                result.cancelled = true;
+                return result;
+            }
             if (round.Offered() >= most || threshold == 1) {
                 if (round.Offered() >= most) {
                     result.lines = round.Take();
@@ -124,12 +132,15 @@ RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
         const std::size_t wanted = most - known;
         std::size_t taken = 0;
         if (wanted > 0) {
-            finder.Find([&](const std::vector<std::string_view>& words) {
-                if (lineCount(words) > 0)
-                    return true;
-                result.lines.push_back({join(words), 0, 0});
-                return ++taken < wanted;
-            });
+            finder.Find(
+                [&](const std::vector<std::string_view>& words) {
+                    if (lineCount(words) > 0)
+                        return true;
+                    result.lines.push_back({join(words), 0, 0});
+                    return ++taken < wanted;
+                },
+                progress);
+            result.cancelled = finder.Cancelled();
         }
         // As an unranked list: at the maximum, whether or not more would follow.
         result.cut = result.lines.size() >= most;

@@ -14,6 +14,8 @@
 //   are fewer than `most`; the last round, over every word, stops once it has
 //   the lines without a count that are still wanting. Memory: the candidate
 //   words, `most` lines and what AnagramFinder needs.
+// - `progress` is handed to each walk; when it ends one, the result holds the
+//   best lines found until then and says `cancelled`.
 #pragma once
 
 #include <cstdint>
@@ -41,11 +43,12 @@ std::vector<AnagramCandidate> CollectAnagramCandidates(const std::string& base,
 struct RankedAnagrams {
     std::vector<RankedLines::Line> lines;  // words joined by one blank, best first
     bool cut = false;                      // the list reached `most` lines
+    bool cancelled = false;  // `progress` ended the walk: the best lines found until then
 };
 
 RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
                                   const std::vector<AnagramCandidate>& candidates,
                                   const std::function<std::uint64_t(std::string_view)>& count,
-                                  std::size_t most);
+                                  std::size_t most, const AnagramFinder::Progress& progress = {});
 
 }  // namespace lexikorn
