@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pattern/search_request.h"
@@ -85,11 +87,14 @@ bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
     const int fd = OpenRegularFile(path, size, error);
     if (fd < 0)
         return false;
-    text.clear();
-    text.reserve(static_cast<std::size_t>(size) + 1);
-    char block[65536];
+    // Straight into the text, in one read as a rule; a file that grew since
+    // its size was taken is read on to its end.
+    text.resize(static_cast<std::size_t>(size) + 1);
+    std::size_t done = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
+        if (done == text.size())
+            text.resize(text.size() * 2);
+        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -99,9 +104,10 @@ bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
         }
         if (got == 0)
             break;
-        text.append(block, static_cast<std::size_t>(got));
+        done += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    text.resize(done);
     return true;
 }
 
@@ -125,6 +131,37 @@ bool ReadNumber(std::string_view text, Number& value, int base = 10) {
     return ec == std::errc{} && end == text.data() + text.size();
 }
 
+// A file's modification time in nanoseconds since 1970.
+std::int64_t ModificationTime(const struct stat& status) {
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+// The file system's clock as it stamps `fd`'s file now; nullopt when it
+// cannot be read.
+std::optional<std::int64_t> FileSystemNow(int fd) {
+    struct stat status {};
+    if (::futimens(fd, nullptr) != 0 || ::fstat(fd, &status) != 0)
+        return std::nullopt;
+    return ModificationTime(status);
+}
+
+// Whether the word file at `path` is still the one `stamp` describes: its
+// size first, then its time, and only when the time differs its contents.
+bool StillStamped(const std::string& path, const WordFileStamp& stamp) {
+    struct stat status {};
+    const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (stamp.size >= 0) {
+        if (!regular || status.st_size != stamp.size)
+            return false;
+        if (stamp.time >= 0 && ModificationTime(status) == stamp.time)
+            return true;
+    } else if (!regular) {
+        return true;  // missing then, missing now
+    }
+    const WordFileStamp now = StampWordFile(path);
+    return now.size == stamp.size && now.hash == stamp.hash;
+}
+
 bool WordFits(std::string_view word) {
     return !word.empty() && word.size() < 0x10000 &&
            word.find_first_of(std::string_view("\t\n\r\0", 4)) == std::string_view::npos;
@@ -145,6 +182,8 @@ WordFileStamp StampWordFile(const std::string& path) {
     const int fd = OpenRegularFile(path, size, error);
     if (fd < 0)
         return stamp;
+    struct stat status {};
+    const std::int64_t time = ::fstat(fd, &status) == 0 ? ModificationTime(status) : -1;
     ContentHash hash;
     char block[65536];
     std::int64_t total = 0;
@@ -164,6 +203,7 @@ WordFileStamp StampWordFile(const std::string& path) {
     ::close(fd);
     stamp.size = total;
     stamp.hash = hash.Value();
+    stamp.time = time;
     return stamp;
 }
 
@@ -207,10 +247,15 @@ bool CountTable::Parse(std::string text, std::string& error) {
         }
         line.remove_prefix(std::strlen(expected));
         const std::size_t blank = line.find(' ');
+        const std::size_t timeBlank =
+            blank == std::string_view::npos ? blank : line.find(' ', blank + 1);
+        const std::string_view hashText = line.substr(
+            blank + 1, timeBlank == std::string_view::npos ? timeBlank : timeBlank - blank - 1);
         WordFileStamp stamp;
         if (blank == std::string_view::npos || !ReadNumber(line.substr(0, blank), stamp.size) ||
-            stamp.size < -1 || line.size() - blank - 1 != 16 ||
-            !ReadNumber(line.substr(blank + 1), stamp.hash, 16)) {
+            stamp.size < -1 || hashText.size() != 16 || !ReadNumber(hashText, stamp.hash, 16) ||
+            (timeBlank != std::string_view::npos &&
+             (!ReadNumber(line.substr(timeBlank + 1), stamp.time) || stamp.time < -1))) {
             error = "regel " + std::to_string(length) + " is beschadigd";
             return false;
         }
@@ -297,7 +342,7 @@ CountLoad LoadCountTable(const std::string& base) {
     }
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         const std::string file = WordFileName(base, length);
-        if (StampWordFile(file) != table.Stamps()[length - kMinWordLength]) {
+        if (!StillStamped(file, table.Stamps()[length - kMinWordLength])) {
             load.state = CountLoadState::Stale;
             load.message = "tellingen " + name + " horen bij een oudere versie van de " +
                            "woordbestanden (" + file +
@@ -319,14 +364,46 @@ bool WriteCountFile(const std::string& base,
                              [](const auto& a, const auto& b) { return a.first == b.first; }),
                  counts.end());
 
+    // The temporary file first: its time is the file system's clock.
+    const std::string name = CountFileName(base);
+    const std::string temporary = name + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "kan " + temporary + " niet schrijven: " + SystemErrorText(errno);
+        return false;
+    }
+    // A time the clock had not passed when the file was stamped could also be
+    // the time of a change made just after: such a file is stamped again a
+    // little later, and keeps no time if the clock will not pass it.
+    std::vector<WordFileStamp> stamps(kFileCount);
+    std::optional<std::int64_t> now = FileSystemNow(fd);
+    std::vector<int> pending;
+    for (int i = 0; i < kFileCount; ++i)
+        pending.push_back(i);
+    for (int round = 0; !pending.empty(); ++round) {
+        for (const int i : pending)
+            stamps[i] = StampWordFile(WordFileName(base, kMinWordLength + i));
+        std::erase_if(pending, [&](int i) { return now && stamps[i].time < *now; });
+        if (!now || round == 250) {
+            for (const int i : pending)
+                stamps[i].time = -1;
+            break;
+        }
+        if (!pending.empty()) {
+            ::usleep(10000);
+            now = FileSystemNow(fd);
+        }
+    }
+
     std::string text(kMagic);
     text += '\n';
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        const WordFileStamp stamp = StampWordFile(WordFileName(base, length));
-        char line[64];
-        std::snprintf(line, sizeof line, "BESTAND %02d %lld %016llx\n", length,
+        const WordFileStamp& stamp = stamps[length - kMinWordLength];
+        char line[96];
+        std::snprintf(line, sizeof line, "BESTAND %02d %lld %016llx %lld\n", length,
                       static_cast<long long>(stamp.size),
-                      static_cast<unsigned long long>(stamp.hash));
+                      static_cast<unsigned long long>(stamp.hash),
+                      static_cast<long long>(stamp.time));
         text += line;
     }
     text += "WOORDEN " + std::to_string(counts.size()) + "\n";
@@ -338,13 +415,6 @@ bool WriteCountFile(const std::string& base,
     }
     text += "EINDE\n";
 
-    const std::string name = CountFileName(base);
-    const std::string temporary = name + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "kan " + temporary + " niet schrijven: " + SystemErrorText(errno);
-        return false;
-    }
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);

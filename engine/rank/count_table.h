@@ -5,9 +5,12 @@
 // - The count file of the set BASE is BASE followed by "TEL.DAT" (beside
 //   BASE02.DOC to BASE19.DOC). It is text, Windows-1252, lines ended by LF:
 //     LEXIKORN-TELLINGEN 1
-//     BESTAND NN SIZE HASH      18 lines, NN = 02 to 19: the word file's size
-//                               in bytes (-1: missing) and a 64-bit hash of
-//                               its bytes in 16 hex digits (WordFileStamp)
+//     BESTAND NN SIZE HASH TIME 18 lines, NN = 02 to 19: the word file's size
+//                               in bytes (-1: missing), a 64-bit hash of its
+//                               bytes in 16 hex digits and its modification
+//                               time in nanoseconds since 1970 (-1: unknown;
+//                               a file written before times were kept has
+//                               no TIME) (WordFileStamp)
 //     WOORDEN N
 //     WORD<TAB>COUNT            N lines, words ascending as unsigned bytes,
 //                               each once, COUNT a whole number from 1 up
@@ -16,6 +19,12 @@
 // - A count file whose stamps differ from the word files as they are now is
 //   stale: the set was made again or edited after its counts were made, so
 //   the counts may belong to other words. It is not used.
+// - The hash is the proof; size and time only spare the work of it. A word
+//   file of another size is changed; one of the recorded size and time is
+//   taken as unchanged without reading it; any other is hashed (a copied set
+//   has new times and the same contents: still fresh). A time is recorded
+//   only once the file system's clock has passed it, so that a change after
+//   the stamp cannot keep the recorded time.
 // - Written under a temporary name, synced and renamed: a reader sees the old
 //   file or the new one, never half of one.
 // - Loading reads the file once and builds a hash index over it; a look-up
@@ -34,12 +43,14 @@ namespace lexikorn {
 // The count file of the set `base`: base + "TEL.DAT".
 std::string CountFileName(std::string_view base);
 
-// Size and content hash of one word file, as the count file records them.
+// Size, content hash and modification time of one word file, as the count
+// file records them.
 struct WordFileStamp {
     std::int64_t size = -1;  // -1: the file could not be read
     std::uint64_t hash = 0;
-    bool operator==(const WordFileStamp&) const = default;
+    std::int64_t time = -1;  // nanoseconds since 1970; -1: unknown, always hash
 };
+// Reads the whole file. The time is the file's as it was before reading.
 WordFileStamp StampWordFile(const std::string& path);
 
 class CountTable {

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "fixture.h"
 #include "rank/count_table.h"
 #include "rank/ranked_anagrams.h"
@@ -99,6 +102,75 @@ TEST_F(CountFileTest, ACountFileOfWordFilesThatChangedSinceIsStale) {
     EXPECT_EQ(LoadCountTable(base).state, CountLoadState::Stale);
 }
 
+std::int64_t TimeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+void SetTime(const std::string& path, std::int64_t time) {
+    const timespec times[2] = {{time / 1000000000, time % 1000000000},
+                               {time / 1000000000, time % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST_F(CountFileTest, SizeAndTimeSpareTheHashAndTheHashDecidesWhenTheTimeDiffers) {
+    const std::string file = WordFileName(base, 4);
+    const std::string original = ReadBytes(file);
+    const std::string sameSize = "BOOT\r\nBOEM\r\nBAAN\r\n";
+    ASSERT_EQ(sameSize.size(), original.size());
+    const struct {
+        const char* what;
+        std::string text;
+        bool otherTime;
+        CountLoadState state;
+    } cases[] = {
+        {"time changed, content same (a copied set)", original, true, CountLoadState::Loaded},
+        {"same size, content changed, time changed", sameSize, true, CountLoadState::Stale},
+        {"other size, time put back", "BOOT\r\n", false, CountLoadState::Stale},
+        // Size and time match: taken as unchanged without reading it.
+        {"same size and time, content changed", sameSize, false, CountLoadState::Loaded},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(file, original);
+        ASSERT_TRUE(Write({{"BOOM", 7}}));
+        const std::int64_t stamped = TimeOf(file);
+        WriteBytes(file, c.text);
+        SetTime(file, c.otherTime ? stamped - 3'000'000'000 : stamped);
+        const CountLoad load = LoadCountTable(base);
+        EXPECT_EQ(load.state, c.state) << c.what << ": " << load.message;
+        if (c.state == CountLoadState::Loaded) {
+            EXPECT_EQ(load.table->Count("BOOM"), 7u) << c.what;
+        }
+    }
+}
+
+TEST_F(CountFileTest, ACountFileWithoutTimesIsCheckedByItsHashes) {
+    ASSERT_TRUE(Write({{"BOOM", 7}}));
+    // The lines of an older writer: size and hash only.
+    std::string text = ReadBytes(CountFileName(base));
+    std::string older;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        if (line.starts_with("BESTAND "))
+            line.erase(line.rfind(' '));
+        older += line + '\n';
+        at = end + 1;
+    }
+    ASSERT_NE(older, text);
+    WriteBytes(CountFileName(base), older);
+    CountLoad load = LoadCountTable(base);
+    ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+    EXPECT_EQ(load.table->Count("BOOM"), 7u);
+
+    const std::string file = WordFileName(base, 4);
+    const std::int64_t stamped = TimeOf(file);
+    WriteBytes(file, "BOOT\r\nBOEM\r\nBAAN\r\n");
+    SetTime(file, stamped);
+    EXPECT_EQ(LoadCountTable(base).state, CountLoadState::Stale);
+}
+
 TEST_F(CountFileTest, AMissingCountFileIsToldApart) {
     const CountLoad load = LoadCountTable(base);
     EXPECT_EQ(load.state, CountLoadState::Missing);
@@ -132,6 +204,7 @@ TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
         {"a count of 0", replaced("BOOM\t7", "BOOM\t0"), "beschadigd"},
         {"a count that is no number", replaced("BOOM\t7", "BOOM\tzeven"), "beschadigd"},
         {"a stamp that is no number", replaced("BESTAND 04 ", "BESTAND 04 x"), "beschadigd"},
+        {"a time that is no number", replaced("\nWOORDEN", "x\nWOORDEN"), "beschadigd"},
         {"too few words", replaced("WOORDEN 3", "WOORDEN 2"), "EINDE"},
         {"too many words", replaced("WOORDEN 3", "WOORDEN 4"), "woordregel 4"},
     };
