@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +41,10 @@
 #include "qt_window_services.h"
 #include "result_commands.h"
 #include "word_search_app.h"
+
+#ifndef LEXIKORN_VERSION
+#define LEXIKORN_VERSION "0"
+#endif
 
 namespace lexikorn {
 
@@ -135,8 +141,9 @@ constexpr ControlSpec kTemplate[] = {
     {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, max. aantal enz., voortgang, resultaat",
      107, 7, 282, 312, false, nullptr},
     {1142, nullptr, Kind::Progress, "", 115, 55, 209, 10, false, "Voortgang"},
-    {0, "labelVersie", Kind::Label, "Versie 1.5c\nLexikorn, woordzoeker\nvoor puzzelaars",
-     398, 283, 72, 38, false, "Versie"},
+    {0, "labelVersie", Kind::Label,
+     "Versie " LEXIKORN_VERSION "\nLexikorn, woordzoeker\nvoor puzzelaars", 398, 283, 72, 38,
+     false, "Versie"},
     {1159, nullptr, Kind::SourcePush, "Derde bron", 402, 125, 65, 15, true, nullptr},
     {1160, nullptr, Kind::SourcePush, "Vierde bron", 402, 145, 65, 15, true, nullptr},
     {0, "groupDiverse", Kind::GroupBox, "Diverse", 397, 167, 76, 107, false, nullptr},
@@ -246,7 +253,7 @@ QString Caption(const char* text) {
 CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent),
       prompts(prompts),
-      settingsPath(SettingsFilePath()),
+      settingsPaths(SettingsFilePaths()),
       helpPath(HelpDocumentPath()) {
     setObjectName(QStringLiteral("CWordSearchDlg"));
     setWindowTitle(QStringLiteral("Lexikorn"));
@@ -270,7 +277,11 @@ CWordSearchDlg::~CWordSearchDlg() {
 }
 
 void CWordSearchDlg::SetSettingsPath(const QString& path) {
-    settingsPath = path;
+    settingsPaths = QStringList{path};
+}
+
+void CWordSearchDlg::SetSettingsPaths(const QStringList& paths) {
+    settingsPaths = paths;
 }
 
 void CWordSearchDlg::SetHelpPath(const QString& path) {
@@ -605,7 +616,10 @@ void CWordSearchDlg::PlaceNearCursor() {
 }
 
 void CWordSearchDlg::LoadSettings() {
-    const Settings settings = lexikorn::LoadSettings(QFile::encodeName(settingsPath).toStdString());
+    std::vector<std::string> layers;
+    for (const QString& path : settingsPaths)
+        layers.push_back(QFile::encodeName(path).toStdString());
+    const Settings settings = lexikorn::LoadSettings(layers);
     if (!settings.message.empty()) {
         // The message names the settings file by its path, as the file system spells it.
         prompts.ShowMessage(this, QString::fromLocal8Bit(settings.message.c_str()),

@@ -46,8 +46,10 @@ class CWordSearchDlg : public QDialog {
     ~CWordSearchDlg() override;
 
     // Where "lexikorn.ini" is read from; call before the dialog is shown.
-    // Default: SettingsFilePath(), the program's folder first.
+    // Default: the layers of SettingsFilePaths(), the program's folder first.
     void SetSettingsPath(const QString& path);
+    // Layers of settings files, the first weighing most, section by section.
+    void SetSettingsPaths(const QStringList& paths);
     // Where the help document is read from. Default: HelpDocumentPath(),
     // "lexikorn-help.html" in the program's folder first.
     void SetHelpPath(const QString& path);
@@ -133,7 +135,7 @@ class CWordSearchDlg : public QDialog {
     std::unique_ptr<QtWindowServices> services;
     std::unique_ptr<SearchSession> session;
 
-    QString settingsPath;
+    QStringList settingsPaths;
     QString helpPath;
     bool initialised = false;
     enum class PendingClose { None, Accept, Reject };

@@ -517,7 +517,8 @@ std::optional<Fault> Runner::ChooseBase(const CommandLine& line, std::string& ba
         }
         base = *given;
     } else {
-        const Settings settings = LoadSettings(FindSettingsFile(programDir));
+        const Settings settings =
+            LoadSettings(SettingsFileCandidates(programDir, SearchFolders::FromEnvironment()));
         // The window shows this in a message box and goes on; so does this program.
         if (!settings.message.empty())
             std::fprintf(streams.err, "%s\n", settings.message.c_str());

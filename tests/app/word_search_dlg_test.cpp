@@ -215,6 +215,9 @@ void WordSearchDlgTest::initialState() {
     QVERIFY(w.Get<QCheckBox>(1165)->isChecked());
     QCOMPARE(w.Button(1155)->text(), QStringLiteral("Hoofd"));
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
+    // The version the programs tell with --version.
+    QCOMPARE(w.dlg->findChild<QLabel*>(QStringLiteral("labelVersie"))->text().section('\n', 0, 0),
+             QStringLiteral("Versie " LEXIKORN_VERSION));
     QCOMPARE(w.List()->count(), 0);
     QCOMPARE(w.List()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!w.List()->isSortingEnabled());
@@ -633,7 +636,8 @@ void WordSearchDlgTest::settingsFileMissing() {
 void WordSearchDlgTest::settingsSectionMissing() {
     Window w("[font]\nface=DejaVu Serif\n");
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
-    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("Rubriek [bestand] niet in lexikorn.ini"));
+    QCOMPARE(w.prompts.messages[0].text,
+             QStringLiteral("Rubriek [bestand] niet in ") + Q(w.dir.File("lexikorn.ini")));
     QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Oei"));
     QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Serif"));
     QVERIFY(w.dlg->Session().currentBase.empty());
