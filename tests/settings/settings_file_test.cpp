@@ -252,11 +252,11 @@ TEST(LoadSettings, LayersAddSectionBySection) {
          "Fixedsys",
          "@0 niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n[bestand]\n"
          "ned=naam_woordbestand\neng=name_word_file"},
-        {"a folder in a layer's place counts as missing",
+        {"a folder in a layer's place is reported and passed over",
          {std::nullopt, "folder", "[bestand]\nned=/sys/ned\n"},
          {"/sys/ned", ""},
          "Fixedsys",
-         ""},
+         "@1 kan niet gelezen worden: is een map"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
