@@ -34,12 +34,12 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "cp1252.h"
 #include "dialog_template.h"
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
+#include "text/cp1252.h"
 #include "word_search_app.h"
 
 #ifndef LEXIKORN_VERSION

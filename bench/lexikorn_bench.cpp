@@ -21,11 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "match.h"
-#include "search_request.h"
-#include "search_session.h"
-#include "window_services.h"
-#include "word_file.h"
+#include "match/match.h"
+#include "pattern/search_request.h"
+#include "scan/search_session.h"
+#include "scan/word_file.h"
+#include "services/window_services.h"
 
 namespace lexikorn {
 void RegisterAnagramBenchmarks(const std::string& base);

@@ -21,17 +21,17 @@
 
 #include "anagrams_command.h"
 #include "command_line.h"
-#include "cp1252.h"
 #include "file_locations.h"
 #include "import.h"
 #include "line_sort.h"
-#include "memory_window_services.h"
+#include "pattern/search_request.h"
 #include "result_commands.h"
-#include "search_request.h"
-#include "search_session.h"
+#include "scan/search_session.h"
+#include "scan/word_file.h"
+#include "services/memory_window_services.h"
 #include "settings_file.h"
-#include "system_error_text.h"
-#include "word_file.h"
+#include "text/cp1252.h"
+#include "text/system_error_text.h"
 
 #ifndef LEXIKORN_VERSION
 #define LEXIKORN_VERSION "0"
