@@ -47,7 +47,9 @@ sets=false
 if [ -f "$build/dist/wordsets/ned/WRD02.DOC" ]; then
     sets=true
     dataExpected+=(./usr/share/lexikorn/ned/WRD02.DOC ./usr/share/lexikorn/ned/WRD19.DOC
-        ./etc/xdg/lexikorn/lexikorn.ini)
+        ./usr/share/lexikorn/ned/WRD-IJ05.DOC ./usr/share/lexikorn/woorden/WRD09.DOC
+        ./usr/share/lexikorn/woorden/WRD-IJ09.DOC ./usr/share/lexikorn/namen/WRD09.DOC
+        ./usr/share/lexikorn/namen/WRD-IJ09.DOC ./etc/xdg/lexikorn/lexikorn.ini)
 fi
 for file in "${expected[@]}"; do
     grep -q " $file\$" <<<"$contents" || fail "niet in lexikorn: $file"
@@ -60,9 +62,13 @@ if grep -Eq ' \./(etc|usr/share/lexikorn)/.' <<<"$contents"; then
     fail "gegevens in het pakket lexikorn: $(grep -E ' \./(etc|usr/share/lexikorn)/.' <<<"$contents")"
 fi
 if $sets; then
-    dpkg-deb --fsys-tarfile "$data" | tar -xO ./etc/xdg/lexikorn/lexikorn.ini |
-        grep -qx 'ned=/usr/share/lexikorn/ned/WRD' ||
-        fail "het systeeminstellingenbestand noemt /usr/share/lexikorn/ned/WRD niet"
+    ini=$(dpkg-deb --fsys-tarfile "$data" | tar -xO ./etc/xdg/lexikorn/lexikorn.ini)
+    # The four sources of the buttons, in this order.
+    [ "$(grep -E '^[a-z]+=' <<<"$ini")" = "ned=/usr/share/lexikorn/ned/WRD
+eng=/usr/share/lexikorn/eng/WRD
+woorden=/usr/share/lexikorn/woorden/WRD
+namen=/usr/share/lexikorn/namen/WRD" ] ||
+        { echo "$ini"; fail "het systeeminstellingenbestand noemt niet de vier sets"; }
 fi
 
 info=$(dpkg-deb -I "$deb")
@@ -93,7 +99,7 @@ grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     fail "copyright is niet machineleesbaar"
 grep -qx 'License: GPL-3+' <<<"$copyright" || fail "copyright noemt GPL-3+ niet"
 if $sets; then
-    grep -q '^Files: usr/share/lexikorn/ned/WRD??.DOC' <<<"$copyright" || fail "copyright mist de set ned"
+    grep -q '^Files: usr/share/lexikorn/ned/WRD*.DOC' <<<"$copyright" || fail "copyright mist de set ned"
     grep -q 'OpenTaal' <<<"$copyright" || fail "copyright mist OpenTaal"
     grep -q 'Kevin Atkinson' <<<"$copyright" || fail "copyright mist SCOWL"
 fi

@@ -75,10 +75,10 @@ TEST(LoadSettings, WhatIsNoReadableFileIsReportedWithItsCause) {
          " kan niet gelezen worden: is een map"},
         // Opened without O_NONBLOCK this would wait for a writer for ever.
         {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         kMissingMessageTail},
+         " kan niet gelezen worden: geen gewoon bestand (een FIFO)"},
         {"a character device",
          [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
-         kMissingMessageTail},
+         " kan niet gelezen worden: geen gewoon bestand (een apparaat)"},
         {"a dangling link",
          [](const auto& path) { std::filesystem::create_symlink("nergens.ini", path); },
          kMissingMessageTail},
@@ -252,9 +252,14 @@ TEST(LoadSettings, LayersAddSectionBySection) {
          "Fixedsys",
          "@0 niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n[bestand]\n"
          "ned=naam_woordbestand\neng=name_word_file"},
-        {"a folder in a layer's place is reported and passed over",
+        {"a folder in a layer's place is passed over",
          {std::nullopt, "folder", "[bestand]\nned=/sys/ned\n"},
          {"/sys/ned", ""},
+         "Fixedsys",
+         ""},
+        {"only a folder: told for what it is",
+         {std::nullopt, "folder", std::nullopt},
+         {"C:\\WOORDEN\\WRD", "C:\\WORDS\\WRD"},
          "Fixedsys",
          "@1 kan niet gelezen worden: is een map"},
     };
