@@ -99,7 +99,7 @@ grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     fail "copyright is niet machineleesbaar"
 grep -qx 'License: GPL-3+' <<<"$copyright" || fail "copyright noemt GPL-3+ niet"
 if $sets; then
-    grep -q '^Files: usr/share/lexikorn/ned/WRD*.DOC' <<<"$copyright" || fail "copyright mist de set ned"
+    grep -qF 'usr/share/lexikorn/ned/WRD*.DOC' <<<"$copyright" || fail "copyright mist de set ned"
     grep -q 'OpenTaal' <<<"$copyright" || fail "copyright mist OpenTaal"
     grep -q 'Kevin Atkinson' <<<"$copyright" || fail "copyright mist SCOWL"
 fi
