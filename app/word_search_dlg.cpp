@@ -27,11 +27,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "anagrams.h"
 #include "cp1252.h"
 #include "dialog_template.h"
 #include "print_layout.h"
@@ -159,6 +161,13 @@ constexpr ControlSpec kTemplate[] = {
 };
 // clang-format on
 
+// "woorden" and its label, in the caption row of the type frame.
+struct UnitRect {
+    int x, y, w, h;
+};
+constexpr UnitRect kAnagramWordsLabel{50, 172, 24, 11};
+constexpr UnitRect kAnagramWordsBox{74, 171, 20, 13};
+
 constexpr int kTemplateWidth = 477;
 constexpr int kTemplateHeight = 329;
 constexpr int kMaxPatternLength = 299;
@@ -257,6 +266,7 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     setFixedSize(DialogUnitRect(font(), 0, 0, kTemplateWidth, kTemplateHeight).size());
 
     BuildControls();
+    BuildAnagramWords();
     services =
         std::make_unique<QtWindowServices>(*this, *resultList, *patternBox, *progressBar, prompts);
     session = std::make_unique<SearchSession>(*services);
@@ -431,6 +441,38 @@ void CWordSearchDlg::BuildControls() {
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
     findChild<QLabel*>(QStringLiteral("labelSlash"))->setBuddy(Control<QLineEdit>(1168));
     findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
+}
+
+void CWordSearchDlg::BuildAnagramWords() {
+    // The type buttons fill their frame; the row of its caption has room to
+    // the right of "Zoektype", above the second column, and no other control.
+    // Label and box cover the frame's line where they stand.
+    const QFont dialogFont = font();
+    auto* label = new QLabel(QStringLiteral("&woorden"), this);
+    label->setObjectName(QStringLiteral("labelWoorden"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAutoFillBackground(true);
+    label->setFocusPolicy(Qt::NoFocus);
+
+    anagramWords = new QSpinBox(this);
+    anagramWords->setObjectName(QStringLiteral("spinWoorden"));
+    anagramWords->setRange(1, kMaxAnagramWords);
+    anagramWords->setValue(1);
+    anagramWords->setAccessibleName(QStringLiteral("Woorden per anagram"));
+    anagramWords->setAccessibleDescription(QStringLiteral(
+        "1: Anagram zoekt losse woorden; 2 tot 6: Anagram zoekt anagrammen van zoveel woorden"));
+    anagramWords->setToolTip(anagramWords->accessibleDescription());
+    anagramWords->setFocusPolicy(Qt::StrongFocus);
+    label->setBuddy(anagramWords);
+
+    const QRect box = DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
+                                     kAnagramWordsBox.w, kAnagramWordsBox.h);
+    const QRect text = DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
+                                      kAnagramWordsLabel.w, kAnagramWordsLabel.h);
+    anagramWords->setGeometry(box);
+    label->setGeometry(text);
+    // Between "Zonder:" and the set edits, as it stands between their frames.
+    setTabOrder(Control<QLineEdit>(1162), anagramWords);
 }
 
 void CWordSearchDlg::FitPatternBox() {
@@ -714,6 +756,8 @@ void CWordSearchDlg::RunSearch(bool within) {
     services->BeginBatch();
     if (within) {
         session->OnSearchWithin(options);
+    } else if (options.type == SearchType::Anagram && anagramWords->value() > 1) {
+        session->OnSearchAnagramWords(options, anagramWords->value());
     } else {
         session->OnSearch(options);
     }

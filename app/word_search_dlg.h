@@ -31,6 +31,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QStyle;
 class QTextBrowser;
 
@@ -106,6 +107,9 @@ class CWordSearchDlg : public QDialog {
 
   private:
     void BuildControls();
+    // "woorden" beside the type buttons: 1 is the one-word Anagram, 2 to 6
+    // make "Anagram" list the ways to write the letters as that many words.
+    void BuildAnagramWords();
     void ConnectCommands();
     void ApplyListFont();
     void PlaceNearCursor();
@@ -157,6 +161,7 @@ class CWordSearchDlg : public QDialog {
     QComboBox* patternBox = nullptr;
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
+    QSpinBox* anagramWords = nullptr;
     QStyle* templateStyle = nullptr;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;

@@ -332,6 +332,16 @@ class AnagramFinder::Search {
         std::uint8_t* after = Rest(p + 1);
         const auto from = std::lower_bound(list.begin(), list.end(), bound[group]);
         for (auto at = from; at != list.end(); ++at) {
+            if (p == 0)
+                topShare = static_cast<double>(at - from) / static_cast<double>(list.end() - from);
+            if (steps >= nextTick) {
+                nextTick = steps + kStepsBetweenTicks;
+                if (f.tick && !f.tick(progressFrom + progressSpan * topShare)) {
+                    stopped = true;
+                    return;
+                }
+            }
+            ++steps;
             const int word = *at;
             if (withGroup && word > f.withIndex)
                 break;  // the --with word could no longer follow
@@ -355,6 +365,7 @@ class AnagramFinder::Search {
                 next.clear();
                 std::uint64_t cover = used ? 0 : f.masks[f.withIndex];
                 const auto start = slotLength[0] == 0 ? at : list.begin();
+                steps += static_cast<std::int64_t>(list.end() - start);
                 for (auto other = start; other != list.end(); ++other) {
                     if (Fits(Counts(*other), after, f.width)) {
                         next.push_back(*other);
@@ -388,6 +399,17 @@ class AnagramFinder::Search {
     int high = 0;  // longest
     std::int64_t count = 0;
     bool stopped = false;
+
+  public:
+    // The share of the whole Find that this walk stands for.
+    double progressFrom = 0;
+    double progressSpan = 1;
+
+  private:
+    static constexpr std::int64_t kStepsBetweenTicks = 1 << 16;
+    std::int64_t steps = 0;  // words looked at
+    std::int64_t nextTick = 0;
+    double topShare = 0;  // of the first slot's words, those begun
 };
 
 std::int64_t AnagramFinder::Find(const Emit& emit) {
@@ -403,7 +425,10 @@ std::int64_t AnagramFinder::Find(const Emit& emit) {
     }
     const int most = std::clamp(query.maxWords, 1, kMaxAnagramWords);
     for (int k = 1; k <= most; ++k) {
-        if (!Search(*this, emit, std::vector<int>(k, 0)).Run(emitted))
+        Search walk(*this, emit, std::vector<int>(k, 0));
+        walk.progressFrom = static_cast<double>(k - 1) / most;
+        walk.progressSpan = 1.0 / most;
+        if (!walk.Run(emitted))
             break;
     }
     return emitted;

@@ -76,6 +76,12 @@ class AnagramFinder {
     using Emit = std::function<bool(const std::vector<std::string_view>& words)>;
     std::int64_t Find(const Emit& emit);
 
+    // Called now and then while Find walks (after a few thousand steps of
+    // the walk, however few lines came) with the share of the walk done, 0
+    // to 1; Find stops when it returns false. A window pumps its messages
+    // here, so that it keeps answering and can interrupt.
+    std::function<bool(double done)> tick;
+
     // The words kept so far (for tests and benchmarks).
     std::size_t WordCount() const { return words.size(); }
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "match_clean.h"
+#include "reversal.h"
 #include "sequence_program.h"
 #include "word_file.h"
 
@@ -202,6 +203,12 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     if (newSearch && request.type == SearchType::Sequence)
         ExpandEnumeration(request.historyPattern);
     request.pattern = request.historyPattern;
+    if (options.reverse) {
+        if (auto turned = ReversedPattern(request.pattern, request.type))
+            request.pattern = std::move(*turned);
+        else
+            request.reverseWords = true;
+    }
     request.numericTarget = numericTarget;
     const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
     if (!parsed.valid) {
@@ -236,6 +243,13 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
     scanState = ScanState{};
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
+
+    reversibleWords.reset();
+    if (options.reversible) {
+        auto entries = std::make_shared<ReversibleWords>();
+        entries->Load(currentBase, options.lengthSelected, request.minLength, request.maxLength);
+        reversibleWords = std::move(entries);
+    }
 
     openedWordFiles = 0;
     unopenedWordFiles.clear();
@@ -288,6 +302,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
         statusLine += UpToNul(request.pattern);
     }
     services.AppendLine(statusLine);
+    reversibleWords.reset();
 
     if (request.type != SearchType::AnagramMinus)
         anagramMinusCount = 0;
@@ -303,26 +318,29 @@ struct WordScan {
     std::string_view pattern;
     LineProbe probe;
     ResultFilter accept;
+    const ReversibleWords* reversible;  // null: every word may be listed
     bool upperCaseOutput;
     bool withLength;
     bool ijAsOneLetter;
 };
 
 WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
-                      const SearchSession& session) {
+                      const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
     return WordScan{request,
                     MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
                                  request.anagramMinusCount},
                     pattern,
                     [&] {
-                        LineProbe probe = request.type == SearchType::Sequence
-                                              ? SequenceLineProbe(request.pattern)
-                                              : LineProbe{};
+                        LineProbe probe =
+                            request.type == SearchType::Sequence && !request.reverseWords
+                                ? SequenceLineProbe(request.pattern)
+                                : LineProbe{};
                         PlanProbe(probe);
                         return probe;
                     }(),
                     ResultFilter(options),
+                    reversible,
                     session.upperCaseOutput,
                     session.withLength,
                     session.ijAsOneLetter};
@@ -333,6 +351,10 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options
 template <class F>
 void WithQuickTest(const WordScan& scan, F&& f) {
     const std::string_view pattern = scan.pattern;
+    if (scan.request.reverseWords) {
+        f(ReversedWordTest{});
+        return;
+    }
     switch (scan.request.type) {
         case SearchType::Anagram:
             f(AnagramPrefilter(pattern));
@@ -444,11 +466,17 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
             if constexpr (std::is_same_v<Test, AnagramPrefilter> ||
                           std::is_same_v<Test, SubsetPrefilter>)
                 decided = mayMatch.Match(matchState, word);
-            if (!decided)
-                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, word);
+            if (!decided) {
+                std::string_view tested = word;
+                if constexpr (std::is_same_v<Test, ReversedWordTest>)
+                    tested = mayMatch.Turned(word);
+                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, tested);
+            }
             if (!matchState.matched)
                 continue;
         }
+        if (scan.reversible != nullptr && !scan.reversible->HasReversalOf(word))
+            continue;
 
         if (scan.accept(word)) {
             // Left-over letters are valid only after these three matchers.
@@ -723,7 +751,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
     title += fileName;
     services.SetTitle(title);
 
-    const WordScan scan = MakeWordScan(request, options, *this);
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     // The results go straight to the list; the window is pumped with every
     // 10001st line.
     struct SessionOut {
@@ -762,7 +790,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
 
 void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                                     const std::vector<PlannedFile>& files) {
-    const WordScan scan = MakeWordScan(request, options, *this);
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
 
     std::vector<Stretch> stretches;
     const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
