@@ -161,15 +161,17 @@ constexpr ControlSpec kTemplate[] = {
 };
 // clang-format on
 
-// "woorden" and its label, in the caption row of the type frame.
+// "woorden" and its label. The frames of the template leave no room for a
+// control, so the window is a row taller than the template and they stand
+// below the left column, where the type and filter settings are.
 struct UnitRect {
     int x, y, w, h;
 };
-constexpr UnitRect kAnagramWordsLabel{50, 172, 24, 11};
-constexpr UnitRect kAnagramWordsBox{74, 171, 20, 13};
+constexpr UnitRect kAnagramWordsLabel{10, 324, 76, 9};
+constexpr UnitRect kAnagramWordsBox{86, 322, 24, 13};
 
 constexpr int kTemplateWidth = 477;
-constexpr int kTemplateHeight = 329;
+constexpr int kTemplateHeight = 341;
 constexpr int kMaxPatternLength = 299;
 // The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
 // and every letter of it costs time in every match.
@@ -444,14 +446,10 @@ void CWordSearchDlg::BuildControls() {
 }
 
 void CWordSearchDlg::BuildAnagramWords() {
-    // The type buttons fill their frame; the row of its caption has room to
-    // the right of "Zoektype", above the second column, and no other control.
-    // Label and box cover the frame's line where they stand.
     const QFont dialogFont = font();
-    auto* label = new QLabel(QStringLiteral("&woorden"), this);
+    auto* label = new QLabel(QStringLiteral("Anagram in &woorden:"), this);
     label->setObjectName(QStringLiteral("labelWoorden"));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFocusPolicy(Qt::NoFocus);
 
     anagramWords = new QSpinBox(this);
@@ -471,8 +469,8 @@ void CWordSearchDlg::BuildAnagramWords() {
                                       kAnagramWordsLabel.w, kAnagramWordsLabel.h);
     anagramWords->setGeometry(box);
     label->setGeometry(text);
-    // Between "Zonder:" and the set edits, as it stands between their frames.
-    setTabOrder(Control<QLineEdit>(1162), anagramWords);
+    // The last stop, as it is the lowest control of the left column.
+    setTabOrder(Control<QLineEdit>(1169), anagramWords);
 }
 
 void CWordSearchDlg::FitPatternBox() {
