@@ -456,7 +456,7 @@ void CWordSearchDlg::BuildAnagramWords() {
     anagramWords->setObjectName(QStringLiteral("spinWoorden"));
     anagramWords->setRange(1, kMaxAnagramWords);
     anagramWords->setValue(1);
-    anagramWords->setAccessibleName(QStringLiteral("Woorden per anagram"));
+    anagramWords->setAccessibleName(QStringLiteral("Anagram in woorden"));
     anagramWords->setAccessibleDescription(QStringLiteral(
         "1: Anagram zoekt losse woorden; 2 tot 6: Anagram zoekt anagrammen van zoveel woorden"));
     anagramWords->setToolTip(anagramWords->accessibleDescription());

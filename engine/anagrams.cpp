@@ -406,7 +406,7 @@ class AnagramFinder::Search {
     double progressSpan = 1;
 
   private:
-    static constexpr std::int64_t kStepsBetweenTicks = 1 << 16;
+    static constexpr std::int64_t kStepsBetweenTicks = 4096;
     std::int64_t steps = 0;  // words looked at
     std::int64_t nextTick = 0;
     double topShare = 0;  // of the first slot's words, those begun

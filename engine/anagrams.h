@@ -76,8 +76,8 @@ class AnagramFinder {
     using Emit = std::function<bool(const std::vector<std::string_view>& words)>;
     std::int64_t Find(const Emit& emit);
 
-    // Called now and then while Find walks (after a few thousand steps of
-    // the walk, however few lines came) with the share of the walk done, 0
+    // Called now and then while Find walks (every few thousand words looked
+    // at, however few lines came; cheap enough to read a clock) with the share of the walk done, 0
     // to 1; Find stops when it returns false. A window pumps its messages
     // here, so that it keeps answering and can interrupt.
     std::function<bool(double done)> tick;

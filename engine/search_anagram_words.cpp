@@ -1,6 +1,7 @@
 // "&Ga zoeken" with "Anagram" at two words or more: the ways to write the
 // pattern's letters as several words of the set, listed as a search lists.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "anagram_words.h"
@@ -18,6 +19,10 @@ bool IsEnumeration(std::string_view text) {
 
 // The share of the progress bar that reading the word files takes.
 constexpr int kReadingPercent = 10;
+
+// How often the walk lets the window answer: often enough that "&Onderbreek"
+// and the growing list feel immediate, seldom enough to cost nothing.
+constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
 }  // namespace
 
@@ -122,15 +127,22 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
     scanState = ScanState{};
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
-    services.PumpMessages();
     AddWordFiles(finder, currentBase, options.lengthSelected);
     services.SetProgressPosition(kReadingPercent);
 
     const int letterCount = static_cast<int>(query.letters.size());
-    finder.tick = [&](double done) {
-        services.SetProgressPosition(kReadingPercent +
-                                     static_cast<int>(done * (100 - kReadingPercent)));
+    auto lastPump = std::chrono::steady_clock::now();
+    auto pump = [&] {
+        lastPump = std::chrono::steady_clock::now();
         services.PumpMessages();
+    };
+    auto pumpDue = [&] { return std::chrono::steady_clock::now() - lastPump >= kPumpInterval; };
+    finder.tick = [&](double done) {
+        if (pumpDue()) {
+            services.SetProgressPosition(kReadingPercent +
+                                         static_cast<int>(done * (100 - kReadingPercent)));
+            pump();
+        }
         return scanState.stopRequested == 0;
     };
     std::string line;
@@ -147,6 +159,9 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
             AddResult(line, letterCount, true);
             if (scanState.resultCount >= options.maxResults)
                 scanState.stopRequested = 1;
+            // The first line shows at once, the others as time goes by.
+            else if (scanState.resultCount == 1 || pumpDue())
+                pump();
             return scanState.stopRequested == 0;
         });
     }

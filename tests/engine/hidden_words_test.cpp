@@ -13,9 +13,9 @@ namespace {
 using Words = std::vector<std::string>;
 
 // ANNA is in the set twice; EGOISTE once folded and once not, CAFE likewise.
-const Words kSet = {"KAAS", "AAS",  "ASTER", "STER", "TERUG", "RUG",     "GUR",
-                    "SAAK", "RET",  "ANNA",  "ANNA", "AUTOS", "TOS",     "EGOISTE",
-                    "EGO\xCFSTE", "CAF\xC9", "IJS",  "LIJST", "AS",   "X-RAY"};
+const Words kSet = {"KAAS",       "AAS",     "ASTER", "STER",  "TERUG", "RUG",  "GUR",
+                    "SAAK",       "RET",     "ANNA",  "ANNA",  "AUTOS", "TOS",  "EGOISTE",
+                    "EGO\xCFSTE", "CAF\xC9", "IJS",   "LIJST", "AS",    "X-RAY"};
 
 struct Options {
     bool across = false;

@@ -125,12 +125,12 @@ TEST(LetterPatternTest, CryptogramRules) {
         bool fits;
     };
     const Case cases[] = {
-        {"1231", "ABCA", true},   {"1231", "ABBA", false},  {"1231", "ANNA", false},
-        {"1231", "DEED", false},  {"1231", "ABCD", false},  {"1231", "ABC", false},
+        {"1231", "ABCA", true},   {"1231", "ABBA", false},   {"1231", "ANNA", false},
+        {"1231", "DEED", false},  {"1231", "ABCD", false},   {"1231", "ABC", false},
         {"12E21", "ABEBA", true}, {"12E21", "EBEBE", false},  // a group may not take E
-        {"1?1", "AAA", true},     {"1?1", "ABA", true},     {"1?1", "ABC", false},
+        {"1?1", "AAA", true},     {"1?1", "ABA", true},      {"1?1", "ABC", false},
         {"?E?", "EEE", true},     {"11", "\xC9\xC9", true},  // É is a letter
-        {"12", "A'", false},      {"1?", "A-", false},      {"12", "A ", false},
+        {"12", "A'", false},      {"1?", "A-", false},       {"12", "A ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " " + c.word);
@@ -146,12 +146,8 @@ TEST(LetterPatternTest, BadPatternsAreSaidPlainly) {
         const char* part;  // of the message
     };
     const Case cases[] = {
-        {"", "leeg"},
-        {" 4", "leeg"},
-        {"1021", "hoogstens negen groepen"},
-        {"12*", "niet '*'"},
-        {"1.1", "niet '.'"},
-        {"1&1", "niet '&'"},
+        {"", "leeg"},           {" 4", "leeg"},      {"1021", "hoogstens negen groepen"},
+        {"12*", "niet '*'"},    {"1.1", "niet '.'"}, {"1&1", "niet '&'"},
         {"a1", "niet 'a'"},  // the command line makes capitals first
         {"1", "minstens twee"},
     };

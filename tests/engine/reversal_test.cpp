@@ -113,9 +113,9 @@ TEST_F(ReverseSearchTest, ListsEachWordAsItStands) {
 TEST_F(ReverseSearchTest, TurnedWordsAgreeWithTheMatcher) {
     // Letter variables capture at their first place; a search of turned
     // words must give exactly what the matcher says of each turned word.
-    const std::vector<std::string> words = {"NEE", "EEN", "TOT", "BOS",  "SOB",  "KAT",  "ANNA",
-                                            "TAAL", "LAAT", "RAAM", "MAAR", "LEVEN", "NEVEL",
-                                            "KOERS", "STEEK", "REGELS", "IJSBER", "REBSJI"};
+    const std::vector<std::string> words = {
+        "NEE",  "EEN",  "TOT",   "BOS",   "SOB",   "KAT",   "ANNA",   "TAAL",   "LAAT",
+        "RAAM", "MAAR", "LEVEN", "NEVEL", "KOERS", "STEEK", "REGELS", "IJSBER", "REBSJI"};
     for (const char* pattern : {"&?&", "&$$", "$&&", "&?^&", "-&*&", "*&&", "&$&$"}) {
         SCOPED_TRACE(pattern);
         Lines expected;
