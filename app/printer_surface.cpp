@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-#include "cp1252.h"
+#include "text/cp1252.h"
 
 namespace lexikorn {
 

@@ -10,7 +10,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
-#include "cp1252.h"
+#include "text/cp1252.h"
 
 namespace lexikorn {
 

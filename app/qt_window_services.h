@@ -9,7 +9,7 @@
 #include <QtGlobal>
 
 #include "prompts.h"
-#include "window_services.h"
+#include "services/window_services.h"
 
 class QComboBox;
 class QListWidget;

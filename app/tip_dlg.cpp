@@ -17,9 +17,9 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include "cp1252.h"
 #include "dialog_template.h"
 #include "prompts.h"
+#include "text/cp1252.h"
 #include "word_search_app.h"
 
 namespace lexikorn {

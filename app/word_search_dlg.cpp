@@ -33,13 +33,13 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "anagrams.h"
-#include "cp1252.h"
+#include "anagrams/anagrams.h"
 #include "dialog_template.h"
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
+#include "text/cp1252.h"
 #include "word_search_app.h"
 
 namespace lexikorn {

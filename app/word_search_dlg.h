@@ -22,7 +22,7 @@
 #include <QString>
 
 #include "prompts.h"
-#include "search_session.h"
+#include "scan/search_session.h"
 #include "settings_file.h"
 
 class QAbstractButton;

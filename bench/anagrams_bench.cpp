@@ -15,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "anagrams.h"
-#include "word_file.h"
+#include "anagrams/anagrams.h"
+#include "scan/word_file.h"
 
 namespace lexikorn {
 namespace {

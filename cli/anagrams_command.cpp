@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cp1252.h"
 #include "import.h"
-#include "search_request.h"
-#include "word_file.h"
+#include "pattern/search_request.h"
+#include "scan/word_file.h"
+#include "text/cp1252.h"
 
 namespace lexikorn {
 

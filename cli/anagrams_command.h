@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "anagrams.h"
+#include "anagrams/anagrams.h"
 #include "command_line.h"
 
 namespace lexikorn {

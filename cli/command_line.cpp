@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "search_request.h"
+#include "pattern/search_request.h"
 
 namespace lexikorn {
 

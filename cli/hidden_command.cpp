@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "cp1252.h"
 #include "import.h"
-#include "search_request.h"
+#include "pattern/search_request.h"
+#include "text/cp1252.h"
 
 namespace lexikorn {
 

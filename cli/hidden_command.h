@@ -7,7 +7,7 @@
 #include <string>
 
 #include "command_line.h"
-#include "hidden_words.h"
+#include "hidden/hidden_words.h"
 
 namespace lexikorn {
 

@@ -18,10 +18,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "cp1252.h"
-#include "search_request.h"
-#include "system_error_text.h"
-#include "word_file.h"
+#include "pattern/search_request.h"
+#include "scan/word_file.h"
+#include "text/cp1252.h"
+#include "text/system_error_text.h"
 
 namespace lexikorn {
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "cli.h"
-#include "cp1252.h"
 #include "import.h"
-#include "memory_window_services.h"
+#include "pattern/search_request.h"
 #include "result_commands.h"
-#include "search_request.h"
-#include "search_session.h"
+#include "scan/search_session.h"
+#include "services/memory_window_services.h"
+#include "text/cp1252.h"
 
 using namespace lexikorn;
 

@@ -14,33 +14,22 @@
 #include <string>
 #include <string_view>
 
-#include "match.h"
-#include "match_clean.h"
-#include "search_request.h"
-#include "sequence_program.h"
+#include "match/match.h"
+#include "match/sequence_program.h"
+#include "pattern/search_request.h"
+#include "quick/match_clean.h"
+#include "reference/padded_word.h"
 
 using namespace lexikorn;
 
 namespace {
 
-std::string_view UpToNul(std::string_view text) {
-    return text.substr(0, text.find('\0'));
-}
-
-// The word as the scan hands it to a quick test: up to its NUL, with 32
-// readable bytes of rubbish behind it.
-struct PaddedWord {
-    explicit PaddedWord(std::string_view word) : bytes(UpToNul(word)) {
-        bytes.append(32, 'E');
-        view = std::string_view(bytes.data(), bytes.size() - 32);
-    }
-    std::string bytes;
-    std::string_view view;
-};
+using reference::PaddedWord;
+using reference::UpToNul;
 
 template <class Prefilter>
 void CheckQuickTest(const Prefilter& quick, std::string_view word, const MatchState& state) {
-    const PaddedWord padded(word);
+    const PaddedWord padded(UpToNul(word));
     const bool plain = quick(padded.view);
     const bool inOneGo = quick.Padded(padded.view);
     if (state.matched && (!plain || !inOneGo))
@@ -92,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (type == SearchType::Anagram) {
             CheckQuickTest(anagram, word, state);
             MatchState direct;
-            const PaddedWord padded(word);
+            const PaddedWord padded(UpToNul(word));
             if (anagram.Match(direct, padded.view) &&
                 (direct.matched != state.matched ||
                  (state.matched && direct.restLetters.View() != state.restLetters.View()))) {
@@ -103,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (type == SearchType::Frequency) {
             CheckQuickTest(frequency, word, state);
         } else if (type == SearchType::Sequence && (equalities.Applies() || equalities.Exact())) {
-            const PaddedWord padded(word);
+            const PaddedWord padded(UpToNul(word));
             const bool mayFit = equalities.MayFit(padded.view);
             const bool inOneGo = equalities.Padded(padded.view);
             if (state.matched && (!mayFit || !inOneGo))

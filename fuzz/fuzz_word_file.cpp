@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "memory_file.h"
-#include "text_mode_model.h"
-#include "word_file.h"
+#include "reference/text_mode_model.h"
+#include "scan/word_file.h"
 
 using namespace lexikorn;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "window_services.h"
+#include "services/window_services.h"
 
 namespace lexikorn {
 

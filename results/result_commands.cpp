@@ -12,7 +12,7 @@
 #include <random>
 #include <utility>
 
-#include "system_error_text.h"
+#include "text/system_error_text.h"
 
 namespace lexikorn {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window_services.h"
+#include "services/window_services.h"
 
 namespace lexikorn {
 

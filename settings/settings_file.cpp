@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "system_error_text.h"
-#include "word_file.h"
+#include "scan/word_file.h"
+#include "text/system_error_text.h"
 
 namespace lexikorn {
 

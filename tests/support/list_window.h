@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_window_services.h"
+#include "services/memory_window_services.h"
 
 namespace lexikorn::testing {
 

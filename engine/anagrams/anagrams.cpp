@@ -1,0 +1,453 @@
+#include "anagrams/anagrams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "scan/word_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lexikorn {
+
+namespace {
+
+// Every count of `word` at most the one of `rest`.
+bool Fits(const std::uint8_t* word, const std::uint8_t* rest, int width) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < width; i += 16) {
+        const __m128i over =
+            _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest + i)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) != 0xFFFF)
+            return false;
+    }
+    return true;
+#else
+    for (int i = 0; i < width; ++i) {
+        if (word[i] > rest[i])
+            return false;
+    }
+    return true;
+#endif
+}
+
+void Subtract(const std::uint8_t* rest, const std::uint8_t* word, std::uint8_t* out, int width) {
+    for (int i = 0; i < width; ++i)
+        out[i] = static_cast<std::uint8_t>(rest[i] - word[i]);
+}
+
+std::uint64_t Hash(const std::uint8_t* counts, int width) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < width; i += 8) {
+        std::uint64_t part;
+        std::memcpy(&part, counts + i, sizeof part);
+        hash = (hash ^ part) * 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 32;
+    }
+    return hash;
+}
+
+std::uint64_t MaskOf(const std::uint8_t* counts, int letterCount) {
+    std::uint64_t mask = 0;
+    for (int i = 0; i < letterCount; ++i) {
+        if (counts[i] != 0)
+            mask |= std::uint64_t{1} << i;
+    }
+    return mask;
+}
+
+}  // namespace
+
+bool IsAnagramLetter(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return true;
+    switch (c) {
+        case 0x8A:  // Š
+        case 0x8E:  // Ž
+        case 0x9F:  // Ÿ
+            return true;
+        case 0xC6:  // Æ
+        case 0xD0:  // Ð
+        case 0xD7:  // ×
+            return false;
+        default:
+            return c >= 0xC0 && c <= 0xDD;
+    }
+}
+
+AnagramFinder::AnagramFinder(AnagramQuery givenQuery) : query(std::move(givenQuery)) {
+    letterNumber.fill(-1);
+    std::array<int, 256> tally{};
+    for (const char c : query.letters) {
+        const auto letter = static_cast<unsigned char>(c);
+        if (!IsAnagramLetter(letter))
+            phraseValid = false;
+        ++tally[letter];
+    }
+    if (query.letters.size() > static_cast<std::size_t>(kMaxAnagramLetters))
+        phraseValid = false;
+    for (int c = 0; c < 256; ++c) {
+        if (tally[c] != 0 && phraseValid)
+            letterNumber[c] = letterCount++;
+    }
+    width = letterCount <= 16 ? 16 : letterCount <= 32 ? 32 : 64;
+    phraseCounts.assign(width, 0);
+    withCounts.assign(width, 0);
+    if (!phraseValid)
+        return;
+    for (int c = 0; c < 256; ++c) {
+        if (letterNumber[c] >= 0)
+            phraseCounts[letterNumber[c]] = static_cast<std::uint8_t>(tally[c]);
+    }
+}
+
+AnagramQueryFault AnagramFinder::Check() const {
+    std::array<int, 256> need{};
+    for (const char c : query.withWord)
+        ++need[static_cast<unsigned char>(c)];
+    for (int c = 0; c < 256; ++c) {
+        if (need[c] != 0 && (letterNumber[c] < 0 || need[c] > phraseCounts[letterNumber[c]])) {
+            return AnagramQueryFault::WithWordNotInLetters;
+        }
+    }
+    if (!query.enumeration.empty()) {
+        const int sum = std::accumulate(query.enumeration.begin(), query.enumeration.end(), 0);
+        if (sum != static_cast<int>(query.letters.size()))
+            return AnagramQueryFault::EnumerationLength;
+        if (!query.withWord.empty() &&
+            std::find(query.enumeration.begin(), query.enumeration.end(),
+                      static_cast<int>(query.withWord.size())) == query.enumeration.end()) {
+            return AnagramQueryFault::WithWordNotInEnumeration;
+        }
+    }
+    return AnagramQueryFault::None;
+}
+
+void AnagramFinder::AddWord(std::string_view word, int fileLength) {
+    if (!phraseValid || prepared || fileLength < 2 || fileLength > 19 ||
+        !query.lengthSelected[fileLength]) {
+        return;
+    }
+    if (word.size() < static_cast<std::size_t>(std::max(query.minLength, 1)) ||
+        word.size() > query.letters.size()) {
+        return;
+    }
+    if (!query.enumeration.empty() &&
+        std::find(query.enumeration.begin(), query.enumeration.end(),
+                  static_cast<int>(word.size())) == query.enumeration.end()) {
+        return;
+    }
+    std::array<std::uint8_t, 64> tally{};
+    for (const char c : word) {
+        const int number = letterNumber[static_cast<unsigned char>(c)];
+        if (number < 0 || ++tally[number] > phraseCounts[number])
+            return;
+    }
+    if (query.leaveOutIJ && word.find("IJ") != std::string_view::npos)
+        return;
+    words.emplace_back(word);
+}
+
+void AnagramFinder::Prepare() {
+    prepared = true;
+    std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+        // Unsigned bytes, a word that begins a longer one first.
+        return std::string_view(a) < std::string_view(b);
+    });
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    if (!query.withWord.empty()) {
+        const auto at = std::lower_bound(words.begin(), words.end(), query.withWord);
+        withIsExtra = at == words.end() || *at != query.withWord;
+        if (withIsExtra)
+            words.insert(at, query.withWord);
+        withIndex = static_cast<int>(std::lower_bound(words.begin(), words.end(), query.withWord) -
+                                     words.begin());
+        for (const char c : query.withWord)
+            ++withCounts[letterNumber[static_cast<unsigned char>(c)]];
+    }
+
+    const std::size_t n = words.size();
+    counts.assign(n * width, 0);
+    lengths.resize(n);
+    masks.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t* row = &counts[i * width];
+        for (const char c : words[i])
+            ++row[letterNumber[static_cast<unsigned char>(c)]];
+        lengths[i] = static_cast<std::uint8_t>(words[i].size());
+        masks[i] = MaskOf(row, letterCount);
+    }
+
+    // Group the words (not an extra --with word) by their letter counts.
+    std::vector<int> order;
+    order.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(withIsExtra && static_cast<int>(i) == withIndex))
+            order.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::memcmp(&counts[a * width], &counts[b * width], width) < 0;
+    });
+    std::size_t tableSize = 16;
+    while (tableSize < order.size() * 2)
+        tableSize *= 2;
+    table.assign(tableSize, -1);
+    members = order;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 &&
+            std::memcmp(&counts[order[i] * width], &counts[order[i - 1] * width], width) == 0) {
+            continue;
+        }
+        const int key = static_cast<int>(keyBegin.size());
+        keyBegin.push_back(static_cast<int>(i));
+        const std::uint8_t* row = &counts[order[i] * width];
+        keyCounts.insert(keyCounts.end(), row, row + width);
+        std::size_t slot = Hash(row, width) & (tableSize - 1);
+        while (table[slot] >= 0)
+            slot = (slot + 1) & (tableSize - 1);
+        table[slot] = key;
+    }
+    keyBegin.push_back(static_cast<int>(order.size()));
+}
+
+std::pair<const int*, const int*> AnagramFinder::WordsWithCounts(const std::uint8_t* wanted) const {
+    std::size_t slot = Hash(wanted, width) & (table.size() - 1);
+    while (table[slot] >= 0) {
+        const int key = table[slot];
+        if (std::memcmp(&keyCounts[key * width], wanted, width) == 0)
+            return {members.data() + keyBegin[key], members.data() + keyBegin[key + 1]};
+        slot = (slot + 1) & (table.size() - 1);
+    }
+    return {nullptr, nullptr};
+}
+
+// One walk over the words for a fixed row of slots: each slot takes one word,
+// of any allowed length or of the enumeration's length. Slots of the same
+// group take ascending words, which makes each multiset come once and the
+// lines come in ascending order.
+class AnagramFinder::Search {
+  public:
+    Search(AnagramFinder& finder, const AnagramFinder::Emit& emit, std::vector<int> slotLengths)
+        : f(finder), emit(emit), slotLength(std::move(slotLengths)) {
+        k = static_cast<int>(slotLength.size());
+        for (int p = 0; p < k; ++p) {
+            // Enumeration slots group by length; free slots form one group.
+            const auto first = std::find(slotLength.begin(), slotLength.end(), slotLength[p]);
+            slotGroup[p] = static_cast<int>(first - slotLength.begin());
+        }
+        hasWith = f.withIndex >= 0;
+        withLength = static_cast<int>(f.query.withWord.size());
+        for (int p = k - 1; p >= 0; --p) {
+            canHoldWith[p] = canHoldWith[p + 1] ||
+                             (hasWith && (slotLength[p] == 0 || slotLength[p] == withLength));
+        }
+        for (int n = kMaxWordLength; n >= kMinWordLength; --n) {
+            if (f.query.lengthSelected[n]) {
+                low = n;
+                if (high == 0)
+                    high = n == kMaxWordLength ? static_cast<int>(f.query.letters.size()) : n;
+            }
+        }
+        low = std::max(low, f.query.minLength);
+        rest.assign(static_cast<std::size_t>(k + 1) * f.width, 0);
+        std::copy(f.phraseCounts.begin(), f.phraseCounts.end(), rest.begin());
+        total[0] = static_cast<int>(f.query.letters.size());
+        views.resize(k);
+    }
+
+    // False when `emit` asked to stop.
+    bool Run(std::int64_t& emitted) {
+        std::vector<int> all(f.words.size());
+        std::iota(all.begin(), all.end(), 0);
+        Node(0, all, !hasWith);
+        emitted += count;
+        return !stopped;
+    }
+
+  private:
+    static constexpr int kMinWordLength = 2;
+    static constexpr int kMaxWordLength = 19;
+
+    std::uint8_t* Rest(int p) { return &rest[static_cast<std::size_t>(p) * f.width]; }
+    const std::uint8_t* Counts(int word) const { return &f.counts[word * f.width]; }
+    bool Accepts(int p, int length) const { return slotLength[p] == 0 || slotLength[p] == length; }
+
+    void Emit(int p, int word) {
+        chosen[p] = word;
+        for (int i = 0; i < k; ++i)
+            views[i] = f.words[chosen[i]];
+        ++count;
+        if (!emit(views))
+            stopped = true;
+    }
+
+    // Can slots p.. still take the letters left after slot p-1?
+    bool Feasible(int p, bool withUsed) {
+        const int left = k - p;
+        const int letters = total[p];
+        if (!withUsed) {
+            if (!canHoldWith[p] || !Fits(f.withCounts.data(), Rest(p), f.width))
+                return false;
+        }
+        if (slotLength[0] != 0)
+            return true;  // an enumeration adds up by construction
+        const int free = withUsed ? left : left - 1;
+        const int rem = withUsed ? letters : letters - withLength;
+        return rem >= free * low && rem <= free * high;
+    }
+
+    void Last(int p, bool withUsed) {
+        const int group = slotGroup[p];
+        const std::uint8_t* wanted = Rest(p);
+        if (!withUsed) {
+            if (Accepts(p, withLength) && f.withIndex >= bound[group] &&
+                std::memcmp(wanted, f.withCounts.data(), f.width) == 0) {
+                Emit(p, f.withIndex);
+            }
+            return;
+        }
+        if (!Accepts(p, total[p]))
+            return;
+        auto [begin, end] = f.WordsWithCounts(wanted);
+        for (const int* at = std::lower_bound(begin, end, bound[group]); at < end; ++at) {
+            Emit(p, *at);
+            if (stopped)
+                return;
+        }
+    }
+
+    void Node(int p, const std::vector<int>& list, bool withUsed) {
+        if (p == k - 1) {
+            Last(p, withUsed);
+            return;
+        }
+        const int group = slotGroup[p];
+        const bool withGroup = !withUsed && Accepts(p, withLength);
+        std::vector<int>& next = lists[p + 1];
+        const std::uint8_t* here = Rest(p);
+        std::uint8_t* after = Rest(p + 1);
+        const auto from = std::lower_bound(list.begin(), list.end(), bound[group]);
+        for (auto at = from; at != list.end(); ++at) {
+            if (p == 0)
+                topShare = static_cast<double>(at - from) / static_cast<double>(list.end() - from);
+            if (steps >= nextTick) {
+                nextTick = steps + kStepsBetweenTicks;
+                if (f.tick && !f.tick(progressFrom + progressSpan * topShare)) {
+                    stopped = true;
+                    return;
+                }
+            }
+            ++steps;
+            const int word = *at;
+            if (withGroup && word > f.withIndex)
+                break;  // the --with word could no longer follow
+            const bool isWith = word == f.withIndex && hasWith;
+            if (isWith && f.withIsExtra && withUsed)
+                continue;  // not a word of the set: only once
+            if (!Accepts(p, f.lengths[word]))
+                continue;
+            const bool used = withUsed || isWith;
+            Subtract(here, Counts(word), after, f.width);
+            total[p + 1] = total[p] - f.lengths[word];
+            if (!Feasible(p + 1, used))
+                continue;
+            const int saved = bound[group];
+            bound[group] = word;
+            chosen[p] = word;
+            if (p + 1 == k - 1) {
+                Node(p + 1, next, used);
+            } else {
+                // The words that still fit; free slots need only those from here on.
+                next.clear();
+                std::uint64_t cover = used ? 0 : f.masks[f.withIndex];
+                const auto start = slotLength[0] == 0 ? at : list.begin();
+                steps += static_cast<std::int64_t>(list.end() - start);
+                for (auto other = start; other != list.end(); ++other) {
+                    if (Fits(Counts(*other), after, f.width)) {
+                        next.push_back(*other);
+                        cover |= f.masks[*other];
+                    }
+                }
+                if ((MaskOf(after, f.letterCount) & ~cover) == 0)
+                    Node(p + 1, next, used);
+            }
+            bound[group] = saved;
+            if (stopped)
+                return;
+        }
+    }
+
+    AnagramFinder& f;
+    const AnagramFinder::Emit& emit;
+    std::vector<int> slotLength;  // 0: any allowed length
+    int k = 0;
+    std::array<int, kMaxAnagramWords> slotGroup{};
+    std::array<bool, kMaxAnagramWords + 1> canHoldWith{};
+    std::array<int, kMaxAnagramWords> bound{};  // per group: the last word taken
+    std::array<int, kMaxAnagramWords> chosen{};
+    std::array<int, kMaxAnagramWords + 1> total{};  // letters left before slot p
+    std::array<std::vector<int>, kMaxAnagramWords + 1> lists;
+    std::vector<std::uint8_t> rest;  // letter counts left before slot p
+    std::vector<std::string_view> views;
+    bool hasWith = false;
+    int withLength = 0;
+    int low = 0;   // shortest word of a free slot
+    int high = 0;  // longest
+    std::int64_t count = 0;
+    bool stopped = false;
+
+  public:
+    // The share of the whole Find that this walk stands for.
+    double progressFrom = 0;
+    double progressSpan = 1;
+
+  private:
+    static constexpr std::int64_t kStepsBetweenTicks = 4096;
+    std::int64_t steps = 0;  // words looked at
+    std::int64_t nextTick = 0;
+    double topShare = 0;  // of the first slot's words, those begun
+};
+
+std::int64_t AnagramFinder::Find(const Emit& emit) {
+    if (!phraseValid || Check() != AnagramQueryFault::None)
+        return 0;
+    if (!prepared)
+        Prepare();
+    std::int64_t emitted = 0;
+    if (!query.enumeration.empty()) {
+        if (query.enumeration.size() <= static_cast<std::size_t>(kMaxAnagramWords))
+            Search(*this, emit, query.enumeration).Run(emitted);
+        return emitted;
+    }
+    const int most = std::clamp(query.maxWords, 1, kMaxAnagramWords);
+    for (int k = 1; k <= most; ++k) {
+        Search walk(*this, emit, std::vector<int>(k, 0));
+        walk.progressFrom = static_cast<double>(k - 1) / most;
+        walk.progressSpan = 1.0 / most;
+        if (!walk.Run(emitted))
+            break;
+    }
+    return emitted;
+}
+
+int AddWordFiles(AnagramFinder& finder, const std::string& base,
+                 const std::array<bool, 20>& lengthSelected) {
+    int opened = 0;
+    WordFileReader reader;
+    for (int length = 2; length <= 19; ++length) {
+        if (!lengthSelected[length] || !reader.Open(WordFileName(base, length)))
+            continue;
+        ++opened;
+        std::string_view word;
+        while (reader.NextLine(word))
+            finder.AddWord(word, length);
+        reader.Close();
+    }
+    return opened;
+}
+
+}  // namespace lexikorn

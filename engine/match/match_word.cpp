@@ -1,0 +1,70 @@
+#include "match/letter_pattern.h"
+#include "match/match.h"
+#include "quick/match_clean.h"
+
+namespace lexikorn {
+
+namespace {
+
+std::string_view UpToNul(std::string_view text) {
+    const auto nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+}  // namespace
+
+void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
+               std::string_view pattern, std::string_view word) {
+    MatchCleanWord(state, context, type, UpToNul(pattern), UpToNul(word));
+}
+
+void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType type,
+                    std::string_view pattern, std::string_view word) {
+    state.matched = 0;
+    state.ampLetter = 0;
+    state.dollarLetter = 0;
+    state.caretLetter = 0;
+
+    switch (type) {
+        case SearchType::Sequence:
+            if (!pattern.empty() && pattern.front() == '-') {
+                MatchSequence(state, context, word, pattern.substr(1));
+                state.matched = state.matched ? 0 : 1;
+            } else {
+                MatchSequence(state, context, word, pattern);
+            }
+            break;
+        case SearchType::Anagram:
+            MatchAnagramClean(state, word, pattern);
+            break;
+        case SearchType::Set:
+            MatchSetClean(state, word, pattern);
+            break;
+        case SearchType::Subset:
+            MatchSubsetClean(state, word, pattern);
+            break;
+        case SearchType::Frequency:
+            MatchFrequencyClean(state, word, pattern);
+            break;
+        case SearchType::Stack:
+            MatchStackClean(state, word, pattern);
+            break;
+        case SearchType::Product:
+            MatchProduct(state, word, context.numericTarget);
+            break;
+        case SearchType::Sum:
+            MatchSum(state, word, context.numericTarget);
+            break;
+        case SearchType::AnagramMinus:
+            MatchAnagramMinusClean(state, word, pattern, context.anagramMinusCount);
+            break;
+        case SearchType::Telephone:
+            MatchTelephone(state, word, pattern);
+            break;
+        case SearchType::LetterPattern:
+            MatchLetterPattern(state, word, pattern);
+            break;
+    }
+}
+
+}  // namespace lexikorn

@@ -1,0 +1,367 @@
+// A Sequence pattern compiled once for all the words of a search.
+//
+// The pattern becomes a row of positions, each taking one character from a
+// set of bytes, with a '*' as a loop in front of a position. All the ways
+// through the pattern are followed at once, one bit per position (a
+// shift-and automaton), so a word costs at most (positions / 64 + 1) steps
+// per character, whatever the stars: no split of a '*' is tried twice.
+//
+// Letter variables: the word fits when some choice of captured letters lets
+// it through the automaton in which each capture takes only its letter and
+// each test only the letters it accepts. Only the captures that a later test
+// reads are chosen; a capture at a fixed distance from the word's start or
+// end takes the letter standing there, the others one of the word's own
+// letters (often enough in the word for its tests). A choice is cut short as
+// soon as the automaton with the letters chosen so far refuses the word.
+//
+// A word of under 64 bytes is followed the other way round: along the
+// pattern, one bit per place in the word. A capture is where its letter gets
+// chosen, among those standing at the places reached, and every test comes
+// after its captures: the places reached before a capture are shared by all
+// its choices, and a choice costs the rest of the pattern, not a pass over the
+// word.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "match/match.h"
+#include "quick/match_clean.h"
+
+namespace lexikorn {
+
+class SequenceProgram {
+  public:
+    // `pattern` is normalised and without a leading '-'; it ends at its first
+    // NUL. The letter sets are copied.
+    SequenceProgram(std::string_view pattern, const MatchContext& context);
+
+    // True when the word (up to its first end byte: a byte whose signed
+    // value is below 0x20) fits the pattern. On a fit, when `letters` is not
+    // null, its three letters are set to those of one fitting way (0 for a
+    // variable the pattern does not capture). Not for use by two threads at
+    // once: it keeps scratch space.
+    bool Matches(std::string_view word, MatchState* letters = nullptr);
+
+    // Matches without the letters, for a scan that asks twice for each word
+    // it stops at: the last word whose answer was `again` is answered from
+    // memory when it comes back (the same bytes at the same address).
+    bool MatchesAgain(std::string_view word, bool again);
+    // Letters are chosen per word: a second question costs more than
+    // remembering the answer (MatchesAgain).
+    bool Chooses() const { return anyLive && !allFixed; }
+
+    // No '&', '$' or '^' capture or test: every word costs one pass.
+    bool Plain() const { return varItems.empty(); }
+    // Plain, of at most 63 positions: the state set is one machine word,
+    // and MatchesShort may answer for Matches.
+    bool Short() const { return varItems.empty() && words == 1; }
+    // Matches of a Short program, inline for the scan's loop; `end` is where
+    // the word ends, its first end byte or its size.
+    bool MatchesShort(std::string_view word, std::size_t end) const {
+        const std::uint64_t* rows = plainTable.data();
+        const std::uint64_t stars = starBits[0];
+        std::uint64_t state = 1;
+        for (std::size_t i = 0; i < end; ++i) {
+            state = ((state & rows[static_cast<unsigned char>(word[i])]) << 1) | (state & stars);
+            if ((state & finalStar) != 0)
+                return true;  // the rest of the word fits whatever it holds
+            if (state == 0)
+                return false;
+        }
+        return (state & (std::uint64_t{1} << positions)) != 0;
+    }
+
+  private:
+    static constexpr int kUnknown = -1;
+    static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kFewSlots = 8;
+
+    struct VarItem {
+        std::size_t position;  // in the row of positions
+        int var;               // 0 '&', 1 '$', 2 '^'
+        bool capture;
+        int slot;                 // the capture's slot, or the test's own slot (-1: none)
+        std::vector<int> others;  // for a test: the other variables' slots it must differ from
+    };
+
+    bool Run(const std::uint64_t* table, std::string_view word) const;
+    bool RunOne(const std::uint64_t* table, std::string_view word) const;
+    template <class Row>
+    bool RunOneWith(std::string_view word, const Row& row) const;
+    void FillTable(const std::vector<int>& values);
+    bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
+    bool Choose(std::size_t level, std::string_view word, bool check);
+    // The way along the pattern: `reached` holds bit p when the positions
+    // before `from` can take the word's first p bytes. Needs the per-word
+    // masks of MatchesShortWord. `choose`: each live capture chooses its
+    // letter (ChooseAt); else a letter still to choose is any byte.
+    template <bool choose>
+    bool Follow(std::size_t from, std::uint64_t reached);
+    // Follow's choice of the letter of the capture at position `at`.
+    bool ChooseAt(std::size_t at, std::uint64_t reached);
+    // Matches by Follow for a word of under 64 bytes (1 or 0); -1 for a
+    // longer one.
+    int MatchesShortWord(std::string_view text, MatchState* letters);
+    void ReportLetters(std::string_view word, MatchState& letters);
+
+    std::size_t positions = 0;  // K: the automaton's states are 0..K
+    std::size_t words = 1;      // 64-bit words per state set
+    // Row c: bit i when position i takes byte c (variables left out in
+    // `plainTable`, taken as any byte in `looseTable`).
+    std::vector<std::uint64_t> plainTable;
+    std::vector<std::uint64_t> looseTable;
+    std::vector<std::uint64_t> starBits;  // bit i: a '*' stands in front of position i
+    std::uint64_t finalStar = 0;          // W == 1: the bit of a '*' that ends the pattern
+    bool endsInStar = false;
+    std::size_t firstStar = 0;  // positions before the first '*' (all when none)
+    std::size_t lastStar = 0;   // positions before the last '*'
+    bool anyStar = false;
+
+    std::vector<VarItem> varItems;
+    // The same, when every one stands at a fixed place.
+    struct FixedItem {
+        bool capture = false;
+        bool fromStart = true;
+        std::size_t offset = 0;  // from the word's start, or back from its end
+        int slot = -1;
+        int others[2] = {-1, -1};
+    };
+    std::vector<FixedItem> fixedItems;
+    bool allFixed = false;
+    std::vector<int> slotVar;                   // slot -> variable
+    std::vector<std::size_t> slotAt;            // slot -> position of its capture
+    std::vector<bool> slotLive;                 // a test reads it
+    std::vector<std::size_t> slotPlace;         // a position at a fixed place that shows its letter
+    std::vector<int> slotTests;                 // tests whose own slot it is
+    std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
+    std::vector<int> order;                     // live slots chosen from the word's letters
+    // One machine word of state: per slot, the positions that take its
+    // letter, and the tests that refuse it.
+    std::vector<std::uint64_t> slotOwnBits;
+    std::vector<std::uint64_t> slotApartBits;
+    // Above 0 when the letters of `order` must all differ (a test of one
+    // refuses another's): the word then needs that many different letters,
+    // each occurring at least this often.
+    std::uint32_t apartNeed = 0;
+    bool anyLive = false;
+    bool needsEnd = false;  // a letter is known from its distance to the word's end
+
+    // Per word.
+    std::vector<std::uint64_t> table;  // rows of the bytes in `present`
+    std::vector<int> values;           // per slot: its letter, or kUnknown
+    std::vector<unsigned char> present;
+    std::uint32_t counts[256] = {};
+
+    // The way along the pattern (Follow), one step per position.
+    static constexpr int kFollowSlots = 8;
+    static constexpr int kMaxLater = 64;  // more than a word of under 64 bytes holds
+    struct Step {
+        bool star = false;         // a '*' in front
+        bool capture = false;      // of a letter a test reads
+        std::uint8_t slot = 0;     // of a capture or test
+        std::uint8_t later = 0;    // capture: how often its tests need the letter after it
+        std::uint8_t differs = 0;  // capture: bit o when its letter must differ from slot o's
+        std::uint16_t rest = 0;    // positions from this one to the end
+        std::uint16_t source = 0;  // the entry of `sources` with the places it takes
+    };
+    // The bytes a fixed position takes, fixedBytes[begin, end), or those it
+    // refuses when `others`.
+    struct FixedSet {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool others = false;
+    };
+    std::vector<Step> steps;
+    std::vector<FixedSet> fixedSets;
+    std::vector<unsigned char> fixedBytes;
+    bool followable = false;  // few enough slots for Follow
+    bool looseFirst = false;  // a fixed position follows a live capture
+    // A fixed position takes at most kFewBytes bytes: the loose run first.
+    static constexpr int kFewBytes = 32;
+    bool fewBytesFixed = false;
+    int maxLater = 0;                      // the most of laterPlaces a word needs
+    std::vector<std::size_t> placedSlots;  // slots with a fixed place (slotPlace)
+
+    // Per word of under 64 bytes (n of them): bit p of placesOf[c] when
+    // byte p is c (all 0 between words); of sources[f] when fixed set f takes
+    // byte p; of laterPlaces[k] when byte p occurs k more times after
+    // p (laterPlaces[0]: every place). placesBefore holds bits 0..n-1,
+    // reachable 0..n.
+    std::uint64_t placesOf[256] = {};
+    std::uint64_t laterPlaces[kMaxLater + 1] = {};
+    // Per step source: the fixed sets' places, then every place, then each
+    // slot's (its letter's places, every place while unknown).
+    std::vector<std::uint64_t> sources;
+    int placedLetter[kFollowSlots] = {};  // slot -> the byte at its fixed place, or kUnknown
+    int letterOf[kFollowSlots] = {};      // slot -> its byte chosen so far, or kUnknown
+    std::uint64_t knownPlaces[kFollowSlots] = {};  // slot -> its letter's places, 0 while unknown
+    std::uint64_t placesBefore = 0;
+    std::uint64_t reachable = 0;
+    std::size_t wordLength = 0;
+    std::string_view shortWord;
+    bool anyChosen = false;
+
+    std::string againWord;
+    const char* againData = nullptr;
+};
+
+// The scan's quick test for a Sequence pattern (see match_clean.h): exact,
+// so the scan needs no matcher after it. `negated` for a pattern that
+// started with '-'. Padded reads the 32 bytes from word.data().
+class SequenceDecider {
+  public:
+    static constexpr bool kDecides = true;
+
+    SequenceDecider(SequenceProgram& program, bool negated)
+        : program(&program),
+          negated(negated),
+          isShort(program.Short()),
+          chooses(program.Chooses()) {}
+    bool operator()(std::string_view word) const {
+        if (isShort)
+            return program->MatchesShort(word, prefilter::EndOfWord(word)) != negated;
+        // A word the scan stops at is asked for again.
+        if (chooses)
+            return program->MatchesAgain(word, !negated) != negated;
+        return program->Matches(word) != negated;
+    }
+    bool Padded(std::string_view word) const {
+#if defined(__SSE2__)
+        if (isShort && word.size() < 32)
+            return program->MatchesShort(word, prefilter::EndOfShortWord(word)) != negated;
+#endif
+        return (*this)(word);
+    }
+
+  private:
+    SequenceProgram* program;
+    bool negated;
+    bool isShort;
+    bool chooses;
+};
+
+// What the letter variables of a normalised Sequence pattern ask of a word
+// before any letter is chosen. The runs of the pattern between its '*'s stand
+// in the word in their order and apart, the first at its start and the last
+// at its end; within a run a variable that stands twice does so at a fixed
+// distance, so the word holds the same byte at both places, and the run's
+// own bytes stand at theirs. The run whose takes are read most often in
+// later runs (the binding run) is tried at each of its places, and those
+// reads then ask for the letters it takes there (only a run with bytes of
+// its own to hold: any other fits almost anywhere, and the matcher does
+// better). A variable of the first and the last run stands at fixed places
+// from the word's start and end. A quick test in front of the matcher; it
+// never refuses a word the matcher takes.
+class VariableEqualities {
+  public:
+    // Empty (Applies() false) for a negation and for a pattern without a
+    // variable twice in one run, in both the first and the last run, or
+    // read after a run with bytes of its own that takes it.
+    explicit VariableEqualities(std::string_view pattern);
+    bool Applies() const { return anyEqual || !acrossWord.empty() || bindingRun != kNone; }
+    // False when the word (up to its first byte below the blank or from 0x80
+    // up) has no places for the runs, in the pattern's order and apart, at
+    // which each run holds its equal bytes and its own.
+    bool MayFit(std::string_view word) const;
+    // MayFit for a word whose 32 bytes from word.data() can be read.
+    bool Padded(std::string_view word) const;
+    // For a word that ends before its 32nd byte (kExactBelow), MayFit and
+    // Padded answer exactly what the matcher does: the pattern holds one
+    // variable, taken once and read only where the runs see it, and besides
+    // it only bytes that stand for themselves, '@' and '?'.
+    bool Exact() const { return exact; }
+    static constexpr std::size_t kExactBelow = 32;
+
+  private:
+    struct Run {
+        std::size_t length;  // positions
+        enum Anchor { kFloating, kAtStart, kAtEnd, kWhole } anchor;
+        // Offsets in the run of the two places, and the index of their
+        // distance in `distances`.
+        struct Equal {
+            std::size_t first;
+            std::size_t second;
+            std::size_t distance;
+        };
+        std::vector<Equal> equal;
+        // A place that takes one byte: its offset, and the byte's index in
+        // `literalBytes`.
+        struct Literal {
+            std::size_t offset;
+            std::size_t index;
+        };
+        std::vector<Literal> literals;
+        std::vector<std::size_t> notBlank;  // offsets of '?'
+        // The places that read a letter the binding run takes: the offset,
+        // and the index of the take in `bound`.
+        std::vector<Literal> reads;
+        // Its tests in `ownTests`.
+        std::size_t firstTest;
+        std::size_t endTest;
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kMostDistances = 8;
+    // Bytes past these are left to the matcher.
+    static constexpr std::size_t kMostLiterals = 8;
+    // Padded's sources: the distances, the literal bytes, then "not the
+    // blank".
+    static constexpr std::size_t kNotBlank = kMostDistances + kMostLiterals;
+    bool AcrossWordHolds(std::string_view word, std::size_t end) const;
+    // The first and the last place at which `run` may start behind a run
+    // ending at `from`, in a word of `end` bytes; false when there is none.
+    bool Span(const Run& run, std::size_t from, std::size_t end, std::size_t& lowest,
+              std::size_t& highest) const;
+
+    // Every run, in the pattern's order.
+    std::vector<Run> runs;
+    std::vector<std::size_t> distances;
+    std::vector<char> literalBytes;
+    // The equal and own bytes of all runs in one row, for Padded: a run
+    // holds at i when, for each of its tests, source `source` has bit i +
+    // offset.
+    struct OwnTest {
+        std::size_t source;
+        std::size_t offset;
+    };
+    std::vector<OwnTest> ownTests;
+    // The run (kNone: none) whose letters later runs read, and its takes:
+    // their offsets in it.
+    std::size_t bindingRun = kNone;
+    std::vector<Run::Literal> bound;
+    bool anyEqual = false;
+    bool anyNotBlank = false;
+    bool exact = false;
+    // A variable in the first run and in the last: its place from the
+    // word's start and, counted back from one past its end, the other.
+    std::vector<std::pair<std::size_t, std::size_t>> acrossWord;
+};
+
+// SequenceDecider with VariableEqualities in front. Where they are Exact,
+// they answer alone for a word of under 32 bytes, without choosing letters.
+class GuardedSequenceDecider {
+  public:
+    static constexpr bool kDecides = true;
+
+    GuardedSequenceDecider(const SequenceDecider& decider, const VariableEqualities& equalities)
+        : decider(decider), equalities(equalities), exact(equalities.Exact()) {}
+    bool operator()(std::string_view word) const {
+        return equalities.MayFit(word) &&
+               ((exact && prefilter::EndOfWord(word) < VariableEqualities::kExactBelow) ||
+                decider(word));
+    }
+    bool Padded(std::string_view word) const {
+        return equalities.Padded(word) &&
+               ((exact && word.size() < VariableEqualities::kExactBelow) || decider.Padded(word));
+    }
+
+  private:
+    SequenceDecider decider;
+    const VariableEqualities& equalities;
+    bool exact;
+};
+
+}  // namespace lexikorn

@@ -1,0 +1,448 @@
+#include "pattern/search_request.h"
+
+#include <cstddef>
+
+#include "match/letter_pattern.h"
+#include "pattern/decimal_reading.h"
+
+namespace lexikorn {
+
+const std::array<std::uint8_t, 26> KeypadDigits = {
+    2, 2, 2,     // A B C
+    3, 3, 3,     // D E F
+    4, 4, 4,     // G H I
+    5, 5, 5,     // J K L
+    6, 6, 6,     // M N O
+    7, 7, 7, 7,  // P Q R S
+    8, 8, 8,     // T U V
+    9, 9, 9, 9,  // W X Y Z
+};
+
+namespace {
+
+// Byte order comparisons treat the byte as signed, so 0x80-0xFF sort below the
+// space along with the control characters.
+bool IsAboveSpace(char c) {
+    return static_cast<signed char>(c) > ' ';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+int ReadLength(std::string_view text, std::size_t start, std::size_t* end = nullptr) {
+    const IntegerReading reading = ReadInteger(text, start);
+    if (end != nullptr)
+        *end = reading.end;
+    return reading.value;
+}
+
+struct NumberReading {
+    bool read = false;  // false: no number at the start; value 0, end = start
+    bool fits = true;   // false: the truncated value lies outside int64
+    std::int64_t value = 0;
+    std::size_t end = 0;
+};
+
+// Reads like strtod without INF, NAN and hexadecimal forms (letters must never
+// be read as a number) and truncates toward zero. The truncation is done on
+// the decimal digits themselves, so integers beyond 2^53 stay exact.
+NumberReading ReadTruncatedNumber(std::string_view text) {
+    NumberReading result;
+    const NumberStart start = SkipSpaceAndSign(text, 0);
+    const bool negative = start.negative;
+    std::size_t i = start.digits;
+    const std::size_t intStart = i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    const std::size_t intEnd = i;
+    std::size_t fracStart = i;
+    std::size_t fracEnd = i;
+    if (i < text.size() && text[i] == '.') {
+        fracStart = i + 1;
+        fracEnd = fracStart;
+        while (fracEnd < text.size() && IsDigit(text[fracEnd]))
+            ++fracEnd;
+    }
+    const std::size_t intDigits = intEnd - intStart;
+    const std::size_t fracDigits = fracEnd - fracStart;
+    if (intDigits == 0 && fracDigits == 0)
+        return result;  // nothing read, end = 0
+    // "5." is read up to and with its point, as strtod does.
+    i = fracStart != intEnd ? fracEnd : intEnd;
+
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool expNegative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            expNegative = text[j] == '-';
+            ++j;
+        }
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) {
+                if (exponent < 1000000)
+                    exponent = exponent * 10 + (text[j] - '0');
+                ++j;
+            }
+            if (expNegative)
+                exponent = -exponent;
+            i = j;
+        }
+    }
+    result.read = true;
+    result.end = i;
+
+    // The digits in order, the decimal point standing after `pointAt` of them.
+    auto digitAt = [&](long long k) -> int {
+        const auto index = static_cast<std::size_t>(k);
+        if (index < intDigits)
+            return text[intStart + index] - '0';
+        if (index < intDigits + fracDigits)
+            return text[fracStart + index - intDigits] - '0';
+        return 0;
+    };
+    const long long pointAt = static_cast<long long>(intDigits) + exponent;
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t magnitude = 0;
+    const auto totalDigits = static_cast<long long>(intDigits + fracDigits);
+    for (long long k = 0; k < pointAt; ++k) {
+        if (k >= totalDigits && magnitude == 0)
+            break;  // zeros times any power of ten
+        const int digit = digitAt(k);
+        if (magnitude == 0 && digit == 0)
+            continue;
+        if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / 10) {
+            result.fits = false;
+            return result;
+        }
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit);
+    }
+    result.value = negative ? static_cast<std::int64_t>(std::uint64_t{0} - magnitude)
+                            : static_cast<std::int64_t>(magnitude);
+    return result;
+}
+
+ParseResult CommonEnd(int minLength, int maxLength) {
+    if (minLength <= 0)
+        return {};
+    if (minLength == 1)
+        minLength = kMinWordLength;
+    if (minLength > kMaxWordLength)
+        minLength = kMaxWordLength;
+    if (maxLength > kMaxWordLength)
+        maxLength = kMaxWordLength;
+    if (maxLength < minLength)
+        maxLength = minLength;
+    return {true, minLength, maxLength};
+}
+
+int LengthOf(const std::string& text) {
+    return static_cast<int>(text.size());
+}
+
+ParseResult ParseSequence(std::string& pattern) {
+    int minLength = 0;
+    int maxLength = 0;
+    bool squareOpen = false;
+    bool curlyOpen = false;
+    std::size_t i = 0;
+    for (; i < pattern.size() && pattern[i] != ' '; ++i) {
+        const bool groupOpen = squareOpen || curlyOpen;
+        switch (pattern[i]) {
+            case '*':
+                if ((i > 0 && pattern[i - 1] == '*') || groupOpen)
+                    return {};
+                maxLength = kMaxWordLength;
+                break;
+            case '-':
+                if (i != 0)
+                    return {};
+                break;
+            case '.':
+            case '?':
+            case '/':
+            case '\\':
+                if (groupOpen)
+                    return {};
+                ++minLength;
+                break;
+            case '[':
+            case '{':
+                ++minLength;
+                if (groupOpen)
+                    return {};
+                (pattern[i] == '[' ? squareOpen : curlyOpen) = true;
+                break;
+            case ']':
+                if (curlyOpen || !squareOpen)
+                    return {};
+                squareOpen = false;
+                break;
+            case '}':
+                if (squareOpen || !curlyOpen)
+                    return {};
+                curlyOpen = false;
+                break;
+            default:
+                if (!groupOpen)
+                    ++minLength;
+                break;
+        }
+    }
+    if (i < pattern.size()) {
+        // A number behind the space sets the word length of a pattern with '*'.
+        if (maxLength == kMaxWordLength) {
+            minLength = ReadLength(pattern, i + 1);
+            maxLength = minLength;
+        }
+        pattern.resize(i);
+    }
+    if (squareOpen || curlyOpen)
+        return {};
+    // These three are the capturing forms of the normalised pattern.
+    if (pattern.find_first_of("'%_") != std::string::npos)
+        return {};
+    const char variables[3][2] = {{'&', '\''}, {'$', '%'}, {'^', '_'}};
+    for (const auto& [entered, capture] : variables) {
+        const auto first = pattern.find(entered);
+        if (first != std::string::npos)
+            pattern[first] = capture;
+    }
+    return CommonEnd(minLength, maxLength);
+}
+
+ParseResult ParseFrequency(const std::string& pattern) {
+    if (!IsAboveSpace(pattern[0]))
+        return {};
+    int maxLength = 0;
+    int sum = 0;
+    for (std::size_t i = 0; i < pattern.size() && IsAboveSpace(pattern[i]); ++i) {
+        const char c = pattern[i];
+        if (c == '*') {
+            maxLength = kMaxWordLength;
+        } else if (c >= '1' && c <= '9') {
+            sum += c - '0';
+        } else {
+            return {};
+        }
+    }
+    if (sum < 2)
+        return {};
+    return CommonEnd(sum, maxLength == 0 ? sum : maxLength);
+}
+
+ParseResult ParseStack(const std::string& pattern) {
+    std::size_t i = 0;
+    while (i < pattern.size() && IsAboveSpace(pattern[i]))
+        ++i;
+    return CommonEnd(ReadLength(pattern, i), kMaxWordLength);
+}
+
+// Product (letter values multiplied) and Sum (added). Arithmetic wraps modulo 2^64.
+ParseResult ParseNumeric(const std::string& pattern, bool product, std::int64_t& numericTarget) {
+    const NumberReading number = ReadTruncatedNumber(pattern);
+    if (!number.fits)
+        return {};
+    std::size_t position = 0;
+    std::int64_t target = number.value;
+    if (target != 0) {
+        if (product && !IsLetterProduct(static_cast<std::uint64_t>(target)))
+            return {};
+        position = number.end;
+    } else {
+        while (position < pattern.size() && pattern[position] == ' ')
+            ++position;
+        std::uint64_t accumulated = product ? 1 : 0;
+        for (; position < pattern.size() && IsCapital(pattern[position]); ++position) {
+            const auto letterValue = static_cast<std::uint64_t>(pattern[position] - 64);
+            accumulated = product ? accumulated * letterValue : accumulated + letterValue;
+        }
+        target = static_cast<std::int64_t>(accumulated);
+    }
+    numericTarget = target;
+
+    std::size_t afterFirst = position;
+    int minLength = ReadLength(pattern, position, &afterFirst);
+    int maxLength = ReadLength(pattern, afterFirst);
+    if (minLength <= 0)
+        minLength = kMinWordLength;
+    if (maxLength >= kMaxWordLength || maxLength <= minLength)
+        maxLength = kMaxWordLength;
+    return CommonEnd(minLength, maxLength);
+}
+
+ParseResult ParseTelephone(std::string& pattern) {
+    const int length = LengthOf(pattern);
+    if (length < 2)
+        return {};
+    for (char& c : pattern) {
+        if (IsCapital(c))
+            c = static_cast<char>('0' + KeypadDigits[c - 'A']);
+    }
+    for (const char c : pattern) {
+        if (c < '2' || c > '9')
+            return {};
+    }
+    return CommonEnd(length, length);
+}
+
+}  // namespace
+
+void UpperCase(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+void LowerCase(std::string& text) {
+    LowerCase(text.data(), text.size());
+}
+
+void LowerCase(char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (IsCapital(text[i]))
+            text[i] = static_cast<char>(text[i] - 'A' + 'a');
+    }
+}
+
+void ExpandEnumeration(std::string& text) {
+    if (text.empty())
+        return;
+    if (text.find_first_not_of("0123456789+") != std::string::npos)
+        return;
+    if (text.find('+') == std::string::npos)
+        return;
+
+    // At most 100 numbers can be kept before the sum passes 100.
+    std::array<int, 101> kept{};
+    std::size_t keptCount = 0;
+    int sum = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const IntegerReading reading = ReadInteger(text, position);
+        if (reading.end == position) {
+            ++position;
+            continue;
+        }
+        position = reading.end + 1;
+        if (reading.value <= 0)
+            continue;
+        if (reading.value > 100 || sum + reading.value > 100)
+            return;
+        sum += reading.value;
+        kept[keptCount++] = reading.value;
+    }
+    if (keptCount == 0)
+        return;
+
+    std::string expanded;
+    for (std::size_t k = 0; k < keptCount; ++k) {
+        if (k > 0)
+            expanded += '@';
+        expanded.append(static_cast<std::size_t>(kept[k]), '.');
+    }
+    text = std::move(expanded);
+}
+
+ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& numericTarget) {
+    const auto nul = pattern.find('\0');
+    if (nul != std::string::npos)
+        pattern.resize(nul);
+    if (pattern.empty())
+        return {};
+
+    switch (type) {
+        case SearchType::Sequence:
+            return ParseSequence(pattern);
+        case SearchType::Anagram: {
+            const auto dash = pattern.find('-');
+            int minLength = dash == std::string::npos ? LengthOf(pattern) : static_cast<int>(dash);
+            if (minLength < kMinWordLength)
+                minLength = kMinWordLength;
+            return CommonEnd(minLength, kMaxWordLength);
+        }
+        case SearchType::Set:
+            return CommonEnd(kMinWordLength, kMaxWordLength);
+        case SearchType::Subset:
+            return CommonEnd(kMinWordLength, LengthOf(pattern));
+        case SearchType::Frequency:
+            return ParseFrequency(pattern);
+        case SearchType::Stack:
+            return ParseStack(pattern);
+        case SearchType::Product:
+            return ParseNumeric(pattern, true, numericTarget);
+        case SearchType::Sum:
+            return ParseNumeric(pattern, false, numericTarget);
+        case SearchType::AnagramMinus: {
+            const int length = LengthOf(pattern);
+            if (length < 2)
+                return {};
+            return CommonEnd(length, length);
+        }
+        case SearchType::Telephone:
+            return ParseTelephone(pattern);
+        case SearchType::LetterPattern:
+            return ParseLetterPattern(pattern);
+    }
+    return {};
+}
+
+bool IsLetterProduct(std::uint64_t value) {
+    if (value == 0)
+        return false;
+    while (value % 2 == 0)
+        value /= 2;
+    for (std::uint64_t d = 3; d <= 25; d += 2) {
+        while (value % d == 0)
+            value /= d;
+    }
+    return value <= 26;
+}
+
+std::optional<SearchType> SearchTypeFromName(std::string_view name, int& anagramMinusCount) {
+    std::string lower(name);
+    LowerCase(lower);
+    struct Entry {
+        std::string_view name;
+        SearchType type;
+        int minusCount;  // 0: not an AnagramMinus name
+    };
+    static constexpr Entry kNames[] = {
+        {"volgorde", SearchType::Sequence, 0},
+        {"sequence", SearchType::Sequence, 0},
+        {"anagram", SearchType::Anagram, 0},
+        {"set", SearchType::Set, 0},
+        {"subset", SearchType::Subset, 0},
+        {"frequentie", SearchType::Frequency, 0},
+        {"frequency", SearchType::Frequency, 0},
+        {"stapel", SearchType::Stack, 0},
+        {"stack", SearchType::Stack, 0},
+        {"product", SearchType::Product, 0},
+        {"som", SearchType::Sum, 0},
+        {"sum", SearchType::Sum, 0},
+        {"anagram-1", SearchType::AnagramMinus, 1},
+        {"anagram-2", SearchType::AnagramMinus, 2},
+        {"anagram-3", SearchType::AnagramMinus, 3},
+        {"anagramminus", SearchType::AnagramMinus, 1},
+        {"telefoon", SearchType::Telephone, 0},
+        {"telephone", SearchType::Telephone, 0},
+        {"patroon", SearchType::LetterPattern, 0},
+        {"letterpattern", SearchType::LetterPattern, 0},
+    };
+    for (const Entry& entry : kNames) {
+        if (entry.name == lower) {
+            if (entry.minusCount > 0)
+                anagramMinusCount = entry.minusCount;
+            return entry.type;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace lexikorn

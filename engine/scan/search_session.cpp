@@ -1,0 +1,948 @@
+#include "scan/search_session.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cinttypes>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+#include "match/sequence_program.h"
+#include "quick/match_clean.h"
+#include "scan/reversal.h"
+#include "scan/word_file.h"
+
+namespace lexikorn {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// A word file is pumped once every 10001 lines.
+constexpr int kLinesBetweenPumps = 10000;
+
+// A word is a C string to the rest of the program: it ends at a NUL byte.
+std::string_view UpToNul(std::string_view text) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    return nul == nullptr
+               ? text
+               : text.substr(0,
+                             static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+}
+
+// The quick test of the types that have none.
+struct EveryWord {
+    static constexpr bool kDecides = false;
+    bool Padded(std::string_view) const { return true; }
+};
+
+}  // namespace
+
+ResultFilter::ResultFilter(const SearchOptions& options) {
+    for (const char c : options.withLetters) {
+        std::uint8_t& role = roles[static_cast<unsigned char>(c)];
+        if ((role & kWith) == 0)
+            ++withCount;
+        role |= kWith;
+    }
+    for (const char c : options.withoutLetters)
+        roles[static_cast<unsigned char>(c)] |= kWithout;
+    empty = options.withLetters.empty() && options.withoutLetters.empty();
+}
+
+bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view text) {
+    return ResultFilter(options)(text);
+}
+
+namespace {
+
+// A line with "IJ" or "ij" is left out while "IJ één letter" is on.
+bool HoldsIJ(std::string_view text) {
+    return text.find("IJ") != std::string_view::npos || text.find("ij") != std::string_view::npos;
+}
+
+// HoldsIJ for a text whose 32 bytes from text.data() can be read: a line of
+// fewer than 33 bytes takes four compares.
+bool HoldsIJPadded(std::string_view text) {
+#if defined(__SSE2__)
+    if (text.size() <= 32) {
+        const prefilter::Block block(text.data());
+        auto bits = [&](char c) {
+            return static_cast<std::uint32_t>(prefilter::ByteBits(block, c));
+        };
+        // An I whose next byte, still in the text, is a J.
+        const std::uint32_t pairs = (bits('I') & bits('J') >> 1) | (bits('i') & bits('j') >> 1);
+        const std::uint32_t inText =
+            text.size() < 2
+                ? 0
+                : static_cast<std::uint32_t>((std::uint64_t{1} << (text.size() - 1)) - 1);
+        return (pairs & inText) != 0;
+    }
+#endif
+    return HoldsIJ(text);
+}
+
+// Writes "Met lengte"'s prefix for `number` at `at`, as "%2d. " would (five
+// bytes up to 999); returns the end of what it wrote.
+char* WriteLengthPrefix(char* at, std::size_t number) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    if (count == 1)
+        *at++ = ' ';
+    while (count > 0)
+        *at++ = digits[--count];
+    *at++ = '.';
+    *at++ = ' ';
+    return at;
+}
+
+// "Met lengte": the line's number in front of it.
+std::string LengthPrefix(std::size_t number) {
+    char prefix[24];
+    return std::string(prefix, WriteLengthPrefix(prefix, number));
+}
+
+// Copies `piece`, whose 32 bytes from piece.data() can be read, to `at`,
+// where 32 bytes can be written past the piece; returns the end of the copy.
+// A piece of up to 32 bytes goes as one block of 32.
+char* CopyPadded(char* at, std::string_view piece) {
+    if (piece.size() <= 32)
+        std::memcpy(at, piece.data(), 32);  // two moves, no call
+    else
+        std::memcpy(at, piece.data(), piece.size());
+    return at + piece.size();
+}
+
+// The text of list lines, growing at its end.
+class ListText {
+  public:
+    // Makes room for `count` bytes at the end and 32 more past them, and
+    // returns where they go.
+    char* Reserve(std::size_t count) {
+        if (capacity - size < count + kSlack)
+            Grow(count);
+        return data.get() + size;
+    }
+    // Takes `count` bytes written where Reserve said into the text.
+    void Extend(std::size_t count) { size += count; }
+    std::size_t Size() const { return size; }
+    std::string_view View() const { return {data.get(), size}; }
+    void Clear() { size = 0; }
+
+  private:
+    static constexpr std::size_t kSlack = 32;
+    void Grow(std::size_t count) {
+        const std::size_t wanted =
+            std::max({2 * capacity, size + count + kSlack, std::size_t{4096}});
+        // Not cleared: only what is written is ever read.
+        std::unique_ptr<char[]> grown(new char[wanted]);
+        if (size > 0)
+            std::memcpy(grown.get(), data.get(), size);
+        data = std::move(grown);
+        capacity = wanted;
+    }
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
+// Turns a result into its line of the list: its length in front with "Met
+// lengte". False when "IJ één letter" leaves it out. `text` may be `buffer`.
+bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneLetter,
+              std::string& buffer) {
+    if (withLength) {
+        if (text.data() == buffer.data() && text.size() == buffer.size()) {
+            buffer.insert(0, LengthPrefix(static_cast<std::size_t>(number)));
+        } else {
+            buffer.assign(LengthPrefix(static_cast<std::size_t>(number)));
+            buffer.append(text);
+        }
+        text = buffer;
+    }
+    return !ijAsOneLetter || !HoldsIJ(text);
+}
+
+}  // namespace
+
+void SearchSession::AddResult(std::string_view text, int number, bool save) {
+    if (!ListLine(text, number, withLength, ijAsOneLetter, lineBuffer))
+        return;
+    services.AppendLine(text);
+    if (save && keepSavedResults)
+        savedResults.emplace_back(text);
+    ++scanState.resultCount;
+}
+
+void SearchSession::SetProgress(std::int64_t done, std::int64_t total) {
+    // Files may have grown, shrunk or gone between the two passes.
+    int position = 0;
+    if (total > 0) {
+        done = std::clamp<std::int64_t>(done, 0, total);
+        position = static_cast<int>(done * 100 / total);
+    }
+    services.SetProgressPosition(position);
+}
+
+std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& options,
+                                                        bool newSearch, SearchRequest& request) {
+    request.type = options.type;
+    request.maxResults = options.maxResults;
+    request.anagramMinusCount = anagramMinusCount;
+    request.historyPattern = options.patternText;
+    UpperCase(request.historyPattern);
+    if (newSearch && request.type == SearchType::Sequence)
+        ExpandEnumeration(request.historyPattern);
+    request.pattern = request.historyPattern;
+    if (options.reverse) {
+        if (auto turned = ReversedPattern(request.pattern, request.type))
+            request.pattern = std::move(*turned);
+        else
+            request.reverseWords = true;
+    }
+    request.numericTarget = numericTarget;
+    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    if (!parsed.valid) {
+        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+        return std::nullopt;
+    }
+    numericTarget = request.numericTarget;
+
+    if (services.FindHistoryPrefix(request.historyPattern) < 0)
+        services.AddHistory(request.historyPattern);
+    return parsed;
+}
+
+SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
+    SearchingScope busy(searching);
+
+    savedResults.clear();
+    sortState = 0;
+    if (currentBase.empty()) {
+        services.ShowMessage("Specificeer woordbestand", "Fout", MessageIcon::Warning);
+        return SearchOutcome::NoWordFileSet;
+    }
+    services.ClearLines();
+
+    SearchRequest request;
+    const auto parsed = GatherRequest(options, true, request);
+    if (!parsed)
+        return SearchOutcome::PatternRefused;
+    request.minLength = std::max(parsed->minLength, kMinWordLength);
+    request.maxLength = std::min(parsed->maxLength, kMaxWordLength);
+
+    scanState = ScanState{};
+    services.SetProgressRange(0, 100);
+    services.SetProgressPosition(0);
+
+    reversibleWords.reset();
+    if (options.reversible) {
+        auto entries = std::make_shared<ReversibleWords>();
+        entries->Load(currentBase, options.lengthSelected, request.minLength, request.maxLength);
+        reversibleWords = std::move(entries);
+    }
+
+    openedWordFiles = 0;
+    unopenedWordFiles.clear();
+    std::vector<PlannedFile> planned;
+    for (int length = request.minLength; length <= request.maxLength; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        std::string fileName = WordFileName(currentBase, length);
+        int error = 0;
+        const std::int64_t size = WordFileSize(fileName, error);
+        if (size < 0) {
+            unopenedWordFiles.push_back({std::move(fileName), error});
+            continue;
+        }
+        ++openedWordFiles;
+        scanState.totalBytes += size;
+        planned.push_back({std::move(fileName), size});
+    }
+    // Several threads pay only when each has a few stretches to do: starting
+    // them and handing lines over costs more than a stretch or two.
+    if (scanThreads > 1 && request.maxResults > 0 &&
+        scanState.totalBytes > 2 * std::int64_t{scanThreads} * scanStretchBytes) {
+        ScanInStretches(request, options, planned);
+    } else {
+        for (int length = request.minLength; length <= request.maxLength; ++length) {
+            if (scanState.stopRequested)
+                break;
+            if (!options.lengthSelected[static_cast<std::size_t>(length)])
+                continue;
+            ScanWordFile(request, options, WordFileName(currentBase, length), length);
+        }
+    }
+
+    const int count = services.LineCount();
+    char status[96];
+    if (!scanState.stopRequested) {
+        std::snprintf(status, sizeof status, "Totaal: %d", count);
+        services.SetProgressPosition(100);
+    } else if (scanState.userInterrupted) {
+        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
+    } else {
+        std::snprintf(status, sizeof status, "Maximum: %d", count);
+    }
+    std::string statusLine = status;
+    if (request.type == SearchType::Product || request.type == SearchType::Sum) {
+        std::snprintf(status, sizeof status, ", n = %" PRId64, request.numericTarget);
+        statusLine += status;
+    } else if (request.type == SearchType::Telephone) {
+        statusLine += ", n = ";
+        statusLine += UpToNul(request.pattern);
+    }
+    services.AppendLine(statusLine);
+    reversibleWords.reset();
+
+    if (request.type != SearchType::AnagramMinus)
+        anagramMinusCount = 0;
+    return SearchOutcome::Completed;
+}
+
+namespace {
+
+// What the words of a search are examined with, the same for every word file.
+struct WordScan {
+    const SearchRequest& request;
+    MatchContext context;
+    std::string_view pattern;
+    LineProbe probe;
+    ResultFilter accept;
+    const ReversibleWords* reversible;  // null: every word may be listed
+    bool upperCaseOutput;
+    bool withLength;
+    bool ijAsOneLetter;
+};
+
+WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
+                      const SearchSession& session, const ReversibleWords* reversible) {
+    const std::string_view pattern = UpToNul(request.pattern);
+    return WordScan{request,
+                    MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
+                                 request.anagramMinusCount},
+                    pattern,
+                    [&] {
+                        LineProbe probe =
+                            request.type == SearchType::Sequence && !request.reverseWords
+                                ? SequenceLineProbe(request.pattern)
+                                : LineProbe{};
+                        PlanProbe(probe);
+                        return probe;
+                    }(),
+                    ResultFilter(options),
+                    reversible,
+                    session.upperCaseOutput,
+                    session.withLength,
+                    session.ijAsOneLetter};
+}
+
+// Calls f with the quick test of the search's type, made for this caller
+// alone (a compiled Sequence pattern keeps scratch space).
+template <class F>
+void WithQuickTest(const WordScan& scan, F&& f) {
+    const std::string_view pattern = scan.pattern;
+    if (scan.request.reverseWords) {
+        f(ReversedWordTest{});
+        return;
+    }
+    switch (scan.request.type) {
+        case SearchType::Anagram:
+            f(AnagramPrefilter(pattern));
+            break;
+        case SearchType::Set:
+            f(SetPrefilter(pattern));
+            break;
+        case SearchType::Subset:
+            f(SubsetPrefilter(pattern));
+            break;
+        case SearchType::Frequency:
+            f(FrequencyPrefilter(pattern));
+            break;
+        case SearchType::Stack:
+            f(StackPrefilter(pattern));
+            break;
+        case SearchType::Product:
+            f(ProductPrefilter(scan.request.numericTarget));
+            break;
+        case SearchType::Sum:
+            f(SumPrefilter(scan.request.numericTarget));
+            break;
+        case SearchType::Sequence:
+            // A pattern like *ING is decided by the end of the word alone.
+            if (SuffixPrefilter::Applies(pattern)) {
+                f(SuffixPrefilter(pattern));
+            } else {
+                const bool negated = !pattern.empty() && pattern.front() == '-';
+                SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
+                const VariableEqualities equalities(pattern);
+                if (equalities.Applies() || equalities.Exact())
+                    f(GuardedSequenceDecider(SequenceDecider(program, negated), equalities));
+                else
+                    f(SequenceDecider(program, negated));
+            }
+            break;
+        default:
+            f(EveryWord{});
+            break;
+    }
+}
+
+// Examines the words of `reader` and hands each result over as its line of
+// the list: a bare word (32 bytes from its data() can be read) to out.Add,
+// any other line written where out.Compose(most) says (at most `most` bytes,
+// with room for 32 more) and then out.Commit(length)ed. `out` also says when
+// to stop (Stopped, checked before each line), hears of every 10001st line
+// (Tick, where the window is pumped) and of every word that fitted (Matched,
+// after Add or Commit when it was listed).
+template <class Test, class Out>
+void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reader,
+               MatchState& matchState, Out& out) {
+    const SearchRequest& request = scan.request;
+    const LineProbe& probe = scan.probe;
+    // The probe asks the quick test at each short line it stops at, so that a
+    // line refused there costs no stop. Not a suffix's: it stops only where
+    // the quick test nearly always passes.
+    WordTest wordTest;
+    if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
+        wordTest.refuses = [](const void* test, std::string_view word) {
+            return !static_cast<const Test*>(test)->Padded(word);
+        };
+        wordTest.test = &mayMatch;
+    }
+    int lineCounter = 0;
+    for (;;) {
+        if (out.Stopped())
+            break;
+        // Lines that cannot hold a fitting word are passed over unread, but
+        // counted: the tick still comes with every 10001st line.
+        bool passes = false;  // the quick test has passed the next line
+        if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
+            lineCounter += static_cast<int>(reader.SkipLinesFailing(
+                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), wordTest,
+                passes));
+        }
+        // The quick test then passes over lines too: without a probe as far
+        // as it may, behind a probe's stop only the line stopped at (the
+        // lines after it are mostly ones the probe passes over). The probe
+        // of a suffix stops only in front of lines whose word nearly always
+        // ends with it: the quick test would pass them.
+        if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
+            if (!passes && lineCounter < kLinesBetweenPumps) {
+                const int most = probe.Empty() ? kLinesBetweenPumps - lineCounter : 1;
+                lineCounter += static_cast<int>(
+                    reader.SkipWordsFailing(mayMatch, static_cast<std::size_t>(most), passes));
+            }
+        }
+        const std::string_view line = reader.NextWord();
+        if (line.data() == nullptr)
+            break;
+        if (lineCounter == kLinesBetweenPumps) {
+            lineCounter = 0;
+            out.Tick(reader);
+        } else {
+            ++lineCounter;
+        }
+
+        const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
+        if (!passes && !mayMatch.Padded(word))
+            continue;
+        if constexpr (Test::kDecides) {
+            matchState.matched = 1;
+            matchState.ampLetter = 0;
+            matchState.dollarLetter = 0;
+            matchState.caretLetter = 0;
+        } else {
+            bool decided = false;
+            if constexpr (std::is_same_v<Test, AnagramPrefilter> ||
+                          std::is_same_v<Test, SubsetPrefilter>)
+                decided = mayMatch.Match(matchState, word);
+            if (!decided) {
+                std::string_view tested = word;
+                if constexpr (std::is_same_v<Test, ReversedWordTest>)
+                    tested = mayMatch.Turned(word);
+                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, tested);
+            }
+            if (!matchState.matched)
+                continue;
+        }
+        if (scan.reversible != nullptr && !scan.reversible->HasReversalOf(word))
+            continue;
+
+        if (scan.accept(word)) {
+            // Left-over letters are valid only after these three matchers.
+            const std::string_view rest = request.type == SearchType::Anagram ||
+                                                  request.type == SearchType::AnagramMinus ||
+                                                  request.type == SearchType::Subset
+                                              ? matchState.restLetters.View()
+                                              : std::string_view{};
+            if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
+                // Nothing to add or convert: the word goes out as read.
+                if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
+                    out.Add(word);
+            } else {
+                // The line is made once, where it goes (22 bytes leave room
+                // for any length prefix). The rest letters' buffer holds more
+                // than 32 bytes; the extra letters' not.
+                const std::string_view extra = request.type == SearchType::AnagramMinus
+                                                   ? matchState.extraLetters.View()
+                                                   : std::string_view{};
+                char* const line =
+                    out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
+                char* at = line;
+                if (scan.withLength)
+                    at = WriteLengthPrefix(at, word.size());
+                at = CopyPadded(at, word);
+                if (!rest.empty()) {
+                    std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
+                    at = CopyPadded(at + 3, rest);
+                    if (!extra.empty()) {
+                        std::memcpy(at, " + ", 3);
+                        std::memcpy(at + 3, extra.data(), extra.size());
+                        at += 3 + extra.size();
+                    }
+                }
+                const auto length = static_cast<std::size_t>(at - line);
+                if (!scan.upperCaseOutput)
+                    LowerCase(line, length);
+                if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
+                    out.Commit(length);
+            }
+        }
+        out.Matched();
+    }
+}
+
+// A stretch of a word file, examined by one thread.
+struct Stretch {
+    std::size_t file;  // index into the files of the search
+    std::int64_t from;
+    std::int64_t to;
+};
+
+// Lines of a stretch, each followed by a newline.
+struct LinePart {
+    ListText text;
+    std::vector<std::size_t> ends;  // one past each line's newline
+    bool fromList = false;          // made by the list's own thread
+    void Clear() {
+        text.Clear();
+        ends.clear();
+    }
+};
+
+// What a stretch gave. The thread that examines it writes `filling` and
+// `opened` (before its first part goes); the rest changes under the board's
+// lock. Every line added writes the sizes of `filling`: two threads must not
+// share a cache line.
+struct alignas(64) StretchLines {
+    LinePart filling;
+    std::deque<LinePart> ready;  // handed over, for the list in this order
+    bool opened = false;
+    bool endOfData = false;  // a 0x1A ended the file's data in this stretch
+    bool finished = false;   // its last part is among `ready`
+};
+
+// Where the threads of a search take their stretches and hand over their
+// lines. A thread takes the next stretch while fewer than `ahead` stretches
+// wait for the list, and hands its lines over in parts, going on with the
+// next part at once; it waits only while the parts not yet listed hold more
+// than `waitingBytes` and its stretch is not the one being listed. So memory
+// stays flat, whatever the files hold.
+class StretchBoard {
+  public:
+    // A part holds about `partBytes` bytes at most, and a line per 16 of them.
+    StretchBoard(std::size_t stretches, std::size_t ahead, std::size_t partBytes)
+        : partBytes(partBytes),
+          partLines(std::max<std::size_t>(1, partBytes / 16)),
+          stretches(stretches),
+          ahead(ahead),
+          waitingBytes(4 * partBytes),
+          slots(ahead) {}
+
+    const std::size_t partBytes;
+    const std::size_t partLines;
+
+    // The next stretch for a thread, or false when there is none or the
+    // search is over. Waits while `ahead` stretches wait for the list. The
+    // list's own thread (`forList`) does not wait, and takes none while more
+    // than a part of the others' or of its own waits for it: its own parts
+    // wait until the list comes to its stretch, so it takes one only when the
+    // list keeps up.
+    bool Take(std::size_t& index, bool forList = false) {
+        std::unique_lock lock(mutex);
+        auto mayTake = [&] {
+            return next < listed + ahead &&
+                   (!forList || (waiting <= partBytes && ownWaiting <= partBytes));
+        };
+        if (!forList)
+            changed.wait(lock, [&] { return abandoned.load() || next >= stretches || mayTake(); });
+        if (abandoned.load() || next >= stretches || !mayTake())
+            return false;
+        index = next++;
+        StretchLines& lines = Slot(index);
+        lines.finished = false;
+        lines.opened = false;
+        lines.endOfData = false;
+        lines.filling.Clear();
+        return true;
+    }
+    StretchLines& Slot(std::size_t index) { return slots[index % ahead]; }
+
+    // From the thread that examines stretch `index`: the lines in `filling`
+    // are ready, and `last` says whether more follow. Unless `last` or not
+    // `mayWait`, waits while too much waits for the list, but never when the
+    // list waits for this stretch. With `last`, `endOfData` says whether a
+    // 0x1A ended the file's data in the stretch.
+    void Hand(std::size_t index, bool last, bool mayWait, bool endOfData = false) {
+        StretchLines& lines = Slot(index);
+        std::unique_lock lock(mutex);
+        lines.endOfData = endOfData;
+        // The list's own parts wait apart: the others must not wait for
+        // those, which the list's thread makes instead of listing.
+        lines.filling.fromList = !mayWait;
+        (mayWait ? waiting : ownWaiting) += lines.filling.text.Size();
+        lines.ready.push_back(std::move(lines.filling));
+        lines.filling = TakeSpare();
+        lines.finished = last;
+        changed.notify_all();
+        if (!last && mayWait)
+            changed.wait(lock, [&] {
+                return waiting <= waitingBytes || index == listed || abandoned.load();
+            });
+    }
+
+    // What the list learns with a part of a stretch.
+    struct PartNews {
+        bool last = false;       // it ends the stretch
+        bool opened = false;     // the stretch's file opened
+        bool endOfData = false;  // with `last`: a 0x1A ended the file's data
+    };
+    // From the list: moves the next part of stretch `index` into `part`
+    // (whose buffers are kept for later parts). Without `wait`, false when no
+    // part is ready.
+    bool TakePart(std::size_t index, LinePart& part, PartNews& news, bool wait) {
+        StretchLines& lines = Slot(index);
+        std::unique_lock lock(mutex);
+        if (wait)
+            changed.wait(lock, [&] { return !lines.ready.empty(); });
+        if (lines.ready.empty())
+            return false;
+        part.Clear();
+        spare.push_back(std::move(part));
+        part = std::move(lines.ready.front());
+        lines.ready.pop_front();
+        (part.fromList ? ownWaiting : waiting) -= part.text.Size();
+        // Read before the slot may go to another stretch.
+        news.last = lines.finished && lines.ready.empty();
+        news.opened = lines.opened;
+        news.endOfData = lines.endOfData;
+        if (news.last)
+            listed = index + 1;
+        changed.notify_all();
+        return true;
+    }
+    void Abandon() {
+        {
+            std::lock_guard lock(mutex);
+            abandoned = true;
+        }
+        changed.notify_all();
+    }
+    const std::atomic<bool>& Abandoned() const { return abandoned; }
+
+  private:
+    LinePart TakeSpare() {
+        if (spare.empty())
+            return {};
+        LinePart part = std::move(spare.back());
+        spare.pop_back();
+        return part;
+    }
+
+    const std::size_t stretches;
+    const std::size_t ahead;
+    const std::size_t waitingBytes;
+    std::vector<StretchLines> slots;
+    std::vector<LinePart> spare;  // emptied parts, their buffers kept
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;        // the stretch a thread takes next
+    std::size_t listed = 0;      // stretches the list has taken whole
+    std::size_t waiting = 0;     // bytes of the parts handed over, not yet listed
+    std::size_t ownWaiting = 0;  // the same of the list's own parts
+    std::atomic<bool> abandoned{false};
+};
+
+// A scan's results when they go to a stretch's lines.
+class StretchOut {
+  public:
+    // `mayWait` is false for the list's own thread: it cannot wait for itself.
+    // `afterPart`, when given, is called after each part handed over, and
+    // says whether to stop.
+    StretchOut(StretchBoard& board, std::size_t index, int maxResults, bool mayWait,
+               const std::function<bool()>* afterPart)
+        : board(board),
+          index(index),
+          lines(board.Slot(index)),
+          maxResults(maxResults),
+          mayWait(mayWait),
+          afterPart(afterPart) {}
+    bool Stopped() const { return stopped; }
+    void Tick(const WordFileReader&) {
+        if (board.Abandoned().load(std::memory_order_relaxed))
+            stopped = true;
+    }
+    void Add(std::string_view word) {
+        char* const at = lines.filling.text.Reserve(word.size() + 1);
+        CopyPadded(at, word);
+        Commit(word.size());
+    }
+    // A line is written at the end of the text, and then committed or not.
+    char* Compose(std::size_t most) { return lines.filling.text.Reserve(most + 1); }
+    void Commit(std::size_t length) {
+        LinePart& part = lines.filling;
+        part.text.Reserve(length + 1)[length] = '\n';
+        part.text.Extend(length + 1);
+        part.ends.push_back(part.text.Size());
+        ++listed;
+        if (part.text.Size() >= board.partBytes || part.ends.size() >= board.partLines) {
+            board.Hand(index, false, mayWait);
+            if (board.Abandoned().load() || (afterPart != nullptr && (*afterPart)()))
+                stopped = true;
+        }
+    }
+    // The list never takes more than maxResults lines of one stretch.
+    void Matched() {
+        if (listed >= maxResults)
+            stopped = true;
+    }
+
+  private:
+    StretchBoard& board;
+    const std::size_t index;
+    StretchLines& lines;
+    const int maxResults;
+    const bool mayWait;
+    const std::function<bool()>* afterPart;
+    int listed = 0;  // lines of this stretch, in all its parts
+    bool stopped = false;
+};
+
+}  // namespace
+
+void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptions& options,
+                                 const std::string& fileName, int length) {
+    (void)length;  // the files hold what they hold; the matchers decide what fits
+    WordFileReader reader;
+    if (!reader.Open(fileName))
+        return;
+
+    std::string title(titlePrefix);
+    title += fileName;
+    services.SetTitle(title);
+
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
+    // The results go straight to the list; the window is pumped with every
+    // 10001st line.
+    struct SessionOut {
+        SearchSession& session;
+        const SearchRequest& request;
+        bool Stopped() const { return session.scanState.stopRequested != 0; }
+        void Tick(const WordFileReader& reader) {
+            session.SetProgress(session.scanState.bytesDone + reader.Position(),
+                                session.scanState.totalBytes);
+            session.services.PumpMessages();
+        }
+        void Add(std::string_view text) {
+            session.services.AppendLine(text);
+            if (session.keepSavedResults)
+                session.savedResults.emplace_back(text);
+            ++session.scanState.resultCount;
+        }
+        char* Compose(std::size_t most) {
+            if (session.lineBuffer.size() < most + 32)
+                session.lineBuffer.resize(most + 32);
+            return session.lineBuffer.data();
+        }
+        void Commit(std::size_t length) { Add({session.lineBuffer.data(), length}); }
+        void Matched() {
+            if (session.scanState.resultCount >= request.maxResults)
+                session.scanState.stopRequested = 1;
+        }
+    } out{*this, request};
+    WithQuickTest(
+        scan, [&](const auto& mayMatch) { ScanWords(scan, mayMatch, reader, matchState, out); });
+
+    // A file that changed since the first pass only skews the bar, which
+    // SetProgress keeps in bounds.
+    scanState.bytesDone += reader.Size();
+}
+
+void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+                                    const std::vector<PlannedFile>& files) {
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
+
+    std::vector<Stretch> stretches;
+    const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        const std::int64_t size = files[file].size;
+        std::int64_t from = 0;
+        do {
+            const std::int64_t to = size - from > stretchBytes ? from + stretchBytes : size;
+            stretches.push_back({file, from, to});
+            from = to;
+        } while (from < size);
+    }
+
+    const auto threads = static_cast<std::size_t>(std::max(1, scanThreads));
+    StretchBoard board(stretches.size(), 2 * threads + 2,
+                       static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
+
+    // Examines stretch `index` (taken from the board) and hands over its lines.
+    auto scanStretch = [&](const auto& mayMatch, WordFileReader& reader, MatchState& state,
+                           std::size_t index, bool mayWait,
+                           const std::function<bool()>* afterPart) {
+        const Stretch& stretch = stretches[index];
+        StretchLines& lines = board.Slot(index);
+        // Read by the list only after the first part is handed over.
+        lines.opened = reader.OpenStretch(files[stretch.file].name, stretch.from, stretch.to,
+                                          files[stretch.file].size);
+        bool endOfData = false;
+        if (lines.opened) {
+            StretchOut out(board, index, request.maxResults, mayWait, afterPart);
+            ScanWords(scan, mayMatch, reader, state, out);
+            endOfData = reader.EndOfDataSeen();
+            reader.Close();
+        }
+        board.Hand(index, true, mayWait, endOfData);
+    };
+    auto work = [&] {
+        WordFileReader reader;
+        MatchState state;
+        WithQuickTest(scan, [&](const auto& mayMatch) {
+            std::size_t index = 0;
+            while (board.Take(index))
+                scanStretch(mayMatch, reader, state, index, true, nullptr);
+        });
+    };
+    // This thread lists the lines and, while the next lines to list are not
+    // ready, examines a stretch of its own: one thread per processor in all.
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (std::size_t i = 1; i < threads; ++i)
+        workers.emplace_back(work);
+
+    WordFileReader ownReader;
+    LinePart part;
+    std::size_t index = 0;  // the stretch listed next
+    std::size_t titled = files.size();
+    std::size_t endedFile = files.size();  // its data ended at a 0x1A
+    // Lists the next part of stretch `index`, waiting for it with `wait`.
+    // False when none was ready.
+    auto listPart = [&](bool wait) {
+        StretchBoard::PartNews news;
+        if (!board.TakePart(index, part, news, wait))
+            return false;
+        const Stretch& stretch = stretches[index];
+        if (stretch.file != endedFile && news.opened) {
+            if (titled != stretch.file) {
+                titled = stretch.file;
+                std::string title(titlePrefix);
+                title += files[stretch.file].name;
+                services.SetTitle(title);
+            }
+            if (news.last && news.endOfData)
+                endedFile = stretch.file;
+            TakeStretchLines(part.text.View(), part.ends, request.maxResults);
+        }
+        if (news.last) {
+            scanState.bytesDone += stretch.to - stretch.from;
+            SetProgress(scanState.bytesDone, scanState.totalBytes);
+            ++index;
+        }
+        services.PumpMessages();
+        return true;
+    };
+    // Lists what is ready, also while this thread examines a stretch of its
+    // own (which may be the next to list); true when the search is over.
+    const std::function<bool()> listReady = [&] {
+        while (index < stretches.size() && !scanState.stopRequested && listPart(false)) {
+        }
+        return scanState.stopRequested != 0;
+    };
+    WithQuickTest(scan, [&](const auto& mayMatch) {
+        while (index < stretches.size() && !scanState.stopRequested) {
+            if (listPart(false))
+                continue;
+            std::size_t own = 0;
+            if (board.Take(own, true)) {
+                scanStretch(mayMatch, ownReader, matchState, own, false, &listReady);
+                continue;
+            }
+            // Stretch `index` has been taken: its lines will come.
+            listPart(true);
+        }
+    });
+    board.Abandon();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void SearchSession::TakeStretchLines(std::string_view text, std::span<const std::size_t> ends,
+                                     int maxResults) {
+    if (ends.empty())
+        return;
+    // Only the lines up to the maximum.
+    const auto room = static_cast<std::size_t>(std::max(0, maxResults - scanState.resultCount));
+    if (ends.size() > room) {
+        ends = ends.first(room);
+        text = text.substr(0, room == 0 ? 0 : ends.back());
+    }
+    services.AppendLines(text, ends);
+    if (keepSavedResults) {
+        std::size_t start = 0;
+        for (const std::size_t end : ends) {
+            savedResults.emplace_back(text.substr(start, end - 1 - start));
+            start = end;
+        }
+    }
+    scanState.resultCount += static_cast<int>(ends.size());
+    if (scanState.resultCount >= maxResults)
+        scanState.stopRequested = 1;
+}
+
+void SearchSession::OnInterrupt() {
+    scanState.stopRequested = 1;
+    scanState.userInterrupted = 1;
+}
+
+void SearchSession::OnToggleCase() {
+    upperCaseOutput = !upperCaseOutput;
+}
+
+void SearchSession::OnToggleWithLength() {
+    withLength = !withLength;
+}
+
+void SearchSession::OnToggleIJ() {
+    ijAsOneLetter = !ijAsOneLetter;
+}
+
+int SearchSession::OnAnagramMinus() {
+    ++anagramMinusCount;
+    if (anagramMinusCount > 3)
+        anagramMinusCount = 1;
+    return anagramMinusCount;
+}
+
+}  // namespace lexikorn

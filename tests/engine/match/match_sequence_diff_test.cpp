@@ -1,0 +1,742 @@
+// The Sequence matcher against the plain recursive reference matcher, which
+// follows the language word for word: every '*' tries each split in turn, and
+// the captured letters of a failed alternative are undone (each alternative
+// starts from the letters held at its '*').
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "match/match.h"
+#include "match/sequence_program.h"
+#include "pattern/search_request.h"
+#include "reference/sequence.h"
+
+namespace lexikorn {
+namespace {
+
+using reference::EndsWord;
+using reference::SequenceMatches;
+using reference::SequenceMatchesRemembering;
+
+bool Engine(const MatchContext& context, std::string_view pattern, std::string_view word) {
+    MatchState state;
+    MatchWord(state, context, SearchType::Sequence, pattern, word);
+    return state.matched == 1;
+}
+
+// The scan's way: the pattern compiled once, asked without the letters.
+class Compiled {
+  public:
+    Compiled(const MatchContext& context, std::string_view pattern)
+        : negated(!pattern.empty() && pattern.front() == '-'),
+          program(negated ? pattern.substr(1) : pattern, context) {}
+    bool operator()(std::string_view word) {
+        const std::string_view clean = word.substr(0, word.find('\0'));
+        const SequenceDecider decider(program, negated);
+        const bool answer = decider(clean);
+        // The scan asks again for each word it stops at.
+        EXPECT_EQ(decider(clean), answer) << ::testing::PrintToString(std::string(clean));
+        // The way of the words under 32 bytes reads 32 bytes from the start.
+        const std::string padded = std::string(clean) + std::string(32, 'E');
+        EXPECT_EQ(decider.Padded(std::string_view(padded.data(), clean.size())), answer)
+            << ::testing::PrintToString(std::string(clean));
+        return answer;
+    }
+
+  private:
+    bool negated;
+    SequenceProgram program;
+};
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            static const char* digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+// Random entered patterns over a small alphabet, so that words fit often.
+class Generator {
+  public:
+    explicit Generator(std::uint32_t seed, int maxElements = 8, int maxWordLength = 10)
+        : random(seed), maxElements(maxElements), maxWordLength(maxWordLength) {}
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    std::string Pattern() {
+        std::string pattern;
+        if (Below(8) == 0)
+            pattern += '-';
+        const int elements = Below(maxElements + 1);
+        for (int i = 0; i < elements; ++i) {
+            switch (Below(14)) {
+                case 0:
+                case 1:
+                    pattern += "ABC"[Below(3)];
+                    break;
+                case 2:
+                    pattern += ".?@/\\"[Below(5)];
+                    break;
+                case 3:
+                case 4:
+                case 5:
+                    if (pattern.empty() || pattern.back() != '*')
+                        pattern += '*';
+                    break;
+                case 6:
+                case 7:
+                case 8:
+                    pattern += "&$^"[Below(3)];
+                    break;
+                case 9:
+                case 10: {
+                    const bool negated = Below(2) == 0;
+                    pattern += negated ? '{' : '[';
+                    const int members = Below(4);
+                    for (int m = 0; m < members; ++m)
+                        pattern += "ABC&$^@'"[Below(8)];
+                    pattern += negated ? '}' : ']';
+                    break;
+                }
+                case 11:
+                    pattern += '?';
+                    break;
+                default:
+                    pattern += "AB"[Below(2)];
+                    break;
+            }
+        }
+        if (Below(20) == 0) {
+            pattern += ' ';
+            pattern += std::to_string(Below(8));
+        }
+        return pattern;
+    }
+
+    std::string Word() {
+        std::string word;
+        const int length = Below(maxWordLength + 1);
+        for (int i = 0; i < length; ++i) {
+            switch (Below(24)) {
+                case 0:
+                    word += ' ';
+                    break;
+                case 1:
+                    word += "&'@["[Below(4)];
+                    break;
+                case 2:
+                    word += Below(2) == 0 ? '\xC9' : '\x01';
+                    break;
+                default:
+                    word += "AAABBC"[Below(6)];
+                    break;
+            }
+        }
+        return word;
+    }
+
+  private:
+    std::mt19937 random;
+    int maxElements;
+    int maxWordLength;
+};
+
+struct RandomRun {
+    std::uint32_t seed;
+    int rounds;
+    int maxElements;
+    int maxWordLength;
+    int wordsPerPattern;
+};
+
+void PrintTo(const RandomRun& run, std::ostream* out) {
+    *out << "seed " << run.seed << ", " << run.rounds << " patterns of up to " << run.maxElements
+         << " elements, words of up to " << run.maxWordLength << " letters";
+}
+
+class MatchSequenceRandomTest : public ::testing::TestWithParam<RandomRun> {};
+
+TEST_P(MatchSequenceRandomTest, AgreesWithTheRecursiveDefinition) {
+    const RandomRun run = GetParam();
+    Generator generator(run.seed, run.maxElements, run.maxWordLength);
+    MatchContext defaults;
+    MatchContext emptySlash;
+    emptySlash.slashSet = "";
+    emptySlash.backslashSet = "BC ";
+
+    int patternsTried = 0;
+    int matches = 0;
+    int misses = 0;
+    int failures = 0;
+    for (int round = 0; round < run.rounds && failures < 10; ++round) {
+        const std::string entered = generator.Pattern();
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        ++patternsTried;
+        const MatchContext& context = round % 5 == 0 ? emptySlash : defaults;
+        Compiled compiled(context, pattern);
+        for (int i = 0; i < run.wordsPerPattern; ++i) {
+            const std::string word = generator.Word();
+            const bool expected = SequenceMatches(context, pattern, word);
+            (expected ? matches : misses)++;
+            if (Engine(context, pattern, word) != expected || compiled(word) != expected) {
+                ADD_FAILURE() << "pattern \"" << Printable(entered) << "\" (normalised \""
+                              << Printable(pattern) << "\"), word \"" << Printable(word)
+                              << "\": expected " << (expected ? "a match" : "no match");
+                ++failures;
+            }
+        }
+    }
+    // The comparison means something only when both outcomes are common.
+    EXPECT_GT(patternsTried, run.rounds / 2);
+    EXPECT_GT(matches, patternsTried * run.wordsPerPattern / 20);
+    EXPECT_GT(misses, patternsTried * run.wordsPerPattern / 20);
+}
+
+// Many short patterns on short words; then fewer, longer ones (more stars
+// after one another, so that remembered failures come into play) on longer
+// words.
+INSTANTIATE_TEST_SUITE_P(Runs, MatchSequenceRandomTest,
+                         ::testing::Values(RandomRun{20240611, 6000, 8, 10, 40},
+                                           RandomRun{777, 4000, 14, 24, 20}));
+
+// Words that reach the '*' alternatives with letters captured in earlier,
+// failed alternatives: the cases in which undoing changes the outcome.
+TEST(MatchSequenceDiffTest, CapturesOfAFailedAlternativeAreUndone) {
+    struct Case {
+        const char* entered;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"*&&$", "AAAB"}, {"*&&$", "AAAA"},   {"*&$&", "XABA"},   {"*&*&", "ABCB"},
+        {"*&^&", "BAXA"}, {"*$&$&", "QABAB"}, {"&*$$&", "AXBBA"}, {"*&*$*&$", "ABCADB"},
+    };
+    const MatchContext context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entered) + " / " + c.word);
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        EXPECT_EQ(Engine(context, pattern, c.word), SequenceMatches(context, pattern, c.word));
+    }
+    // The example of the design: found only because the failed alternative's
+    // dollar letter is forgotten.
+    EXPECT_TRUE(SequenceMatches(context, "*'&%", "AAAB"));
+}
+
+// A pattern whose plain recursion tries on the order of n^12 splits: the
+// answer must still be the definition's. It fits exactly the words that end in
+// a non-blank and X, with at least eleven more non-blanks before those two.
+bool ExpectedForTwelveStars(std::string_view word) {
+    std::size_t end = 0;
+    while (!EndsWord(word, end))
+        ++end;
+    if (end < 2 || word[end - 1] != 'X' || word[end - 2] == ' ')
+        return false;
+    int nonBlanks = 0;
+    for (std::size_t i = 0; i + 2 < end; ++i)
+        nonBlanks += word[i] != ' ';
+    return nonBlanks >= 11;
+}
+
+TEST(MatchSequenceDiffTest, TwelveStarsOnLongWordsGiveTheDefinitionsAnswer) {
+    std::string pattern = "*?*?*?*?*?*?*?*?*?*?*?*?X";
+    std::int64_t numericTarget = 0;
+    ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+    Generator generator(7);
+    const MatchContext context;
+    std::vector<std::string> words = {
+        std::string(298, 'A'),
+        std::string(297, 'A') + "X",
+        std::string(60, 'B') + "XY",
+        std::string(11, 'A') + "X",
+        std::string(12, 'A') + "X",
+        "A B C D E F G H I J K L X",
+        "A B C D E F G H I J K LMX",
+        "A B C D E F G H I J KLX",
+        "A B C D E F G H I JK LX",
+        std::string(40, 'A') + "X\xC9" + "ABCX",
+        std::string(30, ' ') + "ABCDEFGHIJKLX",
+    };
+    for (int i = 0; i < 20; ++i) {
+        std::string word;
+        const int length = 20 + generator.Below(200);
+        for (int k = 0; k < length; ++k)
+            word += "AXB X"[generator.Below(5)];
+        words.push_back(word);
+    }
+    for (const std::string& word : words) {
+        SCOPED_TRACE(Printable(word));
+        EXPECT_EQ(Engine(context, pattern, word), ExpectedForTwelveStars(word));
+    }
+}
+
+// MatchWord and the compiled pattern against the remembering reference;
+// returns the reference's answer.
+bool ExpectAgreement(const MatchContext& context, const std::string& pattern, Compiled& compiled,
+                     std::string_view word) {
+    const bool expected = SequenceMatchesRemembering(context, pattern, word);
+    EXPECT_EQ(Engine(context, pattern, word), expected);
+    EXPECT_EQ(compiled(word), expected);
+    return expected;
+}
+
+// Each entered pattern against `rounds` random words of `alphabet`, of
+// `minLength` to minLength + spread - 1 bytes; counts the matches and misses.
+void CompareOnRandomWords(const std::vector<const char*>& patterns, std::uint32_t seed, int rounds,
+                          std::string_view alphabet, int minLength, int spread, int& matches,
+                          int& misses) {
+    Generator generator(seed);
+    const MatchContext context;
+    for (const char* entered : patterns) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
+        Compiled compiled(context, pattern);
+        for (int i = 0; i < rounds; ++i) {
+            std::string word;
+            const int length = minLength + generator.Below(spread);
+            for (int k = 0; k < length; ++k)
+                word += alphabet[static_cast<std::size_t>(
+                    generator.Below(static_cast<int>(alphabet.size())))];
+            SCOPED_TRACE(std::string(entered) + " / " + Printable(word));
+            (ExpectAgreement(context, pattern, compiled, word) ? matches : misses)++;
+        }
+    }
+}
+
+// Stars mixed with captures and tests on words long enough that a captured
+// letter must be told from the others.
+TEST(MatchSequenceDiffTest, StarsWithVariablesOnLongerWords) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords(
+        {"*&*$*&*$", "&*$*&*^$*X", "*&?*&?*&", "-*&*&*&*", "*^*&*^&*$", "*&*$*&*$X", "*&$*$&*X*"},
+        99, 30, "ABCDABCDX", 10, 25, matches, misses);
+    EXPECT_GT(matches, 30);
+    EXPECT_GT(misses, 30);
+}
+
+// Entered patterns of letter variables among many stars, on words of puzzle
+// length: the cases in which remembering every captured letter explodes.
+TEST(MatchSequenceDiffTest, ManyStarsWithVariablesOnPuzzleWords) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords(
+        {"*&*$*^*?*&*$*^*[QXY]*", "&*$*^*&*$*^", "*&*$*&*$*&*$", "*&*$*^*&*$*^*", "*&$*$&*",
+         "-*&*$*^*&*$*^", "*&*&*$*$*^*^*", "&*$*^*$*^*&*", "*&*&*&*&*", "*{}*&*&*", "*&?*&*",
+         "&$$&*", "*&*$*^*$*^*&*", "?*&*$*$*&*^?", "*[&]*&*$*$*", "&*/*&*$*\\*$"},
+        4242, 300, "AABBCDEEQX E\xC9", 2, 18, matches, misses);
+    EXPECT_GT(matches, 500);
+    EXPECT_GT(misses, 500);
+}
+
+// Variables whose letters must all differ, on words of many letters that
+// occur once or a few times: often just enough (or one too few) different
+// letters occur as often as the captures and tests of each need.
+TEST(MatchSequenceDiffTest, VariablesThatMustDifferOnWordsOfFewRepeats) {
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords({"&*$*^*&*$*^", "*&*$*^*&*$*^*", "*&*$*^*$*^*&*", "&$*$&", "*&*&*$*$*^*^*",
+                          "&*&", "*&*$*&*$*", "*&*$*$*&*&*", "*&*&*&*$*$*", "-*&*$*^*&*$*^*",
+                          "*&*$*^*&*$*", "?&*$*^*&*$*^?"},
+                         20261216, 400, "ABCDEFGHIJKLAABBCE \xC9", 3, 20, matches, misses);
+    EXPECT_GT(matches, 500);
+    EXPECT_GT(misses, 500);
+}
+
+// Random patterns of 6 to 14 stars around 2 to 6 variables, now and then a
+// letter, '?', a group, '@' or '/', a length or a negation, on words of few
+// letters that repeat: captures chosen at every depth, letters that must
+// differ or may not, and words on both sides of 64 bytes.
+TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
+    Generator generator(64064);
+    const MatchContext context;
+    const char* extras[] = {"A", "?", "[AB]", "{A}", "@", "/", "E", "B?"};
+    int matches = 0;
+    int misses = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> pieces;
+        const int stars = 6 + generator.Below(9);
+        const int variables = 2 + generator.Below(5);
+        const int plain = generator.Below(3);
+        for (int k = 0; k < stars; ++k)
+            pieces.emplace_back("*");
+        for (int k = 0; k < variables; ++k)
+            pieces.emplace_back(1, "&$^"[generator.Below(round % 3 == 0 ? 2 : 3)]);
+        for (int k = 0; k < plain; ++k)
+            pieces.emplace_back(extras[generator.Below(8)]);
+        for (std::size_t k = pieces.size(); k > 1; --k)
+            std::swap(pieces[k - 1],
+                      pieces[static_cast<std::size_t>(generator.Below(static_cast<int>(k)))]);
+        std::string entered = generator.Below(6) == 0 ? "-" : "";
+        for (const std::string& piece : pieces) {
+            if (piece != "*" || entered.empty() || entered.back() != '*')
+                entered += piece;
+        }
+        if (generator.Below(6) == 0)
+            entered += " " + std::to_string(6 + generator.Below(12));
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        Compiled compiled(context, pattern);
+        for (int i = 0; i < 16; ++i) {
+            std::string word;
+            const int length = i == 0 ? 60 + generator.Below(12) : generator.Below(22);
+            for (int k = 0; k < length; ++k) {
+                const int pick = generator.Below(40);
+                word += pick == 0 ? ' ' : pick == 1 ? '\xC9' : "AAABBBCCDE"[pick % 10];
+            }
+            SCOPED_TRACE(entered + " / " + Printable(word));
+            (ExpectAgreement(context, pattern, compiled, word) ? matches : misses)++;
+        }
+    }
+    EXPECT_GT(matches, 500);
+    EXPECT_GT(misses, 500);
+}
+
+// The quick test of the letter variables in front of the matcher never
+// refuses a word the definition takes, and does refuse many others: runs
+// with a variable twice, at the word's start, at its end and anywhere, runs
+// with their own bytes, in order, a variable in more than one run; on its
+// own and in the scan's form that reads past the word.
+TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
+    Generator generator(4711);
+    const MatchContext context;
+    const char* pieces[] = {"*", "*", "&",    "$", "^", "&&", "&?&", "$&",
+                            "?", "A", "[AB]", "@", "B", "&A", "C$",  "{A}"};
+    int fits = 0;
+    int refused = 0;
+    int paddedRefused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string entered = generator.Below(8) == 0 ? "-" : "";
+        const int count = 2 + generator.Below(7);
+        for (int k = 0; k < count; ++k)
+            entered += pieces[generator.Below(16)];
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        const VariableEqualities equalities(pattern);
+        for (int i = 0; i < 30; ++i) {
+            std::string word;
+            const int length = i == 0 ? 40 + generator.Below(30) : generator.Below(16);
+            for (int k = 0; k < length; ++k) {
+                const int pick = generator.Below(40);
+                word += pick == 0 ? ' ' : pick == 1 ? '\xC9' : "AAABBBCCDE"[pick % 10];
+            }
+            const bool mayFit = !equalities.Applies() || equalities.MayFit(word);
+            // The scan's form reads 32 bytes from the word's start: behind
+            // the word lie bytes that belong to the next line.
+            std::string padded = word + "\nABBA&$ BB" + std::string(32, 'B');
+            const bool paddedMayFit = !equalities.Applies() || equalities.Padded(std::string_view(
+                                                                   padded.data(), word.size()));
+            if (SequenceMatches(context, pattern, word)) {
+                EXPECT_TRUE(mayFit) << entered << " / " << Printable(word);
+                EXPECT_TRUE(paddedMayFit) << entered << " / " << Printable(word);
+                ++fits;
+            } else {
+                refused += mayFit ? 0 : 1;
+                paddedRefused += paddedMayFit ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(fits, 1000);
+    EXPECT_GT(refused, 1000);
+    EXPECT_GT(paddedRefused, 1000);
+}
+
+// Patterns of one variable among bytes of their own, '?' and '@': where the
+// quick test says it is exact, its answer for a word of under 32 bytes is the
+// definition's, on its own and in the scan's form, and the scan's test
+// built on it (the matcher for longer words) answers as the definition.
+TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
+    Generator generator(2718);
+    const MatchContext context;
+    const char* pieces[] = {"*", "*", "&", "&&", "&?&", "?", ".", "A", "B", "@", "A&", "&B"};
+    int exactPatterns = 0;
+    int fits = 0;
+    for (int round = 0; round < 6000; ++round) {
+        std::string entered;
+        const int count = 1 + generator.Below(7);
+        for (int k = 0; k < count; ++k)
+            entered += pieces[generator.Below(12)];
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        const VariableEqualities equalities(pattern);
+        if (!equalities.Exact())
+            continue;
+        ++exactPatterns;
+        SequenceProgram program(pattern, context);
+        const GuardedSequenceDecider decider(SequenceDecider(program, false), equalities);
+        for (int i = 0; i < 40; ++i) {
+            std::string word;
+            const int length = i == 0 ? 32 + generator.Below(40) : generator.Below(14);
+            for (int k = 0; k < length; ++k) {
+                const int pick = generator.Below(30);
+                word += pick == 0   ? ' '
+                        : pick == 1 ? '\xC9'
+                        : pick == 2 ? '\x01'
+                                    : "AAABBBCCDE"[pick % 10];
+            }
+            std::string padded = word + "\nAB A" + std::string(32, 'A');
+            const std::string_view inBuffer(padded.data(), word.size());
+            const bool fit = SequenceMatches(context, pattern, word);
+            SCOPED_TRACE(entered + " / " + Printable(word));
+            // A word that ends from its 32nd byte on is the matcher's.
+            if (word.find_first_of(std::string("\x01\xC9", 2)) < 32 || word.size() < 32) {
+                EXPECT_EQ(equalities.MayFit(word), fit);
+                EXPECT_EQ(equalities.Padded(inBuffer), fit);
+            } else if (fit) {
+                EXPECT_TRUE(equalities.MayFit(word));
+            }
+            EXPECT_EQ(decider(word), fit);
+            EXPECT_EQ(decider.Padded(inBuffer), fit);
+            fits += fit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(exactPatterns, 3000);
+    EXPECT_GT(fits, 3000);
+}
+
+// A run that reads the binding run's letter far beyond the end of a short
+// word: no place, and no shift past the bits of the word.
+TEST(MatchSequenceDiffTest, VariableEqualitiesWithARunLongerThanTheWord) {
+    const MatchContext context;
+    std::string pattern = "*A&*" + std::string(40, '?') + "&*";
+    std::int64_t numericTarget = 0;
+    ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+    const VariableEqualities equalities(pattern);
+    const std::vector<std::string> words = {"AB", "ABAB", std::string(31, 'A'),
+                                            "AB" + std::string(44, 'B')};
+    for (const std::string& word : words) {
+        const std::string padded = word + std::string(32, 'B');
+        const std::string_view inBuffer(padded.data(), word.size());
+        // Only the longest word fits.
+        const bool fit = word.size() > 40;
+        EXPECT_EQ(SequenceMatches(context, pattern, word), fit) << word;
+        EXPECT_EQ(equalities.MayFit(word), fit) << word;
+        EXPECT_EQ(equalities.Padded(inBuffer), fit) << word;
+    }
+}
+
+// Which patterns the quick test answers alone.
+TEST(MatchSequenceDiffTest, WhichVariableEqualitiesAreExact) {
+    const struct {
+        const char* entered;
+        bool exact;
+    } cases[] = {
+        {"*&?&*", true},       // within one run
+        {"&*&", true},         // the first run and the last
+        {"*A&*&A*", true},     // the take's run has a byte of its own
+        {"*&&*&&*", true},     // a run with equal bytes takes it
+        {"&$$&", false},       // two variables: a test must differ from the other
+        {"*&*&*", false},      // the take fits anywhere: left to the matcher
+        {"*[AB]&*&*", false},  // a group
+        {"/&*&", false},       // a letter set
+        {"-*&?&*", false},     // negated
+        {"*ABC*", false},      // no variable: not this test's
+    };
+    for (const auto& c : cases) {
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.entered;
+        EXPECT_EQ(VariableEqualities(pattern).Exact(), c.exact) << c.entered;
+    }
+}
+
+// Words of 63 and 64 bytes and more, the last that the way along the
+// pattern takes and the first it leaves to the automaton, and end bytes in
+// every place of an eight-byte group: the fit turns on the word's last bytes.
+TEST(MatchSequenceDiffTest, VariablesOnWordsAroundSixtyFourBytes) {
+    const MatchContext context;
+    std::vector<std::string> words;
+    for (int length = 60; length <= 68; ++length) {
+        for (const char* tail : {"ABAB", "ABBA"}) {
+            const std::string word = std::string(static_cast<std::size_t>(length - 4), 'C') + tail;
+            words.push_back(word);
+            words.push_back(word + "\x01" + "ABAB");
+        }
+    }
+    for (int end = 0; end < 17; ++end) {
+        for (const char* endByte : {"\x01", "\x1F", "\x80", "\xC9", "\xFF"}) {
+            std::string word = "ABABCDCDABABCDCDAB";
+            word.insert(static_cast<std::size_t>(end), endByte);
+            words.push_back(word);
+        }
+    }
+    for (const char* entered : {"*&*$*&*$", "*&*$*&*$*", "-*&*$*&*$", "?*&*$*&*$ 64", "*&*&*C*"}) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
+        Compiled compiled(context, pattern);
+        for (const std::string& word : words) {
+            SCOPED_TRACE(std::string(entered) + " / " + Printable(word));
+            ExpectAgreement(context, pattern, compiled, word);
+        }
+    }
+}
+
+// The scan asks again for the word it stopped at, at the same address; a
+// buffer filled anew may hold other bytes there.
+TEST(MatchSequenceDiffTest, AWordAskedAgainAtTheSameAddressIsReadAgain) {
+    struct Case {
+        const char* entered;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"*&*$*&*$*", "ABAB", "ABBA"},
+        {"*&*$*&*$*", "ABBA", "ABAB"},
+        {"-*&*&*", "ABCD", "ABCA"},
+        {"-*&*&*", "ABCA", "ABCD"},
+    };
+    const MatchContext context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entered) + " / " + c.first + " / " + c.second);
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        const bool negated = pattern.front() == '-';
+        SequenceProgram program(negated ? std::string_view(pattern).substr(1) : pattern, context);
+        const SequenceDecider decider(program, negated);
+        std::string buffer = c.first;
+        const std::string_view word(buffer.data(), buffer.size());
+        const bool first = SequenceMatches(context, pattern, c.first);
+        EXPECT_EQ(decider(word), first);
+        EXPECT_EQ(decider(word), first);
+        buffer.replace(0, buffer.size(), c.second);
+        EXPECT_EQ(decider(word), SequenceMatches(context, pattern, c.second));
+    }
+}
+
+// Patterns of more positions than one machine word holds (up to 299),
+// made from a word so that they often fit it, on words of up to 200 bytes.
+TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
+    Generator generator(31337);
+    const MatchContext context;
+    int matches = 0;
+    int misses = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string word;
+        const int length = 60 + generator.Below(140);
+        for (int k = 0; k < length; ++k)
+            word += "ABCAB E"[generator.Below(7)];
+        std::string entered;
+        bool variable = false;
+        for (std::size_t k = 0; k < word.size() && entered.size() < 280; ++k) {
+            const char c = word[k];
+            if (c == ' ') {
+                entered += generator.Below(4) == 0 ? "{AB}" : "@";  // a blank would end it
+                continue;
+            }
+            switch (generator.Below(20)) {
+                case 0:
+                    entered += '?';
+                    break;
+                case 1:
+                    entered += std::string("[") + c + "C]";
+                    break;
+                case 2:
+                    entered += c == 'E' ? "{AB}" : "{E}";
+                    break;
+                case 3:
+                    if (!entered.empty() && entered.back() != '*')
+                        entered += '*';
+                    k += static_cast<std::size_t>(generator.Below(4));
+                    break;
+                case 4:
+                    if (c == 'A') {
+                        entered += '&';  // a capture, then tests of A
+                        variable = true;
+                    } else {
+                        entered += c;
+                    }
+                    break;
+                default:
+                    entered += c == 'A' && variable && generator.Below(3) == 0 ? '&' : c;
+                    break;
+            }
+        }
+        if (round % 3 == 0)
+            entered = "-" + entered;
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        Compiled compiled(context, pattern);
+        for (int change = 0; change < 3; ++change) {
+            std::string tried = word;
+            if (change > 0)
+                tried[static_cast<std::size_t>(generator.Below(length))] =
+                    "AB E\x01"[generator.Below(5)];
+            SCOPED_TRACE(entered + " / " + Printable(tried));
+            (ExpectAgreement(context, pattern, compiled, tried) ? matches : misses)++;
+        }
+    }
+    EXPECT_GT(matches, 150);
+    EXPECT_GT(misses, 150);
+}
+
+// Lines of 100,000 bytes, as a search within results may have them: every
+// split of every '*' would be quadratic or worse; the answers are easy to
+// say.
+TEST(MatchSequenceDiffTest, StarsOnVeryLongLines) {
+    const std::string as(50000, 'A');
+    struct Case {
+        const char* entered;
+        std::string word;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"*A*B*A", as + as, false},
+        {"*A*A*B*A", as + as, false},
+        {"*A*B*A", as + "B" + as, true},
+        {"*A*A*B*A", as + "B" + as, true},
+        {"*A*A*B*A", "A" + std::string("B") + as, false},
+        {"*A*B*A", as + as + "B", false},
+        {"*A*B*A",
+         as + "B" + as +
+             "\xC9"
+             "B",
+         true},
+        {"*&*B*&", as + "B" + as, true},
+        {"*&*B*&", "C" + as + "B" + as + "C", true},
+        {"*&*$*&*$", as + "B" + as + "B", true},
+        {"*&*$*&*$", as + as + "B", false},
+        {"-*A*B*A", as + as, true},
+        {"?*?*?*?*?*?*?*?X", as + as + "X", true},
+        {"*[AB]*{A}", as + as, false},
+    };
+    const MatchContext context;
+    for (const Case& c : cases) {
+        std::string pattern = c.entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        SCOPED_TRACE(c.entered);
+        EXPECT_EQ(Engine(context, pattern, c.word), c.fits);
+        Compiled compiled(context, pattern);
+        EXPECT_EQ(compiled(c.word), c.fits);
+    }
+}
+
+}  // namespace
+}  // namespace lexikorn

@@ -1,0 +1,193 @@
+// A search on several threads lists exactly what it lists on one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "printable.h"
+#include "scan/search_session.h"
+#include "scan/word_file.h"
+#include "services/memory_window_services.h"
+
+namespace lexikorn {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Word files of every length with what word files hold in the wild: CR LF
+// and LF, empty lines, lines of hundreds of bytes, bytes from 0x80 up,
+// blanks, control bytes and NULs, a 0x1A that ends a file's data early and
+// a last line without newline.
+void WriteMixedWordFiles(const std::string& base) {
+    std::mt19937 random(4242);
+    const std::string letters = "AEINRSTIJKLO";
+    for (int length = 2; length <= 19; ++length) {
+        std::string bytes;
+        const int lines = 20 + static_cast<int>(random() % 80);
+        for (int line = 0; line < lines; ++line) {
+            const unsigned kind = random() % 100;
+            std::size_t size = static_cast<std::size_t>(length);
+            if (kind < 3)
+                size = 250 + random() % 500;
+            else if (kind < 6)
+                size = random() % 4;
+            if (kind >= 6 && kind < 30) {
+                // Near-anagrams of one another, so that the letter-count
+                // searches find something.
+                std::string word = std::string("RASTEINKLOAERSTNIKLO").substr(0, size);
+                std::shuffle(word.begin(), word.end(), random);
+                word[random() % size] = letters[random() % letters.size()];
+                bytes += word;
+                bytes += "\n";
+                continue;
+            }
+            for (std::size_t i = 0; i < size; ++i) {
+                const unsigned odd = random() % 60;
+                if (odd == 0)
+                    bytes += static_cast<char>(0x80 + random() % 128);
+                else if (odd == 1)
+                    bytes += ' ';
+                else if (odd == 2)
+                    bytes += static_cast<char>(random() % 0x20 == '\n' ? 1 : random() % 0x20);
+                else
+                    bytes += letters[random() % letters.size()];
+            }
+            bytes += random() % 3 == 0 ? "\r\n" : "\n";
+        }
+        if (length == 7)
+            bytes.insert(bytes.size() / 2, "\x1A");
+        if (length == 19)
+            bytes += "AEIN";  // no newline
+        WriteBytes(WordFileName(base, length), bytes);
+    }
+}
+
+struct Search {
+    const char* name;
+    SearchType type;
+    std::string pattern;
+    int maxResults = 1'000'000;
+    std::string withLetters;
+    std::string withoutLetters;
+};
+
+SearchOptions OptionsOf(const Search& search) {
+    SearchOptions options;
+    options.patternText = search.pattern;
+    options.type = search.type;
+    options.maxResults = search.maxResults;
+    options.withLetters = search.withLetters;
+    options.withoutLetters = search.withoutLetters;
+    for (int n = 2; n <= 19; ++n)
+        options.lengthSelected[static_cast<std::size_t>(n)] = true;
+    return options;
+}
+
+// What a search leaves: the list, the lines kept for "Vorige", the count.
+struct Outcome {
+    Lines lines;
+    Lines saved;
+    int resultCount = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome SearchOn(const std::string& base, const Search& search, int threads,
+                 std::int64_t stretchBytes, std::int64_t partBytes, bool lowerCase, bool withLength,
+                 bool keepIJ) {
+    MemoryWindowServices window;
+    SearchSession session(window);
+    session.currentBase = base;
+    session.scanThreads = threads;
+    session.scanStretchBytes = stretchBytes;
+    session.scanPartBytes = partBytes;
+    if (lowerCase)
+        session.OnToggleCase();
+    if (withLength)
+        session.OnToggleWithLength();
+    if (keepIJ)
+        session.OnToggleIJ();
+    if (search.type == SearchType::AnagramMinus)
+        session.OnAnagramMinus();
+    session.OnSearch(OptionsOf(search));
+    return {window.lines, session.savedResults, session.scanState.resultCount};
+}
+
+TEST(ScanThreadsTest, ListsWhatOneThreadLists) {
+    TempDir dir;
+    const std::string base = dir.File("woorden");
+    WriteMixedWordFiles(base);
+    const std::vector<Search> searches = {
+        {"every word", SearchType::Sequence, "?*", 1'000'000, "", ""},
+        {"a few", SearchType::Sequence, "*A*E*", 1'000'000, "", ""},
+        {"suffix", SearchType::Sequence, "*NS", 1'000'000, "", ""},
+        {"variables", SearchType::Sequence, "*&*$*&*", 1'000'000, "", ""},
+        {"negated", SearchType::Sequence, "-*A*", 1'000'000, "", ""},
+        {"filtered", SearchType::Sequence, "?*", 1'000'000, "AE", "K"},
+        {"maximum of one", SearchType::Sequence, "?*", 1, "", ""},
+        {"maximum inside a stretch", SearchType::Sequence, "*N*", 37, "", ""},
+        {"anagram with rest", SearchType::Anagram, "AEN-", 1'000'000, "", ""},
+        {"anagram-1", SearchType::AnagramMinus, "RAST", 1'000'000, "", ""},
+        {"subset", SearchType::Subset, "AEINRSTKLO", 1'000'000, "", ""},
+        {"frequency", SearchType::Frequency, "2*", 1'000'000, "", ""},
+        {"set", SearchType::Set, "AEINRST", 1'000'000, "", ""},
+        {"sum", SearchType::Sum, "40", 1'000'000, "", ""},
+    };
+    for (const Search& search : searches) {
+        for (const bool decorated : {false, true}) {
+            SCOPED_TRACE(std::string(search.name) + (decorated ? ", decorated" : ""));
+            const Outcome one = SearchOn(base, search, 1, 256 * 1024, std::int64_t{1} << 20,
+                                         decorated, decorated, decorated);
+            ASSERT_GE(one.lines.size(), 2u) << "the fixture must give this search something";
+            // Stretches that start and end anywhere; lines handed over in
+            // parts of one line (16 bytes), a few, or whole stretches.
+            struct Split {
+                int threads;
+                std::int64_t stretchBytes;
+                std::int64_t partBytes;
+            };
+            for (const auto [threads, stretchBytes, partBytes] :
+                 {Split{3, 7, std::int64_t{1} << 20}, Split{2, 64, 16}, Split{3, 300, 100},
+                  Split{2, 4096, std::int64_t{1} << 20}, Split{2, std::int64_t{1} << 20, 16},
+                  Split{3, std::int64_t{1} << 20, 300}}) {
+                const Outcome many = SearchOn(base, search, threads, stretchBytes, partBytes,
+                                              decorated, decorated, decorated);
+                EXPECT_TRUE(many == one)
+                    << threads << " threads, stretches of " << stretchBytes << ", parts of "
+                    << partBytes << ": lines " << many.lines.size() << " against "
+                    << one.lines.size() << ", last " << testing::Printable(many.lines.back())
+                    << " against " << testing::Printable(one.lines.back());
+            }
+        }
+    }
+}
+
+TEST(ScanThreadsTest, InterruptFromThePumpEndsTheList) {
+    TempDir dir;
+    const std::string base = dir.File("woorden");
+    WriteMixedWordFiles(base);
+    MemoryWindowServices window;
+    SearchSession session(window);
+    session.currentBase = base;
+    session.scanThreads = 2;
+    session.scanStretchBytes = 100;
+    int pumps = 0;
+    window.onPump = [&] {
+        if (++pumps == 5)
+            session.OnInterrupt();
+    };
+    session.OnSearch(OptionsOf({"every word", SearchType::Sequence, "?*", 1'000'000, "", ""}));
+    const int listed = static_cast<int>(window.lines.size()) - 1;
+    EXPECT_EQ(pumps, 5);
+    EXPECT_EQ(window.lines.back(), "Onderbroken: " + std::to_string(listed) + "e");
+    EXPECT_EQ(session.scanState.resultCount, listed);
+    EXPECT_FALSE(session.IsSearching());
+}
+
+}  // namespace
+}  // namespace lexikorn
