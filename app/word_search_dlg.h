@@ -38,6 +38,7 @@ class QTextBrowser;
 namespace lexikorn {
 
 class QtWindowServices;
+class StatusAnnouncer;
 
 class CWordSearchDlg : public QDialog {
     Q_OBJECT
@@ -78,6 +79,8 @@ class CWordSearchDlg : public QDialog {
     void OnToggleCase();
     void OnToggleWithLength();
     void OnToggleIJ();
+    // "IJ-vak": IJ in one square, for the searches to come.
+    void OnToggleIJSquare();
     void OnAnagramMinus();
     void OnSort();
     void OnRestore();
@@ -110,15 +113,27 @@ class CWordSearchDlg : public QDialog {
     // "woorden" beside the type buttons: 1 is the one-word Anagram, 2 to 6
     // make "Anagram" list the ways to write the letters as that many words.
     void BuildAnagramWords();
+    // Puts "woorden" and its label in their places for the dialog font.
+    void PlaceAnagramWords();
     void ConnectCommands();
     void ApplyListFont();
+    // On a screen too small for the template at the dialog font (a small or
+    // scaled screen), a smaller dialog font, so that every control is on the
+    // screen; the controls are placed again at it.
+    void FitToScreen();
+    void PlaceControls();
     void PlaceNearCursor();
     // A search wrapped in the list's batch mode; closes afterwards when the
     // user closed the window meanwhile.
     void RunSearch(bool within);
     void FinishPendingClose();
+    // Tells assistive technology that the list changed and reads out its
+    // status line, without moving the focus.
+    void AnnounceOutcome();
     SearchOptions GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
+    // The title between searches: the current base, and the IJ square when on.
+    void ShowBaseInTitle();
     // The program's own changes of a button's state; they are no presses.
     void SetChecked(int id, bool checked);
     // Checks the button at `position` of `ids` and clears the others; -1 clears all.
@@ -162,6 +177,7 @@ class CWordSearchDlg : public QDialog {
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
     QSpinBox* anagramWords = nullptr;
+    StatusAnnouncer* announcer = nullptr;
     QStyle* templateStyle = nullptr;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;

@@ -8,6 +8,7 @@
 #include "pattern/search_request.h"
 #include "scan/word_file.h"
 #include "text/cp1252.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -23,9 +24,9 @@ std::optional<std::string> Capitals(const std::string& text, bool raw) {
 }
 
 // The first character of `text` that is no anagram letter, for a message.
-std::string FirstNonLetter(std::string_view text, bool raw) {
+std::string FirstNonLetter(std::string_view text, bool raw, bool ijSquare = false) {
     for (const char c : text) {
-        if (!IsAnagramLetter(static_cast<unsigned char>(c))) {
+        if (!IsAnagramLetter(static_cast<unsigned char>(c)) && !(ijSquare && c == kIjSquare)) {
             const std::string one(1, c);
             return raw ? one : Cp1252ToUtf8(one);
         }
@@ -33,7 +34,8 @@ std::string FirstNonLetter(std::string_view text, bool raw) {
     return {};
 }
 
-std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, std::string& letters) {
+std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, bool ijSquare,
+                                 std::string& letters) {
     if (line.positionals.empty())
         return Fault{"geen LETTERS gegeven"};
     std::string given;
@@ -50,7 +52,13 @@ std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, std::string&
     }
     if (letters.empty())
         return Fault{"geen LETTERS gegeven"};
+    // A square given in raw bytes is no letter: only IJ makes one.
     if (const std::string bad = FirstNonLetter(letters, raw); !bad.empty()) {
+        return Fault{"LETTERS mogen alleen letters en spaties bevatten, niet '" + bad + "'"};
+    }
+    if (ijSquare)
+        ToIjSquares(letters);
+    if (const std::string bad = FirstNonLetter(letters, raw, ijSquare); !bad.empty()) {
         return Fault{"LETTERS mogen alleen letters en spaties bevatten, niet '" + bad + "'"};
     }
     if (letters.size() > static_cast<std::size_t>(kMaxAnagramLetters)) {
@@ -96,8 +104,9 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     AnagramQuery& query = request.query;
     request.raw = line.Has("raw");
     request.lower = line.Has("lower");
-    query.leaveOutIJ = !line.Has("keep-ij");
-    if (auto fault = ReadLetters(line, request.raw, query.letters))
+    query.ijSquare = line.Has("ij-square");
+    query.leaveOutIJ = !line.Has("keep-ij") && !query.ijSquare;
+    if (auto fault = ReadLetters(line, request.raw, query.ijSquare, query.letters))
         return fault;
     if (auto fault = ReadNumber(line, "words", 1, kMaxAnagramWords, query.maxWords))
         return fault;
@@ -111,6 +120,8 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
             return Fault{"--with verwacht één woord van letters, niet: " + *text};
         }
         query.withWord = *word;
+        if (query.ijSquare)
+            ToIjSquares(query.withWord);
     }
     if (const std::string* text = line.Get("enumeration")) {
         if (line.Has("words"))
@@ -151,12 +162,19 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     return std::nullopt;
 }
 
-bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::FILE* out,
+bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase, std::FILE* out,
                   std::FILE* err) {
     AnagramFinder finder(request.query);
+    const std::string base = request.query.ijSquare ? IjSquareBase(givenBase) : givenBase;
     if (AddWordFiles(finder, base, request.query.lengthSelected) == 0) {
         std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
                      base.c_str());
+        if (request.query.ijSquare) {
+            std::fprintf(err,
+                         "lexikorn-cli: de set %s heeft geen IJ-woordbestanden; maak hem opnieuw "
+                         "met lexikorn-cli import\n",
+                         givenBase.c_str());
+        }
     }
 
     // Lines go out in blocks, so that a large --max needs no memory for them.
@@ -170,6 +188,7 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::F
         text.clear();
     };
     std::string row;
+    std::string expanded;
     int lines = 0;
     finder.Find([&](const std::vector<std::string_view>& words) {
         row.clear();
@@ -180,6 +199,11 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::F
         }
         if (request.lower)
             LowerCase(row);
+        if (request.query.ijSquare) {
+            expanded.clear();
+            ExpandIjSquares(row, request.lower, expanded);
+            row.swap(expanded);
+        }
         text += request.raw ? row : Cp1252ToUtf8(row);
         text += '\n';
         if (text.size() >= 64 * 1024)

@@ -53,7 +53,8 @@ constexpr std::string_view kUsage =
     "(\"&Doorzoeken\")\n"
     "  lexikorn-cli sort [--order N]             een resultatenlijst van stdin sorteren "
     "(\"Sorteer\")\n"
-    "  lexikorn-cli import [--force] [--fold-accents] BRON BASIS\n"
+    "  lexikorn-cli import [--force] [--fold-accents] [--without-names | --names-only] BRON "
+    "BASIS\n"
     "                                            een woordbestandenset maken uit een woordenlijst\n"
     "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N woorden van de "
     "set\n"
@@ -74,6 +75,8 @@ constexpr std::string_view kUsage =
     "  --lower                  uitvoer in kleine letters (\"Klein\")\n"
     "  --with-length            elke regel met de woordlengte ervoor (\"Met lengte\")\n"
     "  --keep-ij                regels met IJ of ij niet weglaten (\"IJ één letter\" uit)\n"
+    "  --ij-square              IJ is één letter (één vakje): lengte, ?, groepen en letters\n"
+    "                           tellen IJ als één; product, som en telefoon houden I en J\n"
     "  --raw                    patroon, letters, stdin en uitvoer als Windows-1252-bytes\n"
     "                           in plaats van UTF-8 (ook voor sort)\n"
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
@@ -91,13 +94,16 @@ constexpr std::string_view kUsage =
     "Alleen voor import:\n"
     "  --force                  bestaande woordbestanden overschrijven\n"
     "  --fold-accents           letters met accenten als hun kale hoofdletter (É als E, Æ als AE)\n"
+    "  --without-names          alleen de woorden die in BRON met een kleine letter beginnen\n"
+    "  --names-only             alleen de namen: de woorden die met een hoofdletter beginnen\n"
     "Opties van anagrams:\n"
     "  --words N                hoogstens N woorden per regel, 1 tot 6 (standaard 3)\n"
     "  --min-length L           woorden van minstens L letters (standaard 2)\n"
     "  --with WOORD             elke regel bevat WOORD; zijn letters gaan van LETTERS af\n"
     "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals 3,6\n"
     "                           (niet samen met --words)\n"
-    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw\n"
+    "                           als bij search\n"
     "Opties van hidden:\n"
     "  --across                 alleen woorden over een woordgrens van ZIN heen\n"
     "  --reverse                ook woorden die achterstevoren in ZIN staan\n"
@@ -133,6 +139,7 @@ constexpr OptionSpec kOptions[] = {
     {"lower", false, kSearch | kWithin | kAnagrams | kHidden},
     {"with-length", false, kSearch | kWithin},
     {"keep-ij", false, kSearch | kWithin | kAnagrams | kHidden},
+    {"ij-square", false, kSearch | kWithin | kAnagrams},
     {"raw", false, kSearch | kWithin | kSort | kAnagrams | kHidden},
     {"lengths", true, kSearch | kAnagrams | kHidden},
     {"base", true, kSearch | kAnagrams | kHidden},
@@ -140,6 +147,8 @@ constexpr OptionSpec kOptions[] = {
     {"order", true, kSort},
     {"force", false, kImport},
     {"fold-accents", false, kImport},
+    {"without-names", false, kImport},
+    {"names-only", false, kImport},
     {"words", true, kAnagrams},
     {"min-length", true, kAnagrams | kHidden},
     {"enumeration", true, kAnagrams},
@@ -509,6 +518,7 @@ std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions&
     session.upperCaseOutput = !line.Has("lower");
     session.withLength = line.Has("with-length");
     session.ijAsOneLetter = !line.Has("keep-ij");
+    session.ijSquare = line.Has("ij-square");
     return std::nullopt;
 }
 
@@ -871,9 +881,15 @@ int Runner::Sort(const CommandLine& line) {
 int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
+    if (line.Has("without-names") && line.Has("names-only"))
+        return Usage("--without-names en --names-only sluiten elkaar uit");
     const ImportReport report =
         ImportWordList(line.positionals[0], line.positionals[1],
-                       {.force = line.Has("force"), .foldAccents = line.Has("fold-accents")});
+                       {.force = line.Has("force"),
+                        .foldAccents = line.Has("fold-accents"),
+                        .names = line.Has("without-names") ? NameChoice::WithoutNames
+                                 : line.Has("names-only")  ? NameChoice::NamesOnly
+                                                           : NameChoice::All});
     if (!report.ok)
         return Failure(report.error);
     const std::string summary = FormatImportSummary(report);

@@ -21,6 +21,7 @@
 #include "pattern/search_request.h"
 #include "scan/word_file.h"
 #include "text/cp1252.h"
+#include "text/ij_square.h"
 #include "text/system_error_text.h"
 
 namespace lexikorn {
@@ -55,6 +56,14 @@ std::string ErrorText(int error) {
 }
 
 }  // namespace
+
+bool IsCapitalCp1252(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return true;
+    if (c >= 0xC0 && c <= 0xDE)
+        return c != 0xD7;  // ×
+    return c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F;
+}
 
 void UpperCaseCp1252(std::string& text) {
     for (char& c : text)
@@ -151,7 +160,8 @@ int ImportReport::Written() const {
 }
 
 int ImportReport::Skipped() const {
-    return duplicates + tooShort + tooLong + outsideCp1252 + invalidUtf8 + controlChars;
+    return duplicates + tooShort + tooLong + outsideCp1252 + invalidUtf8 + controlChars +
+           nameChoice;
 }
 
 namespace {
@@ -305,6 +315,13 @@ void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& s
             return;
         }
     }
+    if (options.names != NameChoice::All && !entry->empty()) {
+        const bool name = IsCapitalCp1252(static_cast<unsigned char>(entry->front()));
+        if (name != (options.names == NameChoice::NamesOnly)) {
+            ++report.nameChoice;
+            return;
+        }
+    }
     UpperCaseCp1252(*entry);
     if (options.foldAccents)
         FoldAccents(*entry);  // Æ as AE: the length may grow
@@ -436,11 +453,24 @@ bool WriteSet(const EntryStore& store, const std::vector<std::string>& names,
         files.push_back(out);
     }
     bool writeFailed = false;
-    store.ForEach([&](std::string_view entry) {
+    const std::size_t setFiles = kMaxWordLength - kMinWordLength + 1;
+    auto write = [&](std::string_view entry, std::size_t firstFile) {
         const std::size_t length = std::min<std::size_t>(entry.size(), kMaxWordLength);
-        std::FILE* out = files[length - kMinWordLength];
+        std::FILE* out = files[firstFile + length - kMinWordLength];
         writeFailed |= std::fwrite(entry.data(), 1, entry.size(), out) != entry.size() ||
                        std::fwrite("\r\n", 1, 2, out) != 2;
+    };
+    std::string squared;
+    store.ForEach([&](std::string_view entry) {
+        write(entry, 0);
+        // The square's byte in an entry would read as IJ there.
+        if (entry.find(kIjSquare) != std::string_view::npos) {
+            ++report.squareByte;
+            return;
+        }
+        squared.assign(entry);
+        ToIjSquares(squared);
+        write(squared, setFiles);
     });
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::FILE* out = files[i];
@@ -469,7 +499,9 @@ bool WriteSet(const EntryStore& store, const std::vector<std::string>& names,
                            ErrorText(errno);
             for (std::size_t k = i; k < temporaries.size(); ++k)
                 std::remove(temporaries[k].c_str());
-            report.files.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i));
+            // The summary names the set's own files only.
+            report.files.assign(names.begin(),
+                                names.begin() + static_cast<std::ptrdiff_t>(std::min(i, setFiles)));
             renamed = false;
             break;
         }
@@ -495,6 +527,10 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
     std::vector<std::string> names;
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         names.push_back(WordFileName(base, length));
+    }
+    const std::string squareBase = IjSquareBase(base);
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        names.push_back(WordFileName(squareBase, length));
     }
     // Checked again under the lock; this first look only saves reading the source.
     if (!options.force && RefuseExistingSet(names, report))
@@ -548,7 +584,9 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
     }();
     ::close(lock);
     if (written) {
-        report.files = names;
+        const auto setFiles = static_cast<std::ptrdiff_t>(kMaxWordLength - kMinWordLength + 1);
+        report.files.assign(names.begin(), names.begin() + setFiles);
+        report.squareFiles.assign(names.begin() + setFiles, names.end());
         report.ok = true;
     }
     return report;
@@ -574,11 +612,17 @@ std::string FormatImportSummary(const ImportReport& report) {
         {report.outsideCp1252, "teken buiten Windows-1252"},
         {report.invalidUtf8, "ongeldige UTF-8"},
         {report.controlChars, "stuurteken"},
+        {report.nameChoice, "naam of geen naam (--without-names, --names-only)"},
     };
     for (const auto& [count, reason] : reasons) {
         if (count == 0)
             continue;
         std::snprintf(line, sizeof line, "  %s: %d\n", reason, count);
+        text += line;
+    }
+    if (report.squareByte > 0) {
+        std::snprintf(line, sizeof line, "Niet in de IJ-set (bevatten het teken 0x7F): %d\n",
+                      report.squareByte);
         text += line;
     }
     return text;

@@ -260,6 +260,9 @@ Settings LoadSettings(const std::string& settingsPath) {
         }
     }
 
+    if (const std::optional<std::string> square = ini->Value("zoeken", "ijvak"))
+        settings.ijSquare = *square == "1" || SameName(*square, "ja");
+
     if (ini->HasSection("font")) {
         const std::optional<std::string> face = ini->Value("font", "face");
         if (face && *face != kNotFoundMarker)

@@ -65,6 +65,8 @@ struct Settings {
     std::array<WordSource, 4> sources{
         {{"Woorden(1)", ""}, {"Woorden(2)", ""}, {"Woorden(3)", ""}, {"Woorden(4)", ""}}};
     std::string fontFace = "Fixedsys";
+    // [zoeken] ijvak=1 (or ja): the window starts with IJ in one square.
+    bool ijSquare = false;
     // The one message to show the user ("Oei"), or empty.
     std::string message;
 };

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "scan/word_file.h"
+#include "text/ij_square.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,7 +85,7 @@ AnagramFinder::AnagramFinder(AnagramQuery givenQuery) : query(std::move(givenQue
     std::array<int, 256> tally{};
     for (const char c : query.letters) {
         const auto letter = static_cast<unsigned char>(c);
-        if (!IsAnagramLetter(letter))
+        if (!IsAnagramLetter(letter) && !(query.ijSquare && c == kIjSquare))
             phraseValid = false;
         ++tally[letter];
     }

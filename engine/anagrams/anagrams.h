@@ -6,7 +6,8 @@
 //   diacritics (IsAnagramLetter). Each one is its own letter: É is not E.
 // - A word takes part when it consists of such letters only, its length is
 //   allowed by the query, its letters fit into the phrase and, with
-//   `leaveOutIJ`, it holds no "IJ". Repeated words count once.
+//   `leaveOutIJ`, it holds no "IJ". Repeated words count once. With `ijSquare`
+//   the IJ square is a letter too.
 // - An anagram is a multiset of words whose letters together are exactly the
 //   phrase's letters; each multiset is found once. With `withWord`, every
 //   anagram holds that word (which need not be in the set and is exempt from
@@ -49,6 +50,9 @@ struct AnagramQuery {
     std::string withWord;          // anagram letters, or empty
     std::vector<int> enumeration;  // word lengths in line order, or empty
     bool leaveOutIJ = true;
+    // The words come from a set with IJ in one square: kIjSquare (text/ij_square.h)
+    // is a letter of the phrase and the words too.
+    bool ijSquare = false;
 };
 
 // Why a query cannot be answered; none of these is an empty result.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +57,12 @@ class FakePrompts : public Prompts {
         saveCalls.push_back({proposedPath, filters, defaultSuffix});
         return saveAnswer;
     }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return fontAnswer; }
+    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& current) override {
+        fontAsked = current;
+        if (fontDialog)
+            return fontDialog(parent, current);
+        return fontAnswer;
+    }
     bool ChoosePrinter(QWidget*, QPrinter& printer) override {
         ++printerCalls;
         return printerAnswer ? printerAnswer(printer) : false;
@@ -73,6 +79,8 @@ class FakePrompts : public Prompts {
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
     std::optional<QFont> fontAnswer;
+    std::optional<QFont> fontAsked;
+    std::function<std::optional<QFont>(QWidget*, const QFont&)> fontDialog;
     std::function<bool(QPrinter&)> printerAnswer;
     int printerCalls = 0;
 };
@@ -165,6 +173,7 @@ class WordSearchDlgTest : public QObject {
     void pressingFromOutsideKeepsSearchesInStep();
     void tabStopsStayTheTemplates();
     void noControlOverlapsAnother();
+    void ijSquareSwitch();
     void pressedButtonsStandOut_data();
     void pressedButtonsStandOut();
     void letterBoxesShowTheirFirstLetter();
@@ -198,6 +207,11 @@ class WordSearchDlgTest : public QObject {
     void printJobFailureIsReported();
     void chooseFont();
     void help();
+    void fontDialogOpensOnTheListsFont();
+    void groupsByKeyboard_data();
+    void groupsByKeyboard();
+    void groupsTellTheirContext();
+    void searchOutcomeIsAnnounced();
 };
 
 void WordSearchDlgTest::initialState() {
@@ -274,7 +288,7 @@ void WordSearchDlgTest::tabOrderAndNames() {
     const QStringList expected = {
         "1101", "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104",
         "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",
-        "1161", "1162", "1163", "1165", "1166", "1168", "1169",
+        "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
     };
     QStringList order;
     QWidget* start = w.Pattern();
@@ -373,7 +387,7 @@ void WordSearchDlgTest::enterRunsTheSearch() {
     // (Synthetic keys do not reach shortcuts on the offscreen platform.)
     const std::pair<int, const char*> mnemonics[] = {
         {1100, "Alt+G"}, {1152, "Alt+D"}, {1104, "Alt+K"}, {1138, "Alt+S"},
-        {1145, "Alt+H"}, {1148, "Alt+F"}, {1147, "Alt+O"},
+        {1145, "Alt+H"}, {1148, "Alt+F"}, {1147, "Alt+O"}, {1170, "Alt+I"},
     };
     for (const auto& [id, keys] : mnemonics) {
         QCOMPARE(QKeySequence::mnemonic(w.Button(id)->text()), QKeySequence(keys));
@@ -385,7 +399,7 @@ void WordSearchDlgTest::enterRunsTheSearch() {
             all << keys.toString();
     }
     all.sort();
-    QCOMPARE(all.size(), 7);
+    QCOMPARE(all.size(), 8);
     QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
 }
 
@@ -847,6 +861,7 @@ QStringList WindowState(const Window& w) {
           << "1155 " + w.Button(1155)->text()
           << QStringLiteral("withLength %1").arg(session.withLength)
           << QStringLiteral("ij %1").arg(session.ijAsOneLetter)
+          << QStringLiteral("square %1").arg(session.ijSquare)
           << QStringLiteral("count %1").arg(session.anagramMinusCount)
           << "base " + Q(session.currentBase);
     state.replaceInStrings(Q(w.dir.Path().string()), QStringLiteral("<dir>"));
@@ -907,6 +922,9 @@ void WordSearchDlgTest::everyWayOfPressingIsAClick_data() {
     const Control checkable[] = {
         {1163, "Met lengte", {"1163+", "withLength 1"}},
         {1165, "IJ een letter", {"1165-", "ij 0"}},
+        {1170,
+         "IJ-vak",
+         {"1170+", "square 1", "title Lexikorn - <dir>/WRD (IJ in \u00e9\u00e9n vakje)"}},
         {1150, "eng", {"1150+", "1151-", "title Lexikorn - <dir>/ENG", "base <dir>/ENG"}},
         {1151, "ned again", {"1151+", "1150-", "title Lexikorn - <dir>/WRD", "base <dir>/WRD"}},
         {1033, "Anagram-1", {"1033+", "1029-", "1033 Anagram-1", "count 1"}},
@@ -962,7 +980,7 @@ void WordSearchDlgTest::everyCheckableButtonAlike() {
         if (button->isCheckable())
             ids << button->objectName().toInt();
     }
-    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 2);
+    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 3);
     std::sort(ids.begin(), ids.end());
     for (int round = 0; round < 2; ++round) {
         for (int id : ids) {
@@ -1023,9 +1041,9 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
     const QStringList stops = {
-        "1155", "1153", "1156", "1158", "1105", "1100", "1152",        "1104", "1151",
-        "1150", "1138", "1145", "1148", "1147", "1",    "1159",        "1160", "1161",
-        "1162", "1163", "1165", "1166", "1168", "1169", "spinWoorden", "1101",
+        "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104",        "1151",
+        "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",        "1161",
+        "1162", "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
         w.Pattern()->setFocus();
@@ -1048,6 +1066,52 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     }
     QCOMPARE(tabRound(Qt::NoModifier), stops);
     QCOMPARE(tabRound(Qt::ShiftModifier), backwards);
+}
+
+void WordSearchDlgTest::ijSquareSwitch() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    // The set's IJ sibling, as import writes it: IJ as one byte, filed by squares.
+    fixture::WriteWordFileSet(w.base + "-IJ", {{2, {"\x7FS"}},
+                                               {4, {"HUIS"}},
+                                               {5,
+                                                {"ALT\x7F"
+                                                 "D",
+                                                 "KAMER"}}});
+    fixture::WriteWordFileSet(w.base, {{6, {"ALTIJD"}}});
+    auto* square = w.Button(1170);
+    QCOMPARE(AccessibleName(square), QStringLiteral("IJ in één vakje"));
+    QVERIFY(!square->isChecked());
+    w.Search("ALT?D");
+    QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
+
+    DoAccessibleAction(square, QAccessibleActionInterface::toggleAction());
+    QVERIFY(square->isChecked());
+    QVERIFY(w.dlg->windowTitle().endsWith(QStringLiteral(" (IJ in één vakje)")));
+    w.Search("ALT?D");
+    QCOMPARE(w.Lines(), QStringList({"ALTIJD", "Totaal: 1"}));
+    // "IJ één letter" stays on and leaves nothing out in this mode.
+    QVERIFY(w.Get<QCheckBox>(1165)->isChecked());
+    w.Button(1155)->click();  // "Klein"
+    w.Search("ij?");
+    QCOMPARE(w.Lines(), QStringList({"ijs", "Totaal: 1"}));
+    w.Pattern()->setEditText("??");
+    w.Button(1152)->click();  // "&Doorzoeken" with the square
+    QCOMPARE(w.Lines(), QStringList({"ijs", "Doorzoeken gevonden: 1."}));
+
+    // Off again from the keyboard (a tab stop, pressed with Space; Alt+I is
+    // its mnemonic); the plain set and the IJ rule are back.
+    square->setFocus();
+    QTest::keyClick(square, Qt::Key_Space);
+    QVERIFY(!square->isChecked());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.base));
+    w.Search("ALT??D");
+    QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
+
+    // The settings file may start the window with the square.
+    Window started("[bestand]\nned=WRD\n[zoeken]\nijvak=ja\n");
+    QVERIFY(started.Button(1170)->isChecked());
+    QVERIFY(started.dlg->windowTitle().endsWith(QStringLiteral(" (IJ in één vakje)")));
 }
 
 void WordSearchDlgTest::noControlOverlapsAnother() {
@@ -1374,3 +1438,211 @@ int main(int argc, char** argv) {
 }
 
 #include "word_search_dlg_test.moc"
+
+namespace {
+
+// Sends `keys` ("Alt+Z Down Space") one by one to whatever has the focus, as
+// a keyboard does.
+void TypeKeys(const QString& keys) {
+    for (const QString& token : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QKeySequence sequence(token);
+        QVERIFY2(sequence.count() == 1, qPrintable(token));
+        const QKeyCombination combination = sequence[0];
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus != nullptr, qPrintable(token));
+        QTest::keyClick(focus, combination.key(), combination.keyboardModifiers());
+    }
+}
+
+}  // namespace
+
+void WordSearchDlgTest::groupsByKeyboard_data() {
+    QTest::addColumn<int>("start");  // the control with the focus first; 0: the pattern box
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("focused");        // after the keys
+    QTest::addColumn<QStringList>("state");  // lines of WindowState after the keys
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("lines");  // the search's outcome, typed and run by keys
+
+    QTest::newRow("type: mnemonic, down, space")
+        << 0 << "Alt+Z Down Space" << 1030 << QStringList{"1030+", "1029-"} << "SIUH"
+        << QStringList{"HUIS", "Totaal: 1"};
+    QTest::newRow("type: a grid") << 0 << "Alt+Z Right Down Down Left Up" << 1030
+                                  << QStringList{"1029+"} << "" << QStringList{};
+    QTest::newRow("type: Anagram-1 counts on by Space")
+        << 0 << "Alt+Z Right Down Space Space" << 1033
+        << QStringList{"1033+", "1033 Anagram-2", "count 2"} << "" << QStringList{};
+    QTest::newRow("type: the edge holds the focus")
+        << 0 << "Alt+Z Up Left" << 1029 << QStringList{"1029+"} << "" << QStringList{};
+    QTest::newRow("maximum: a row") << 0 << "Alt+M Right Right Space" << 1136
+                                    << QStringList{"1136+", "1134-"} << "" << QStringList{};
+    QTest::newRow("maximum: on to the commands of the row")
+        << 0 << "Alt+M Right Right Right Right" << 1155 << QStringList{"1134+"} << ""
+        << QStringList{};
+    QTest::newRow("maximum: from Hoofd back to the maxima")
+        << 1155 << "Left Left Space" << 1136 << QStringList{"1136+"} << "" << QStringList{};
+    QTest::newRow("lengths: Geen, then one length")
+        << 0 << "Alt+T Down Down Down Down Down Down Right Space Up Left Left Up Up Space" << 1003
+        << QStringList{"1003+", "1002-", "1028-"} << "....." << QStringList{"KAMER", "Totaal: 1"};
+    QTest::newRow("lengths: a length off by Space")
+        << 0 << "Alt+T Down Down Space" << 1002 << QStringList{"1002-", "1001+"} << "...."
+        << QStringList{"Totaal: 0"};
+    // Top to bottom, left to right: "8" stands in the first row.
+    QTest::newRow("lengths: entered at the first pressed")
+        << 0 << "Alt+T Space Alt+T" << 1017 << QStringList{"1000-", "1017+"} << "" << QStringList{};
+    QTest::newRow("lengths: Geen, then Alle")
+        << 0 << "Alt+T Down Down Down Down Down Down Right Space Left Space" << 1013
+        << QStringList{"1000+", "1028+"} << "...."
+        << QStringList{"HUIS", "BOOM", "RAAM", "Totaal: 3"};
+    QTest::newRow("source: a column")
+        << 1104 << "Down Down Space" << 1150 << QStringList{"1150+", "1151-"} << "HUIS"
+        << QStringList{"Totaal: 0"};
+    QTest::newRow("source: up again") << 1151 << "Down Down Up Space" << 1150
+                                      << QStringList{"1150+", "1151-"} << "" << QStringList{};
+}
+
+void WordSearchDlgTest::groupsByKeyboard() {
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(int, focused);
+    QFETCH(QStringList, state);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, lines);
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    if (start != 0)
+        w.Get(start)->setFocus(Qt::TabFocusReason);
+    QVERIFY(HasFocus(start == 0 ? w.Pattern() : w.Get(start)));
+    TypeKeys(keys);
+    QCOMPARE(ControlName(w.dlg.get(), QApplication::focusWidget()), QString::number(focused));
+    const QStringList now = WindowState(w);
+    for (const QString& line : state)
+        QVERIFY2(now.contains(line), qPrintable(line + " in " + now.join(", ")));
+    if (lines.isEmpty())
+        return;
+    // The search itself by keys too: F2, the pattern, Enter.
+    TypeKeys("F2");
+    QTest::keyClicks(QApplication::focusWidget(), pattern);
+    TypeKeys("Return");
+    QCOMPARE(w.Lines(), lines);
+}
+
+void WordSearchDlgTest::groupsTellTheirContext() {
+    Window w;
+    struct Case {
+        int id;
+        const char* name;
+        const char* description;
+        QAccessible::Role role;
+    };
+    const Case cases[] = {
+        {1003, "5", "Aantal tekens: 5", QAccessible::CheckBox},
+        {1028, "19+", "Aantal tekens: 19+", QAccessible::CheckBox},
+        {1014, "Geen", "Aantal tekens: Geen", QAccessible::Button},
+        {1135, "500", "Maximum aantal resultaten: 500", QAccessible::RadioButton},
+        {1030, "Anagram", "Zoektype: Anagram", QAccessible::RadioButton},
+        {1033, "Anagram-1", "Zoektype: Anagram-1", QAccessible::RadioButton},
+        {1150, "eng", "Woordbestand: eng", QAccessible::RadioButton},
+        {1100, "Ga zoeken", "", QAccessible::Button},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.Get(c.id));
+        QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8(c.name));
+        QCOMPARE(button->text(QAccessible::Description), QString::fromUtf8(c.description));
+        QCOMPARE(button->role(), c.role);
+    }
+    // The description follows the name; a choice reports its state.
+    w.Button(1033)->click();
+    w.Button(1033)->click();
+    QAccessibleInterface* minus = QAccessible::queryAccessibleInterface(w.Button(1033));
+    QCOMPARE(minus->text(QAccessible::Description), QStringLiteral("Zoektype: Anagram-2"));
+    QVERIFY(minus->state().checkable);
+    QVERIFY(minus->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(w.Button(1029))->state().checked);
+    // The look stays that of a push button.
+    QVERIFY(qobject_cast<QPushButton*>(w.Get(1033)) != nullptr);
+
+    // The group captions keep their names without the mnemonic's mark.
+    QCOMPARE(AccessibleName(w.dlg->findChild<QGroupBox*>("groupAantalTekens")),
+             QStringLiteral("Aantal tekens"));
+    QCOMPARE(AccessibleName(w.dlg->findChild<QGroupBox*>("groupZoektype")),
+             QStringLiteral("Zoektype"));
+    // The version label is named by what it says.
+    auto* version = w.dlg->findChild<QLabel*>("labelVersie");
+    QCOMPARE(AccessibleName(version), version->text());
+}
+
+void WordSearchDlgTest::searchOutcomeIsAnnounced() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    // The status line goes to a notification, which screen readers read out
+    // when it is reported shown; it is on screen, so that they do not pass it by.
+    auto* announcer = w.dlg->findChild<QWidget*>("statusAnnouncer");
+    QVERIFY(announcer != nullptr);
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QVERIFY(!notification->state().invisible);
+    QVERIFY(!notification->state().focusable);
+
+    w.Pattern()->setFocus();
+    QTest::keyClicks(w.Pattern(), "HUIS");
+    QTest::keyClick(w.Pattern(), Qt::Key_Return);
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "Totaal: 1"}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+             QStringLiteral("Totaal: 1"));
+    // The focus stays where the user was.
+    QVERIFY(HasFocus(w.Pattern()));
+
+    w.Pattern()->setEditText("....");
+    w.Button(1152)->click();  // within
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+             QStringLiteral("Doorzoeken gevonden: 1."));
+    w.Button(1134)->click();
+    w.Search("....");
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+             w.Lines().last());
+}
+
+void WordSearchDlgTest::fontDialogOpensOnTheListsFont() {
+    // A face that is not installed: the list shows a stand-in.
+    Window w("[bestand]\nned=WRD\n[font]\nface=Fixedsys\n");
+    const QFontInfo shown(w.List()->font());
+    QVERIFY(shown.family() != QStringLiteral("Fixedsys"));
+
+    // The dialog of this platform, opened and answered as a user would:
+    // only the size changed, to 20.
+    QFont opened;
+    w.prompts.fontDialog = [&](QWidget* parent, const QFont& current) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            opened = dialog->currentFont();
+            // The size box is the one that takes numbers only.
+            QLineEdit* sizeEdit = nullptr;
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (!edit->isReadOnly() && edit->validator() != nullptr)
+                    sizeEdit = edit;
+            }
+            QVERIFY(sizeEdit != nullptr);
+            sizeEdit->setText(QStringLiteral("20"));
+            dialog->accept();
+        });
+        return lexikorn::QtPrompts().ChooseFont(parent, current);
+    };
+    w.Button(1148)->click();
+    QCOMPARE(opened.family(), shown.family());
+    QCOMPARE(opened.pointSize(), qRound(shown.pointSizeF()));
+    QCOMPARE(QFontInfo(w.List()->font()).family(), shown.family());
+    QCOMPARE(w.List()->font().pointSize(), 20);
+    QCOMPARE(w.dlg->ListFont().pointSize(), 20);
+
+    // What the dialog is given, however it is answered; confirmed as
+    // given, the list keeps its font to the pixel.
+    w.prompts.fontDialog = nullptr;
+    const QFont before = w.List()->font();
+    w.prompts.fontAnswer = lexikorn::FontAsShown(before);
+    w.Button(1148)->click();
+    QCOMPARE(w.prompts.fontAsked->family(), shown.family());
+    QCOMPARE(w.prompts.fontAsked->pointSize(), 20);
+    QCOMPARE(w.List()->font(), before);
+}

@@ -93,6 +93,7 @@ TEST_F(ImportTest, WritesTheSetByLengthInSourceOrder) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
     }
     // Nothing is left under a temporary name; the lock file of the set stays.
+    // Beside the set lies its IJ sibling, WRD-IJ02.DOC to WRD-IJ19.DOC.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "set")) {
         if (entry.path().filename() == "WRD.lock")
@@ -100,7 +101,7 @@ TEST_F(ImportTest, WritesTheSetByLengthInSourceOrder) {
         EXPECT_TRUE(entry.path().string().ends_with(".DOC")) << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, 18);
+    EXPECT_EQ(files, 2 * 18);
 }
 
 TEST_F(ImportTest, TheSetIsSearchable) {
