@@ -513,635 +513,634 @@ void CWordSearchDlg::PlaceAnagramWords() {
     findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly)
         ->setGeometry(DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
                                      kAnagramWordsLabel.w, kAnagramWordsLabel.h));
-    void CWordSearchDlg::FitToScreen() {
-        const QScreen* target = QGuiApplication::screenAt(QCursor::pos());
-        if (target == nullptr)
-            target = screen();
-        if (target == nullptr)
-            return;
-        // The title bar and borders are the window manager's; before the window
-        // is first shown they are unknown, so room is kept for a usual frame.
-        const QMargins usualFrame(4, 32, 4, 4);
-        QMargins frame(geometry().left() - frameGeometry().left(),
-                       geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(),
-                       frameGeometry().bottom() - geometry().bottom());
-        if (frame.top() < usualFrame.top())
-            frame = usualFrame;
-        const QSize room = target->availableGeometry().marginsRemoved(frame).size();
-        const QFont fitted =
-            FitDialogFont(DialogFont(), QSize(kTemplateWidth, kTemplateHeight), room);
-        if (fitted == font())
-            return;
-        setFont(fitted);
-        PlaceControls();
-    }
+}
 
-    void CWordSearchDlg::PlaceControls() {
-        const QFont dialogFont = font();
-        for (const ControlSpec& item : kTemplate) {
-            const QString name =
-                item.id != 0 ? QString::number(item.id) : QString::fromLatin1(item.name);
-            if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
-                widget->setGeometry(ControlRect(item, dialogFont, *widget));
+void CWordSearchDlg::FitToScreen() {
+    const QScreen* target = QGuiApplication::screenAt(QCursor::pos());
+    if (target == nullptr)
+        target = screen();
+    if (target == nullptr)
+        return;
+    // The title bar and borders are the window manager's; before the window
+    // is first shown they are unknown, so room is kept for a usual frame.
+    const QMargins usualFrame(4, 32, 4, 4);
+    QMargins frame(geometry().left() - frameGeometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.top() < usualFrame.top())
+        frame = usualFrame;
+    const QSize room = target->availableGeometry().marginsRemoved(frame).size();
+    const QFont fitted = FitDialogFont(DialogFont(), QSize(kTemplateWidth, kTemplateHeight), room);
+    if (fitted == font())
+        return;
+    setFont(fitted);
+    PlaceControls();
+}
+
+void CWordSearchDlg::PlaceControls() {
+    const QFont dialogFont = font();
+    for (const ControlSpec& item : kTemplate) {
+        const QString name =
+            item.id != 0 ? QString::number(item.id) : QString::fromLatin1(item.name);
+        if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+            widget->setGeometry(ControlRect(item, dialogFont, *widget));
+    }
+    PlaceAnagramWords();
+    setFixedSize(DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size());
+    FitPatternBox();
+}
+
+void CWordSearchDlg::FitPatternBox() {
+    // The pattern box is as tall as its font asks, but no taller than the room
+    // above the next row: the template gives it one line of the dialog font.
+    QRect rect = patternBox->geometry();
+    int room = height() - rect.top();
+    for (QWidget* other : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other == patternBox || other->isHidden() || qobject_cast<QGroupBox*>(other) != nullptr)
+            continue;
+        const QRect below = other->geometry();
+        if (below.top() > rect.top() && below.left() <= rect.right() &&
+            below.right() >= rect.left()) {
+            room = std::min(room, below.top() - rect.top() - 1);
         }
-        PlaceAnagramWords();
-        setFixedSize(DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size());
-        FitPatternBox();
     }
+    // Its frame and margins give way first; a font too tall for the room
+    // itself is shown smaller here, as the list keeps it.
+    QFont font = listFont;
+    const int frame = patternBox->sizeHint().height() - patternBox->fontMetrics().height();
+    const int textRoom = room - std::min(frame, 4);
+    while (QFontMetrics(font).height() > textRoom && QFontInfo(font).pixelSize() > 6)
+        font.setPixelSize(QFontInfo(font).pixelSize() - 1);
+    if (font != patternBox->font())
+        patternBox->setFont(font);
+    rect.setHeight(std::min(patternBox->sizeHint().height(), room));
+    patternBox->setGeometry(rect);
+}
 
-    void CWordSearchDlg::FitPatternBox() {
-        // The pattern box is as tall as its font asks, but no taller than the room
-        // above the next row: the template gives it one line of the dialog font.
-        QRect rect = patternBox->geometry();
-        int room = height() - rect.top();
-        for (QWidget* other : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (other == patternBox || other->isHidden() ||
-                qobject_cast<QGroupBox*>(other) != nullptr)
-                continue;
-            const QRect below = other->geometry();
-            if (below.top() > rect.top() && below.left() <= rect.right() &&
-                below.right() >= rect.left()) {
-                room = std::min(room, below.top() - rect.top() - 1);
+void CWordSearchDlg::ConnectCommands() {
+    for (QAbstractButton* button :
+         findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        bool numbered = false;
+        const int id = button->objectName().toInt(&numbered);
+        if (!numbered)
+            continue;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        if (button->isCheckable()) {
+            connect(button, &QAbstractButton::toggled, this,
+                    [this, id](bool checked) { OnToggledOutside(id, checked); });
+        }
+    }
+}
+
+void CWordSearchDlg::OnToggledOutside(int id, bool checked) {
+    // A click leaves the state to OnCommand, and so do the program's own
+    // changes: a change seen here came from outside (an accessibility Toggle,
+    // toggle() or setChecked()).
+    if (changingChecks)
+        return;
+    SetChecked(id, !checked);
+    OnCommand(id);
+}
+
+void CWordSearchDlg::OnCommand(int id) {
+    if (const int position = PositionOf(kTypeIds, id); position >= 0) {
+        CheckOnly(kTypeIds, position);
+        if (id == 1033)
+            OnAnagramMinus();
+        return;
+    }
+    if (const int position = PositionOf(kMaxButtons, id); position >= 0) {
+        CheckOnly(kMaxButtons, position);
+        return;
+    }
+    if (const int position = PositionOf(kSourceButtons, id); position >= 0) {
+        SelectSource(position + 1);
+        return;
+    }
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        if (id == LengthButton(length)) {
+            SetChecked(id, !Control<QAbstractButton>(id)->isChecked());
+            return;
+        }
+    }
+    if (id == 1170) {
+        OnToggleIJSquare();
+        return;
+    }
+    using Handler = void (CWordSearchDlg::*)();
+    static constexpr std::pair<int, Handler> handlers[] = {
+        {1013, &CWordSearchDlg::OnSelectAll},    {1014, &CWordSearchDlg::OnSelectNone},
+        {1100, &CWordSearchDlg::OnSearch},       {1104, &CWordSearchDlg::OnChooseFile},
+        {1138, &CWordSearchDlg::OnWriteResult},  {1145, &CWordSearchDlg::ShowHelp},
+        {1147, &CWordSearchDlg::OnInterrupt},    {1148, &CWordSearchDlg::OnChooseFont},
+        {1152, &CWordSearchDlg::OnSearchWithin}, {1153, &CWordSearchDlg::OnCopy},
+        {1155, &CWordSearchDlg::OnToggleCase},   {1156, &CWordSearchDlg::OnPrint},
+        {1158, &CWordSearchDlg::OnSort},         {1163, &CWordSearchDlg::OnToggleWithLength},
+        {1164, &CWordSearchDlg::OnFocusPattern}, {1165, &CWordSearchDlg::OnToggleIJ},
+        {1166, &CWordSearchDlg::OnRestore},      {1, &CWordSearchDlg::accept},
+    };
+    for (const auto& [handlerId, handler] : handlers) {
+        if (handlerId == id) {
+            (this->*handler)();
+            return;
+        }
+    }
+}
+
+void CWordSearchDlg::SetChecked(int id, bool checked) {
+    const bool outer = changingChecks;
+    changingChecks = true;
+    Control<QAbstractButton>(id)->setChecked(checked);
+    changingChecks = outer;
+}
+
+void CWordSearchDlg::CheckOnly(std::span<const int> ids, int position) {
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        SetChecked(ids[i], static_cast<int>(i) == position);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void CWordSearchDlg::setVisible(bool visible) {
+    if (visible && !initialised)
+        OnInitDialog();
+    QDialog::setVisible(visible);
+}
+
+void CWordSearchDlg::OnInitDialog() {
+    if (initialised)
+        return;
+    initialised = true;
+
+    DoDataExchange(false);
+
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        const QString file = QStringLiteral(":/lexikorn/lexikorn-%1.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    if (!icon.isNull())
+        setWindowIcon(icon);
+
+    OnSelectAll();
+    CheckOnly(kTypeIds, 0);     // "Volgorde"
+    CheckOnly(kMaxButtons, 0);  // "100"
+    LoadSettings();
+
+    listFont = QFont(fontFace);
+    listFont.setPixelSize(17);
+    listFont.setWeight(QFont::Normal);
+    listFont.setItalic(false);
+    listFont.setUnderline(false);
+    listFont.setStrikeOut(false);
+    // The classic fixed face is seldom installed; its stand-in must be fixed-pitch too.
+    if (fontFace.compare(QStringLiteral("Fixedsys"), Qt::CaseInsensitive) == 0) {
+        listFont.setStyleHint(QFont::TypeWriter);
+    }
+    ApplyListFont();
+    OnFocusPattern();
+
+    SetChecked(1165, session->ijAsOneLetter);
+    SetChecked(1170, session->ijSquare);
+    Control<QPushButton>(1170)->setToolTip(
+        QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
+    if (session->ijSquare)
+        ShowBaseInTitle();
+    FitToScreen();
+    PlaceNearCursor();
+}
+
+void CWordSearchDlg::ApplyListFont() {
+    resultList->setFont(listFont);
+    patternBox->setFont(listFont);
+    // The pattern box grows or shrinks with its font; it keeps its place.
+    FitPatternBox();
+}
+
+void CWordSearchDlg::PlaceNearCursor() {
+    QPoint topLeft = QCursor::pos() - QPoint(width() / 2, height() / 2);
+    if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(
+            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+        topLeft.setY(
+            std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(topLeft);
+}
+
+void CWordSearchDlg::LoadSettings() {
+    const Settings settings = lexikorn::LoadSettings(QFile::encodeName(settingsPath).toStdString());
+    if (!settings.message.empty()) {
+        // The message names the settings file by its path, as the file system spells it.
+        prompts.ShowMessage(this, QString::fromLocal8Bit(settings.message.c_str()),
+                            QStringLiteral("Oei"), Prompts::Icon::None);
+    }
+    sources = settings.sources;
+    fontFace = FromCp1252(settings.fontFace);
+    session->ijSquare = settings.ijSquare;
+    session->currentBase = sources[0].path;
+    SetSourcePressed(1);
+    for (int i = 0; i < 4; ++i) {
+        auto* button = Control<QPushButton>(kSourceButtons[i]);
+        const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
+        button->setText(caption);
+        button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Data exchange
+
+bool CWordSearchDlg::DoDataExchange(bool save) {
+    auto* withoutEdit = Control<QLineEdit>(1162);
+    auto* withEdit = Control<QLineEdit>(1161);
+    auto* slashEdit = Control<QLineEdit>(1168);
+    auto* backslashEdit = Control<QLineEdit>(1169);
+    if (save) {
+        patternText = patternBox->currentText();
+        if (patternText.toUcs4().size() > kMaxPatternLength) {
+            prompts.ShowMessage(
+                this,
+                QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPatternLength),
+                QStringLiteral("Lexikorn"), Prompts::Icon::Warning);
+            OnFocusPattern();
+            return false;
+        }
+        const auto checkedPosition = [this](std::span<const int> ids) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                if (Control<QAbstractButton>(ids[i])->isChecked())
+                    return static_cast<int>(i);
             }
-        }
-        // Its frame and margins give way first; a font too tall for the room
-        // itself is shown smaller here, as the list keeps it.
-        QFont font = listFont;
-        const int frame = patternBox->sizeHint().height() - patternBox->fontMetrics().height();
-        const int textRoom = room - std::min(frame, 4);
-        while (QFontMetrics(font).height() > textRoom && QFontInfo(font).pixelSize() > 6)
-            font.setPixelSize(QFontInfo(font).pixelSize() - 1);
-        if (font != patternBox->font())
-            patternBox->setFont(font);
-        rect.setHeight(std::min(patternBox->sizeHint().height(), room));
-        patternBox->setGeometry(rect);
-    }
-
-    void CWordSearchDlg::ConnectCommands() {
-        for (QAbstractButton* button :
-             findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-            bool numbered = false;
-            const int id = button->objectName().toInt(&numbered);
-            if (!numbered)
-                continue;
-            connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
-            if (button->isCheckable()) {
-                connect(button, &QAbstractButton::toggled, this,
-                        [this, id](bool checked) { OnToggledOutside(id, checked); });
-            }
-        }
-    }
-
-    void CWordSearchDlg::OnToggledOutside(int id, bool checked) {
-        // A click leaves the state to OnCommand, and so do the program's own
-        // changes: a change seen here came from outside (an accessibility Toggle,
-        // toggle() or setChecked()).
-        if (changingChecks)
-            return;
-        SetChecked(id, !checked);
-        OnCommand(id);
-    }
-
-    void CWordSearchDlg::OnCommand(int id) {
-        if (const int position = PositionOf(kTypeIds, id); position >= 0) {
-            CheckOnly(kTypeIds, position);
-            if (id == 1033)
-                OnAnagramMinus();
-            return;
-        }
-        if (const int position = PositionOf(kMaxButtons, id); position >= 0) {
-            CheckOnly(kMaxButtons, position);
-            return;
-        }
-        if (const int position = PositionOf(kSourceButtons, id); position >= 0) {
-            SelectSource(position + 1);
-            return;
-        }
-        for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-            if (id == LengthButton(length)) {
-                SetChecked(id, !Control<QAbstractButton>(id)->isChecked());
-                return;
-            }
-        }
-        if (id == 1170) {
-            OnToggleIJSquare();
-            return;
-        }
-        using Handler = void (CWordSearchDlg::*)();
-        static constexpr std::pair<int, Handler> handlers[] = {
-            {1013, &CWordSearchDlg::OnSelectAll},    {1014, &CWordSearchDlg::OnSelectNone},
-            {1100, &CWordSearchDlg::OnSearch},       {1104, &CWordSearchDlg::OnChooseFile},
-            {1138, &CWordSearchDlg::OnWriteResult},  {1145, &CWordSearchDlg::ShowHelp},
-            {1147, &CWordSearchDlg::OnInterrupt},    {1148, &CWordSearchDlg::OnChooseFont},
-            {1152, &CWordSearchDlg::OnSearchWithin}, {1153, &CWordSearchDlg::OnCopy},
-            {1155, &CWordSearchDlg::OnToggleCase},   {1156, &CWordSearchDlg::OnPrint},
-            {1158, &CWordSearchDlg::OnSort},         {1163, &CWordSearchDlg::OnToggleWithLength},
-            {1164, &CWordSearchDlg::OnFocusPattern}, {1165, &CWordSearchDlg::OnToggleIJ},
-            {1166, &CWordSearchDlg::OnRestore},      {1, &CWordSearchDlg::accept},
+            return -1;
         };
-        for (const auto& [handlerId, handler] : handlers) {
-            if (handlerId == id) {
-                (this->*handler)();
-                return;
-            }
-        }
+        typeIndex = checkedPosition(kTypeIds);
+        maxIndex = checkedPosition(kMaxButtons);
+        withoutLetters = withoutEdit->text();
+        withLetters = withEdit->text();
+        slashSet = slashEdit->text();
+        backslashSet = backslashEdit->text();
+    } else {
+        patternBox->setEditText(patternText);
+        CheckOnly(kTypeIds, typeIndex);
+        CheckOnly(kMaxButtons, maxIndex);
+        withoutEdit->setText(withoutLetters);
+        withEdit->setText(withLetters);
+        slashEdit->setText(slashSet);
+        backslashEdit->setText(backslashSet);
+        // A box shows its text from the first letter, not scrolled to the caret.
+        for (QLineEdit* edit : {withoutEdit, withEdit, slashEdit, backslashEdit})
+            edit->setCursorPosition(0);
     }
+    return true;
+}
 
-    void CWordSearchDlg::SetChecked(int id, bool checked) {
-        const bool outer = changingChecks;
-        changingChecks = true;
-        Control<QAbstractButton>(id)->setChecked(checked);
-        changingChecks = outer;
+SearchOptions CWordSearchDlg::GatherOptions() const {
+    SearchOptions options;
+    options.patternText = ToCp1252(patternText);
+    // The buttons themselves decide, as they stand now; none checked is Volgorde.
+    options.type = SearchType::Sequence;
+    for (const TypeButton& button : kTypeButtons) {
+        if (Control<QAbstractButton>(button.id)->isChecked())
+            options.type = button.type;
     }
-
-    void CWordSearchDlg::CheckOnly(std::span<const int> ids, int position) {
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            SetChecked(ids[i], static_cast<int>(i) == position);
+    options.maxResults = 100;
+    for (int i = 0; i < 4; ++i) {
+        if (Control<QAbstractButton>(kMaxButtons[i])->isChecked())
+            options.maxResults = kMaxValues[i];
     }
-
-    // ---------------------------------------------------------------------------
-    // Start-up
-
-    void CWordSearchDlg::setVisible(bool visible) {
-        if (visible && !initialised)
-            OnInitDialog();
-        QDialog::setVisible(visible);
+    options.withLetters = ToCp1252(withLetters);
+    options.withoutLetters = ToCp1252(withoutLetters);
+    options.slashSet = ToCp1252(slashSet);
+    options.backslashSet = ToCp1252(backslashSet);
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        options.lengthSelected[static_cast<std::size_t>(length)] =
+            Control<QAbstractButton>(LengthButton(length))->isChecked();
     }
+    return options;
+}
 
-    void CWordSearchDlg::OnInitDialog() {
-        if (initialised)
-            return;
-        initialised = true;
+// ---------------------------------------------------------------------------
+// Searches
 
-        DoDataExchange(false);
+void CWordSearchDlg::OnSearch() {
+    RunSearch(false);
+}
 
-        QIcon icon;
-        for (int size : {16, 32, 48, 64}) {
-            const QString file = QStringLiteral(":/lexikorn/lexikorn-%1.png").arg(size);
-            if (QFile::exists(file))
-                icon.addFile(file, QSize(size, size));
-        }
-        if (!icon.isNull())
-            setWindowIcon(icon);
+void CWordSearchDlg::OnSearchWithin() {
+    RunSearch(true);
+}
 
-        OnSelectAll();
-        CheckOnly(kTypeIds, 0);     // "Volgorde"
-        CheckOnly(kMaxButtons, 0);  // "100"
-        LoadSettings();
+void CWordSearchDlg::RunSearch(bool within) {
+    if (session->IsSearching())
+        return;
+    if (!DoDataExchange(true))
+        return;
+    const SearchOptions options = GatherOptions();
+    services->BeginBatch();
+    if (within) {
+        session->OnSearchWithin(options);
+    } else if (options.type == SearchType::Anagram && anagramWords->value() > 1) {
+        session->OnSearchAnagramWords(options, anagramWords->value());
+    } else {
+        session->OnSearch(options);
+    }
+    services->EndBatch();
+    AnnounceOutcome();
+    FinishPendingClose();
+}
 
-        listFont = QFont(fontFace);
-        listFont.setPixelSize(17);
-        listFont.setWeight(QFont::Normal);
-        listFont.setItalic(false);
-        listFont.setUnderline(false);
-        listFont.setStrikeOut(false);
-        // The classic fixed face is seldom installed; its stand-in must be fixed-pitch too.
-        if (fontFace.compare(QStringLiteral("Fixedsys"), Qt::CaseInsensitive) == 0) {
-            listFont.setStyleHint(QFont::TypeWriter);
-        }
-        ApplyListFont();
-        OnFocusPattern();
+void CWordSearchDlg::AnnounceOutcome() {
+    QAccessibleTableModelChangeEvent changed(resultList,
+                                             QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&changed);
+    const int lines = services->LineCount();
+    if (lines > 0)
+        announcer->Announce(FromCp1252(services->LineText(lines - 1)));
+}
 
-        SetChecked(1165, session->ijAsOneLetter);
+void CWordSearchDlg::FinishPendingClose() {
+    const PendingClose pending = pendingClose;
+    pendingClose = PendingClose::None;
+    if (pending == PendingClose::Accept)
+        accept();
+    if (pending == PendingClose::Reject)
+        reject();
+}
+
+void CWordSearchDlg::OnInterrupt() {
+    session->OnInterrupt();
+}
+
+void CWordSearchDlg::OnToggleCase() {
+    session->OnToggleCase();
+    Control<QPushButton>(1155)->setText(session->upperCaseOutput ? QStringLiteral("Hoofd")
+                                                                 : QStringLiteral("Klein"));
+    Control<QPushButton>(1155)->setAccessibleName(Control<QPushButton>(1155)->text());
+}
+
+void CWordSearchDlg::OnToggleWithLength() {
+    session->OnToggleWithLength();
+    SetChecked(1163, session->withLength);
+}
+
+void CWordSearchDlg::OnToggleIJ() {
+    session->OnToggleIJ();
+    SetChecked(1165, session->ijAsOneLetter);
+}
+
+void CWordSearchDlg::OnToggleIJSquare() {
+    // A running scan has chosen its files and read its pattern already.
+    if (session->IsSearching()) {
         SetChecked(1170, session->ijSquare);
-        Control<QPushButton>(1170)->setToolTip(
-            QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
-        if (session->ijSquare)
-            ShowBaseInTitle();
-        FitToScreen();
-        PlaceNearCursor();
+        return;
     }
+    session->ijSquare = !session->ijSquare;
+    SetChecked(1170, session->ijSquare);
+    ShowBaseInTitle();
+}
 
-    void CWordSearchDlg::ApplyListFont() {
-        resultList->setFont(listFont);
-        patternBox->setFont(listFont);
-        // The pattern box grows or shrinks with its font; it keeps its place.
-        FitPatternBox();
+void CWordSearchDlg::ShowBaseInTitle() {
+    std::string title(titlePrefix);
+    title += session->currentBase;
+    if (session->ijSquare)
+        title += " (IJ in \xE9\xE9n vakje)";
+    services->SetTitle(title);
+}
+
+void CWordSearchDlg::OnAnagramMinus() {
+    const int count = session->OnAnagramMinus();
+    auto* button = Control<QPushButton>(1033);
+    button->setText(QStringLiteral("Anagram-%1").arg(count));
+    button->setAccessibleName(button->text());
+}
+
+// ---------------------------------------------------------------------------
+// The result list
+
+void CWordSearchDlg::OnSort() {
+    if (session->IsSearching())
+        return;
+    services->BeginBatch();
+    lexikorn::OnSort(*services, session->sortState);
+    services->EndBatch();
+}
+
+void CWordSearchDlg::OnRestore() {
+    if (session->IsSearching())
+        return;
+    services->BeginBatch();
+    lexikorn::OnRestore(*services, session->savedResults);
+    services->EndBatch();
+}
+
+void CWordSearchDlg::OnCopy() {
+    // Nothing here touches the other controls: what the user typed stays.
+    if (services->SelectedIndices().empty())
+        return;
+    const QString text = FromCp1252(CopyText(*services));
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void CWordSearchDlg::OnWriteResult() {
+    const std::optional<QString> chosen = prompts.GetSaveFileName(
+        this, resultFileName,
+        {QStringLiteral("tekstbestand (*.txt)"), QStringLiteral("Alle bestanden (*.*)")},
+        QStringLiteral("txt"));
+    if (!chosen) {
+        resultFileName.clear();
+        return;
     }
-
-    void CWordSearchDlg::PlaceNearCursor() {
-        QPoint topLeft = QCursor::pos() - QPoint(width() / 2, height() / 2);
-        if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
-            const QRect area = screen->availableGeometry();
-            topLeft.setX(std::clamp(topLeft.x(), area.left(),
-                                    std::max(area.left(), area.right() - width())));
-            topLeft.setY(std::clamp(topLeft.y(), area.top(),
-                                    std::max(area.top(), area.bottom() - height())));
+    resultFileName = *chosen;
+    const WriteResult written =
+        WriteResultFile(*services, QFile::encodeName(resultFileName).toStdString());
+    if (!written.ok) {
+        QString text =
+            QStringLiteral("Het resultaat is niet geschreven naar %1.").arg(resultFileName);
+        if (!written.error.empty()) {
+            text += QLatin1Char('\n') + QString::fromLocal8Bit(written.error.c_str());
         }
-        move(topLeft);
+        ShowError(text);
     }
+}
 
-    void CWordSearchDlg::LoadSettings() {
-        const Settings settings =
-            lexikorn::LoadSettings(QFile::encodeName(settingsPath).toStdString());
-        if (!settings.message.empty()) {
-            // The message names the settings file by its path, as the file system spells it.
-            prompts.ShowMessage(this, QString::fromLocal8Bit(settings.message.c_str()),
-                                QStringLiteral("Oei"), Prompts::Icon::None);
-        }
-        sources = settings.sources;
-        fontFace = FromCp1252(settings.fontFace);
-        session->ijSquare = settings.ijSquare;
-        session->currentBase = sources[0].path;
-        SetSourcePressed(1);
-        for (int i = 0; i < 4; ++i) {
-            auto* button = Control<QPushButton>(kSourceButtons[i]);
-            const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
-            button->setText(caption);
-            button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-        }
+void CWordSearchDlg::OnPrint() {
+    if (services->LineCount() < 2)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Woordenzoekprogramma"));
+    if (!prompts.ChoosePrinter(this, printer))
+        return;
+    PrinterSurface surface(printer);
+    if (PrintResults(*services, session->currentBase, surface) == PrintOutcome::JobFailed) {
+        QString where = printer.outputFileName();
+        if (where.isEmpty())
+            where = printer.printerName();
+        ShowError(QStringLiteral("Het afdrukken kon niet beginnen (%1).").arg(where));
     }
+}
 
-    // ---------------------------------------------------------------------------
-    // Data exchange
+void CWordSearchDlg::ShowError(const QString& text) {
+    prompts.ShowMessage(this, text, QStringLiteral("Fout"), Prompts::Icon::Warning);
+}
 
-    bool CWordSearchDlg::DoDataExchange(bool save) {
-        auto* withoutEdit = Control<QLineEdit>(1162);
-        auto* withEdit = Control<QLineEdit>(1161);
-        auto* slashEdit = Control<QLineEdit>(1168);
-        auto* backslashEdit = Control<QLineEdit>(1169);
-        if (save) {
-            patternText = patternBox->currentText();
-            if (patternText.toUcs4().size() > kMaxPatternLength) {
-                prompts.ShowMessage(this,
-                                    QStringLiteral("Please enter no more than %1 characters.")
-                                        .arg(kMaxPatternLength),
-                                    QStringLiteral("Lexikorn"), Prompts::Icon::Warning);
-                OnFocusPattern();
-                return false;
-            }
-            const auto checkedPosition = [this](std::span<const int> ids) {
-                for (std::size_t i = 0; i < ids.size(); ++i) {
-                    if (Control<QAbstractButton>(ids[i])->isChecked())
-                        return static_cast<int>(i);
-                }
-                return -1;
-            };
-            typeIndex = checkedPosition(kTypeIds);
-            maxIndex = checkedPosition(kMaxButtons);
-            withoutLetters = withoutEdit->text();
-            withLetters = withEdit->text();
-            slashSet = slashEdit->text();
-            backslashSet = backslashEdit->text();
-        } else {
-            patternBox->setEditText(patternText);
-            CheckOnly(kTypeIds, typeIndex);
-            CheckOnly(kMaxButtons, maxIndex);
-            withoutEdit->setText(withoutLetters);
-            withEdit->setText(withLetters);
-            slashEdit->setText(slashSet);
-            backslashEdit->setText(backslashSet);
-            // A box shows its text from the first letter, not scrolled to the caret.
-            for (QLineEdit* edit : {withoutEdit, withEdit, slashEdit, backslashEdit})
-                edit->setCursorPosition(0);
-        }
+// ---------------------------------------------------------------------------
+// Word lengths, focus, font, help
+
+void CWordSearchDlg::OnSelectAll() {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        SetChecked(LengthButton(length), true);
+}
+
+void CWordSearchDlg::OnSelectNone() {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        SetChecked(LengthButton(length), false);
+}
+
+void CWordSearchDlg::OnFocusPattern() {
+    patternBox->setFocus(Qt::OtherFocusReason);
+}
+
+void CWordSearchDlg::OnChooseFont() {
+    // Opened on the face the list really shows (the settings' face may have
+    // a stand-in), so that a change of size alone keeps it.
+    const QFont shown = FontAsShown(resultList->font());
+    const std::optional<QFont> chosen = prompts.ChooseFont(this, shown);
+    if (!chosen)
+        return;
+    // Confirmed unchanged: the list keeps its font to the pixel.
+    if (*chosen == shown)
+        return;
+    listFont = *chosen;
+    ApplyListFont();
+}
+
+void CWordSearchDlg::ShowHelp() {
+    if (helpWindow == nullptr) {
+        helpWindow = new QDialog(this);
+        helpWindow->setObjectName(QStringLiteral("helpWindow"));
+        helpWindow->setWindowTitle(QStringLiteral("Lexikorn - Hulp"));
+        helpWindow->setAccessibleName(QStringLiteral("Hulp"));
+        auto* layout = new QVBoxLayout(helpWindow);
+        helpBrowser = new QTextBrowser(helpWindow);
+        helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
+        helpBrowser->setAccessibleName(QStringLiteral("Hulptekst"));
+        helpBrowser->setOpenExternalLinks(true);
+        layout->addWidget(helpBrowser);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow);
+        buttons->setObjectName(QStringLiteral("helpButtons"));
+        buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Sluiten"));
+        connect(buttons, &QDialogButtonBox::rejected, helpWindow.data(), &QDialog::close);
+        layout->addWidget(buttons);
+        helpWindow->resize(720, 600);
+    }
+    const QFileInfo document(helpPath);
+    if (document.isFile() && document.isReadable()) {
+        helpBrowser->setSource(QUrl::fromLocalFile(document.absoluteFilePath()));
+    } else {
+        helpBrowser->setHtml(
+            QStringLiteral("<h2>Hulp niet gevonden</h2><p>Het hulpdocument <b>%1</b> is niet "
+                           "gevonden. Het hoort naast het programma te staan.</p>")
+                .arg(helpPath.toHtmlEscaped()));
+    }
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+}
+
+// ---------------------------------------------------------------------------
+// Word-file sources
+
+void CWordSearchDlg::SetSourcePressed(int source) {
+    CheckOnly(kSourceButtons, source - 1);
+}
+
+void CWordSearchDlg::SelectSource(int source) {
+    if (source < 1 || source > 4)
+        return;
+    // The scan builds its file names from the current base as it goes.
+    if (session->IsSearching())
+        return;
+    session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
+    ShowBaseInTitle();
+    SetSourcePressed(source);
+}
+
+void CWordSearchDlg::OnChooseFile() {
+    if (session->IsSearching())
+        return;
+    const std::optional<QString> chosen = prompts.GetOpenFileName(
+        this, QFile::decodeName(QByteArray::fromStdString(session->currentBase)),
+        {QStringLiteral("woordbestand (*.doc)"), QStringLiteral("Alle bestanden (*.*)")},
+        QStringLiteral("doc"));
+    // Cancelled: the base stays as the title and the pressed button show it.
+    if (!chosen)
+        return;
+    session->currentBase = BaseFromWordFile(QFile::encodeName(*chosen).toStdString());
+    ShowBaseInTitle();
+    SetSourcePressed(0);
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the end
+
+bool CWordSearchDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // The focus goes to the pattern box; the key itself goes on to the
+        // control it was meant for, and never closes the window.
+        OnFocusPattern();
+        return false;
+    }
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+        OnFocusPattern();
+        return false;
+    }
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        ShowHelp();
         return true;
     }
-
-    SearchOptions CWordSearchDlg::GatherOptions() const {
-        SearchOptions options;
-        options.patternText = ToCp1252(patternText);
-        // The buttons themselves decide, as they stand now; none checked is Volgorde.
-        options.type = SearchType::Sequence;
-        for (const TypeButton& button : kTypeButtons) {
-            if (Control<QAbstractButton>(button.id)->isChecked())
-                options.type = button.type;
-        }
-        options.maxResults = 100;
-        for (int i = 0; i < 4; ++i) {
-            if (Control<QAbstractButton>(kMaxButtons[i])->isChecked())
-                options.maxResults = kMaxValues[i];
-        }
-        options.withLetters = ToCp1252(withLetters);
-        options.withoutLetters = ToCp1252(withoutLetters);
-        options.slashSet = ToCp1252(slashSet);
-        options.backslashSet = ToCp1252(backslashSet);
-        for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-            options.lengthSelected[static_cast<std::size_t>(length)] =
-                Control<QAbstractButton>(LengthButton(length))->isChecked();
-        }
-        return options;
+    if (watched == resultList && key->matches(QKeySequence::Copy)) {
+        OnCopy();
+        return true;
     }
+    return QDialog::eventFilter(watched, event);
+}
 
-    // ---------------------------------------------------------------------------
-    // Searches
-
-    void CWordSearchDlg::OnSearch() {
-        RunSearch(false);
+void CWordSearchDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
     }
+    QDialog::keyPressEvent(event);
+}
 
-    void CWordSearchDlg::OnSearchWithin() {
-        RunSearch(true);
-    }
-
-    void CWordSearchDlg::RunSearch(bool within) {
-        if (session->IsSearching())
-            return;
-        if (!DoDataExchange(true))
-            return;
-        const SearchOptions options = GatherOptions();
-        services->BeginBatch();
-        if (within) {
-            session->OnSearchWithin(options);
-        } else if (options.type == SearchType::Anagram && anagramWords->value() > 1) {
-            session->OnSearchAnagramWords(options, anagramWords->value());
-        } else {
-            session->OnSearch(options);
-        }
-        services->EndBatch();
-        AnnounceOutcome();
-        FinishPendingClose();
-    }
-
-    void CWordSearchDlg::AnnounceOutcome() {
-        QAccessibleTableModelChangeEvent changed(resultList,
-                                                 QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&changed);
-        const int lines = services->LineCount();
-        if (lines > 0)
-            announcer->Announce(FromCp1252(services->LineText(lines - 1)));
-    }
-
-    void CWordSearchDlg::FinishPendingClose() {
-        const PendingClose pending = pendingClose;
-        pendingClose = PendingClose::None;
-        if (pending == PendingClose::Accept)
-            accept();
-        if (pending == PendingClose::Reject)
-            reject();
-    }
-
-    void CWordSearchDlg::OnInterrupt() {
+void CWordSearchDlg::accept() {
+    if (session->IsSearching()) {
         session->OnInterrupt();
+        pendingClose = PendingClose::Accept;
+        return;
     }
+    if (!DoDataExchange(true))
+        return;
+    QDialog::accept();
+}
 
-    void CWordSearchDlg::OnToggleCase() {
-        session->OnToggleCase();
-        Control<QPushButton>(1155)->setText(session->upperCaseOutput ? QStringLiteral("Hoofd")
-                                                                     : QStringLiteral("Klein"));
-        Control<QPushButton>(1155)->setAccessibleName(Control<QPushButton>(1155)->text());
+void CWordSearchDlg::reject() {
+    if (session->IsSearching()) {
+        session->OnInterrupt();
+        pendingClose = PendingClose::Reject;
+        return;
     }
-
-    void CWordSearchDlg::OnToggleWithLength() {
-        session->OnToggleWithLength();
-        SetChecked(1163, session->withLength);
-    }
-
-    void CWordSearchDlg::OnToggleIJ() {
-        session->OnToggleIJ();
-        SetChecked(1165, session->ijAsOneLetter);
-    }
-
-    void CWordSearchDlg::OnToggleIJSquare() {
-        // A running scan has chosen its files and read its pattern already.
-        if (session->IsSearching()) {
-            SetChecked(1170, session->ijSquare);
-            return;
-        }
-        session->ijSquare = !session->ijSquare;
-        SetChecked(1170, session->ijSquare);
-        ShowBaseInTitle();
-    }
-
-    void CWordSearchDlg::ShowBaseInTitle() {
-        std::string title(titlePrefix);
-        title += session->currentBase;
-        if (session->ijSquare)
-            title += " (IJ in \xE9\xE9n vakje)";
-        services->SetTitle(title);
-    }
-
-    void CWordSearchDlg::OnAnagramMinus() {
-        const int count = session->OnAnagramMinus();
-        auto* button = Control<QPushButton>(1033);
-        button->setText(QStringLiteral("Anagram-%1").arg(count));
-        button->setAccessibleName(button->text());
-    }
-
-    // ---------------------------------------------------------------------------
-    // The result list
-
-    void CWordSearchDlg::OnSort() {
-        if (session->IsSearching())
-            return;
-        services->BeginBatch();
-        lexikorn::OnSort(*services, session->sortState);
-        services->EndBatch();
-    }
-
-    void CWordSearchDlg::OnRestore() {
-        if (session->IsSearching())
-            return;
-        services->BeginBatch();
-        lexikorn::OnRestore(*services, session->savedResults);
-        services->EndBatch();
-    }
-
-    void CWordSearchDlg::OnCopy() {
-        // Nothing here touches the other controls: what the user typed stays.
-        if (services->SelectedIndices().empty())
-            return;
-        const QString text = FromCp1252(CopyText(*services));
-        QGuiApplication::clipboard()->setText(text);
-    }
-
-    void CWordSearchDlg::OnWriteResult() {
-        const std::optional<QString> chosen = prompts.GetSaveFileName(
-            this, resultFileName,
-            {QStringLiteral("tekstbestand (*.txt)"), QStringLiteral("Alle bestanden (*.*)")},
-            QStringLiteral("txt"));
-        if (!chosen) {
-            resultFileName.clear();
-            return;
-        }
-        resultFileName = *chosen;
-        const WriteResult written =
-            WriteResultFile(*services, QFile::encodeName(resultFileName).toStdString());
-        if (!written.ok) {
-            QString text =
-                QStringLiteral("Het resultaat is niet geschreven naar %1.").arg(resultFileName);
-            if (!written.error.empty()) {
-                text += QLatin1Char('\n') + QString::fromLocal8Bit(written.error.c_str());
-            }
-            ShowError(text);
-        }
-    }
-
-    void CWordSearchDlg::OnPrint() {
-        if (services->LineCount() < 2)
-            return;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(QStringLiteral("Woordenzoekprogramma"));
-        if (!prompts.ChoosePrinter(this, printer))
-            return;
-        PrinterSurface surface(printer);
-        if (PrintResults(*services, session->currentBase, surface) == PrintOutcome::JobFailed) {
-            QString where = printer.outputFileName();
-            if (where.isEmpty())
-                where = printer.printerName();
-            ShowError(QStringLiteral("Het afdrukken kon niet beginnen (%1).").arg(where));
-        }
-    }
-
-    void CWordSearchDlg::ShowError(const QString& text) {
-        prompts.ShowMessage(this, text, QStringLiteral("Fout"), Prompts::Icon::Warning);
-    }
-
-    // ---------------------------------------------------------------------------
-    // Word lengths, focus, font, help
-
-    void CWordSearchDlg::OnSelectAll() {
-        for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
-            SetChecked(LengthButton(length), true);
-    }
-
-    void CWordSearchDlg::OnSelectNone() {
-        for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
-            SetChecked(LengthButton(length), false);
-    }
-
-    void CWordSearchDlg::OnFocusPattern() {
-        patternBox->setFocus(Qt::OtherFocusReason);
-    }
-
-    void CWordSearchDlg::OnChooseFont() {
-        // Opened on the face the list really shows (the settings' face may have
-        // a stand-in), so that a change of size alone keeps it.
-        const QFont shown = FontAsShown(resultList->font());
-        const std::optional<QFont> chosen = prompts.ChooseFont(this, shown);
-        if (!chosen)
-            return;
-        // Confirmed unchanged: the list keeps its font to the pixel.
-        if (*chosen == shown)
-            return;
-        listFont = *chosen;
-        ApplyListFont();
-    }
-
-    void CWordSearchDlg::ShowHelp() {
-        if (helpWindow == nullptr) {
-            helpWindow = new QDialog(this);
-            helpWindow->setObjectName(QStringLiteral("helpWindow"));
-            helpWindow->setWindowTitle(QStringLiteral("Lexikorn - Hulp"));
-            helpWindow->setAccessibleName(QStringLiteral("Hulp"));
-            auto* layout = new QVBoxLayout(helpWindow);
-            helpBrowser = new QTextBrowser(helpWindow);
-            helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
-            helpBrowser->setAccessibleName(QStringLiteral("Hulptekst"));
-            helpBrowser->setOpenExternalLinks(true);
-            layout->addWidget(helpBrowser);
-            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow);
-            buttons->setObjectName(QStringLiteral("helpButtons"));
-            buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Sluiten"));
-            connect(buttons, &QDialogButtonBox::rejected, helpWindow.data(), &QDialog::close);
-            layout->addWidget(buttons);
-            helpWindow->resize(720, 600);
-        }
-        const QFileInfo document(helpPath);
-        if (document.isFile() && document.isReadable()) {
-            helpBrowser->setSource(QUrl::fromLocalFile(document.absoluteFilePath()));
-        } else {
-            helpBrowser->setHtml(
-                QStringLiteral("<h2>Hulp niet gevonden</h2><p>Het hulpdocument <b>%1</b> is niet "
-                               "gevonden. Het hoort naast het programma te staan.</p>")
-                    .arg(helpPath.toHtmlEscaped()));
-        }
-        helpWindow->show();
-        helpWindow->raise();
-        helpWindow->activateWindow();
-    }
-
-    // ---------------------------------------------------------------------------
-    // Word-file sources
-
-    void CWordSearchDlg::SetSourcePressed(int source) {
-        CheckOnly(kSourceButtons, source - 1);
-    }
-
-    void CWordSearchDlg::SelectSource(int source) {
-        if (source < 1 || source > 4)
-            return;
-        // The scan builds its file names from the current base as it goes.
-        if (session->IsSearching())
-            return;
-        session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
-        ShowBaseInTitle();
-        SetSourcePressed(source);
-    }
-
-    void CWordSearchDlg::OnChooseFile() {
-        if (session->IsSearching())
-            return;
-        const std::optional<QString> chosen = prompts.GetOpenFileName(
-            this, QFile::decodeName(QByteArray::fromStdString(session->currentBase)),
-            {QStringLiteral("woordbestand (*.doc)"), QStringLiteral("Alle bestanden (*.*)")},
-            QStringLiteral("doc"));
-        // Cancelled: the base stays as the title and the pressed button show it.
-        if (!chosen)
-            return;
-        session->currentBase = BaseFromWordFile(QFile::encodeName(*chosen).toStdString());
-        ShowBaseInTitle();
-        SetSourcePressed(0);
-    }
-
-    // ---------------------------------------------------------------------------
-    // Keys and the end
-
-    bool CWordSearchDlg::eventFilter(QObject * watched, QEvent * event) {
-        if (event->type() != QEvent::KeyPress)
-            return QDialog::eventFilter(watched, event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget->window() != this)
-            return QDialog::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            // The focus goes to the pattern box; the key itself goes on to the
-            // control it was meant for, and never closes the window.
-            OnFocusPattern();
-            return false;
-        }
-        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
-            OnFocusPattern();
-            return false;
-        }
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
-            ShowHelp();
-            return true;
-        }
-        if (watched == resultList && key->matches(QKeySequence::Copy)) {
-            OnCopy();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-
-    void CWordSearchDlg::keyPressEvent(QKeyEvent * event) {
-        if (event->key() == Qt::Key_Escape) {
-            event->accept();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    }
-
-    void CWordSearchDlg::accept() {
-        if (session->IsSearching()) {
-            session->OnInterrupt();
-            pendingClose = PendingClose::Accept;
-            return;
-        }
-        if (!DoDataExchange(true))
-            return;
-        QDialog::accept();
-    }
-
-    void CWordSearchDlg::reject() {
-        if (session->IsSearching()) {
-            session->OnInterrupt();
-            pendingClose = PendingClose::Reject;
-            return;
-        }
-        QDialog::reject();
-    }
+    QDialog::reject();
+}
 
 }  // namespace lexikorn
