@@ -1,8 +1,11 @@
 #include "anagrams_command.h"
 
+#include <chrono>
 #include <climits>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "import.h"
 #include "pattern/search_request.h"
@@ -114,6 +117,8 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
         return fault;
     if (auto fault = ReadNumber(line, "max", 1, INT_MAX, request.maxLines))
         return fault;
+    if (auto fault = ReadNumber(line, "time-limit", 1, 24 * 3600, request.timeLimitSeconds))
+        return fault;
     if (const std::string* text = line.Get("with")) {
         const std::optional<std::string> word = Capitals(*text, request.raw);
         if (!word || word->empty() || !FirstNonLetter(*word, request.raw).empty()) {
@@ -187,31 +192,89 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase, s
         }
         text.clear();
     };
+
+    // A line on the terminal of `err` says how far the walk has come, from a
+    // second on, renewed at most five times a second.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const bool showProgress = isatty(fileno(err)) == 1;
+    const bool outToTerminal = isatty(fileno(out)) == 1;
+    Clock::time_point shownAt = start;
+    bool shown = false;
+    bool timedOut = false;
+    auto hideProgress = [&] {
+        if (shown) {
+            std::fputs("\r\033[K", err);
+            std::fflush(err);
+            shown = false;
+        }
+    };
+    const AnagramFinder::Progress progress = [&](const AnagramProgress& state) {
+        const Clock::time_point now = Clock::now();
+        if (request.timeLimitSeconds > 0 &&
+            now - start >= std::chrono::seconds(request.timeLimitSeconds)) {
+            timedOut = true;
+            return false;
+        }
+        if (showProgress && now - start >= std::chrono::seconds(1) &&
+            now - shownAt >= std::chrono::milliseconds(200)) {
+            const int percent = state.firstTotal == 0
+                                    ? 0
+                                    : static_cast<int>(state.firstDone * 100 / state.firstTotal);
+            std::fprintf(err,
+                         "\r\033[Klexikorn-cli: zoekt regels van %d van hoogstens %d woorden: "
+                         "eerste woord %zu van %zu (%d%%)",
+                         state.wordsPerLine, state.mostWordsPerLine, state.firstDone,
+                         state.firstTotal, percent);
+            std::fflush(err);
+            shown = true;
+            shownAt = now;
+        }
+        return true;
+    };
+
     std::string row;
     std::string expanded;
     int lines = 0;
-    finder.Find([&](const std::vector<std::string_view>& words) {
-        row.clear();
-        for (const auto word : words) {
-            if (!row.empty())
-                row += ' ';
-            row += word;
-        }
-        if (request.lower)
-            LowerCase(row);
-        if (request.query.ijSquare) {
-            expanded.clear();
-            ExpandIjSquares(row, request.lower, expanded);
-            row.swap(expanded);
-        }
-        text += request.raw ? row : Cp1252ToUtf8(row);
-        text += '\n';
-        if (text.size() >= 64 * 1024)
-            flush();
-        return ++lines < request.maxLines && !failed;
-    });
-    text += (lines >= request.maxLines ? "Maximum: " : "Totaal: ") + std::to_string(lines) + "\n";
+    finder.Find(
+        [&](const std::vector<std::string_view>& words) {
+            row.clear();
+            for (const auto word : words) {
+                if (!row.empty())
+                    row += ' ';
+                row += word;
+            }
+            if (request.lower)
+                LowerCase(row);
+            if (request.query.ijSquare) {
+                expanded.clear();
+                ExpandIjSquares(row, request.lower, expanded);
+                row.swap(expanded);
+            }
+            text += request.raw ? row : Cp1252ToUtf8(row);
+            text += '\n';
+            // A person watching sees each line as it is found.
+            if (shown && outToTerminal) {
+                hideProgress();
+                flush();
+                std::fflush(out);
+            }
+            if (text.size() >= 64 * 1024)
+                flush();
+            return ++lines < request.maxLines && !failed;
+        },
+        progress);
+    hideProgress();
+    const char* status = timedOut                    ? "Tijdslimiet: "
+                         : lines >= request.maxLines ? "Maximum: "
+                                                     : "Totaal: ";
+    text += status + std::to_string(lines) + "\n";
     flush();
+    if (timedOut) {
+        std::fprintf(
+            err, "lexikorn-cli: na %d s afgebroken (--time-limit); er kunnen meer regels zijn\n",
+            request.timeLimitSeconds);
+    }
     return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 

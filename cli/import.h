@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ enum class NameChoice { All, WithoutNames, NamesOnly };
 struct ImportOptions {
     bool force = false;        // replace existing word files
     bool foldAccents = false;  // FoldAccents every entry after upper-casing
+    // Told once when another import of the same set holds it, before waiting.
+    std::function<void(const std::string&)> onWait;
     NameChoice names = NameChoice::All;
 };
 
@@ -59,9 +62,9 @@ bool IsCapitalCp1252(unsigned char c);
 // entry upper-cased and in Windows-1252, in source order, lines ended by CR LF.
 // It also writes the set's IJ sibling (IjSquareBase, text/ij_square.h): the same
 // entries with IJ as one square, filed by their length in squares. Without
-// `force` nothing is written when one of the files exists. Every file is
-// written under a temporary name first and renamed only when all are complete,
-// so a failure leaves any earlier set as it was.
+// `force` nothing is written when one of the files exists. The set and its
+// sibling are replaced whole or not at all (see SetWriter): a failure leaves
+// any earlier set as it was, and the error says so, or says that it could not.
 ImportReport ImportWordList(const std::string& source, const std::string& base,
                             const ImportOptions& options);
 

@@ -22,8 +22,8 @@ class IniFile {
     // Why a file gave no IniFile.
     struct LoadFault {
         enum Kind {
-            missing,     // absent, or not a regular file (a FIFO, a device)
-            unreadable,  // there, but it cannot be read: `reason` says why
+            missing,     // absent
+            unreadable,  // there, but it cannot be read, or no regular file: `reason` says why
             tooLarge,    // longer than kMaxFileBytes
         };
         Kind kind = missing;

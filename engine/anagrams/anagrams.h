@@ -20,6 +20,10 @@
 //   search walks the remaining letter counts with pruning, in output order, so
 //   stopping after the first lines costs only what those lines cost. Memory is
 //   the fitting words plus one list of word numbers per word of a line.
+// - A number of words for which a bound proves that no line can exist (a
+//   letter that no word holds, too few words for the letters, a letter more
+//   often than that many words can hold it) costs no walk. Any other walk
+//   may be long: Find reports its progress and can be cancelled.
 #pragma once
 
 #include <array>
@@ -63,6 +67,15 @@ enum class AnagramQueryFault {
     WithWordNotInEnumeration  // no length of the enumeration is withWord's length
 };
 
+// How far a walk has come, for a progress display.
+struct AnagramProgress {
+    int wordsPerLine = 0;      // the lines looked for now have this many words
+    int mostWordsPerLine = 0;  // and the last walk looks for this many
+    // Of the candidates for the first word of such a line, how many are done.
+    std::size_t firstDone = 0;
+    std::size_t firstTotal = 0;
+};
+
 class AnagramFinder {
   public:
     explicit AnagramFinder(AnagramQuery query);
@@ -77,14 +90,13 @@ class AnagramFinder {
     // Calls `emit` with the words of each anagram in output order until it
     // returns false or all are found. Returns the number of calls of `emit`.
     // Needs Check() to be None; otherwise finds nothing.
+    // `progress`, when given, is called every few thousand steps of the walk
+    // (about a millisecond's work or less); when it returns false the walk
+    // ends there, and Cancelled() tells so.
     using Emit = std::function<bool(const std::vector<std::string_view>& words)>;
-    std::int64_t Find(const Emit& emit);
-
-    // Called now and then while Find walks (every few thousand words looked
-    // at, however few lines came; cheap enough to read a clock) with the share of the walk done, 0
-    // to 1; Find stops when it returns false. A window pumps its messages
-    // here, so that it keeps answering and can interrupt.
-    std::function<bool(double done)> tick;
+    using Progress = std::function<bool(const AnagramProgress& progress)>;
+    std::int64_t Find(const Emit& emit, const Progress& progress = {});
+    bool Cancelled() const { return cancelled; }
 
     // The words kept so far (for tests and benchmarks).
     std::size_t WordCount() const { return words.size(); }
@@ -121,6 +133,7 @@ class AnagramFinder {
     std::vector<int> keyBegin;
     std::vector<int> members;
     bool prepared = false;
+    bool cancelled = false;
 };
 
 // Offers the words of the files of `base` whose lengths are selected to

@@ -137,8 +137,13 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
         services.PumpMessages();
     };
     auto pumpDue = [&] { return std::chrono::steady_clock::now() - lastPump >= kPumpInterval; };
-    finder.tick = [&](double done) {
+    auto progress = [&](const AnagramProgress& walk) {
         if (pumpDue()) {
+            // Each number of words a walk of its own, its share by the first words done.
+            double done = walk.wordsPerLine - 1;
+            if (walk.firstTotal > 0)
+                done += static_cast<double>(walk.firstDone) / static_cast<double>(walk.firstTotal);
+            done /= std::max(1, walk.mostWordsPerLine);
             services.SetProgressPosition(kReadingPercent +
                                          static_cast<int>(done * (100 - kReadingPercent)));
             pump();
@@ -147,23 +152,25 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
     };
     std::string line;
     if (!scanState.stopRequested) {
-        finder.Find([&](const std::vector<std::string_view>& words) {
-            line.clear();
-            for (const std::string_view word : words) {
-                if (!line.empty())
-                    line += ' ';
-                line += word;
-            }
-            if (!upperCaseOutput)
-                LowerCase(line);
-            AddResult(line, letterCount, true);
-            if (scanState.resultCount >= options.maxResults)
-                scanState.stopRequested = 1;
-            // The first line shows at once, the others as time goes by.
-            else if (scanState.resultCount == 1 || pumpDue())
-                pump();
-            return scanState.stopRequested == 0;
-        });
+        finder.Find(
+            [&](const std::vector<std::string_view>& words) {
+                line.clear();
+                for (const std::string_view word : words) {
+                    if (!line.empty())
+                        line += ' ';
+                    line += word;
+                }
+                if (!upperCaseOutput)
+                    LowerCase(line);
+                AddResult(line, letterCount, true);
+                if (scanState.resultCount >= options.maxResults)
+                    scanState.stopRequested = 1;
+                // The first line shows at once, the others as time goes by.
+                else if (scanState.resultCount == 1 || pumpDue())
+                    pump();
+                return scanState.stopRequested == 0;
+            },
+            progress);
     }
 
     const int count = services.LineCount();

@@ -149,18 +149,17 @@ TEST_F(IjSquareTest, AnagramsCountTheSquareAsOneTile) {
     EXPECT_EQ(plain.out, "Totaal: 0\n");
 }
 
-TEST_F(IjSquareTest, AnEntryWithTheSquaresByteStaysOutOfTheSibling) {
-    // U+007F would read as IJ there: the set keeps it, its sibling does not.
+TEST_F(IjSquareTest, AnEntryWithTheSquaresByteStaysOutOfBothSets) {
+    // U+007F (DEL) is a control character, skipped by the import: it can
+    // never stand in the set, nor be read as IJ in its sibling.
     WriteBytes(dir.Path() / "del.txt",
                "ab\x7F"
                "c\nijs\n");
     const CliRun run = Run({"import", "del.txt", "del/WRD"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Niet in de IJ-set (bevatten het teken 0x7F): 1\n"), std::string::npos)
-        << run.out;
-    EXPECT_EQ(ReadBytes(dir.File("del/WRD04.DOC")),
-              "AB\x7F"
-              "C\r\n");
+    EXPECT_NE(run.out.find("  stuurteken: 1\n"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(dir.File("del/WRD04.DOC")), "");
+    EXPECT_EQ(ReadBytes(dir.File("del/WRD03.DOC")), "IJS\r\n");
     EXPECT_EQ(ReadBytes(dir.File("del/WRD-IJ04.DOC")), "");
     EXPECT_EQ(ReadBytes(dir.File("del/WRD-IJ02.DOC")), "\x7FS\r\n");
 }
