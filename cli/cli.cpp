@@ -1069,7 +1069,8 @@ int Runner::Hidden(const CommandLine& line) {
         return Usage(fault->message);
     if (base.empty())
         return Refused("Specificeer woordbestand");
-    return ListHiddenWords(request, base, streams.out, streams.err) ? kExitOk : WriteFailed();
+    errno = 0;
+    return ListHiddenWords(request, base, streams.out, streams.err) ? kExitOk : WriteFailed(errno);
 }
 
 int Runner::Run(const std::vector<std::string>& args) {
