@@ -30,11 +30,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "anagrams/anagrams.h"
 #include "button_groups.h"
 #include "dialog_template.h"
 #include "print_layout.h"
@@ -170,8 +172,17 @@ constexpr ControlSpec kTemplate[] = {
 };
 // clang-format on
 
+// "woorden" and its label. The frames of the template leave no room for a
+// control, so the window is a row taller than the template and they stand
+// below the left column, where the type and filter settings are.
+struct UnitRect {
+    int x, y, w, h;
+};
+constexpr UnitRect kAnagramWordsLabel{10, 324, 76, 9};
+constexpr UnitRect kAnagramWordsBox{86, 322, 24, 13};
+
 constexpr int kTemplateWidth = 477;
-constexpr int kTemplateHeight = 329;
+constexpr int kTemplateHeight = 341;
 constexpr int kMaxPatternLength = 299;
 // The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
 // and every letter of it costs time in every match.
@@ -288,6 +299,7 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
 
     UseButtonAccessibility(*this);
     BuildControls();
+    BuildAnagramWords();
     new ButtonGroupKeys(*this);
     announcer = new StatusAnnouncer(this);
     services =
@@ -483,6 +495,37 @@ void CWordSearchDlg::BuildControls() {
     findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
 }
 
+void CWordSearchDlg::BuildAnagramWords() {
+    auto* label = new QLabel(QStringLiteral("Anagram in &woorden:"), this);
+    label->setObjectName(QStringLiteral("labelWoorden"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFocusPolicy(Qt::NoFocus);
+
+    anagramWords = new QSpinBox(this);
+    anagramWords->setObjectName(QStringLiteral("spinWoorden"));
+    anagramWords->setRange(1, kMaxAnagramWords);
+    anagramWords->setValue(1);
+    anagramWords->setAccessibleName(QStringLiteral("Anagram in woorden"));
+    anagramWords->setAccessibleDescription(QStringLiteral(
+        "1: Anagram zoekt losse woorden; 2 tot 6: Anagram zoekt anagrammen van zoveel woorden"));
+    anagramWords->setToolTip(anagramWords->accessibleDescription());
+    anagramWords->setFocusPolicy(Qt::StrongFocus);
+    label->setBuddy(anagramWords);
+
+    PlaceAnagramWords();
+    // The last stop, as it is the lowest control of the left column.
+    setTabOrder(Control<QLineEdit>(1169), anagramWords);
+}
+
+void CWordSearchDlg::PlaceAnagramWords() {
+    const QFont dialogFont = font();
+    anagramWords->setGeometry(DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
+                                             kAnagramWordsBox.w, kAnagramWordsBox.h));
+    findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly)
+        ->setGeometry(DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
+                                     kAnagramWordsLabel.w, kAnagramWordsLabel.h));
+}
+
 void CWordSearchDlg::FitToScreen() {
     const QScreen* target = QGuiApplication::screenAt(QCursor::pos());
     if (target == nullptr)
@@ -514,6 +557,7 @@ void CWordSearchDlg::PlaceControls() {
         if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
             widget->setGeometry(ControlRect(item, dialogFont, *widget));
     }
+    PlaceAnagramWords();
     setFixedSize(DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size());
     FitPatternBox();
 }
@@ -813,6 +857,8 @@ void CWordSearchDlg::RunSearch(bool within) {
     services->BeginBatch();
     if (within) {
         session->OnSearchWithin(options);
+    } else if (options.type == SearchType::Anagram && anagramWords->value() > 1) {
+        session->OnSearchAnagramWords(options, anagramWords->value());
     } else {
         session->OnSearch(options);
     }

@@ -31,6 +31,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QStyle;
 class QTextBrowser;
 
@@ -111,6 +112,11 @@ class CWordSearchDlg : public QDialog {
 
   private:
     void BuildControls();
+    // "woorden" beside the type buttons: 1 is the one-word Anagram, 2 to 6
+    // make "Anagram" list the ways to write the letters as that many words.
+    void BuildAnagramWords();
+    // Puts "woorden" and its label in their places for the dialog font.
+    void PlaceAnagramWords();
     void ConnectCommands();
     void ApplyListFont();
     // On a screen too small for the template at the dialog font (a small or
@@ -172,6 +178,7 @@ class CWordSearchDlg : public QDialog {
     QComboBox* patternBox = nullptr;
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
+    QSpinBox* anagramWords = nullptr;
     StatusAnnouncer* announcer = nullptr;
     QStyle* templateStyle = nullptr;
     QPointer<QDialog> helpWindow;

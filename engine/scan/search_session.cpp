@@ -15,6 +15,7 @@
 
 #include "match/sequence_program.h"
 #include "quick/match_clean.h"
+#include "scan/reversal.h"
 #include "scan/word_file.h"
 #include "text/ij_square.h"
 
@@ -227,6 +228,12 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     request.pattern = request.historyPattern;
     if (squares)
         ToIjSquares(request.pattern);
+    if (options.reverse) {
+        if (auto turned = ReversedPattern(request.pattern, request.type))
+            request.pattern = std::move(*turned);
+        else
+            request.reverseWords = true;
+    }
     request.numericTarget = numericTarget;
     const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
     if (!parsed.valid) {
@@ -264,6 +271,14 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     services.SetProgressPosition(0);
 
     const std::string base = squares ? IjSquareBase(currentBase) : currentBase;
+
+    reversibleWords.reset();
+    if (options.reversible) {
+        auto entries = std::make_shared<ReversibleWords>();
+        entries->Load(base, options.lengthSelected, request.minLength, request.maxLength);
+        reversibleWords = std::move(entries);
+    }
+
     openedWordFiles = 0;
     unopenedWordFiles.clear();
     std::vector<PlannedFile> planned;
@@ -320,6 +335,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
         statusLine += UpToNul(request.pattern);
     }
     services.AppendLine(statusLine);
+    reversibleWords.reset();
 
     if (request.type != SearchType::AnagramMinus)
         anagramMinusCount = 0;
@@ -335,26 +351,29 @@ struct WordScan {
     std::string_view pattern;
     LineProbe probe;
     ResultFilter accept;
+    const ReversibleWords* reversible;  // null: every word may be listed
     bool upperCaseOutput;
     bool withLength;
     bool ijAsOneLetter;
 };
 
 WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
-                      const SearchSession& session) {
+                      const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
     return WordScan{request,
                     MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
                                  request.anagramMinusCount},
                     pattern,
                     [&] {
-                        LineProbe probe = request.type == SearchType::Sequence
-                                              ? SequenceLineProbe(request.pattern)
-                                              : LineProbe{};
+                        LineProbe probe =
+                            request.type == SearchType::Sequence && !request.reverseWords
+                                ? SequenceLineProbe(request.pattern)
+                                : LineProbe{};
                         PlanProbe(probe);
                         return probe;
                     }(),
                     ResultFilter(options),
+                    reversible,
                     session.upperCaseOutput,
                     session.withLength,
                     session.ijAsOneLetter && !session.ijSquare};
@@ -365,6 +384,10 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options
 template <class F>
 void WithQuickTest(const WordScan& scan, F&& f) {
     const std::string_view pattern = scan.pattern;
+    if (scan.request.reverseWords) {
+        f(ReversedWordTest{});
+        return;
+    }
     switch (scan.request.type) {
         case SearchType::Anagram:
             f(AnagramPrefilter(pattern));
@@ -476,11 +499,17 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
             if constexpr (std::is_same_v<Test, AnagramPrefilter> ||
                           std::is_same_v<Test, SubsetPrefilter>)
                 decided = mayMatch.Match(matchState, word);
-            if (!decided)
-                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, word);
+            if (!decided) {
+                std::string_view tested = word;
+                if constexpr (std::is_same_v<Test, ReversedWordTest>)
+                    tested = mayMatch.Turned(word);
+                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, tested);
+            }
             if (!matchState.matched)
                 continue;
         }
+        if (scan.reversible != nullptr && !scan.reversible->HasReversalOf(word))
+            continue;
 
         if (scan.accept(word)) {
             // Left-over letters are valid only after these three matchers.
@@ -755,7 +784,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
     title += fileName;
     services.SetTitle(title);
 
-    const WordScan scan = MakeWordScan(request, options, *this);
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     // The results go straight to the list; the window is pumped with every
     // 10001st line.
     struct SessionOut {
@@ -795,7 +824,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
 
 void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                                     const std::vector<PlannedFile>& files) {
-    const WordScan scan = MakeWordScan(request, options, *this);
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
 
     std::vector<Stretch> stretches;
     const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
