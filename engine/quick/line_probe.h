@@ -1,5 +1,6 @@
-// A quick test that a word line must pass before it is worth matching: the
-// scan passes over the lines that fail it without handing them to a matcher.
+// A line probe: a text every line whose word may fit shows, made from a
+// Sequence pattern. The scan searches the file buffer for it and passes over
+// the lines without it unread, before any quick test or matcher sees them.
 #pragma once
 
 #include <cstddef>

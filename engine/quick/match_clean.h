@@ -11,11 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "match/match.h"
+#include "quick/simd.h"
 
 namespace lexikorn {
 
@@ -27,23 +24,21 @@ void MatchSubsetClean(MatchState& state, std::string_view word, std::string_view
 void MatchFrequencyClean(MatchState& state, std::string_view word, std::string_view pattern);
 void MatchStackClean(MatchState& state, std::string_view word, std::string_view pattern);
 
-// Quick tests that the scan puts before MatchCleanWord, one per search type
-// whose matcher costs more than a look at each letter. Each is made once per
-// search from the pattern; a word (no NUL, as the scan has it) that fails one
-// is a word MatchCleanWord would not match, so only the words that pass need
-// the matcher, which then fills in the MatchState as always. A test may let a
-// word through that the matcher refuses, never the other way round.
-//
-// Where kDecides is true, both answers are exactly the matcher's, and the
-// matcher would set nothing but `matched`: the scan then needs no matcher.
+// Quick tests (quick_test.h) that the scan puts before MatchCleanWord, one per
+// search type whose matcher costs more than a look at each letter, and a
+// suffix's for Sequence. A test may let a word through that the matcher
+// refuses, never the other way round; where kDecides is true, both answers
+// are exactly the matcher's.
 //
 // operator() reads the word only. Padded gives the same answer (Product's may
 // let more words through) but tests a word of fewer than 32 bytes in one go,
 // without a loop over its letters: it reads the 32 bytes from word.data()
 // and the 32 after the word's end, which must be readable, as they are for
-// the words of a WordFileReader.
+// the words of a WordFileReader. The helpers of namespace quick are the
+// byte-class tests they share (where a word ends, which bytes are letters),
+// in SSE2 where the build has it (simd.h).
 
-namespace prefilter {
+namespace quick {
 
 // Where a word ends: at its first byte whose signed value is below 0x20 (a
 // control byte, or 0x80 and above), else at its size.
@@ -80,7 +75,7 @@ struct ByteList {
     }
 };
 
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
 inline __m128i Load16(const char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
@@ -321,15 +316,16 @@ template <bool kBothHalves>
 }
 #endif
 
-}  // namespace prefilter
+}  // namespace quick
 
 // Set: every leading letter of the word (up to the first byte that is not
 // 0x21 to 0x7F) is one of the pattern's bytes. Exact.
-class SetPrefilter {
+class SetQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit SetPrefilter(std::string_view pattern);
+    explicit SetQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         for (char c : word) {
             const std::uint8_t kind = kinds[static_cast<unsigned char>(c)];
@@ -339,12 +335,12 @@ class SetPrefilter {
         return true;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && members.fits) {
-            const prefilter::Block block(word.data());
+            const quick::Block block(word.data());
             const unsigned leading =
-                prefilter::FirstBits(prefilter::LeadingLetterCount(block, word.size()));
-            return (leading & ~prefilter::MemberBits(block, members, word.size())) == 0;
+                quick::FirstBits(quick::LeadingLetterCount(block, word.size()));
+            return (leading & ~quick::MemberBits(block, members, word.size())) == 0;
         }
 #endif
         return (*this)(word);
@@ -353,16 +349,17 @@ class SetPrefilter {
   private:
     enum : std::uint8_t { kMember, kStranger, kEnd };
     std::array<std::uint8_t, 256> kinds{};
-    prefilter::ByteList members;
+    quick::ByteList members;
 };
 
 // Stack: the word holds a run of the needed length of the pattern's bytes.
 // Exact.
-class StackPrefilter {
+class StackQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit StackPrefilter(std::string_view pattern);
+    explicit StackQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (runNeeded == 0)
             return true;
@@ -375,13 +372,13 @@ class StackPrefilter {
         return false;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && members.fits) {
             if (runNeeded == 0)
                 return true;
             const unsigned bits =
-                prefilter::MemberBits(prefilter::Block(word.data()), members, word.size()) &
-                prefilter::FirstBits(word.size());
+                quick::MemberBits(quick::Block(word.data()), members, word.size()) &
+                quick::FirstBits(word.size());
             // Bit i stays while bytes i to i + k are all members.
             unsigned runs = bits;
             for (std::size_t k = 1; k < runNeeded && k < 32; ++k)
@@ -395,7 +392,7 @@ class StackPrefilter {
   private:
     std::array<std::size_t, 256> runMasks{};  // all ones for a member, else 0
     std::size_t runNeeded = 0;                // 0: every word has the run
-    prefilter::ByteList members;
+    quick::ByteList members;
 };
 
 // Anagram: the word holds every letter in front of the '-' as often as the
@@ -404,11 +401,12 @@ class StackPrefilter {
 // are counted side by side in the bytes of two 64-bit words, one table
 // look-up per letter. A pattern of more than sixteen different letters and a
 // word of 128 bytes or more are let through to the matcher.
-class AnagramPrefilter {
+class AnagramQuickTest {
   public:
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = true;
 
-    explicit AnagramPrefilter(std::string_view pattern);
+    explicit AnagramQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (word.size() < requiredLetters)
             return false;
@@ -427,11 +425,11 @@ class AnagramPrefilter {
         return (((low | kTops) - lowNeeds) & ((high | kTops) - highNeeds) & kTops) == kTops;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && counted && letters.count <= 8) {
             if (word.size() < requiredLetters)
                 return false;
-            const prefilter::Block block(word.data());
+            const quick::Block block(word.data());
             // A few letters are cheaper to count one by one than to find
             // with the bits of all of them or-ed over the word.
             // Behind a '-' a letter's copies beyond those taken are left,
@@ -467,7 +465,7 @@ class AnagramPrefilter {
     std::ptrdiff_t LeftOver(std::string_view word, char* rest) const {
         if (!direct || word.size() >= 300)
             return kUndecided;
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32)
             return LeftOverShort(word, rest);
 #endif
@@ -503,29 +501,29 @@ class AnagramPrefilter {
     }
 
   private:
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     // Padded for four to eight letters, out of line so that the test of
     // fewer letters stays small enough to be inlined in the scan.
-    bool HoldsManyLetters(const prefilter::Block& block, std::size_t size) const;
+    bool HoldsManyLetters(const quick::Block& block, std::size_t size) const;
 
     // Bit i when letter i is among the first `size` bytes of the block. The
     // rows after the letters repeat the first (ByteList), whose bit is set
     // again.
     template <std::size_t kRows, bool kBothHalves>
-    unsigned SeenLetters(const prefilter::Block& block, std::size_t size) const {
+    unsigned SeenLetters(const quick::Block& block, std::size_t size) const {
         __m128i low = _mm_setzero_si128();
         __m128i high = _mm_setzero_si128();
         for (std::size_t i = 0; i < kRows; ++i) {
-            const __m128i row = prefilter::Load16(letters.rows[i].data());
-            const __m128i bit = prefilter::Load16(letterBits[i].data());
+            const __m128i row = quick::Load16(letters.rows[i].data());
+            const __m128i bit = quick::Load16(letterBits[i].data());
             low = _mm_or_si128(low, _mm_and_si128(_mm_cmpeq_epi8(block.low, row), bit));
             if constexpr (kBothHalves)
                 high = _mm_or_si128(high, _mm_and_si128(_mm_cmpeq_epi8(block.high, row), bit));
         }
         const auto end = static_cast<std::ptrdiff_t>(size);
-        __m128i seen = _mm_and_si128(low, prefilter::OnesInFirst(end));
+        __m128i seen = _mm_and_si128(low, quick::OnesInFirst(end));
         if constexpr (kBothHalves)
-            seen = _mm_or_si128(seen, _mm_and_si128(high, prefilter::OnesInFirst(end - 16)));
+            seen = _mm_or_si128(seen, _mm_and_si128(high, quick::OnesInFirst(end - 16)));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
@@ -535,7 +533,7 @@ class AnagramPrefilter {
 
     // SeenLetters for the word's size and the number of letters (four to
     // eight).
-    unsigned Seen(const prefilter::Block& block, std::size_t size) const {
+    unsigned Seen(const quick::Block& block, std::size_t size) const {
         if (size <= 16) {
             return letters.count <= 4 ? SeenLetters<4, false>(block, size)
                                       : SeenLetters<8, false>(block, size);
@@ -546,19 +544,19 @@ class AnagramPrefilter {
 
     // Bit j when byte j of the block, among its first `size` (under 32), is
     // letter i.
-    unsigned Copies(const prefilter::Block& block, std::size_t i, std::size_t size) const {
-        const __m128i row = prefilter::Load16(letters.rows[i].data());
+    unsigned Copies(const quick::Block& block, std::size_t i, std::size_t size) const {
+        const __m128i row = quick::Load16(letters.rows[i].data());
         unsigned copies = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.low, row)));
         if (size > 16)
             copies |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.high, row)))
                       << 16;
-        return copies & prefilter::FirstBits(size);
+        return copies & quick::FirstBits(size);
     }
 
     // Whether the first `size` bytes of the block (size under 32, at least
     // requiredLetters) hold each letter as often as needed; `taken` gets the
     // bit of each letter's first copies, as many as needed.
-    bool TakeShort(const prefilter::Block& block, std::size_t size, unsigned& taken) const {
+    bool TakeShort(const quick::Block& block, std::size_t size, unsigned& taken) const {
         bool fits = true;
         taken = 0;
         for (std::size_t i = 0; i < letters.count; ++i) {
@@ -577,15 +575,15 @@ class AnagramPrefilter {
         const std::size_t size = word.size();
         if (size < requiredLetters)
             return kNoMatch;
-        const prefilter::Block block(word.data());
+        const quick::Block block(word.data());
         unsigned taken = 0;
         if (!TakeShort(block, size, taken))
             return kNoMatch;
-        const unsigned kept = prefilter::FirstBits(size) & ~taken;
+        const unsigned kept = quick::FirstBits(size) & ~taken;
         if (dash) {
             unsigned patternBytes = 0;
             if (patternBytesList.fits) {
-                patternBytes = prefilter::MemberBits(block, patternBytesList, size) & kept;
+                patternBytes = quick::MemberBits(block, patternBytesList, size) & kept;
             } else {
                 for (unsigned at = kept; at != 0; at &= at - 1)
                     patternBytes |= excluded[static_cast<unsigned char>(
@@ -598,10 +596,10 @@ class AnagramPrefilter {
         // copied 32 bytes at a time between the bytes left out.
         const __m128i blank = _mm_set1_epi8(0x20);
         const unsigned letterBits =
-            prefilter::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
+            quick::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
         std::size_t restSize = 0;
         std::size_t from = 0;
-        for (unsigned out = prefilter::FirstBits(size) & ~(kept & letterBits); out != 0;
+        for (unsigned out = quick::FirstBits(size) & ~(kept & letterBits); out != 0;
              out &= out - 1) {
             const auto at = static_cast<std::size_t>(std::countr_zero(out));
             std::memcpy(rest + restSize, word.data() + from, 32);
@@ -619,12 +617,12 @@ class AnagramPrefilter {
     std::uint64_t highNeeds = 0;
     std::size_t requiredLetters = 0;
     bool counted = false;
-    bool repeated = false;                 // some letter is needed more than once
-    bool direct = false;                   // LeftOver may decide
-    bool dash = false;                     // the pattern has a '-'
-    std::array<bool, 256> excluded{};      // a byte of a pattern with '-'
-    prefilter::ByteList letters;           // the different letters in front of the '-'
-    prefilter::ByteList patternBytesList;  // the different bytes of the whole pattern
+    bool repeated = false;             // some letter is needed more than once
+    bool direct = false;               // LeftOver may decide
+    bool dash = false;                 // the pattern has a '-'
+    std::array<bool, 256> excluded{};  // a byte of a pattern with '-'
+    quick::ByteList letters;           // the different letters in front of the '-'
+    quick::ByteList patternBytesList;  // the different bytes of the whole pattern
     // Row i: bit i sixteen times (for the rows past the letters, bit 0).
     std::array<std::array<char, 16>, 8> letterBits{};
     std::array<unsigned, 16> needs{};  // how often each must be there
@@ -636,11 +634,12 @@ class AnagramPrefilter {
 // as Anagram does (two for up to sixteen different letters); a pattern with a
 // letter 128 times or more and a word of 128 letters or more are only checked
 // for strangers.
-class SubsetPrefilter {
+class SubsetQuickTest {
   public:
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = true;
 
-    explicit SubsetPrefilter(std::string_view pattern);
+    explicit SubsetQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (wideWords > 0)
             return FitsWide(word);
@@ -803,11 +802,12 @@ class SubsetPrefilter {
 // byte that is not 0x21 to 0x7F), each its code minus 64, modulo 2^64.
 // Product's operator() is exact; its Padded compares the value modulo 2^16.
 // Sum's are exact.
-class ProductPrefilter {
+class ProductQuickTest {
   public:
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = true;
 
-    explicit ProductPrefilter(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
+    explicit ProductQuickTest(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
     bool operator()(std::string_view word) const {
         std::uint64_t even = 1;
         std::uint64_t odd = 1;
@@ -829,15 +829,15 @@ class ProductPrefilter {
         return even * odd == target;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32) {
-            const prefilter::Block block(word.data());
-            const std::size_t count = prefilter::LeadingLetterCount(block, word.size());
+            const quick::Block block(word.data());
+            const std::size_t count = quick::LeadingLetterCount(block, word.size());
             // Letter values in 16-bit lanes, 1 after the examined letters;
             // their product in the low 16 bits is the product modulo 2^16.
             const __m128i zero = _mm_setzero_si128();
             auto values = [&](__m128i lanes, int offset) {
-                const __m128i in = prefilter::FirstLanes(count, offset);
+                const __m128i in = quick::FirstLanes(count, offset);
                 const __m128i value = _mm_sub_epi16(lanes, _mm_set1_epi16(64));
                 return _mm_or_si128(_mm_and_si128(in, value),
                                     _mm_andnot_si128(in, _mm_set1_epi16(1)));
@@ -865,11 +865,12 @@ class ProductPrefilter {
     std::uint64_t target;
 };
 
-class SumPrefilter {
+class SumQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit SumPrefilter(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
+    explicit SumQuickTest(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
     bool operator()(std::string_view word) const {
         std::uint64_t value = 0;
         for (char c : word) {
@@ -881,17 +882,17 @@ class SumPrefilter {
         return value == target;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32) {
-            const prefilter::Block block(word.data());
-            const std::size_t count = prefilter::LeadingLetterCount(block, word.size());
+            const quick::Block block(word.data());
+            const std::size_t count = quick::LeadingLetterCount(block, word.size());
             const __m128i zero = _mm_setzero_si128();
             __m128i sums =
-                _mm_sad_epu8(_mm_and_si128(block.low, prefilter::FirstBytes(count, 0)), zero);
+                _mm_sad_epu8(_mm_and_si128(block.low, quick::FirstBytes(count, 0)), zero);
             if (count > 16) {
                 sums = _mm_add_epi64(
-                    sums, _mm_sad_epu8(_mm_and_si128(block.high, prefilter::FirstBytes(count, 16)),
-                                       zero));
+                    sums,
+                    _mm_sad_epu8(_mm_and_si128(block.high, quick::FirstBytes(count, 16)), zero));
             }
             const auto codes = static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
                                static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
@@ -910,11 +911,12 @@ class SumPrefilter {
 // among the digits per letter. Exact. The profile alone decides unless the
 // pattern has no '*' and the word's length differs from the digits' sum:
 // then the letters are matched in their order, and the matcher is asked.
-class FrequencyPrefilter {
+class FrequencyQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit FrequencyPrefilter(std::string_view pattern);
+    explicit FrequencyQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (never)
             return false;
@@ -947,14 +949,14 @@ class FrequencyPrefilter {
         return Fits(word, end, positions);
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && !never) {
-            const prefilter::Block block(word.data());
-            const std::size_t end = prefilter::EndOfShortWord(word);
+            const quick::Block block(word.data());
+            const std::size_t end = quick::EndOfShortWord(word);
             // Fewer letters than the digits' sum cannot use up the digits.
             if (!star && end != sum)
                 return end > sum && InOrder(word);
-            const prefilter::Block later = prefilter::LaterCopies(word.data(), block, end);
+            const quick::Block later = quick::LaterCopies(word.data(), block, end);
             return end <= 16 ? CountsFit<false>(later) : CountsFit<true>(later);
         }
 #endif
@@ -962,17 +964,16 @@ class FrequencyPrefilter {
     }
 
   private:
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     // Padded's check of the letters occurring d times, for each d asked.
     template <bool kBothHalves>
-    bool CountsFit(const prefilter::Block& later) const {
+    bool CountsFit(const quick::Block& later) const {
         // Without '*' and with the length of the digits' sum, the needed
         // counts, met exactly, take up every position: no other count needs
         // a look.
         for (std::size_t k = 0; k < checkCount; ++k) {
-            const std::size_t letters = prefilter::LettersOccurring<kBothHalves>(
-                later, prefilter::Load16(checks[k].below.data()),
-                prefilter::Load16(checks[k].at.data()));
+            const std::size_t letters = quick::LettersOccurring<kBothHalves>(
+                later, quick::Load16(checks[k].below.data()), quick::Load16(checks[k].at.data()));
             if (star ? letters < checks[k].letters : letters != checks[k].letters)
                 return false;
         }
@@ -1024,9 +1025,11 @@ class FrequencyPrefilter {
 // the word (up to its first end byte, a byte whose signed value is below
 // 0x20) ends with those characters. Exact; Applies tells whether it may be
 // used for a pattern.
-class SuffixPrefilter {
+class SuffixQuickTest {
   public:
     static constexpr bool kDecides = true;
+    // A probe stops only where the word nearly always ends with the suffix.
+    static constexpr bool kSkipsLines = false;
 
     static bool Applies(std::string_view pattern) {
         if (pattern.size() < 2 || pattern.front() != '*')
@@ -1038,14 +1041,14 @@ class SuffixPrefilter {
         return true;
     }
 
-    explicit SuffixPrefilter(std::string_view pattern) : suffix(pattern.substr(1)) {}
+    explicit SuffixQuickTest(std::string_view pattern) : suffix(pattern.substr(1)) {}
     bool operator()(std::string_view word) const {
-        return EndsWithSuffix(word.data(), prefilter::EndOfWord(word));
+        return EndsWithSuffix(word.data(), quick::EndOfWord(word));
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32)
-            return EndsWithSuffix(word.data(), prefilter::EndOfShortWord(word));
+            return EndsWithSuffix(word.data(), quick::EndOfShortWord(word));
 #endif
         return (*this)(word);
     }

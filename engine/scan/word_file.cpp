@@ -11,9 +11,7 @@
 #include <limits>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "quick/simd.h"
 
 namespace lexikorn {
 
@@ -37,7 +35,7 @@ constexpr std::size_t kSlackBytes = 32;
 // allows.
 std::size_t CountNewlines(const char* from, const char* to) {
     std::size_t count = 0;
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     const __m128i newline = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
     const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -68,7 +66,7 @@ std::size_t CountNewlines(const char* from, const char* to) {
 // The first NUL or 0x1A in [from, from + size), or null.
 const char* FindNulOrEndOfData(const char* from, std::size_t size) {
     const char* const to = from + size;
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i endOfData = _mm_set1_epi8(kEndOfData);
     auto special = [&](const char* at) {
@@ -104,7 +102,7 @@ bool IsEndByte(char c) {
 // than sixteen bytes: one compare finds their end. Reads up to 15 bytes past
 // the range, which the block's slack allows.
 const char* FindNewline(const char* from, std::size_t size) {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     if (size == 0)
         return nullptr;
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -194,9 +192,10 @@ LineProbe::Plan MakePlan(const LineProbe& probe) {
 // The start of the line after the one `candidate` stands in, when that line
 // is shorter than 32 bytes, ends before `to` and holds a word `test` refuses;
 // else null, and `passes` set when the test passed the line. `from` starts a
-// line.
-const char* AfterRefusedLine(const char* from, const char* to, const char* candidate,
-                             WordTest& test, bool& passes) {
+// line. Only the SSE2 search asks it: the plain one stops at every fit.
+[[maybe_unused]] const char* AfterRefusedLine(const char* from, const char* to,
+                                              const char* candidate, QuickTestRef& test,
+                                              bool& passes) {
     passes = false;
     constexpr std::ptrdiff_t kShort = 32;
     const char* start = candidate;
@@ -231,17 +230,18 @@ const char* AfterRefusedLine(const char* from, const char* to, const char* candi
 // passes on its way, as long as every 32 bytes hold one (so that no line
 // passed is long): `counted` is where the count stops (`from` when none is
 // made), `newlines` how many there are in [from, counted). [from, to) is at
-// most 4 KB, and starts a line. A short line that `wordTest` (if not null)
+// most 4 KB, and starts a line. A short line that `quickTestRef` (if not null)
 // refuses is passed over as one the probe fails; `linePasses` is set when
 // the line of the place returned passed it.
-const char* FindProbe(const char* from, const char* to, const LineProbe& probe, WordTest* wordTest,
-                      const char*& counted, std::size_t& newlines, bool& linePasses) {
+const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
+                      [[maybe_unused]] QuickTestRef* quickTestRef, const char*& counted,
+                      std::size_t& newlines, bool& linePasses) {
     counted = from;
     newlines = 0;
     linePasses = false;
     const auto size = static_cast<std::ptrdiff_t>(probe.text.size());
     const char* p = from;
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     LineProbe::Plan madeHere;
     const LineProbe::Plan& plan = probe.plan.made ? probe.plan : (madeHere = MakePlan(probe));
     if (size == 0)
@@ -311,9 +311,9 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
                 if (candidate < resume ||
                     !(tellingOnly ? to - candidate >= size : ProbeFits(from, to, candidate, probe)))
                     continue;
-                if (wordTest != nullptr) {
+                if (quickTestRef != nullptr) {
                     if (const char* next =
-                            AfterRefusedLine(from, to, candidate, *wordTest, linePasses)) {
+                            AfterRefusedLine(from, to, candidate, *quickTestRef, linePasses)) {
                         resume = next;
                         continue;
                     }
@@ -442,7 +442,7 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe, 
 // The byte after the last newline in [from, to), or `from` when there is none.
 // Looks back sixteen bytes at a time.
 const char* AfterLastNewline(const char* from, const char* to) {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     const __m128i newline = _mm_set1_epi8('\n');
     while (to - from >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to - 16));
@@ -689,7 +689,7 @@ void PlanProbe(LineProbe& probe) {
 }
 
 std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t maxLines,
-                                             WordTest& wordTest, bool& passes) {
+                                             QuickTestRef& quickTestRef, bool& passes) {
     passes = false;
     // Lines of fewer than 299 bytes come whole from NextLine. Every 128-byte
     // stretch passed over holds a newline, so no line passed over is longer
@@ -705,7 +705,7 @@ std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t
         // The line in front must be short and read to its end (most are
         // shorter than 32 bytes).
         bool shortLine = false;
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         shortLine = available >= 32 && NewlineBits(from) != 0;
 #endif
         if (!shortLine && std::memchr(from, '\n', std::min(available, kPieceChars)) == nullptr) {
@@ -718,9 +718,10 @@ std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t
         std::size_t newlines = 0;
         // A word is tested only where every line is one word.
         // Once asked 64 times, only while it refused one in four.
-        const bool worthIt = wordTest.asked < 64 || wordTest.refused * 4 >= wordTest.asked;
-        WordTest* test =
-            wordTest.refuses != nullptr && !mayHoldNul && worthIt ? &wordTest : nullptr;
+        const bool worthIt =
+            quickTestRef.asked < 64 || quickTestRef.refused * 4 >= quickTestRef.asked;
+        QuickTestRef* test =
+            quickTestRef.refuses != nullptr && !mayHoldNul && worthIt ? &quickTestRef : nullptr;
         bool hitPasses = false;
         const char* hit = FindProbe(from, windowEnd, probe, test, counted, newlines, hitPasses);
         const char* stop = hit == nullptr ? windowEnd : AfterLastNewline(from, hit);
