@@ -1,6 +1,7 @@
 #include "dialog_template.h"
 
 #include <qdrawutil.h>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOption>
@@ -22,7 +23,9 @@ constexpr int kCaptionPadding = 2;
 constexpr int kFrameWidth = 2;  // an etched line: dark and light
 
 QRect CaptionRect(const QStyleOptionGroupBox& box) {
-    const int width = box.fontMetrics.horizontalAdvance(box.text) + 2 * kCaptionPadding;
+    // The width of the caption as drawn: a mnemonic's '&' takes no room.
+    const int width =
+        box.fontMetrics.size(Qt::TextShowMnemonic, box.text).width() + 2 * kCaptionPadding;
     return QRect(box.rect.left() + kCaptionIndent, box.rect.top(), width, box.fontMetrics.height());
 }
 
@@ -48,6 +51,23 @@ QFont DialogFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;
+}
+
+QFont FitDialogFont(const QFont& font, QSize units, QSize room) {
+    constexpr int smallest = 6;
+    const auto fits = [&](const QFont& candidate) {
+        const QSize size = DialogUnitRect(candidate, 0, 0, units.width(), units.height()).size();
+        return size.width() <= room.width() && size.height() <= room.height();
+    };
+    if (fits(font))
+        return font;
+    QFont smaller = font;
+    for (int pixels = QFontInfo(font).pixelSize() - 1; pixels >= smallest; --pixels) {
+        smaller.setPixelSize(pixels);
+        if (fits(smaller))
+            return smaller;
+    }
+    return smaller;
 }
 
 void TemplateStyle::drawControl(ControlElement element, const QStyleOption* option,
@@ -78,7 +98,10 @@ void TemplateStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     // The caption breaks the frame's top line.
     const QRect caption = CaptionRect(*box);
     painter->fillRect(caption, box->palette.window());
-    drawItemText(painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+    const int mnemonic = styleHint(SH_UnderlineShortcut, option, widget) != 0
+                             ? Qt::TextShowMnemonic
+                             : Qt::TextHideMnemonic;
+    drawItemText(painter, caption, Qt::AlignCenter | mnemonic, box->palette,
                  (box->state & State_Enabled) != 0, box->text, QPalette::WindowText);
     painter->restore();
 }

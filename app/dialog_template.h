@@ -17,6 +17,11 @@ QRect DialogUnitRect(const QFont& dialogFont, int x, int y, int w, int h);
 // The dialogs' font: the desktop's default sans-serif face at 8 points.
 QFont DialogFont();
 
+// `font`, or a smaller size of it, at which a template of `units` dialog units
+// fits into `room` pixels: the largest such size. Never below 6 pixels; at that
+// size it is returned whether it fits or not.
+QFont FitDialogFont(const QFont& font, QSize units, QSize room);
+
 // The platform style with two changes that the templates need:
 // - a checked push button is drawn sunken and filled with the palette's
 //   highlight colour, its text in the highlighted-text colour, so that pressed

@@ -1,7 +1,10 @@
 #include "prompts.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,6 +62,18 @@ std::optional<QString> QtPrompts::GetSaveFileName(QWidget* parent, const QString
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+QFont FontAsShown(const QFont& font) {
+    const QFontInfo info(font);
+    QFont shown(info.family());
+    shown.setWeight(static_cast<QFont::Weight>(info.weight()));
+    shown.setItalic(info.italic());
+    shown.setFixedPitch(info.fixedPitch());
+    shown.setPointSize(std::max(1, qRound(info.pointSizeF())));
+    shown.setUnderline(font.underline());
+    shown.setStrikeOut(font.strikeOut());
+    return shown;
 }
 
 std::optional<QFont> QtPrompts::ChooseFont(QWidget* parent, const QFont& current) {

@@ -35,6 +35,12 @@ class Prompts {
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
+// The font a font dialog should open on to show `font`: the face and size in
+// points that `font` resolves to here. A font dialog lists installed faces by
+// name: one named after a face that is not installed would open on another
+// face, which a change of size alone would then choose.
+QFont FontAsShown(const QFont& font);
+
 // The real dialogs of Qt.
 class QtPrompts : public Prompts {
   public:

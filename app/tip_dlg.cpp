@@ -146,16 +146,14 @@ void CTipDlg::CreateControls() {
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("tipFrame"));
     frame->setAccessibleName(QStringLiteral("Tipkader"));
+    // A plain box is drawn in the palette's text colour: it stands out from
+    // the window's background in light and dark palettes alike.
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette framePalette = frame->palette();
-    framePalette.setColor(QPalette::WindowText, Qt::black);
-    frame->setPalette(framePalette);
     frame->setGeometry(DialogUnitRect(font, 12, 11, 207, 123));
 
     tipLabel = new QLabel(QStringLiteral("Some String"), this);
     tipLabel->setObjectName(QStringLiteral("1004"));
-    // No accessible name of its own: a screen reader then reads the tip itself,
-    // and hears of every new one.
+    // Named by the tip it shows (ShowTip).
     tipLabel->setAccessibleDescription(QStringLiteral("Tip"));
     tipLabel->setTextFormat(Qt::PlainText);
     tipLabel->setWordWrap(true);
@@ -229,7 +227,18 @@ void CTipDlg::DoDataExchange(bool save) {
         return;
     }
     startUpBox->setChecked(showAtStartup);
-    tipLabel->setText(FromCp1252(tipText));
+    ShowTip();
+}
+
+void CTipDlg::ShowTip() {
+    const QString text = FromCp1252(tipText);
+    tipLabel->setText(text);
+    // Named by the tip itself, so that a screen reader hears of every new
+    // one; without the line break that ends its line in the file.
+    QString name = text;
+    while (name.endsWith(QLatin1Char('\n')) || name.endsWith(QLatin1Char('\r')))
+        name.chop(1);
+    tipLabel->setAccessibleName(name);
 }
 
 void CTipDlg::OnNextTip() {
@@ -237,7 +246,7 @@ void CTipDlg::OnNextTip() {
         return;
     ReadNextTip(tipText);
     // Only the tip is put back: the check box keeps what the user made of it.
-    tipLabel->setText(FromCp1252(tipText));
+    ShowTip();
 }
 
 void CTipDlg::accept() {

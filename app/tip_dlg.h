@@ -67,6 +67,8 @@ class CTipDlg : public QDialog {
     // save: controls into members; else members into controls.
     void DoDataExchange(bool save);
     void StoreStartUp();
+    // The tip into the label, and its name.
+    void ShowTip();
     // The next tip line into `text`; false (and `text` empty) when the file
     // holds no tip or cannot be rewound.
     bool ReadNextTip(std::string& text);

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -32,11 +33,13 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "button_groups.h"
 #include "dialog_template.h"
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
 #include "result_commands.h"
+#include "status_announcer.h"
 #include "text/cp1252.h"
 #include "word_search_app.h"
 
@@ -130,9 +133,9 @@ constexpr ControlSpec kTemplate[] = {
     {1122, nullptr, Kind::RadioPush, "Telefoon", 56, 220, 38, 13, false, nullptr},
     {1154, nullptr, Kind::HiddenEdit, "", 400, 308, 40, 14, false, "Klembord"},
     {1, nullptr, Kind::Push, "Einde", 402, 254, 65, 15, true, nullptr},
-    {0, "groupAantalTekens", Kind::GroupBox, "Aantal tekens", 7, 7, 91, 119, false, nullptr},
-    {0, "groupZoektype", Kind::GroupBox, "Zoektype", 7, 173, 91, 100, false, nullptr},
-    {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, max. aantal enz., voortgang, resultaat",
+    {0, "groupAantalTekens", Kind::GroupBox, "Aantal &tekens", 7, 7, 91, 119, false, nullptr},
+    {0, "groupZoektype", Kind::GroupBox, "&Zoektype", 7, 173, 91, 100, false, nullptr},
+    {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, &max. aantal enz., voortgang, resultaat",
      107, 7, 282, 312, false, nullptr},
     {1142, nullptr, Kind::Progress, "", 115, 55, 209, 10, false, "Voortgang"},
     {0, "labelVersie", Kind::Label, "Versie 1.5c\nLexikorn, woordzoeker\nvoor puzzelaars",
@@ -233,6 +236,25 @@ class CommandButton : public Button {
     void nextCheckState() override {}
 };
 
+// Where the template puts `item`, made as `widget`, in pixels of `font`.
+QRect ControlRect(const ControlSpec& item, const QFont& font, const QWidget& widget) {
+    QRect rect = DialogUnitRect(font, item.x, item.y, item.w, item.h);
+    if (item.kind == Kind::PatternCombo) {
+        // The template's height includes the drop-down list.
+        rect.setHeight(widget.sizeHint().height());
+    } else if (item.kind == Kind::CheckBox) {
+        // The template's height is one text line; the box needs its own, but
+        // grows by no more than 2 dialog units each way, to stay clear of
+        // the next row at a small dialog font.
+        const int slack = DialogUnitRect(font, 0, 0, 0, 2).height();
+        const int height = std::min(std::max(rect.height(), widget.sizeHint().height()),
+                                    rect.height() + 2 * slack);
+        rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
+        rect.setHeight(height);
+    }
+    return rect;
+}
+
 QString Caption(const char* text) {
     QString caption = QString::fromUtf8(text);
     caption.remove(QLatin1Char('&'));
@@ -256,7 +278,10 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     setFont(DialogFont());
     setFixedSize(DialogUnitRect(font(), 0, 0, kTemplateWidth, kTemplateHeight).size());
 
+    UseButtonAccessibility(*this);
     BuildControls();
+    new ButtonGroupKeys(*this);
+    announcer = new StatusAnnouncer(this);
     services =
         std::make_unique<QtWindowServices>(*this, *resultList, *patternBox, *progressBar, prompts);
     session = std::make_unique<SearchSession>(*services);
@@ -290,7 +315,6 @@ void CWordSearchDlg::BuildControls() {
 
     for (const ControlSpec& item : kTemplate) {
         const QString text = QString::fromUtf8(item.text);
-        QRect rect = DialogUnitRect(dialogFont, item.x, item.y, item.w, item.h);
         QWidget* widget = nullptr;
         switch (item.kind) {
             case Kind::PatternCombo: {
@@ -307,8 +331,6 @@ void CWordSearchDlg::BuildControls() {
                 // the description and the edit inside keep what it is.
                 combo->setAccessibleDescription(QStringLiteral("Zoekpatroon"));
                 combo->lineEdit()->setAccessibleName(QStringLiteral("Zoekpatroon"));
-                // The template's height includes the drop-down list.
-                rect.setHeight(combo->sizeHint().height());
                 patternBox = combo;
                 widget = combo;
                 break;
@@ -353,6 +375,8 @@ void CWordSearchDlg::BuildControls() {
                     button->setCheckable(true);
                     styled.append(button);
                 }
+                if (item.kind == Kind::RadioPush || item.kind == Kind::SourcePush)
+                    SetChoiceOfOne(button);
                 if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
                     // Enter on a pressed-in button still means "&Ga zoeken".
                     button->setAutoDefault(false);
@@ -361,12 +385,7 @@ void CWordSearchDlg::BuildControls() {
                 break;
             }
             case Kind::CheckBox: {
-                auto* box = new CommandButton<QCheckBox>(text, this);
-                // The template's height is one text line; the box needs its own.
-                const int height = std::max(rect.height(), box->sizeHint().height());
-                rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
-                rect.setHeight(height);
-                widget = box;
+                widget = new CommandButton<QCheckBox>(text, this);
                 break;
             }
             case Kind::Edit:
@@ -398,8 +417,13 @@ void CWordSearchDlg::BuildControls() {
         }
         widget->setObjectName(item.id != 0 ? QString::number(item.id)
                                            : QString::fromLatin1(item.name));
-        widget->setGeometry(rect);
-        if (item.accessible != nullptr) {
+        widget->setGeometry(ControlRect(item, dialogFont, *widget));
+        if (item.kind == Kind::Label) {
+            // A label is named by its text, whatever that becomes; the
+            // template's name says what kind of text it is.
+            if (item.accessible != nullptr)
+                widget->setAccessibleDescription(QString::fromUtf8(item.accessible));
+        } else if (item.accessible != nullptr) {
             widget->setAccessibleName(QString::fromUtf8(item.accessible));
         } else if (item.kind != Kind::Edit) {
             widget->setAccessibleName(Caption(item.text));
@@ -427,10 +451,59 @@ void CWordSearchDlg::BuildControls() {
     for (QWidget* widget : styled)
         widget->setStyle(templateStyle);
 
+    // A button's number or word means little without its group: a screen
+    // reader hears "Aantal tekens: 5", "Maximum aantal resultaten: 500".
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        SetButtonContext(Control<QAbstractButton>(LengthButton(length)),
+                         QStringLiteral("Aantal tekens"));
+    for (int id : {1013, 1014})
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Aantal tekens"));
+    for (int id : kTypeIds)
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Zoektype"));
+    for (int id : kMaxButtons)
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Maximum aantal resultaten"));
+    for (int id : kSourceButtons)
+        SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Woordbestand"));
+
     findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
     findChild<QLabel*>(QStringLiteral("labelSlash"))->setBuddy(Control<QLineEdit>(1168));
     findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
+}
+
+void CWordSearchDlg::FitToScreen() {
+    const QScreen* target = QGuiApplication::screenAt(QCursor::pos());
+    if (target == nullptr)
+        target = screen();
+    if (target == nullptr)
+        return;
+    // The title bar and borders are the window manager's; before the window
+    // is first shown they are unknown, so room is kept for a usual frame.
+    const QMargins usualFrame(4, 32, 4, 4);
+    QMargins frame(geometry().left() - frameGeometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.top() < usualFrame.top())
+        frame = usualFrame;
+    const QSize room = target->availableGeometry().marginsRemoved(frame).size();
+    const QFont fitted = FitDialogFont(DialogFont(), QSize(kTemplateWidth, kTemplateHeight), room);
+    if (fitted == font())
+        return;
+    setFont(fitted);
+    PlaceControls();
+}
+
+void CWordSearchDlg::PlaceControls() {
+    const QFont dialogFont = font();
+    for (const ControlSpec& item : kTemplate) {
+        const QString name =
+            item.id != 0 ? QString::number(item.id) : QString::fromLatin1(item.name);
+        if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+            widget->setGeometry(ControlRect(item, dialogFont, *widget));
+    }
+    setFixedSize(DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size());
+    FitPatternBox();
 }
 
 void CWordSearchDlg::FitPatternBox() {
@@ -582,6 +655,7 @@ void CWordSearchDlg::OnInitDialog() {
     OnFocusPattern();
 
     SetChecked(1165, session->ijAsOneLetter);
+    FitToScreen();
     PlaceNearCursor();
 }
 
@@ -718,7 +792,17 @@ void CWordSearchDlg::RunSearch(bool within) {
         session->OnSearch(options);
     }
     services->EndBatch();
+    AnnounceOutcome();
     FinishPendingClose();
+}
+
+void CWordSearchDlg::AnnounceOutcome() {
+    QAccessibleTableModelChangeEvent changed(resultList,
+                                             QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&changed);
+    const int lines = services->LineCount();
+    if (lines > 0)
+        announcer->Announce(FromCp1252(services->LineText(lines - 1)));
 }
 
 void CWordSearchDlg::FinishPendingClose() {
@@ -845,8 +929,14 @@ void CWordSearchDlg::OnFocusPattern() {
 }
 
 void CWordSearchDlg::OnChooseFont() {
-    const std::optional<QFont> chosen = prompts.ChooseFont(this, listFont);
+    // Opened on the face the list really shows (the settings' face may have
+    // a stand-in), so that a change of size alone keeps it.
+    const QFont shown = FontAsShown(resultList->font());
+    const std::optional<QFont> chosen = prompts.ChooseFont(this, shown);
     if (!chosen)
+        return;
+    // Confirmed unchanged: the list keeps its font to the pixel.
+    if (*chosen == shown)
         return;
     listFont = *chosen;
     ApplyListFont();

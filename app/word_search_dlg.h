@@ -37,6 +37,7 @@ class QTextBrowser;
 namespace lexikorn {
 
 class QtWindowServices;
+class StatusAnnouncer;
 
 class CWordSearchDlg : public QDialog {
     Q_OBJECT
@@ -108,11 +109,19 @@ class CWordSearchDlg : public QDialog {
     void BuildControls();
     void ConnectCommands();
     void ApplyListFont();
+    // On a screen too small for the template at the dialog font (a small or
+    // scaled screen), a smaller dialog font, so that every control is on the
+    // screen; the controls are placed again at it.
+    void FitToScreen();
+    void PlaceControls();
     void PlaceNearCursor();
     // A search wrapped in the list's batch mode; closes afterwards when the
     // user closed the window meanwhile.
     void RunSearch(bool within);
     void FinishPendingClose();
+    // Tells assistive technology that the list changed and reads out its
+    // status line, without moving the focus.
+    void AnnounceOutcome();
     SearchOptions GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
     // The program's own changes of a button's state; they are no presses.
@@ -157,6 +166,7 @@ class CWordSearchDlg : public QDialog {
     QComboBox* patternBox = nullptr;
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
+    StatusAnnouncer* announcer = nullptr;
     QStyle* templateStyle = nullptr;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;

@@ -386,6 +386,39 @@ class TipDlgTest : public QObject {
         QVERIFY(texts.contains(QStringLiteral("Tip A")));
     }
 
+    void tipIsNamedWithoutItsLineBreak() {
+        WriteTips("Tip A\r\nTip B\nTip C");
+        CTipDlg dlg(prompts);
+        QAccessibleInterface* tip =
+            QAccessible::queryAccessibleInterface(Control<QLabel>(dlg, "1004"));
+        for (const char* expected : {"Tip A", "Tip B", "Tip C", "Tip A"}) {
+            QCOMPARE(tip->text(QAccessible::Name), QString::fromLatin1(expected));
+            Control<QPushButton>(dlg, "1002")->click();
+        }
+    }
+
+    void frameStandsOutInEveryPalette_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << QApplication::palette();
+        QPalette dark(QColor(60, 60, 64), QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        QTest::newRow("dark") << dark;
+    }
+
+    void frameStandsOutInEveryPalette() {
+        QFETCH(QPalette, palette);
+        WriteTips(twoTips);
+        CTipDlg dlg(prompts);
+        dlg.setPalette(palette);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QImage image = dlg.grab().toImage();
+        const QRect frame = Control<QWidget>(dlg, "tipFrame")->geometry();
+        const QColor line = image.pixelColor(frame.left(), frame.center().y());
+        QCOMPARE(line, palette.color(QPalette::WindowText));
+        QVERIFY(line != palette.color(QPalette::Window));
+    }
+
     void ctimeLayout() {
         const QByteArray previousTz = qgetenv("TZ");
         qputenv("TZ", "UTC");

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,12 @@ class FakePrompts : public Prompts {
         saveCalls.push_back({proposedPath, filters, defaultSuffix});
         return saveAnswer;
     }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return fontAnswer; }
+    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& current) override {
+        fontAsked = current;
+        if (fontDialog)
+            return fontDialog(parent, current);
+        return fontAnswer;
+    }
     bool ChoosePrinter(QWidget*, QPrinter& printer) override {
         ++printerCalls;
         return printerAnswer ? printerAnswer(printer) : false;
@@ -72,6 +78,8 @@ class FakePrompts : public Prompts {
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
     std::optional<QFont> fontAnswer;
+    std::optional<QFont> fontAsked;
+    std::function<std::optional<QFont>(QWidget*, const QFont&)> fontDialog;
     std::function<bool(QPrinter&)> printerAnswer;
     int printerCalls = 0;
 };
@@ -193,6 +201,11 @@ class WordSearchDlgTest : public QObject {
     void printJobFailureIsReported();
     void chooseFont();
     void help();
+    void fontDialogOpensOnTheListsFont();
+    void groupsByKeyboard_data();
+    void groupsByKeyboard();
+    void groupsTellTheirContext();
+    void searchOutcomeIsAnnounced();
 };
 
 void WordSearchDlgTest::initialState() {
@@ -1194,3 +1207,211 @@ int main(int argc, char** argv) {
 }
 
 #include "word_search_dlg_test.moc"
+
+namespace {
+
+// Sends `keys` ("Alt+Z Down Space") one by one to whatever has the focus, as
+// a keyboard does.
+void TypeKeys(const QString& keys) {
+    for (const QString& token : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QKeySequence sequence(token);
+        QVERIFY2(sequence.count() == 1, qPrintable(token));
+        const QKeyCombination combination = sequence[0];
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus != nullptr, qPrintable(token));
+        QTest::keyClick(focus, combination.key(), combination.keyboardModifiers());
+    }
+}
+
+}  // namespace
+
+void WordSearchDlgTest::groupsByKeyboard_data() {
+    QTest::addColumn<int>("start");  // the control with the focus first; 0: the pattern box
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("focused");        // after the keys
+    QTest::addColumn<QStringList>("state");  // lines of WindowState after the keys
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("lines");  // the search's outcome, typed and run by keys
+
+    QTest::newRow("type: mnemonic, down, space")
+        << 0 << "Alt+Z Down Space" << 1030 << QStringList{"1030+", "1029-"} << "SIUH"
+        << QStringList{"HUIS", "Totaal: 1"};
+    QTest::newRow("type: a grid") << 0 << "Alt+Z Right Down Down Left Up" << 1030
+                                  << QStringList{"1029+"} << "" << QStringList{};
+    QTest::newRow("type: Anagram-1 counts on by Space")
+        << 0 << "Alt+Z Right Down Space Space" << 1033
+        << QStringList{"1033+", "1033 Anagram-2", "count 2"} << "" << QStringList{};
+    QTest::newRow("type: the edge holds the focus")
+        << 0 << "Alt+Z Up Left" << 1029 << QStringList{"1029+"} << "" << QStringList{};
+    QTest::newRow("maximum: a row") << 0 << "Alt+M Right Right Space" << 1136
+                                    << QStringList{"1136+", "1134-"} << "" << QStringList{};
+    QTest::newRow("maximum: on to the commands of the row")
+        << 0 << "Alt+M Right Right Right Right" << 1155 << QStringList{"1134+"} << ""
+        << QStringList{};
+    QTest::newRow("maximum: from Hoofd back to the maxima")
+        << 1155 << "Left Left Space" << 1136 << QStringList{"1136+"} << "" << QStringList{};
+    QTest::newRow("lengths: Geen, then one length")
+        << 0 << "Alt+T Down Down Down Down Down Down Right Space Up Left Left Up Up Space" << 1003
+        << QStringList{"1003+", "1002-", "1028-"} << "....." << QStringList{"KAMER", "Totaal: 1"};
+    QTest::newRow("lengths: a length off by Space")
+        << 0 << "Alt+T Down Down Space" << 1002 << QStringList{"1002-", "1001+"} << "...."
+        << QStringList{"Totaal: 0"};
+    // Top to bottom, left to right: "8" stands in the first row.
+    QTest::newRow("lengths: entered at the first pressed")
+        << 0 << "Alt+T Space Alt+T" << 1017 << QStringList{"1000-", "1017+"} << "" << QStringList{};
+    QTest::newRow("lengths: Geen, then Alle")
+        << 0 << "Alt+T Down Down Down Down Down Down Right Space Left Space" << 1013
+        << QStringList{"1000+", "1028+"} << "...."
+        << QStringList{"HUIS", "BOOM", "RAAM", "Totaal: 3"};
+    QTest::newRow("source: a column")
+        << 1104 << "Down Down Space" << 1150 << QStringList{"1150+", "1151-"} << "HUIS"
+        << QStringList{"Totaal: 0"};
+    QTest::newRow("source: up again") << 1151 << "Down Down Up Space" << 1150
+                                      << QStringList{"1150+", "1151-"} << "" << QStringList{};
+}
+
+void WordSearchDlgTest::groupsByKeyboard() {
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(int, focused);
+    QFETCH(QStringList, state);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, lines);
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    if (start != 0)
+        w.Get(start)->setFocus(Qt::TabFocusReason);
+    QVERIFY(HasFocus(start == 0 ? w.Pattern() : w.Get(start)));
+    TypeKeys(keys);
+    QCOMPARE(ControlName(w.dlg.get(), QApplication::focusWidget()), QString::number(focused));
+    const QStringList now = WindowState(w);
+    for (const QString& line : state)
+        QVERIFY2(now.contains(line), qPrintable(line + " in " + now.join(", ")));
+    if (lines.isEmpty())
+        return;
+    // The search itself by keys too: F2, the pattern, Enter.
+    TypeKeys("F2");
+    QTest::keyClicks(QApplication::focusWidget(), pattern);
+    TypeKeys("Return");
+    QCOMPARE(w.Lines(), lines);
+}
+
+void WordSearchDlgTest::groupsTellTheirContext() {
+    Window w;
+    struct Case {
+        int id;
+        const char* name;
+        const char* description;
+        QAccessible::Role role;
+    };
+    const Case cases[] = {
+        {1003, "5", "Aantal tekens: 5", QAccessible::CheckBox},
+        {1028, "19+", "Aantal tekens: 19+", QAccessible::CheckBox},
+        {1014, "Geen", "Aantal tekens: Geen", QAccessible::Button},
+        {1135, "500", "Maximum aantal resultaten: 500", QAccessible::RadioButton},
+        {1030, "Anagram", "Zoektype: Anagram", QAccessible::RadioButton},
+        {1033, "Anagram-1", "Zoektype: Anagram-1", QAccessible::RadioButton},
+        {1150, "eng", "Woordbestand: eng", QAccessible::RadioButton},
+        {1100, "Ga zoeken", "", QAccessible::Button},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.Get(c.id));
+        QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8(c.name));
+        QCOMPARE(button->text(QAccessible::Description), QString::fromUtf8(c.description));
+        QCOMPARE(button->role(), c.role);
+    }
+    // The description follows the name; a choice reports its state.
+    w.Button(1033)->click();
+    w.Button(1033)->click();
+    QAccessibleInterface* minus = QAccessible::queryAccessibleInterface(w.Button(1033));
+    QCOMPARE(minus->text(QAccessible::Description), QStringLiteral("Zoektype: Anagram-2"));
+    QVERIFY(minus->state().checkable);
+    QVERIFY(minus->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(w.Button(1029))->state().checked);
+    // The look stays that of a push button.
+    QVERIFY(qobject_cast<QPushButton*>(w.Get(1033)) != nullptr);
+
+    // The group captions keep their names without the mnemonic's mark.
+    QCOMPARE(AccessibleName(w.dlg->findChild<QGroupBox*>("groupAantalTekens")),
+             QStringLiteral("Aantal tekens"));
+    QCOMPARE(AccessibleName(w.dlg->findChild<QGroupBox*>("groupZoektype")),
+             QStringLiteral("Zoektype"));
+    // The version label is named by what it says.
+    auto* version = w.dlg->findChild<QLabel*>("labelVersie");
+    QCOMPARE(AccessibleName(version), version->text());
+}
+
+void WordSearchDlgTest::searchOutcomeIsAnnounced() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    // The status line goes to a notification, which screen readers read out
+    // when it is reported shown; it is on screen, so that they do not pass it by.
+    auto* announcer = w.dlg->findChild<QWidget*>("statusAnnouncer");
+    QVERIFY(announcer != nullptr);
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QVERIFY(!notification->state().invisible);
+    QVERIFY(!notification->state().focusable);
+
+    w.Pattern()->setFocus();
+    QTest::keyClicks(w.Pattern(), "HUIS");
+    QTest::keyClick(w.Pattern(), Qt::Key_Return);
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "Totaal: 1"}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+             QStringLiteral("Totaal: 1"));
+    // The focus stays where the user was.
+    QVERIFY(HasFocus(w.Pattern()));
+
+    w.Pattern()->setEditText("....");
+    w.Button(1152)->click();  // within
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+             QStringLiteral("Doorzoeken gevonden: 1."));
+    w.Button(1134)->click();
+    w.Search("....");
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+             w.Lines().last());
+}
+
+void WordSearchDlgTest::fontDialogOpensOnTheListsFont() {
+    // A face that is not installed: the list shows a stand-in.
+    Window w("[bestand]\nned=WRD\n[font]\nface=Fixedsys\n");
+    const QFontInfo shown(w.List()->font());
+    QVERIFY(shown.family() != QStringLiteral("Fixedsys"));
+
+    // The dialog of this platform, opened and answered as a user would:
+    // only the size changed, to 20.
+    QFont opened;
+    w.prompts.fontDialog = [&](QWidget* parent, const QFont& current) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            opened = dialog->currentFont();
+            // The size box is the one that takes numbers only.
+            QLineEdit* sizeEdit = nullptr;
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (!edit->isReadOnly() && edit->validator() != nullptr)
+                    sizeEdit = edit;
+            }
+            QVERIFY(sizeEdit != nullptr);
+            sizeEdit->setText(QStringLiteral("20"));
+            dialog->accept();
+        });
+        return lexikorn::QtPrompts().ChooseFont(parent, current);
+    };
+    w.Button(1148)->click();
+    QCOMPARE(opened.family(), shown.family());
+    QCOMPARE(opened.pointSize(), qRound(shown.pointSizeF()));
+    QCOMPARE(QFontInfo(w.List()->font()).family(), shown.family());
+    QCOMPARE(w.List()->font().pointSize(), 20);
+    QCOMPARE(w.dlg->ListFont().pointSize(), 20);
+
+    // What the dialog is given, however it is answered; confirmed as
+    // given, the list keeps its font to the pixel.
+    w.prompts.fontDialog = nullptr;
+    const QFont before = w.List()->font();
+    w.prompts.fontAnswer = lexikorn::FontAsShown(before);
+    w.Button(1148)->click();
+    QCOMPARE(w.prompts.fontAsked->family(), shown.family());
+    QCOMPARE(w.prompts.fontAsked->pointSize(), 20);
+    QCOMPARE(w.List()->font(), before);
+}
