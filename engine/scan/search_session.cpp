@@ -379,6 +379,52 @@ void WithQuickTest(const WordScan& scan, F&& f) {
     }
 }
 
+// Hands the line of a fitting word over to `out` (as ScanWords says): the
+// word as read when nothing is added or converted, else the line made once,
+// where it goes. "IJ één letter" may still leave it out.
+template <class Out>
+[[gnu::always_inline]] inline void ListFittingWord(const WordScan& scan, std::string_view word,
+                                                   const MatchState& matchState, Out& out) {
+    const SearchRequest& request = scan.request;
+    // Left-over letters are valid only after these three matchers.
+    const std::string_view rest = request.type == SearchType::Anagram ||
+                                          request.type == SearchType::AnagramMinus ||
+                                          request.type == SearchType::Subset
+                                      ? matchState.restLetters.View()
+                                      : std::string_view{};
+    if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
+        // Nothing to add or convert: the word goes out as read.
+        if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
+            out.Add(word);
+    } else {
+        // The line is made once, where it goes (22 bytes leave room
+        // for any length prefix). The rest letters' buffer holds more
+        // than 32 bytes; the extra letters' not.
+        const std::string_view extra = request.type == SearchType::AnagramMinus
+                                           ? matchState.extraLetters.View()
+                                           : std::string_view{};
+        char* const line = out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
+        char* at = line;
+        if (scan.withLength)
+            at = WriteLengthPrefix(at, word.size());
+        at = CopyPadded(at, word);
+        if (!rest.empty()) {
+            std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
+            at = CopyPadded(at + 3, rest);
+            if (!extra.empty()) {
+                std::memcpy(at, " + ", 3);
+                std::memcpy(at + 3, extra.data(), extra.size());
+                at += 3 + extra.size();
+            }
+        }
+        const auto length = static_cast<std::size_t>(at - line);
+        if (!scan.upperCaseOutput)
+            LowerCase(line, length);
+        if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
+            out.Commit(length);
+    }
+}
+
 // Examines the words of `reader` and hands each result over as its line of
 // the list: a bare word (32 bytes from its data() can be read) to out.Add,
 // any other line written where out.Compose(most) says (at most `most` bytes,
@@ -453,46 +499,8 @@ void ScanWords(const WordScan& scan, const Test& quickTest, WordFileReader& read
                 continue;
         }
 
-        if (scan.accept(word)) {
-            // Left-over letters are valid only after these three matchers.
-            const std::string_view rest = request.type == SearchType::Anagram ||
-                                                  request.type == SearchType::AnagramMinus ||
-                                                  request.type == SearchType::Subset
-                                              ? matchState.restLetters.View()
-                                              : std::string_view{};
-            if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
-                // Nothing to add or convert: the word goes out as read.
-                if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
-                    out.Add(word);
-            } else {
-                // The line is made once, where it goes (22 bytes leave room
-                // for any length prefix). The rest letters' buffer holds more
-                // than 32 bytes; the extra letters' not.
-                const std::string_view extra = request.type == SearchType::AnagramMinus
-                                                   ? matchState.extraLetters.View()
-                                                   : std::string_view{};
-                char* const line =
-                    out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
-                char* at = line;
-                if (scan.withLength)
-                    at = WriteLengthPrefix(at, word.size());
-                at = CopyPadded(at, word);
-                if (!rest.empty()) {
-                    std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
-                    at = CopyPadded(at + 3, rest);
-                    if (!extra.empty()) {
-                        std::memcpy(at, " + ", 3);
-                        std::memcpy(at + 3, extra.data(), extra.size());
-                        at += 3 + extra.size();
-                    }
-                }
-                const auto length = static_cast<std::size_t>(at - line);
-                if (!scan.upperCaseOutput)
-                    LowerCase(line, length);
-                if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
-                    out.Commit(length);
-            }
-        }
+        if (scan.accept(word))
+            ListFittingWord(scan, word, matchState, out);
         out.Matched();
     }
 }

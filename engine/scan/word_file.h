@@ -40,23 +40,6 @@ int OpenRegularFile(const std::string& path, std::int64_t& size, int& error);
 std::int64_t WordFileSize(const std::string& path, int& error);
 std::int64_t WordFileSize(const std::string& path);
 
-// Makes probe.plan, so that the scan's search for the probe does not make it
-// anew at every stop.
-void PlanProbe(LineProbe& probe);
-
-// A quick test (quick_test.h) without its type, for
-// WordFileReader::SkipLinesFailing:
-// refuses(test, word) is true when the word cannot match (32 bytes from
-// word.data() may be read). Null `refuses`: none. It is asked only while it
-// refuses a good share of the lines it is asked about: where the probe
-// alone nearly decides, asking costs more than it saves.
-struct QuickTestRef {
-    bool (*refuses)(const void* test, std::string_view word) = nullptr;
-    const void* test = nullptr;
-    int asked = 0;
-    int refused = 0;
-};
-
 // Reads a word file line by line. A CR before LF is dropped, 0x1A ends the data,
 // a line longer than 298 characters comes in pieces of at most 299 bytes (newline
 // included), an empty line is an empty word, a last line without newline is whole.
