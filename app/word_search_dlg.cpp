@@ -153,6 +153,7 @@ constexpr ControlSpec kTemplate[] = {
     {1163, nullptr, Kind::CheckBox, "Met lengte", 330, 40, 52, 8, true, nullptr},
     {1164, nullptr, Kind::HiddenPush, "Focus", 415, 277, 27, 7, false, nullptr},
     {1165, nullptr, Kind::CheckBox, "IJ één letter", 330, 54, 52, 8, true, nullptr},
+    {1170, nullptr, Kind::LengthPush, "&IJ-vak", 402, 43, 36, 11, true, "IJ in één vakje"},
     {1166, nullptr, Kind::Push, "Vorige", 440, 43, 27, 11, true, nullptr},
     {0, "groupSets", Kind::GroupBox, "Set voor / en \\", 7, 274, 91, 44, false, nullptr},
     {0, "labelSlash", Kind::Label, "/", 15, 285, 10, 8, false, nullptr},
@@ -579,6 +580,10 @@ void CWordSearchDlg::OnCommand(int id) {
             return;
         }
     }
+    if (id == 1170) {
+        OnToggleIJSquare();
+        return;
+    }
     using Handler = void (CWordSearchDlg::*)();
     static constexpr std::pair<int, Handler> handlers[] = {
         {1013, &CWordSearchDlg::OnSelectAll},    {1014, &CWordSearchDlg::OnSelectNone},
@@ -655,6 +660,11 @@ void CWordSearchDlg::OnInitDialog() {
     OnFocusPattern();
 
     SetChecked(1165, session->ijAsOneLetter);
+    SetChecked(1170, session->ijSquare);
+    Control<QPushButton>(1170)->setToolTip(
+        QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
+    if (session->ijSquare)
+        ShowBaseInTitle();
     FitToScreen();
     PlaceNearCursor();
 }
@@ -687,6 +697,7 @@ void CWordSearchDlg::LoadSettings() {
     }
     sources = settings.sources;
     fontFace = FromCp1252(settings.fontFace);
+    session->ijSquare = settings.ijSquare;
     session->currentBase = sources[0].path;
     SetSourcePressed(1);
     for (int i = 0; i < 4; ++i) {
@@ -833,6 +844,25 @@ void CWordSearchDlg::OnToggleWithLength() {
 void CWordSearchDlg::OnToggleIJ() {
     session->OnToggleIJ();
     SetChecked(1165, session->ijAsOneLetter);
+}
+
+void CWordSearchDlg::OnToggleIJSquare() {
+    // A running scan has chosen its files and read its pattern already.
+    if (session->IsSearching()) {
+        SetChecked(1170, session->ijSquare);
+        return;
+    }
+    session->ijSquare = !session->ijSquare;
+    SetChecked(1170, session->ijSquare);
+    ShowBaseInTitle();
+}
+
+void CWordSearchDlg::ShowBaseInTitle() {
+    std::string title(titlePrefix);
+    title += session->currentBase;
+    if (session->ijSquare)
+        title += " (IJ in \xE9\xE9n vakje)";
+    services->SetTitle(title);
 }
 
 void CWordSearchDlg::OnAnagramMinus() {
@@ -989,7 +1019,7 @@ void CWordSearchDlg::SelectSource(int source) {
     if (session->IsSearching())
         return;
     session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
-    services->SetTitle(std::string(titlePrefix) + session->currentBase);
+    ShowBaseInTitle();
     SetSourcePressed(source);
 }
 
@@ -1004,7 +1034,7 @@ void CWordSearchDlg::OnChooseFile() {
     if (!chosen)
         return;
     session->currentBase = BaseFromWordFile(QFile::encodeName(*chosen).toStdString());
-    services->SetTitle(std::string(titlePrefix) + session->currentBase);
+    ShowBaseInTitle();
     SetSourcePressed(0);
 }
 

@@ -78,6 +78,8 @@ class CWordSearchDlg : public QDialog {
     void OnToggleCase();
     void OnToggleWithLength();
     void OnToggleIJ();
+    // "IJ-vak": IJ in one square, for the searches to come.
+    void OnToggleIJSquare();
     void OnAnagramMinus();
     void OnSort();
     void OnRestore();
@@ -124,6 +126,8 @@ class CWordSearchDlg : public QDialog {
     void AnnounceOutcome();
     SearchOptions GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
+    // The title between searches: the current base, and the IJ square when on.
+    void ShowBaseInTitle();
     // The program's own changes of a button's state; they are no presses.
     void SetChecked(int id, bool checked);
     // Checks the button at `position` of `ids` and clears the others; -1 clears all.

@@ -1,13 +1,17 @@
 #include "anagrams_command.h"
 
+#include <chrono>
 #include <climits>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "import.h"
 #include "pattern/search_request.h"
 #include "scan/word_file.h"
 #include "text/cp1252.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -23,9 +27,9 @@ std::optional<std::string> Capitals(const std::string& text, bool raw) {
 }
 
 // The first character of `text` that is no anagram letter, for a message.
-std::string FirstNonLetter(std::string_view text, bool raw) {
+std::string FirstNonLetter(std::string_view text, bool raw, bool ijSquare = false) {
     for (const char c : text) {
-        if (!IsAnagramLetter(static_cast<unsigned char>(c))) {
+        if (!IsAnagramLetter(static_cast<unsigned char>(c)) && !(ijSquare && c == kIjSquare)) {
             const std::string one(1, c);
             return raw ? one : Cp1252ToUtf8(one);
         }
@@ -33,7 +37,8 @@ std::string FirstNonLetter(std::string_view text, bool raw) {
     return {};
 }
 
-std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, std::string& letters) {
+std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, bool ijSquare,
+                                 std::string& letters) {
     if (line.positionals.empty())
         return Fault{"geen LETTERS gegeven"};
     std::string given;
@@ -50,7 +55,13 @@ std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, std::string&
     }
     if (letters.empty())
         return Fault{"geen LETTERS gegeven"};
+    // A square given in raw bytes is no letter: only IJ makes one.
     if (const std::string bad = FirstNonLetter(letters, raw); !bad.empty()) {
+        return Fault{"LETTERS mogen alleen letters en spaties bevatten, niet '" + bad + "'"};
+    }
+    if (ijSquare)
+        ToIjSquares(letters);
+    if (const std::string bad = FirstNonLetter(letters, raw, ijSquare); !bad.empty()) {
         return Fault{"LETTERS mogen alleen letters en spaties bevatten, niet '" + bad + "'"};
     }
     if (letters.size() > static_cast<std::size_t>(kMaxAnagramLetters)) {
@@ -96,8 +107,9 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     AnagramQuery& query = request.query;
     request.raw = line.Has("raw");
     request.lower = line.Has("lower");
-    query.leaveOutIJ = !line.Has("keep-ij");
-    if (auto fault = ReadLetters(line, request.raw, query.letters))
+    query.ijSquare = line.Has("ij-square");
+    query.leaveOutIJ = !line.Has("keep-ij") && !query.ijSquare;
+    if (auto fault = ReadLetters(line, request.raw, query.ijSquare, query.letters))
         return fault;
     if (auto fault = ReadNumber(line, "words", 1, kMaxAnagramWords, query.maxWords))
         return fault;
@@ -105,12 +117,16 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
         return fault;
     if (auto fault = ReadNumber(line, "max", 1, INT_MAX, request.maxLines))
         return fault;
+    if (auto fault = ReadNumber(line, "time-limit", 1, 24 * 3600, request.timeLimitSeconds))
+        return fault;
     if (const std::string* text = line.Get("with")) {
         const std::optional<std::string> word = Capitals(*text, request.raw);
         if (!word || word->empty() || !FirstNonLetter(*word, request.raw).empty()) {
             return Fault{"--with verwacht één woord van letters, niet: " + *text};
         }
         query.withWord = *word;
+        if (query.ijSquare)
+            ToIjSquares(query.withWord);
     }
     if (const std::string* text = line.Get("enumeration")) {
         if (line.Has("words"))
@@ -151,12 +167,19 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     return std::nullopt;
 }
 
-bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::FILE* out,
+bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase, std::FILE* out,
                   std::FILE* err) {
     AnagramFinder finder(request.query);
+    const std::string base = request.query.ijSquare ? IjSquareBase(givenBase) : givenBase;
     if (AddWordFiles(finder, base, request.query.lengthSelected) == 0) {
         std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
                      base.c_str());
+        if (request.query.ijSquare) {
+            std::fprintf(err,
+                         "lexikorn-cli: de set %s heeft geen IJ-woordbestanden; maak hem opnieuw "
+                         "met lexikorn-cli import\n",
+                         givenBase.c_str());
+        }
     }
 
     // Lines go out in blocks, so that a large --max needs no memory for them.
@@ -169,25 +192,89 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& base, std::F
         }
         text.clear();
     };
-    std::string row;
-    int lines = 0;
-    finder.Find([&](const std::vector<std::string_view>& words) {
-        row.clear();
-        for (const auto word : words) {
-            if (!row.empty())
-                row += ' ';
-            row += word;
+
+    // A line on the terminal of `err` says how far the walk has come, from a
+    // second on, renewed at most five times a second.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const bool showProgress = isatty(fileno(err)) == 1;
+    const bool outToTerminal = isatty(fileno(out)) == 1;
+    Clock::time_point shownAt = start;
+    bool shown = false;
+    bool timedOut = false;
+    auto hideProgress = [&] {
+        if (shown) {
+            std::fputs("\r\033[K", err);
+            std::fflush(err);
+            shown = false;
         }
-        if (request.lower)
-            LowerCase(row);
-        text += request.raw ? row : Cp1252ToUtf8(row);
-        text += '\n';
-        if (text.size() >= 64 * 1024)
-            flush();
-        return ++lines < request.maxLines && !failed;
-    });
-    text += (lines >= request.maxLines ? "Maximum: " : "Totaal: ") + std::to_string(lines) + "\n";
+    };
+    const AnagramFinder::Progress progress = [&](const AnagramProgress& state) {
+        const Clock::time_point now = Clock::now();
+        if (request.timeLimitSeconds > 0 &&
+            now - start >= std::chrono::seconds(request.timeLimitSeconds)) {
+            timedOut = true;
+            return false;
+        }
+        if (showProgress && now - start >= std::chrono::seconds(1) &&
+            now - shownAt >= std::chrono::milliseconds(200)) {
+            const int percent = state.firstTotal == 0
+                                    ? 0
+                                    : static_cast<int>(state.firstDone * 100 / state.firstTotal);
+            std::fprintf(err,
+                         "\r\033[Klexikorn-cli: zoekt regels van %d van hoogstens %d woorden: "
+                         "eerste woord %zu van %zu (%d%%)",
+                         state.wordsPerLine, state.mostWordsPerLine, state.firstDone,
+                         state.firstTotal, percent);
+            std::fflush(err);
+            shown = true;
+            shownAt = now;
+        }
+        return true;
+    };
+
+    std::string row;
+    std::string expanded;
+    int lines = 0;
+    finder.Find(
+        [&](const std::vector<std::string_view>& words) {
+            row.clear();
+            for (const auto word : words) {
+                if (!row.empty())
+                    row += ' ';
+                row += word;
+            }
+            if (request.lower)
+                LowerCase(row);
+            if (request.query.ijSquare) {
+                expanded.clear();
+                ExpandIjSquares(row, request.lower, expanded);
+                row.swap(expanded);
+            }
+            text += request.raw ? row : Cp1252ToUtf8(row);
+            text += '\n';
+            // A person watching sees each line as it is found.
+            if (shown && outToTerminal) {
+                hideProgress();
+                flush();
+                std::fflush(out);
+            }
+            if (text.size() >= 64 * 1024)
+                flush();
+            return ++lines < request.maxLines && !failed;
+        },
+        progress);
+    hideProgress();
+    const char* status = timedOut                    ? "Tijdslimiet: "
+                         : lines >= request.maxLines ? "Maximum: "
+                                                     : "Totaal: ";
+    text += status + std::to_string(lines) + "\n";
     flush();
+    if (timedOut) {
+        std::fprintf(
+            err, "lexikorn-cli: na %d s afgebroken (--time-limit); er kunnen meer regels zijn\n",
+            request.timeLimitSeconds);
+    }
     return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -51,7 +52,8 @@ constexpr std::string_view kUsage =
     "(\"&Doorzoeken\")\n"
     "  lexikorn-cli sort [--order N]             een resultatenlijst van stdin sorteren "
     "(\"Sorteer\")\n"
-    "  lexikorn-cli import [--force] [--fold-accents] BRON BASIS\n"
+    "  lexikorn-cli import [--force] [--fold-accents] [--without-names | --names-only] BRON "
+    "BASIS\n"
     "                                            een woordbestandenset maken uit een woordenlijst\n"
     "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N woorden van de "
     "set\n"
@@ -69,6 +71,8 @@ constexpr std::string_view kUsage =
     "  --lower                  uitvoer in kleine letters (\"Klein\")\n"
     "  --with-length            elke regel met de woordlengte ervoor (\"Met lengte\")\n"
     "  --keep-ij                regels met IJ of ij niet weglaten (\"IJ één letter\" uit)\n"
+    "  --ij-square              IJ is één letter (één vakje): lengte, ?, groepen en letters\n"
+    "                           tellen IJ als één; product, som en telefoon houden I en J\n"
     "  --raw                    patroon, letters, stdin en uitvoer als Windows-1252-bytes\n"
     "                           in plaats van UTF-8 (ook voor sort)\n"
     "Alleen voor search:\n"
@@ -83,13 +87,17 @@ constexpr std::string_view kUsage =
     "Alleen voor import:\n"
     "  --force                  bestaande woordbestanden overschrijven\n"
     "  --fold-accents           letters met accenten als hun kale hoofdletter (É als E, Æ als AE)\n"
+    "  --without-names          alleen de woorden die in BRON met een kleine letter beginnen\n"
+    "  --names-only             alleen de namen: de woorden die met een hoofdletter beginnen\n"
     "Opties van anagrams:\n"
     "  --words N                hoogstens N woorden per regel, 1 tot 6 (standaard 3)\n"
     "  --min-length L           woorden van minstens L letters (standaard 2)\n"
     "  --with WOORD             elke regel bevat WOORD; zijn letters gaan van LETTERS af\n"
     "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals 3,6\n"
     "                           (niet samen met --words)\n"
-    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
+    "  --time-limit S           na S seconden stoppen, met de statusregel \"Tijdslimiet: N\"\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw\n"
+    "                           als bij search\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
     "Afsluitstatus: 0 lijst geschreven, 1 zoekopdracht geweigerd (\"Patroon fout\",\n"
@@ -113,6 +121,7 @@ constexpr OptionSpec kOptions[] = {
     {"lower", false, kSearch | kWithin | kAnagrams},
     {"with-length", false, kSearch | kWithin},
     {"keep-ij", false, kSearch | kWithin | kAnagrams},
+    {"ij-square", false, kSearch | kWithin | kAnagrams},
     {"raw", false, kSearch | kWithin | kSort | kAnagrams},
     {"lengths", true, kSearch | kAnagrams},
     {"base", true, kSearch | kAnagrams},
@@ -120,9 +129,12 @@ constexpr OptionSpec kOptions[] = {
     {"order", true, kSort},
     {"force", false, kImport},
     {"fold-accents", false, kImport},
+    {"without-names", false, kImport},
+    {"names-only", false, kImport},
     {"words", true, kAnagrams},
     {"min-length", true, kAnagrams},
     {"enumeration", true, kAnagrams},
+    {"time-limit", true, kAnagrams},
 };
 
 std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args, int command,
@@ -223,6 +235,11 @@ class LineWriter {
     void Write(std::string_view line) {
         if (failed)
             return;
+        // A huge line goes out a block at a time, never copied whole.
+        while (line.size() > kBlockBytes) {
+            WriteBlock(line.substr(0, kBlockBytes));  // which converts as needed
+            line.remove_prefix(kBlockBytes);
+        }
         // Windows-1252 and UTF-8 agree on ASCII, which nearly every word is.
         if (raw || IsAscii(line))
             text.append(line);
@@ -241,7 +258,7 @@ class LineWriter {
             if (text.size() + block.size() >= kBlockBytes) {
                 Flush();
                 if (!failed && std::fwrite(block.data(), 1, block.size(), out) != block.size())
-                    failed = true;
+                    Fail();
                 return;
             }
             text.append(block);
@@ -254,17 +271,19 @@ class LineWriter {
     // True when every line reached the stream.
     bool Finish() {
         Flush();
-        if (std::fflush(out) != 0 || std::ferror(out) != 0)
-            failed = true;
+        if (!failed && (std::fflush(out) != 0 || std::ferror(out) != 0))
+            Fail();
         return !failed;
     }
+    // The cause of the failure (an errno value).
+    int Error() const { return error; }
     // Seen only once the block holding the failed line has been written.
     bool Failed() const { return failed; }
     void Pump() {
         if (terminal) {
             Flush();
-            if (std::fflush(out) != 0)
-                failed = true;
+            if (!failed && std::fflush(out) != 0)
+                Fail();
         }
     }
 
@@ -288,15 +307,20 @@ class LineWriter {
     void Flush() {
         if (!failed && !text.empty() &&
             std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-            failed = true;
+            Fail();
         }
         text.clear();
+    }
+    void Fail() {
+        failed = true;
+        error = errno != 0 ? errno : EIO;
     }
 
     std::FILE* out;
     bool raw;
     bool terminal;
     bool failed = false;
+    int error = 0;
     std::string text;
 };
 
@@ -364,7 +388,10 @@ class Runner {
         std::fprintf(streams.err, "%s\n", message.c_str());
         return kExitRefused;
     }
-    int WriteFailed() { return Failure("schrijven naar stdout mislukt; de uitvoer is onvolledig"); }
+    int WriteFailed(int error) {
+        return Failure("schrijven naar stdout mislukt: " +
+                       SystemErrorText(error != 0 ? error : EIO) + "; de uitvoer is onvolledig");
+    }
 
     int Search(const CommandLine& line);
     int Within(const CommandLine& line);
@@ -379,8 +406,13 @@ class Runner {
     std::optional<std::string> Letters(const std::string& text, bool raw, bool upper = true);
     std::optional<Fault> ReadOptions(const CommandLine& line, SearchOptions& options,
                                      SearchSession& session);
-    // Writes what `spool` holds to stdout.
-    bool CopyToOut(std::FILE* spool);
+    // Writes what `spool` holds to stdout; the exit status.
+    int CopyToOut(std::FILE* spool, const std::string& spoolFolder);
+    int SpoolFailed(const std::string& folder, int error) {
+        return Failure("kan de resultaten niet tijdelijk bewaren in " + folder + ": " +
+                       SystemErrorText(error != 0 ? error : EIO) +
+                       " (TMPDIR kiest een andere map); er is niets geschreven");
+    }
     // The window passes over a missing length without a word, and so does
     // the list; but a mistyped base or a file that cannot be read would
     // otherwise look like a search that found nothing.
@@ -477,6 +509,7 @@ std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions&
     session.upperCaseOutput = !line.Has("lower");
     session.withLength = line.Has("with-length");
     session.ijAsOneLetter = !line.Has("keep-ij");
+    session.ijSquare = line.Has("ij-square");
     return std::nullopt;
 }
 
@@ -552,7 +585,7 @@ int Runner::Search(const CommandLine& line) {
     }
     ShowOtherMessages(services.messages);
     WarnUnopenedWordFiles(session);
-    return writer.Finish() ? kExitOk : WriteFailed();
+    return writer.Finish() ? kExitOk : WriteFailed(writer.Error());
 }
 
 // A line of the list on stdin that is no text of Windows-1252.
@@ -570,40 +603,61 @@ class ListReader {
     ListReader(std::FILE* in, bool raw) : in(in), raw(raw) {}
 
     // The next line, valid until the next call; false at the end of the
-    // input, and on a fault, which `fault` then describes.
+    // input, and on a fault, which `fault` then describes. A line longer than
+    // a word file holds comes as the word-file reader gives it: in pieces of
+    // 299 characters, the rest (perhaps empty) last; so no line is ever held
+    // whole, whatever its length.
     bool Next(std::string_view& line) {
         if (partialTaken) {
             partial.clear();
+            partialChars = 0;
             partialTaken = false;
         }
         for (;;) {
             if (at < got) {
                 const char* from = block + at;
                 const auto* newline = static_cast<const char*>(std::memchr(from, '\n', got - at));
-                if (newline != nullptr) {
+                if (newline != nullptr && partial.empty() &&
+                    static_cast<std::size_t>(newline - from) < kPieceChars) {
                     at = static_cast<std::size_t>(newline - block) + 1;
-                    if (partial.empty())
-                        return Take(
-                            std::string_view(from, static_cast<std::size_t>(newline - from)), line);
-                    partial.append(from, newline);
-                    partialTaken = true;
-                    return Take(partial, line);
+                    return Take(std::string_view(from, static_cast<std::size_t>(newline - from)),
+                                true, line);
                 }
-                partial.append(from, got - at);
-                at = got;
+                const char* end = newline != nullptr ? newline : block + got;
+                for (const char* next = from; next < end; ++next) {
+                    const bool startsCharacter =
+                        raw || (static_cast<unsigned char>(*next) & 0xC0) != 0x80;
+                    if ((startsCharacter && partialChars == kPieceChars) ||
+                        partial.size() >= kMaxPieceBytes) {
+                        at = static_cast<std::size_t>(next - block);
+                        partialTaken = true;
+                        return Take(partial, false, line);
+                    }
+                    partial += *next;
+                    partialChars += startsCharacter ? 1 : 0;
+                }
+                at = static_cast<std::size_t>(end - block);
+                if (newline != nullptr) {
+                    // A full piece before the newline: the line ends in an empty one.
+                    partialTaken = true;
+                    if (partialChars == kPieceChars)
+                        return Take(partial, false, line);
+                    ++at;
+                    return Take(partial, true, line);
+                }
             }
             if (ended) {
                 if (partial.empty())
                     return false;
                 partialTaken = true;
-                return Take(partial, line);
+                return Take(partial, true, line);
             }
             got = std::fread(block, 1, sizeof block, in);
             at = 0;
             if (got == 0) {
                 ended = true;
                 if (std::ferror(in) != 0) {
-                    fault = "kan de lijst niet van stdin lezen";
+                    fault = "kan de lijst niet van stdin lezen: " + SystemErrorText(errno);
                     return false;
                 }
             }
@@ -613,9 +667,16 @@ class ListReader {
     std::optional<std::string> fault;
 
   private:
-    bool Take(std::string_view text, std::string_view& line) {
-        ++number;
-        if (!text.empty() && text.back() == '\r')
+    // As the word-file reader: 299 characters a piece, newline included.
+    static constexpr std::size_t kPieceChars = 299;
+    // UTF-8 takes at most 4 bytes a character; broken UTF-8 stops there too.
+    static constexpr std::size_t kMaxPieceBytes = 4 * kPieceChars;
+
+    bool Take(std::string_view text, bool endsLine, std::string_view& line) {
+        if (!continuing)
+            ++number;
+        continuing = !endsLine;
+        if (endsLine && !text.empty() && text.back() == '\r')
             text.remove_suffix(1);
         if (raw || IsAscii(text)) {
             line = text;
@@ -637,8 +698,10 @@ class ListReader {
     std::size_t got = 0;
     std::size_t at = 0;
     bool ended = false;
-    std::string partial;  // a line that runs over the end of the block
+    std::string partial;  // a line, or a piece of one, that runs over the end of the block
+    std::size_t partialChars = 0;
     bool partialTaken = false;
+    bool continuing = false;  // the last piece did not end its line
     std::string lineText;
     std::size_t number = 0;
 };
@@ -686,17 +749,37 @@ class InputBlock {
     std::size_t room = 0;
 };
 
-bool Runner::CopyToOut(std::FILE* spool) {
+int Runner::CopyToOut(std::FILE* spool, const std::string& spoolFolder) {
+    errno = 0;
     if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
-        return false;
+        return SpoolFailed(spoolFolder, errno);
     char block[65536];
     std::size_t got;
     while ((got = std::fread(block, 1, sizeof block, spool)) > 0) {
         if (std::fwrite(block, 1, got, streams.out) != got)
-            return false;
+            return WriteFailed(errno);
     }
-    return std::ferror(spool) == 0 && std::fflush(streams.out) == 0 &&
-           std::ferror(streams.out) == 0;
+    if (std::ferror(spool) != 0)
+        return SpoolFailed(spoolFolder, errno);
+    if (std::fflush(streams.out) != 0 || std::ferror(streams.out) != 0)
+        return WriteFailed(errno);
+    return kExitOk;
+}
+
+// An unnamed file in $TMPDIR (else /tmp), gone when it is closed; nullptr when
+// none can be made. `folder` tells where, for a message.
+std::FILE* OpenSpool(std::string& folder) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    std::string name = folder + "/lexikorn-within-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    ::unlink(name.c_str());
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
 }
 
 int Runner::Within(const CommandLine& line) {
@@ -704,7 +787,9 @@ int Runner::Within(const CommandLine& line) {
     // Unreadable input must leave stdout empty, but it may come after many
     // lines that fit: they wait in a temporary file, not in memory. Without
     // one they go straight out.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), &std::fclose);
+    std::string spoolFolder;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(OpenSpool(spoolFolder),
+                                                                &std::fclose);
     LineWriter writer(spool ? spool.get() : streams.out, raw);
     StreamWindowServices services(writer);
     SearchSession session(services);
@@ -734,10 +819,8 @@ int Runner::Within(const CommandLine& line) {
     session.FinishSearchWithin(services.LineCount());
     ShowOtherMessages(services.messages);
     if (!writer.Finish())
-        return WriteFailed();
-    if (spool && !CopyToOut(spool.get()))
-        return WriteFailed();
-    return kExitOk;
+        return spool ? SpoolFailed(spoolFolder, writer.Error()) : WriteFailed(writer.Error());
+    return spool ? CopyToOut(spool.get(), spoolFolder) : kExitOk;
 }
 
 int Runner::Sort(const CommandLine& line) {
@@ -755,27 +838,20 @@ int Runner::Sort(const CommandLine& line) {
     // The list is held as the block it was read in plus an offset a line, so
     // that a long list costs little more than its own size.
     InputBlock input;
+    errno = 0;
     if (!input.Read(streams.in))
-        return Failure("kan de lijst niet van stdin lezen");
+        return Failure("kan de lijst niet van stdin lezen: " +
+                       SystemErrorText(errno != 0 ? errno : EIO));
     char* const data = input.data;
 
     // Each line in Windows-1252 and ended by one line feed, moved to the front
     // of the block: never longer than it was read, and the spare byte ends a
     // last line without a line end.
-    std::size_t lineCount = 0;
-    for (const char* at = data; at < data + input.size; ++lineCount) {
-        const auto* newline =
-            static_cast<const char*>(std::memchr(at, '\n', data + input.size - at));
-        if (newline == nullptr)
-            break;
-        at = newline + 1;
-    }
     auto sortLines = [&](auto offsetType) -> int {
         using Offset = decltype(offsetType);
-        std::vector<Offset> starts;
-        starts.reserve(lineCount + 1);
         std::size_t read = 0;
         std::size_t written = 0;
+        std::size_t lines = 0;
         while (read < input.size) {
             const auto* newline =
                 static_cast<const char*>(std::memchr(data + read, '\n', input.size - read));
@@ -784,52 +860,121 @@ int Runner::Sort(const CommandLine& line) {
             std::string_view text(data + read, end - read);
             if (!text.empty() && text.back() == '\r')
                 text.remove_suffix(1);
-            starts.push_back(static_cast<Offset>(written));
+            ++lines;
             if (raw || IsAscii(text)) {
                 std::memmove(data + written, text.data(), text.size());
                 written += text.size();
             } else {
                 const std::optional<std::string> converted = Utf8ToCp1252(text);
                 if (!converted)
-                    return Failure(BadLineMessage(starts.size()));
+                    return Failure(BadLineMessage(lines));
                 std::memcpy(data + written, converted->data(), converted->size());
                 written += converted->size();
             }
             data[written++] = '\n';
             read = end + 1;
         }
-        auto lineAt = [&](Offset start) {
-            const char* from = data + start;
+        const char* const end = data + written;
+        auto lineFrom = [&](const char* from) {
             return std::string_view(
                 from, static_cast<std::size_t>(
-                          static_cast<const char*>(std::memchr(from, '\n', data + written - from)) -
-                          from));
+                          static_cast<const char*>(std::memchr(from, '\n', end - from)) - from));
         };
-        auto reverseLine = [&](Offset start) {
-            const std::string_view text = lineAt(start);
-            std::reverse(data + start, data + start + text.size());
-        };
-
-        // As "Sorteer" does: a list with one result line or none stays as it is.
-        const std::size_t resultCount = starts.empty() ? 0 : starts.size() - 1;
+        // The status line, the last one, stays last.
+        const char* status = end;
+        if (lines > 0) {
+            status = end - 1;
+            while (status > data && status[-1] != '\n')
+                --status;
+        }
+        const std::size_t resultCount = lines == 0 ? 0 : lines - 1;
         const bool backwards = sortState == 2 || sortState == 3;
-        if (resultCount > 1) {
-            if (backwards) {
-                for (std::size_t i = 0; i < resultCount; ++i)
-                    reverseLine(starts[i]);
-            }
-            SortLineStarts(data, std::span<Offset>(starts.data(), resultCount));
-            if (sortState % 2 == 1)
-                std::reverse(starts.begin(),
-                             starts.begin() + static_cast<std::ptrdiff_t>(resultCount));
-        }
+        const bool descending = sortState % 2 == 1;
         LineWriter writer(streams.out, raw);
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            if (resultCount > 1 && backwards && i < resultCount)
-                reverseLine(starts[i]);
-            writer.Write(lineAt(starts[i]));
+        std::string turned;
+        auto writeResult = [&](std::string_view line) {
+            if (!backwards) {
+                writer.Write(line);
+                return;
+            }
+            turned.assign(line.rbegin(), line.rend());
+            writer.Write(turned);
+        };
+        auto finish = [&] {
+            if (status < end)
+                writer.Write(lineFrom(status));
+            return writer.Finish() ? kExitOk : WriteFailed(writer.Error());
+        };
+        // As "Sorteer" does: a list with one result line or none stays as it is.
+        if (resultCount <= 1) {
+            for (const char* at = data; at < status; at += lineFrom(at).size() + 1)
+                writer.Write(lineFrom(at));
+            return finish();
         }
-        return writer.Finish() ? kExitOk : WriteFailed();
+        if (backwards) {
+            for (char* at = data; at < status; at += lineFrom(at).size() + 1)
+                std::reverse(at, at + lineFrom(at).size());
+        }
+        // An offset a line is little beside most lists. Where it is not (a
+        // list of very short lines), the lines are sorted in runs, each put in
+        // order where it stands, and the runs merged as they go out: the
+        // offsets and a copy of one run, at most a quarter of the list between them.
+        const std::size_t budget = std::max<std::size_t>(input.size / 8, std::size_t{1} << 20);
+        const bool oneRun = resultCount * sizeof(Offset) <= input.size / 2;
+        std::vector<Offset> starts;
+        starts.reserve(oneRun ? resultCount : budget / sizeof(Offset) + 1);
+        std::vector<std::pair<const char*, const char*>> runs;
+        std::string scratch;
+        for (const char* from = data; from < status;) {
+            starts.clear();
+            const char* at = from;
+            while (at < status && (oneRun || (starts.size() * sizeof(Offset) < budget &&
+                                              static_cast<std::size_t>(at - from) < budget))) {
+                starts.push_back(static_cast<Offset>(at - data));
+                at += lineFrom(at).size() + 1;
+            }
+            SortLineStarts(data, std::span<Offset>(starts));
+            if (from == data && at == status) {
+                // One run: straight out in its order.
+                for (std::size_t i = 0; i < starts.size(); ++i)
+                    writeResult(lineFrom(data + starts[descending ? starts.size() - 1 - i : i]));
+                return finish();
+            }
+            // Each run in the order of the output, for the merge to take from its front.
+            if (descending)
+                std::reverse(starts.begin(), starts.end());
+            scratch.clear();
+            for (const Offset start : starts) {
+                scratch.append(lineFrom(data + start));
+                scratch += '\n';
+            }
+            std::memcpy(data + (from - data), scratch.data(), scratch.size());
+            runs.emplace_back(from, at);
+            from = at;
+        }
+        std::string().swap(scratch);
+        std::vector<Offset>().swap(starts);
+        // The run whose next line comes first on top.
+        auto later = [&](std::size_t a, std::size_t b) {
+            const int order = lineFrom(runs[a].first).compare(lineFrom(runs[b].first));
+            return descending ? order < 0 : order > 0;
+        };
+        std::vector<std::size_t> heap;
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            heap.push_back(run);
+        std::make_heap(heap.begin(), heap.end(), later);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const std::size_t run = heap.back();
+            const std::string_view line = lineFrom(runs[run].first);
+            writeResult(line);
+            runs[run].first += line.size() + 1;
+            if (runs[run].first < runs[run].second)
+                std::push_heap(heap.begin(), heap.end(), later);
+            else
+                heap.pop_back();
+        }
+        return finish();
     };
     if (input.size < UINT32_MAX)
         return sortLines(std::uint32_t{});
@@ -839,16 +984,35 @@ int Runner::Sort(const CommandLine& line) {
 int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
-    const ImportReport report =
-        ImportWordList(line.positionals[0], line.positionals[1],
-                       {.force = line.Has("force"), .foldAccents = line.Has("fold-accents")});
+    if (line.Has("without-names") && line.Has("names-only"))
+        return Usage("--without-names en --names-only sluiten elkaar uit");
+    ImportReport report;
+    try {
+        report = ImportWordList(line.positionals[0], line.positionals[1],
+                                {.force = line.Has("force"),
+                                 .foldAccents = line.Has("fold-accents"),
+                                 .onWait =
+                                     [&](const std::string& message) {
+                                         std::fprintf(streams.err, "lexikorn-cli: %s\n",
+                                                      message.c_str());
+                                         std::fflush(streams.err);
+                                     },
+                                 .names = line.Has("without-names") ? NameChoice::WithoutNames
+                                          : line.Has("names-only")  ? NameChoice::NamesOnly
+                                                                    : NameChoice::All});
+    } catch (const std::bad_alloc&) {
+        // The temporary files went with the unwinding; an earlier set stands.
+        return Failure(
+            "onvoldoende geheugen voor de lijst; de woordbestanden zijn niet geschreven");
+    }
     if (!report.ok)
         return Failure(report.error);
     const std::string summary = FormatImportSummary(report);
+    errno = 0;
     const bool written =
-        std::fwrite(summary.data(), 1, summary.size(), streams.out) == summary.size();
-    const bool flushed = std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
-    return written && flushed ? kExitOk : WriteFailed();
+        std::fwrite(summary.data(), 1, summary.size(), streams.out) == summary.size() &&
+        std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
+    return written ? kExitOk : WriteFailed(errno);
 }
 
 int Runner::Anagrams(const CommandLine& line) {
@@ -860,7 +1024,8 @@ int Runner::Anagrams(const CommandLine& line) {
         return Usage(fault->message);
     if (base.empty())
         return Refused("Specificeer woordbestand");
-    return ListAnagrams(request, base, streams.out, streams.err) ? kExitOk : WriteFailed();
+    errno = 0;
+    return ListAnagrams(request, base, streams.out, streams.err) ? kExitOk : WriteFailed(errno);
 }
 
 int Runner::Run(const std::vector<std::string>& args) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +13,15 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "import_set_writer.h"
 #include "pattern/search_request.h"
 #include "scan/word_file.h"
 #include "text/cp1252.h"
+#include "text/ij_square.h"
 #include "text/system_error_text.h"
 
 namespace lexikorn {
@@ -50,11 +51,25 @@ unsigned char UpperCp1252(unsigned char c) {
     }
 }
 
+// The C0 controls, DEL, and the bytes that Windows-1252 leaves undefined,
+// which only the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D become.
+bool IsControlCp1252(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
 std::string ErrorText(int error) {
     return SystemErrorText(error);
 }
 
 }  // namespace
+
+bool IsCapitalCp1252(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return true;
+    if (c >= 0xC0 && c <= 0xDE)
+        return c != 0xD7;  // ×
+    return c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F;
+}
 
 void UpperCaseCp1252(std::string& text) {
     for (char& c : text)
@@ -151,7 +166,8 @@ int ImportReport::Written() const {
 }
 
 int ImportReport::Skipped() const {
-    return duplicates + tooShort + tooLong + outsideCp1252 + invalidUtf8 + controlChars;
+    return duplicates + tooShort + tooLong + outsideCp1252 + invalidUtf8 + controlChars +
+           nameChoice;
 }
 
 namespace {
@@ -163,15 +179,15 @@ class EntryStore {
   public:
     // False when `entry` was kept before.
     bool Add(std::string_view entry) {
-        // At most 0.6 full: short probes, and still at most 6.7 bytes a place.
-        if ((count + 1) * 5 > table.size() * 3)
+        // At most 0.75 full: short probes, and at most 5.3 bytes an entry
+        // where Reserve foresaw them all.
+        if ((count + 1) * 4 > table.size() * 3)
             Grow();
-        const std::uint64_t hash = Hash(entry);
-        std::size_t slot = hash & (table.size() - 1);
+        std::size_t slot = SlotOf(Hash(entry));
         while (table[slot] != 0) {
             if (Holds(table[slot] - 1, entry))
                 return false;
-            slot = (slot + 1) & (table.size() - 1);
+            slot = NextSlot(slot);
         }
         if (blocks.empty() || used + entry.size() + 1 > kBlockBytes) {
             blocks.push_back(std::make_unique<char[]>(kBlockBytes));
@@ -183,6 +199,13 @@ class EntryStore {
         used += entry.size() + 1;
         ++count;
         return true;
+    }
+
+    // Room in the hash set for `entries`, at once: a set that grows as it
+    // fills holds up to twice the places it needs.
+    void Reserve(std::size_t entries) {
+        if (count == 0 && entries * 4 / 3 + 1 > table.size())
+            table.assign(entries * 4 / 3 + 1, 0);
     }
 
     // False when a further entry might not fit the places of the hash set.
@@ -220,11 +243,6 @@ class EntryStore {
         return at[0] == entry[0] && offset + entry.size() < kBlockBytes &&
                std::memcmp(at, entry.data(), entry.size()) == 0 && at[entry.size()] == '\n';
     }
-    std::string_view At(std::uint32_t place) const {
-        const char* at = blocks[place >> kBlockBits].get() + (place & (kBlockBytes - 1));
-        return {at, static_cast<std::size_t>(
-                        static_cast<const char*>(std::memchr(at, '\n', kMaxEntryChars + 1)) - at)};
-    }
     static std::uint64_t Hash(std::string_view entry) {
         std::uint64_t hash = 0xCBF29CE484222325u;
         for (const char c : entry)
@@ -234,16 +252,26 @@ class EntryStore {
         hash *= 0xFF51AFD7ED558CCDu;
         return hash ^ (hash >> 33);
     }
+    // Any table size will do: the places need no power of two.
+    std::size_t SlotOf(std::uint64_t hash) const { return hash % table.size(); }
+    std::size_t NextSlot(std::size_t slot) const { return slot + 1 == table.size() ? 0 : slot + 1; }
+    // The places are found again from the entries themselves, so that the
+    // old table is gone before the new one is made.
     void Grow() {
-        std::vector<std::uint32_t> old(table.empty() ? 1024 : table.size() * 2, 0);
-        old.swap(table);
-        for (const std::uint32_t place : old) {
-            if (place == 0)
-                continue;
-            std::size_t slot = Hash(At(place - 1)) & (table.size() - 1);
-            while (table[slot] != 0)
-                slot = (slot + 1) & (table.size() - 1);
-            table[slot] = place;
+        const std::size_t size = std::max<std::size_t>(1024, table.size() * 2);
+        std::vector<std::uint32_t>().swap(table);
+        table.assign(size, 0);
+        for (std::size_t block = 0; block < blocks.size(); ++block) {
+            const char* begin = blocks[block].get();
+            const char* end = begin + (block + 1 == blocks.size() ? used : kBlockBytes);
+            for (const char* at = begin; at < end && *at != '\0';) {
+                const auto* newline = static_cast<const char*>(std::memchr(at, '\n', end - at));
+                std::size_t slot = SlotOf(Hash(std::string_view(at, newline - at)));
+                while (table[slot] != 0)
+                    slot = NextSlot(slot);
+                table[slot] = Place(block, static_cast<std::size_t>(at - begin)) + 1;
+                at = newline + 1;
+            }
         }
     }
 
@@ -256,12 +284,18 @@ class EntryStore {
 bool RefuseExistingSet(const std::vector<std::string>& names, ImportReport& report) {
     for (const auto& name : names) {
         std::error_code error;
-        if (std::filesystem::symlink_status(name, error).type() !=
-            std::filesystem::file_type::not_found) {
-            report.error =
-                name + " bestaat al; gebruik --force om de woordbestanden te overschrijven";
+        const auto type = std::filesystem::symlink_status(name, error).type();
+        if (type == std::filesystem::file_type::not_found)
+            continue;
+        if (error) {
+            // Not knowing whether a file is there is no reason to say it is.
+            const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+            report.error = "kan map " + (folder.empty() ? std::string(".") : folder.string()) +
+                           " niet lezen: " + ErrorText(error.value());
             return true;
         }
+        report.error = name + " bestaat al; gebruik --force om de woordbestanden te overschrijven";
+        return true;
     }
     return false;
 }
@@ -286,6 +320,37 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder,
     }
 }
 
+// For a regular file, the lines that may hold an entry: those of 3 bytes or
+// more, line end included (an entry has 2 characters at least); at most 2^28,
+// beyond which the set grows as it fills. 0 for a pipe, which cannot be read
+// twice.
+std::size_t CountPossibleEntries(int in) {
+    struct stat status {};
+    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    std::vector<char> block(256 * 1024);
+    std::size_t lines = 0;
+    std::size_t lineBytes = 0;  // of the line so far
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(in, block.data(), block.size(), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        offset += got;
+        const char* at = block.data();
+        const char* end = at + got;
+        while (const auto* newline = static_cast<const char*>(std::memchr(at, '\n', end - at))) {
+            lines += lineBytes + static_cast<std::size_t>(newline - at) + 1 >= 3 ? 1 : 0;
+            lineBytes = 0;
+            at = newline + 1;
+        }
+        lineBytes += static_cast<std::size_t>(end - at);
+    }
+    lines += lineBytes >= 2 ? 1 : 0;
+    return std::min<std::size_t>(lines, std::size_t{1} << 28);
+}
+
 // Takes one line of the source (without its line end) into the store or the
 // report's counts.
 void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& store,
@@ -300,8 +365,15 @@ void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& s
         return;
     }
     for (const char c : *entry) {
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (IsControlCp1252(static_cast<unsigned char>(c))) {
             ++report.controlChars;
+            return;
+        }
+    }
+    if (options.names != NameChoice::All && !entry->empty()) {
+        const bool name = IsCapitalCp1252(static_cast<unsigned char>(entry->front()));
+        if (name != (options.names == NameChoice::NamesOnly)) {
+            ++report.nameChoice;
             return;
         }
     }
@@ -410,72 +482,46 @@ bool ReadEntries(int in, const std::string& source, const ImportOptions& options
     return true;
 }
 
-// Writes the entries under temporary names, then renames them all. Once the
-// renames begin, SIGINT, SIGTERM, SIGHUP and SIGQUIT wait until they are done,
-// so that an interrupt cannot leave half a set.
+// Writes the entries through a SetWriter: all files of the set are replaced,
+// or none.
 bool WriteSet(const EntryStore& store, const std::vector<std::string>& names,
               ImportReport& report) {
-    const std::string suffix = ".tmp-" + std::to_string(::getpid());
-    std::vector<std::string> temporaries;
-    std::vector<std::FILE*> files;
-    auto abandon = [&] {
-        for (std::FILE* file : files)
-            std::fclose(file);
-        for (const auto& temporary : temporaries)
-            std::remove(temporary.c_str());
+    SetWriter writer(names);
+    if (!writer.CheckTargets(report.error) || !writer.Open(report.error)) {
+        report.error += "; de vorige bestanden zijn ongewijzigd";
         return false;
-    };
-    for (const auto& name : names) {
-        const std::string temporary = name + suffix;
-        std::FILE* out = std::fopen(temporary.c_str(), "wb");
-        if (out == nullptr) {
-            report.error = "kan " + temporary + " niet schrijven: " + ErrorText(errno);
-            return abandon();
-        }
-        temporaries.push_back(temporary);
-        files.push_back(out);
     }
-    bool writeFailed = false;
-    store.ForEach([&](std::string_view entry) {
+    int writeError = 0;
+    const std::size_t setFiles = kMaxWordLength - kMinWordLength + 1;
+    auto write = [&](std::string_view entry, std::size_t firstFile) {
+        if (writeError != 0)
+            return;
         const std::size_t length = std::min<std::size_t>(entry.size(), kMaxWordLength);
-        std::FILE* out = files[length - kMinWordLength];
-        writeFailed |= std::fwrite(entry.data(), 1, entry.size(), out) != entry.size() ||
-                       std::fwrite("\r\n", 1, 2, out) != 2;
+        std::FILE* out = writer.File(firstFile + length - kMinWordLength);
+        if (std::fwrite(entry.data(), 1, entry.size(), out) != entry.size() ||
+            std::fwrite("\r\n", 1, 2, out) != 2) {
+            writeError = errno != 0 ? errno : EIO;
+        }
+    };
+    std::string squared;
+    store.ForEach([&](std::string_view entry) {
+        write(entry, 0);
+        // The square's byte in an entry would read as IJ there.
+        if (entry.find(kIjSquare) != std::string_view::npos) {
+            ++report.squareByte;
+            return;
+        }
+        squared.assign(entry);
+        ToIjSquares(squared);
+        write(squared, setFiles);
     });
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::FILE* out = files[i];
-        files[i] = nullptr;
-        const bool ok = !writeFailed && std::fflush(out) == 0 && std::ferror(out) == 0 &&
-                        ::fsync(fileno(out)) == 0;
-        const int error = errno;
-        if (std::fclose(out) != 0 || !ok) {
-            report.error = "schrijven naar " + temporaries[i] + " mislukt: " + ErrorText(error);
-            files.clear();
-            return abandon();
-        }
+    if (writeError != 0) {
+        report.error = "schrijven naar de woordbestanden " + names.front() + " tot " +
+                       names.back() + " mislukt: " + ErrorText(writeError) +
+                       "; de vorige bestanden zijn ongewijzigd";
+        return false;
     }
-    files.clear();
-
-    sigset_t held;
-    sigset_t previous;
-    sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &previous);
-    bool renamed = true;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::rename(temporaries[i].c_str(), names[i].c_str()) != 0) {
-            report.error = "kan " + temporaries[i] + " niet hernoemen naar " + names[i] + ": " +
-                           ErrorText(errno);
-            for (std::size_t k = i; k < temporaries.size(); ++k)
-                std::remove(temporaries[k].c_str());
-            report.files.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i));
-            renamed = false;
-            break;
-        }
-    }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return renamed;
+    return writer.Commit(report.error);
 }
 
 }  // namespace
@@ -496,6 +542,10 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         names.push_back(WordFileName(base, length));
     }
+    const std::string squareBase = IjSquareBase(base);
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        names.push_back(WordFileName(squareBase, length));
+    }
     // Checked again under the lock; this first look only saves reading the source.
     if (!options.force && RefuseExistingSet(names, report))
         return report;
@@ -507,6 +557,7 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
         return report;
     }
     EntryStore store;
+    store.Reserve(CountPossibleEntries(in));
     const bool read = ReadEntries(in, source, options, store, report);
     ::close(in);
     if (!read)
@@ -535,7 +586,14 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
         return report;
     }
     const bool written = [&] {
-        while (::flock(lock, LOCK_EX) != 0) {
+        bool waiting = false;
+        while (::flock(lock, waiting ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK && !waiting) {
+                waiting = true;
+                if (options.onWait)
+                    options.onWait("wacht op een andere import van " + base + " ...");
+                continue;
+            }
             if (errno != EINTR) {
                 report.error = "kan " + lockName + " niet vergrendelen: " + ErrorText(errno);
                 return false;
@@ -548,7 +606,9 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
     }();
     ::close(lock);
     if (written) {
-        report.files = names;
+        const auto setFiles = static_cast<std::ptrdiff_t>(kMaxWordLength - kMinWordLength + 1);
+        report.files.assign(names.begin(), names.begin() + setFiles);
+        report.squareFiles.assign(names.begin() + setFiles, names.end());
         report.ok = true;
     }
     return report;
@@ -574,11 +634,17 @@ std::string FormatImportSummary(const ImportReport& report) {
         {report.outsideCp1252, "teken buiten Windows-1252"},
         {report.invalidUtf8, "ongeldige UTF-8"},
         {report.controlChars, "stuurteken"},
+        {report.nameChoice, "naam of geen naam (--without-names, --names-only)"},
     };
     for (const auto& [count, reason] : reasons) {
         if (count == 0)
             continue;
         std::snprintf(line, sizeof line, "  %s: %d\n", reason, count);
+        text += line;
+    }
+    if (report.squareByte > 0) {
+        std::snprintf(line, sizeof line, "Niet in de IJ-set (bevatten het teken 0x7F): %d\n",
+                      report.squareByte);
         text += line;
     }
     return text;

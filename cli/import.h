@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,21 +32,39 @@ struct ImportReport {
     int outsideCp1252 = 0;           // a character that Windows-1252 lacks
     int invalidUtf8 = 0;
     int controlChars = 0;  // a control character, which would cut or end a word file
+    int nameChoice = 0;    // a name left out by --without-names, a word by --names-only
+    // Written to the set but not to its IJ sibling: they hold the byte that
+    // stands for the IJ square there.
+    int squareByte = 0;
+
+    std::vector<std::string> squareFiles;  // the IJ sibling's files, length 02 first
 
     int Written() const;
     int Skipped() const;
 };
 
+// Which entries an import takes: an entry is a name when its first character
+// in the source is a capital letter (Bos, Édith), whatever follows.
+enum class NameChoice { All, WithoutNames, NamesOnly };
+
 struct ImportOptions {
     bool force = false;        // replace existing word files
     bool foldAccents = false;  // FoldAccents every entry after upper-casing
+    // Told once when another import of the same set holds it, before waiting.
+    std::function<void(const std::string&)> onWait;
+    NameChoice names = NameChoice::All;
 };
+
+// True for the Windows-1252 capital letters: A to Z, À to Þ but ×, Š, Œ, Ž, Ÿ.
+bool IsCapitalCp1252(unsigned char c);
 
 // Reads the UTF-8 word list `source` and writes BASE02.DOC to BASE19.DOC, each
 // entry upper-cased and in Windows-1252, in source order, lines ended by CR LF.
-// Without `force` nothing is written when one of the files exists. Every file is
-// written under a temporary name first and renamed only when all are complete,
-// so a failure leaves any earlier set as it was.
+// It also writes the set's IJ sibling (IjSquareBase, text/ij_square.h): the same
+// entries with IJ as one square, filed by their length in squares. Without
+// `force` nothing is written when one of the files exists. The set and its
+// sibling are replaced whole or not at all (see SetWriter): a failure leaves
+// any earlier set as it was, and the error says so, or says that it could not.
 ImportReport ImportWordList(const std::string& source, const std::string& base,
                             const ImportOptions& options);
 

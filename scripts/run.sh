@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
-# in build/, makes a Dutch and an English word-file set in data/, writes
-# build/bin/lexikorn.ini naming them, then starts the window, or, without a
+# in build/, makes four word-file sets in data/ (Dutch, English, Dutch without
+# names, Dutch names), writes build/bin/lexikorn.ini naming them, then starts the window, or, without a
 # display, shows two searches on the command line.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -19,31 +19,37 @@ cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
 BIN="$BUILD/bin"
 CLI="$BIN/lexikorn-cli"
 
-# is_folded_set <base>: all 18 files are there, and the marker beside them says
-# that they were made with the accents folded.
-is_folded_set() {
-    local base="$1" length
-    [ -f "$base.folded" ] || return 1
+# is_made_set <base> <marker text>: all 18 files and those of the set's IJ
+# sibling (<base>-IJ02.DOC ...) are there, and the marker beside them says
+# that they were made by this very import.
+is_made_set() {
+    local base="$1" marker="$2" length
+    [ -f "$base.folded" ] && [ "$(cat "$base.folded")" = "$marker" ] || return 1
     for length in 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do
-        [ -f "$base$length.DOC" ] || return 1
+        [ -f "$base$length.DOC" ] && [ -f "$base-IJ$length.DOC" ] || return 1
     done
 }
 
-# make_set <word list> <base>: imports the list with the accents folded, as
-# puzzles write words, unless that was done before. A set made before the
-# folding (no marker) is made again, once.
+# make_set <word list> <base> [import options]: imports the list with the
+# accents folded, as puzzles write words, unless that was done before. A set
+# made otherwise before (no marker, other options, no IJ sibling) is made
+# again, once.
 make_set() {
     local list="$1" base="$2"
-    if is_folded_set "$base"; then
+    shift 2
+    local marker="lexikorn-cli import --fold-accents${*:+ $*} $list"
+    if is_made_set "$base" "$marker"; then
         return
     fi
-    say "Making the word files ${base}02.DOC to ${base}19.DOC from $list (accents folded)"
+    say "Making the word files ${base}02.DOC to ${base}19.DOC from $list (accents folded${*:+, $*})"
     rm -f "$base.folded"
-    "$CLI" import --force --fold-accents "$list" "$base"
-    printf 'lexikorn-cli import --fold-accents %s\n' "$list" >"$base.folded"
+    "$CLI" import --force --fold-accents "$@" "$list" "$base"
+    printf '%s\n' "$marker" >"$base.folded"
 }
 make_set /usr/share/dict/dutch "$ROOT/data/ned/WRD"
 make_set /usr/share/dict/british-english "$ROOT/data/eng/WRD"
+make_set /usr/share/dict/dutch "$ROOT/data/woorden/WRD" --without-names
+make_set /usr/share/dict/dutch "$ROOT/data/namen/WRD" --names-only
 
 say "Writing $BIN/lexikorn.ini"
 cat >"$BIN/lexikorn.ini" <<INI
@@ -51,6 +57,8 @@ cat >"$BIN/lexikorn.ini" <<INI
 [bestand]
 ned=$ROOT/data/ned/WRD
 eng=$ROOT/data/eng/WRD
+woorden=$ROOT/data/woorden/WRD
+namen=$ROOT/data/namen/WRD
 INI
 
 if [ -x "$BIN/lexikorn" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -121,11 +121,20 @@ std::vector<std::string> DataFileCandidates(const std::vector<std::string>& firs
 }
 
 std::string FirstExisting(const std::vector<std::string>& candidates) {
+    // A FIFO or a device in a place is passed over as if the place were empty,
+    // but named when nothing better turns up, so that its reader says what it is.
+    const std::string* firstOther = nullptr;
     for (const std::string& candidate : candidates) {
         struct stat status {};
-        if (::stat(candidate.c_str(), &status) == 0)
+        if (::stat(candidate.c_str(), &status) != 0)
+            continue;
+        if (S_ISREG(status.st_mode))
             return candidate;
+        if (firstOther == nullptr)
+            firstOther = &candidate;
     }
+    if (firstOther != nullptr)
+        return *firstOther;
     return candidates.empty() ? std::string() : candidates.front();
 }
 

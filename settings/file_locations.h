@@ -41,9 +41,10 @@ std::vector<std::string> SettingsFileCandidates(const std::string& programDir,
 std::vector<std::string> DataFileCandidates(const std::vector<std::string>& firstDirs,
                                             std::string_view name, const SearchFolders& folders);
 
-// The first candidate that exists (a file, or anything in the file's place,
-// which its reader then reports); the first candidate when none does, so that
-// a message names the place of first choice. Empty only for no candidates.
+// The first candidate that is a regular file; else the first that exists in
+// another form (a folder, a FIFO, a device: its reader then says what it is);
+// else the first candidate, so that a message names the place of first
+// choice. Empty only for no candidates.
 std::string FirstExisting(const std::vector<std::string>& candidates);
 
 // The settings file that the window and lexikorn-cli read.

@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,14 +149,35 @@ IniFile IniFile::Parse(std::string_view text) {
     return ini;
 }
 
+namespace {
+
+std::string NotRegularFileText(const std::string& path) {
+    struct stat status {};
+    const char* kind = "";
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISFIFO(status.st_mode))
+            kind = " (een FIFO)";
+        else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            kind = " (een apparaat)";
+        else if (S_ISSOCK(status.st_mode))
+            kind = " (een socket)";
+    }
+    return std::string("geen gewoon bestand") + kind;
+}
+
+}  // namespace
+
 std::optional<IniFile> IniFile::Load(const std::string& path, LoadFault* fault) {
     std::int64_t size = 0;
     int error = 0;
     const Descriptor file(OpenRegularFile(path, size, error));
     if (file.Get() < 0) {
-        // A FIFO, a device or a socket is no settings file, however it was named.
-        if (error == ENOENT || error == ENOTDIR || error == kNotRegularFile)
+        if (error == ENOENT || error == ENOTDIR)
             return Refuse(fault, LoadFault::missing);
+        // A FIFO, a device or a socket is no settings file, however it was
+        // named; saying "not found" would hide what stands there.
+        if (error == kNotRegularFile)
+            return Refuse(fault, LoadFault::unreadable, NotRegularFileText(path));
         return Refuse(fault, LoadFault::unreadable, SystemErrorText(error));
     }
     if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileBytes)
@@ -259,6 +281,9 @@ Settings LoadSettings(const std::string& settingsPath) {
             settings.sources[i].path = Cut(*value);
         }
     }
+
+    if (const std::optional<std::string> square = ini->Value("zoeken", "ijvak"))
+        settings.ijSquare = *square == "1" || SameName(*square, "ja");
 
     if (ini->HasSection("font")) {
         const std::optional<std::string> face = ini->Value("font", "face");

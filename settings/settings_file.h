@@ -22,8 +22,8 @@ class IniFile {
     // Why a file gave no IniFile.
     struct LoadFault {
         enum Kind {
-            missing,     // absent, or not a regular file (a FIFO, a device)
-            unreadable,  // there, but it cannot be read: `reason` says why
+            missing,     // absent
+            unreadable,  // there, but it cannot be read, or no regular file: `reason` says why
             tooLarge,    // longer than kMaxFileBytes
         };
         Kind kind = missing;
@@ -65,6 +65,8 @@ struct Settings {
     std::array<WordSource, 4> sources{
         {{"Woorden(1)", ""}, {"Woorden(2)", ""}, {"Woorden(3)", ""}, {"Woorden(4)", ""}}};
     std::string fontFace = "Fixedsys";
+    // [zoeken] ijvak=1 (or ja): the window starts with IJ in one square.
+    bool ijSquare = false;
     // The one message to show the user ("Oei"), or empty.
     std::string message;
 };

@@ -6,6 +6,7 @@
 
 #include "quick/simd.h"
 #include "scan/word_file.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -81,7 +82,7 @@ AnagramFinder::AnagramFinder(AnagramQuery givenQuery) : query(std::move(givenQue
     std::array<int, 256> tally{};
     for (const char c : query.letters) {
         const auto letter = static_cast<unsigned char>(c);
-        if (!IsAnagramLetter(letter))
+        if (!IsAnagramLetter(letter) && !(query.ijSquare && c == kIjSquare))
             phraseValid = false;
         ++tally[letter];
     }
@@ -228,8 +229,14 @@ std::pair<const int*, const int*> AnagramFinder::WordsWithCounts(const std::uint
 // lines come in ascending order.
 class AnagramFinder::Search {
   public:
-    Search(AnagramFinder& finder, const AnagramFinder::Emit& emit, std::vector<int> slotLengths)
-        : f(finder), emit(emit), slotLength(std::move(slotLengths)) {
+    Search(AnagramFinder& finder, const AnagramFinder::Emit& emit,
+           const AnagramFinder::Progress& progress, AnagramProgress& state,
+           std::vector<int> slotLengths)
+        : f(finder),
+          emit(emit),
+          progress(progress),
+          state(state),
+          slotLength(std::move(slotLengths)) {
         k = static_cast<int>(slotLength.size());
         for (int p = 0; p < k; ++p) {
             // Enumeration slots group by length; free slots form one group.
@@ -256,16 +263,64 @@ class AnagramFinder::Search {
         views.resize(k);
     }
 
-    // False when `emit` asked to stop.
+    // False when `emit` or `progress` asked to stop.
     bool Run(std::int64_t& emitted) {
         std::vector<int> all(f.words.size());
         std::iota(all.begin(), all.end(), 0);
+        state.wordsPerLine = k;
+        state.firstDone = 0;
+        state.firstTotal = all.size();
+        if (Hopeless())
+            return true;
         Node(0, all, !hasWith);
         emitted += count;
         return !stopped;
     }
 
+    bool Cancelled() const { return cancelled; }
+
   private:
+    static constexpr std::int64_t kStepsPerReport = 4096;
+
+    // True when no line of k words can exist, whatever the walk would try:
+    // k free slots of words no longer than the longest one take fewer
+    // letters than the phrase has, or some letter is in no word, or in
+    // fewer copies than k words (the --with word among them) can hold.
+    bool Hopeless() const {
+        if (slotLength[0] != 0)
+            return false;  // an enumeration's walk prunes by its lengths
+        std::vector<int> most(f.letterCount, 0);
+        int longest = 0;
+        for (std::size_t word = 0; word < f.words.size(); ++word) {
+            if (hasWith && f.withIsExtra && static_cast<int>(word) == f.withIndex)
+                continue;  // not a word of the set: it fills its own slot only
+            longest = std::max(longest, static_cast<int>(f.lengths[word]));
+            for (int letter = 0; letter < f.letterCount; ++letter)
+                most[letter] = std::max(most[letter], static_cast<int>(Counts(word)[letter]));
+        }
+        const int free = hasWith ? k - 1 : k;
+        if (total[0] - (hasWith ? withLength : 0) > free * std::min(longest, high))
+            return true;
+        for (int letter = 0; letter < f.letterCount; ++letter) {
+            const int with = hasWith ? f.withCounts[letter] : 0;
+            if (f.phraseCounts[letter] > with + free * most[letter])
+                return true;
+        }
+        return false;
+    }
+
+    // Counts `steps` of work and tells `progress` now and then.
+    void Step(std::int64_t steps) {
+        work += steps;
+        if (work < nextReport || !progress)
+            return;
+        nextReport = work + kStepsPerReport;
+        if (!progress(state)) {
+            stopped = true;
+            cancelled = true;
+        }
+    }
+
     static constexpr int kMinWordLength = 2;
     static constexpr int kMaxWordLength = 19;
 
@@ -330,6 +385,11 @@ class AnagramFinder::Search {
         const auto from = std::lower_bound(list.begin(), list.end(), bound[group]);
         for (auto at = from; at != list.end(); ++at) {
             const int word = *at;
+            if (p == 0)
+                state.firstDone = static_cast<std::size_t>(at - list.begin());
+            Step(1);
+            if (stopped)
+                return;
             if (withGroup && word > f.withIndex)
                 break;  // the --with word could no longer follow
             const bool isWith = word == f.withIndex && hasWith;
@@ -351,15 +411,23 @@ class AnagramFinder::Search {
                 // The words that still fit; free slots need only those from here on.
                 next.clear();
                 std::uint64_t cover = used ? 0 : f.masks[f.withIndex];
+                int longest = used ? 0 : withLength;
                 const auto start = slotLength[0] == 0 ? at : list.begin();
+                Step(list.end() - start);
+                // A word with a letter that is all used up fails on one test of bits.
+                const std::uint64_t left = MaskOf(after, f.letterCount);
                 for (auto other = start; other != list.end(); ++other) {
-                    if (Fits(Counts(*other), after, f.width)) {
+                    if ((f.masks[*other] & ~left) == 0 && Fits(Counts(*other), after, f.width)) {
                         next.push_back(*other);
                         cover |= f.masks[*other];
+                        longest = std::max(longest, static_cast<int>(f.lengths[*other]));
                     }
                 }
-                if ((MaskOf(after, f.letterCount) & ~cover) == 0)
+                // The slots left take no more than their number of the longest word.
+                if ((MaskOf(after, f.letterCount) & ~cover) == 0 &&
+                    total[p + 1] <= (k - p - 1) * longest) {
                     Node(p + 1, next, used);
+                }
             }
             bound[group] = saved;
             if (stopped)
@@ -369,6 +437,11 @@ class AnagramFinder::Search {
 
     AnagramFinder& f;
     const AnagramFinder::Emit& emit;
+    const AnagramFinder::Progress& progress;
+    AnagramProgress& state;
+    std::int64_t work = 0;
+    std::int64_t nextReport = kStepsPerReport;
+    bool cancelled = false;
     std::vector<int> slotLength;  // 0: any allowed length
     int k = 0;
     std::array<int, kMaxAnagramWords> slotGroup{};
@@ -387,20 +460,30 @@ class AnagramFinder::Search {
     bool stopped = false;
 };
 
-std::int64_t AnagramFinder::Find(const Emit& emit) {
+std::int64_t AnagramFinder::Find(const Emit& emit, const Progress& progress) {
+    cancelled = false;
     if (!phraseValid || Check() != AnagramQueryFault::None)
         return 0;
     if (!prepared)
         Prepare();
     std::int64_t emitted = 0;
+    AnagramProgress state;
     if (!query.enumeration.empty()) {
-        if (query.enumeration.size() <= static_cast<std::size_t>(kMaxAnagramWords))
-            Search(*this, emit, query.enumeration).Run(emitted);
+        if (query.enumeration.size() <= static_cast<std::size_t>(kMaxAnagramWords)) {
+            state.mostWordsPerLine = static_cast<int>(query.enumeration.size());
+            Search search(*this, emit, progress, state, query.enumeration);
+            search.Run(emitted);
+            cancelled = search.Cancelled();
+        }
         return emitted;
     }
     const int most = std::clamp(query.maxWords, 1, kMaxAnagramWords);
+    state.mostWordsPerLine = most;
     for (int k = 1; k <= most; ++k) {
-        if (!Search(*this, emit, std::vector<int>(k, 0)).Run(emitted))
+        Search search(*this, emit, progress, state, std::vector<int>(k, 0));
+        const bool goOn = search.Run(emitted);
+        cancelled = search.Cancelled();
+        if (!goOn)
             break;
     }
     return emitted;

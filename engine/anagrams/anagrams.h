@@ -6,7 +6,8 @@
 //   diacritics (IsAnagramLetter). Each one is its own letter: É is not E.
 // - A word takes part when it consists of such letters only, its length is
 //   allowed by the query, its letters fit into the phrase and, with
-//   `leaveOutIJ`, it holds no "IJ". Repeated words count once.
+//   `leaveOutIJ`, it holds no "IJ". Repeated words count once. With `ijSquare`
+//   the IJ square is a letter too.
 // - An anagram is a multiset of words whose letters together are exactly the
 //   phrase's letters; each multiset is found once. With `withWord`, every
 //   anagram holds that word (which need not be in the set and is exempt from
@@ -19,6 +20,10 @@
 //   search walks the remaining letter counts with pruning, in output order, so
 //   stopping after the first lines costs only what those lines cost. Memory is
 //   the fitting words plus one list of word numbers per word of a line.
+// - A number of words for which a bound proves that no line can exist (a
+//   letter that no word holds, too few words for the letters, a letter more
+//   often than that many words can hold it) costs no walk. Any other walk
+//   may be long: Find reports its progress and can be cancelled.
 #pragma once
 
 #include <array>
@@ -49,6 +54,9 @@ struct AnagramQuery {
     std::string withWord;          // anagram letters, or empty
     std::vector<int> enumeration;  // word lengths in line order, or empty
     bool leaveOutIJ = true;
+    // The words come from a set with IJ in one square: kIjSquare (text/ij_square.h)
+    // is a letter of the phrase and the words too.
+    bool ijSquare = false;
 };
 
 // Why a query cannot be answered; none of these is an empty result.
@@ -57,6 +65,15 @@ enum class AnagramQueryFault {
     WithWordNotInLetters,     // LETTERS lack letters of withWord
     EnumerationLength,        // the enumeration's lengths do not add up to the phrase
     WithWordNotInEnumeration  // no length of the enumeration is withWord's length
+};
+
+// How far a walk has come, for a progress display.
+struct AnagramProgress {
+    int wordsPerLine = 0;      // the lines looked for now have this many words
+    int mostWordsPerLine = 0;  // and the last walk looks for this many
+    // Of the candidates for the first word of such a line, how many are done.
+    std::size_t firstDone = 0;
+    std::size_t firstTotal = 0;
 };
 
 class AnagramFinder {
@@ -73,8 +90,13 @@ class AnagramFinder {
     // Calls `emit` with the words of each anagram in output order until it
     // returns false or all are found. Returns the number of calls of `emit`.
     // Needs Check() to be None; otherwise finds nothing.
+    // `progress`, when given, is called every few thousand steps of the walk
+    // (about a millisecond's work or less); when it returns false the walk
+    // ends there, and Cancelled() tells so.
     using Emit = std::function<bool(const std::vector<std::string_view>& words)>;
-    std::int64_t Find(const Emit& emit);
+    using Progress = std::function<bool(const AnagramProgress& progress)>;
+    std::int64_t Find(const Emit& emit, const Progress& progress = {});
+    bool Cancelled() const { return cancelled; }
 
     // The words kept so far (for tests and benchmarks).
     std::size_t WordCount() const { return words.size(); }
@@ -111,6 +133,7 @@ class AnagramFinder {
     std::vector<int> keyBegin;
     std::vector<int> members;
     bool prepared = false;
+    bool cancelled = false;
 };
 
 // Offers the words of the files of `base` whose lengths are selected to

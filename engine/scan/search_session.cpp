@@ -18,6 +18,7 @@
 #include "quick/quick_test.h"
 #include "quick/simd.h"
 #include "scan/word_file.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -177,9 +178,31 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
 
 }  // namespace
 
+const SearchOptions& SearchSession::PrepareIjSquares(const SearchOptions& options,
+                                                     SearchOptions& squared) {
+    squares = ijSquare && IjSquareApplies(options.type);
+    if (!squares)
+        return options;
+    squared = options;
+    for (std::string* letters :
+         {&squared.withLetters, &squared.withoutLetters, &squared.slashSet, &squared.backslashSet})
+        ToIjSquares(*letters);
+    return squared;
+}
+
+std::string_view SearchSession::Listed(std::string_view text) {
+    // Most lines hold no square: they go out as they are.
+    if (!squares || std::memchr(text.data(), kIjSquare, text.size()) == nullptr)
+        return text;
+    squareLine.clear();
+    ExpandIjSquares(text, !upperCaseOutput, squareLine);
+    return squareLine;
+}
+
 void SearchSession::AddResult(std::string_view text, int number, bool save) {
-    if (!ListLine(text, number, withLength, ijAsOneLetter, lineBuffer))
+    if (!ListLine(text, number, withLength, LeavesOutIJ(), lineBuffer))
         return;
+    text = Listed(text);
     services.AppendLine(text);
     if (save && keepSavedResults)
         savedResults.emplace_back(text);
@@ -206,6 +229,8 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     if (newSearch && request.type == SearchType::Sequence)
         ExpandEnumeration(request.historyPattern);
     request.pattern = request.historyPattern;
+    if (squares)
+        ToIjSquares(request.pattern);
     request.numericTarget = numericTarget;
     const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
     if (!parsed.valid) {
@@ -219,8 +244,9 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     return parsed;
 }
 
-SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
+SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     SearchingScope busy(searching);
+    const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
 
     savedResults.clear();
     sortState = 0;
@@ -241,13 +267,14 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
 
+    const std::string base = squares ? IjSquareBase(currentBase) : currentBase;
     openedWordFiles = 0;
     unopenedWordFiles.clear();
     std::vector<PlannedFile> planned;
     for (int length = request.minLength; length <= request.maxLength; ++length) {
         if (!options.lengthSelected[static_cast<std::size_t>(length)])
             continue;
-        std::string fileName = WordFileName(currentBase, length);
+        std::string fileName = WordFileName(base, length);
         int error = 0;
         const std::int64_t size = WordFileSize(fileName, error);
         if (size < 0) {
@@ -257,6 +284,11 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
         ++openedWordFiles;
         scanState.totalBytes += size;
         planned.push_back({std::move(fileName), size});
+    }
+    if (squares && openedWordFiles == 0) {
+        services.ShowMessage("Geen IJ-woordbestanden bij " + currentBase +
+                                 ": maak de set opnieuw met lexikorn-cli import",
+                             "Fout", MessageIcon::Warning);
     }
     // Several threads pay only when each has a few stretches to do: starting
     // them and handing lines over costs more than a stretch or two.
@@ -269,7 +301,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& options) {
                 break;
             if (!options.lengthSelected[static_cast<std::size_t>(length)])
                 continue;
-            ScanWordFile(request, options, WordFileName(currentBase, length), length);
+            ScanWordFile(request, options, WordFileName(base, length), length);
         }
     }
 
@@ -329,7 +361,7 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options
                     ResultFilter(options),
                     session.upperCaseOutput,
                     session.withLength,
-                    session.ijAsOneLetter};
+                    session.ijAsOneLetter && !session.ijSquare};
 }
 
 // Calls f with the quick test of the search's type, made for this caller
@@ -747,6 +779,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
             session.services.PumpMessages();
         }
         void Add(std::string_view text) {
+            text = session.Listed(text);
             session.services.AppendLine(text);
             if (session.keepSavedResults)
                 session.savedResults.emplace_back(text);
@@ -890,6 +923,32 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
     if (ends.size() > room) {
         ends = ends.first(room);
         text = text.substr(0, room == 0 ? 0 : ends.back());
+    }
+    // The part's squares written as IJ in one pass over the part: each moves
+    // the ends of the lines after it on by one.
+    std::string expanded;
+    std::vector<std::size_t> expandedEnds;
+    if (squares && std::memchr(text.data(), kIjSquare, text.size()) != nullptr) {
+        const char* const pair = upperCaseOutput ? "IJ" : "ij";
+        expanded.reserve(text.size() + text.size() / 8);
+        expandedEnds.assign(ends.begin(), ends.end());
+        std::size_t from = 0;
+        std::size_t line = 0;
+        const char* square;
+        while ((square = static_cast<const char*>(
+                    std::memchr(text.data() + from, kIjSquare, text.size() - from))) != nullptr) {
+            const auto at = static_cast<std::size_t>(square - text.data());
+            for (; line < ends.size() && ends[line] <= at; ++line)
+                expandedEnds[line] += expanded.size() - from;
+            expanded.append(text.substr(from, at - from));
+            expanded.append(pair, 2);
+            from = at + 1;
+        }
+        for (; line < ends.size(); ++line)
+            expandedEnds[line] += expanded.size() - from;
+        expanded.append(text.substr(from));
+        text = expanded;
+        ends = expandedEnds;
     }
     services.AppendLines(text, ends);
     if (keepSavedResults) {

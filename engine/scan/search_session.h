@@ -128,6 +128,9 @@ class SearchSession {
     bool upperCaseOutput = true;
     bool withLength = false;
     bool ijAsOneLetter = true;
+    // IJ in one square: the letter types search the set's sibling with IJ as
+    // one letter (text/ij_square.h), and "IJ één letter" leaves nothing out.
+    bool ijSquare = false;
     int anagramMinusCount = 0;
     int sortState = 0;  // position in the sort cycle; searches restart it
     std::int64_t numericTarget = 0;
@@ -187,6 +190,13 @@ class SearchSession {
     // ends[i]) up to the maximum.
     void TakeStretchLines(std::string_view text, std::span<const std::size_t> ends, int maxResults);
     void AddResult(std::string_view text, int number, bool save);
+    // Decides whether the search about to run counts IJ as one square, and
+    // returns the options it runs with: `options` itself, or a copy whose
+    // letter boxes write IJ as the square.
+    const SearchOptions& PrepareIjSquares(const SearchOptions& options, SearchOptions& squared);
+    // A result line as it goes to the list: with its squares written as IJ.
+    std::string_view Listed(std::string_view text);
+    bool LeavesOutIJ() const { return ijAsOneLetter && !ijSquare; }
     void SetProgress(std::int64_t done, std::int64_t total);
 
     WindowServices& services;
@@ -194,6 +204,9 @@ class SearchSession {
     SearchRequest withinRequest;               // of the running search within results
     std::optional<ResultFilter> withinFilter;  // made once per search within results
     std::string lineBuffer;                    // reused for every result line
+    bool squares = false;                      // the running search counts IJ as one
+    SearchOptions squaredOptions;              // its options when it does
+    std::string squareLine;                    // a listed line with its squares written out
 };
 
 }  // namespace lexikorn

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scan/search_session.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -53,7 +54,8 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
     return SearchOutcome::Completed;
 }
 
-bool SearchSession::BeginSearchWithin(const SearchOptions& options) {
+bool SearchSession::BeginSearchWithin(const SearchOptions& given) {
+    const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
     sortState = 0;
     // Typed as it stands: an enumeration such as 3+4 is not expanded here. The
     // length range is not used: every old line is examined.
@@ -70,7 +72,8 @@ bool SearchSession::BeginSearchWithin(const SearchOptions& options) {
     return true;
 }
 
-void SearchSession::SearchWithinLine(const SearchOptions& options, std::string_view line) {
+void SearchSession::SearchWithinLine(const SearchOptions& given, std::string_view line) {
+    const SearchOptions& options = squares ? squaredOptions : given;
     const SearchRequest& request = withinRequest;
     // The whole line, however long; like a word it ends at a NUL byte.
     if (const void* nul = std::memchr(line.data(), '\0', line.size()))
@@ -79,6 +82,8 @@ void SearchSession::SearchWithinLine(const SearchOptions& options, std::string_v
     line.remove_prefix(LengthPrefixEnd(line));
     lineBuffer.assign(line);
     UpperCase(lineBuffer);
+    if (squares)
+        ToIjSquares(lineBuffer);
 
     const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
                                request.anagramMinusCount};

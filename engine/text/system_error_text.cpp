@@ -35,6 +35,7 @@ constexpr ErrorWords kErrorWords[] = {
     {ENXIO, "geen lezer of apparaat aan de andere kant"},
     {ENODEV, "geen apparaat"},
     {EPIPE, "de lezer is gestopt"},
+    {EBADF, "niet open (gesloten)"},
 };
 
 }  // namespace

@@ -172,6 +172,7 @@ class WordSearchDlgTest : public QObject {
     void pressingFromOutsideKeepsSearchesInStep();
     void tabStopsStayTheTemplates();
     void noControlOverlapsAnother();
+    void ijSquareSwitch();
     void pressedButtonsStandOut_data();
     void pressedButtonsStandOut();
     void letterBoxesShowTheirFirstLetter();
@@ -281,7 +282,7 @@ void WordSearchDlgTest::tabOrderAndNames() {
     const QStringList expected = {
         "1101", "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104",
         "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",
-        "1161", "1162", "1163", "1165", "1166", "1168", "1169",
+        "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
     };
     QStringList order;
     QWidget* start = w.Pattern();
@@ -380,7 +381,7 @@ void WordSearchDlgTest::enterRunsTheSearch() {
     // (Synthetic keys do not reach shortcuts on the offscreen platform.)
     const std::pair<int, const char*> mnemonics[] = {
         {1100, "Alt+G"}, {1152, "Alt+D"}, {1104, "Alt+K"}, {1138, "Alt+S"},
-        {1145, "Alt+H"}, {1148, "Alt+F"}, {1147, "Alt+O"},
+        {1145, "Alt+H"}, {1148, "Alt+F"}, {1147, "Alt+O"}, {1170, "Alt+I"},
     };
     for (const auto& [id, keys] : mnemonics) {
         QCOMPARE(QKeySequence::mnemonic(w.Button(id)->text()), QKeySequence(keys));
@@ -392,7 +393,7 @@ void WordSearchDlgTest::enterRunsTheSearch() {
             all << keys.toString();
     }
     all.sort();
-    QCOMPARE(all.size(), 7);
+    QCOMPARE(all.size(), 8);
     QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
 }
 
@@ -854,6 +855,7 @@ QStringList WindowState(const Window& w) {
           << "1155 " + w.Button(1155)->text()
           << QStringLiteral("withLength %1").arg(session.withLength)
           << QStringLiteral("ij %1").arg(session.ijAsOneLetter)
+          << QStringLiteral("square %1").arg(session.ijSquare)
           << QStringLiteral("count %1").arg(session.anagramMinusCount)
           << "base " + Q(session.currentBase);
     state.replaceInStrings(Q(w.dir.Path().string()), QStringLiteral("<dir>"));
@@ -914,6 +916,9 @@ void WordSearchDlgTest::everyWayOfPressingIsAClick_data() {
     const Control checkable[] = {
         {1163, "Met lengte", {"1163+", "withLength 1"}},
         {1165, "IJ een letter", {"1165-", "ij 0"}},
+        {1170,
+         "IJ-vak",
+         {"1170+", "square 1", "title Lexikorn - <dir>/WRD (IJ in \u00e9\u00e9n vakje)"}},
         {1150, "eng", {"1150+", "1151-", "title Lexikorn - <dir>/ENG", "base <dir>/ENG"}},
         {1151, "ned again", {"1151+", "1150-", "title Lexikorn - <dir>/WRD", "base <dir>/WRD"}},
         {1033, "Anagram-1", {"1033+", "1029-", "1033 Anagram-1", "count 1"}},
@@ -969,7 +974,7 @@ void WordSearchDlgTest::everyCheckableButtonAlike() {
         if (button->isCheckable())
             ids << button->objectName().toInt();
     }
-    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 2);
+    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 3);
     std::sort(ids.begin(), ids.end());
     for (int round = 0; round < 2; ++round) {
         for (int id : ids) {
@@ -1032,7 +1037,7 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     const QStringList stops = {
         "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104", "1151",
         "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160", "1161",
-        "1162", "1163", "1165", "1166", "1168", "1169", "1101",
+        "1162", "1163", "1165", "1170", "1166", "1168", "1169", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
         w.Pattern()->setFocus();
@@ -1055,6 +1060,52 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     }
     QCOMPARE(tabRound(Qt::NoModifier), stops);
     QCOMPARE(tabRound(Qt::ShiftModifier), backwards);
+}
+
+void WordSearchDlgTest::ijSquareSwitch() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    // The set's IJ sibling, as import writes it: IJ as one byte, filed by squares.
+    fixture::WriteWordFileSet(w.base + "-IJ", {{2, {"\x7FS"}},
+                                               {4, {"HUIS"}},
+                                               {5,
+                                                {"ALT\x7F"
+                                                 "D",
+                                                 "KAMER"}}});
+    fixture::WriteWordFileSet(w.base, {{6, {"ALTIJD"}}});
+    auto* square = w.Button(1170);
+    QCOMPARE(AccessibleName(square), QStringLiteral("IJ in één vakje"));
+    QVERIFY(!square->isChecked());
+    w.Search("ALT?D");
+    QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
+
+    DoAccessibleAction(square, QAccessibleActionInterface::toggleAction());
+    QVERIFY(square->isChecked());
+    QVERIFY(w.dlg->windowTitle().endsWith(QStringLiteral(" (IJ in één vakje)")));
+    w.Search("ALT?D");
+    QCOMPARE(w.Lines(), QStringList({"ALTIJD", "Totaal: 1"}));
+    // "IJ één letter" stays on and leaves nothing out in this mode.
+    QVERIFY(w.Get<QCheckBox>(1165)->isChecked());
+    w.Button(1155)->click();  // "Klein"
+    w.Search("ij?");
+    QCOMPARE(w.Lines(), QStringList({"ijs", "Totaal: 1"}));
+    w.Pattern()->setEditText("??");
+    w.Button(1152)->click();  // "&Doorzoeken" with the square
+    QCOMPARE(w.Lines(), QStringList({"ijs", "Doorzoeken gevonden: 1."}));
+
+    // Off again from the keyboard (a tab stop, pressed with Space; Alt+I is
+    // its mnemonic); the plain set and the IJ rule are back.
+    square->setFocus();
+    QTest::keyClick(square, Qt::Key_Space);
+    QVERIFY(!square->isChecked());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.base));
+    w.Search("ALT??D");
+    QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
+
+    // The settings file may start the window with the square.
+    Window started("[bestand]\nned=WRD\n[zoeken]\nijvak=ja\n");
+    QVERIFY(started.Button(1170)->isChecked());
+    QVERIFY(started.dlg->windowTitle().endsWith(QStringLiteral(" (IJ in één vakje)")));
 }
 
 void WordSearchDlgTest::noControlOverlapsAnother() {

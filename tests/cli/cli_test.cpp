@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -374,15 +375,176 @@ TEST_F(CliTest, WithinAndSortLeaveStdoutEmptyForABadLineAnywhere) {
     }
 }
 
-TEST_F(CliTest, WriteErrorIsNeverSuccess) {
+TEST_F(CliTest, WriteErrorIsNeverSuccessAndSaysWhy) {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    CliRun run =
-        RunProgram(CliPath(), {"search", "--base", base, "H..S"}, dir.Path(), {}, "/dev/full");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err, "");
-    run = RunProgram(CliPath(), {"sort"}, dir.Path(), "B\nA\nT\n", "/dev/full");
-    EXPECT_EQ(run.status, 2);
+    WriteBytes(dir.Path() / "lijst.txt", "huis\n");
+    struct Case {
+        Args args;
+        std::string input;
+    };
+    const std::vector<Case> cases = {
+        {{"search", "--base", base, "H..S"}, ""},
+        {{"within", "H*"}, "HUIS\nTotaal: 1\n"},
+        {{"sort"}, "B\nA\nT\n"},
+        {{"anagrams", "--base", base, "SIUH"}, ""},
+        {{"import", "lijst.txt", "set/WRD"}, ""},
+    };
+    for (const auto& [args, input] : cases) {
+        SCOPED_TRACE(Describe(args));
+        const CliRun run = RunProgram(CliPath(), args, dir.Path(), input, "/dev/full");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("schrijven naar stdout mislukt: schijf vol"), std::string::npos)
+            << run.err;
+    }
+}
+
+// A closed stdin is unreadable input and a closed stdout a failed write, for
+// every command alike; no file the program opens may stand in for them.
+TEST_F(CliTest, ClosedStandardStreams) {
+    struct Case {
+        Args args;
+        std::string redirect;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"within", "H*"}, "<&-", "kan de lijst niet van stdin lezen: niet open"},
+        {{"within", "--max", "1", "H*"}, "<&-", "kan de lijst niet van stdin lezen: niet open"},
+        {{"sort"}, "<&-", "kan de lijst niet van stdin lezen: niet open"},
+        {{"within", "H*"}, ">&-", "schrijven naar stdout mislukt: niet open"},
+        {{"search", "--base", base, "H..S"}, ">&-", "schrijven naar stdout mislukt: niet open"},
+    };
+    for (const auto& [args, redirect, message] : cases) {
+        SCOPED_TRACE(Describe(args) + " " + redirect);
+        Args shell = {"-c", "exec \"$0\" \"$@\" " + redirect, CliPath()};
+        shell.insert(shell.end(), args.begin(), args.end());
+        const CliRun run = RunProgram("/bin/sh", shell, dir.Path(), "HUIS\nTotaal: 1\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
+// `within` holds its lines back in $TMPDIR until the input proved readable;
+// when that folder has no room, the message says so rather than blaming stdout.
+TEST_F(CliTest, WithinKeepsItsLinesInTmpdirAndNamesItWhenFull) {
+    std::string list;
+    for (int k = 0; k < 5000; ++k)
+        list += "HUIS\n";
+    list += "Totaal: 5000\n";
+    const std::string spool = dir.File("tijdelijk");
+    std::filesystem::create_directory(spool);
+    // A file may hold 512 bytes: the held-back lines do not fit, stdout (a pipe) is no file.
+    const CliRun full =
+        RunProgram("/bin/sh",
+                   {"-c", "trap '' XFSZ; ulimit -f 1; TMPDIR=\"$1\" \"$0\" within 'H*' | wc -l",
+                    CliPath(), spool},
+                   dir.Path(), list);
+    EXPECT_EQ(full.out, "0\n");
+    EXPECT_NE(full.err.find("kan de resultaten niet tijdelijk bewaren in " + spool +
+                            ": bestand te groot"),
+              std::string::npos)
+        << full.err;
+    EXPECT_EQ(full.err.find("stdout"), std::string::npos) << full.err;
+
+    // A TMPDIR where no file can be made: the lines go straight out.
+    const CliRun none = RunProgram(
+        "/bin/sh", {"-c", "TMPDIR=/bestaat/niet exec \"$0\" within --max 9999 'H*'", CliPath()},
+        dir.Path(), list);
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, list.substr(0, 5 * 5000) + "Doorzoeken gevonden: 5000.\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 0
+#endif
+#endif
+#ifndef LEXIKORN_ADDRESS_LIMIT_WORKS
+#define LEXIKORN_ADDRESS_LIMIT_WORKS 1
+#endif
+
+// One line of 40 MB, or 100 MB of NUL bytes without a line end, read with the
+// address space limited to 64 MB: within takes such a line in pieces as the
+// word-file reader does, sort holds it once and writes it without a copy.
+TEST_F(CliTest, HugeLinesNeedNoMemoryBeyondTheirInput) {
+    if (!LEXIKORN_ADDRESS_LIMIT_WORKS)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+    struct Case {
+        std::string feed;     // shell command writing stdin
+        std::string command;  // lexikorn-cli and its arguments
+        std::string filter;   // what the output goes through
+        std::string out;
+    };
+    const std::string line = "head -c 40000000 /dev/zero | tr '\\0' A";
+    const std::vector<Case> cases = {
+        {line, "sort", "wc -c", "40000001\n"},
+        {line, "sort --order 2", "wc -c", "40000001\n"},
+        // 133,779 pieces of 299 letters and one of the rest, which is the status line.
+        {line, "within --max 200000 'A*'", "tail -n 1", "Doorzoeken gevonden: 133779.\n"},
+        {line, "within --max 200000 'A*'", "sed -n 1p", std::string(299, 'A') + "\n"},
+        {"head -c 100000000 /dev/zero", "within A", "tail -n 1", "Doorzoeken gevonden: 0.\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.command);
+        const CliRun run = RunProgram("/bin/sh",
+                                      {"-c",
+                                       test.feed + " | (ulimit -v 65536 && exec \"$0\" " +
+                                           test.command + ") | " + test.filter,
+                                       CliPath()},
+                                      dir.Path());
+        EXPECT_EQ(run.out, test.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// A long list of lines so short that an offset a line would outweigh them:
+// sort takes it in runs, each put in order where it stands, and the runs
+// merge into the same list as one sort would give, in every order.
+TEST_F(CliTest, SortMergesItsRunsOfALongListOfShortLines) {
+    constexpr int kLines = 4300000;  // a few runs
+    std::vector<std::string> lines;
+    lines.reserve(kLines);
+    std::string input;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < kLines; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string line;
+        for (int k = 0; k < static_cast<int>(seed >> 29) % 4; ++k)
+            line += "ABCZ"[(seed >> (8 + 3 * k)) % 4];
+        if ((seed >> 20) % 50 == 0)
+            line = "\xC9";  // É, two bytes of UTF-8 on stdin
+        lines.push_back(line);
+        input += line == "\xC9" ? "\xC3\x89" : line;
+        input += '\n';
+    }
+    input += "Totaal: 4300000\n";
+    for (const int order : {0, 1, 2, 3}) {
+        SCOPED_TRACE(order);
+        std::vector<std::string> expected = lines;
+        if (order >= 2) {
+            for (auto& line : expected)
+                std::reverse(line.begin(), line.end());
+        }
+        std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+            return std::string_view(a) < std::string_view(b);
+        });
+        if (order % 2 == 1)
+            std::reverse(expected.begin(), expected.end());
+        std::string text;
+        for (auto& line : expected) {
+            if (order >= 2)
+                std::reverse(line.begin(), line.end());
+            text += line == "\xC9" ? "\xC3\x89" : line;
+            text += '\n';
+        }
+        text += "Totaal: 4300000\n";
+        const CliRun run = Run({"sort", "--order", std::to_string(order)}, input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == text) << "the sorted list differs";
+    }
 }
 
 // Without --base the program reads "lexikorn.ini" beside itself: each case runs
@@ -456,6 +618,16 @@ TEST_F(CliSettingsTest, SettingsFileOfTheUserThenOfTheSystem) {
     WriteIni("[bestand]\neng=" + english + "\n");  // beside the program comes first
     run = SearchNoBase({"HUIS"});
     EXPECT_EQ(run.out, "Totaal: 0\n");
+}
+
+// A FIFO in the user's place, where a file was meant, hides nothing and blocks nothing.
+TEST_F(CliSettingsTest, AFifoInTheUsersPlaceLeavesTheSystemsFile) {
+    WriteBytes(dir.Path() / "etc-xdg/lexikorn/lexikorn.ini", "[bestand]\neng=" + english + "\n");
+    std::filesystem::create_directories(dir.Path() / "config-home/lexikorn");
+    ASSERT_EQ(::mkfifo(dir.File("config-home/lexikorn/lexikorn.ini").c_str(), 0600), 0);
+    const CliRun run = SearchNoBase({"?OUSE"});
+    EXPECT_EQ(run.out, "HOUSE\nMOUSE\nTotaal: 2\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliSettingsTest, MissingSectionLeavesNoWordFileSet) {

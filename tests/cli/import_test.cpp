@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -93,6 +94,7 @@ TEST_F(ImportTest, WritesTheSetByLengthInSourceOrder) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
     }
     // Nothing is left under a temporary name; the lock file of the set stays.
+    // Beside the set lies its IJ sibling, WRD-IJ02.DOC to WRD-IJ19.DOC.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "set")) {
         if (entry.path().filename() == "WRD.lock")
@@ -100,7 +102,7 @@ TEST_F(ImportTest, WritesTheSetByLengthInSourceOrder) {
         EXPECT_TRUE(entry.path().string().ends_with(".DOC")) << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, 18);
+    EXPECT_EQ(files, 2 * 18);
 }
 
 TEST_F(ImportTest, TheSetIsSearchable) {
@@ -237,7 +239,103 @@ TEST_F(ImportTest, WaitsWhileAnotherImportHoldsTheSet) {
     ::close(lock);
     const CliRun run = running.get();
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "lexikorn-cli: wacht op een andere import van set/WRD ...\n");
     EXPECT_EQ(File(4), "HUIS\r\n");
+}
+
+// A target that cannot be replaced is found before any file changes, and the
+// message names it and says that the old set stands.
+TEST_F(ImportTest, ATargetThatCannotBeReplacedLeavesTheOldSetWhole) {
+    WriteBytes(dir.Path() / "een.txt", "huis\nkaasschaafje\n");  // 4 and 12 letters
+    WriteBytes(dir.Path() / "twee.txt", "boom\nvoetbalschoen\n");
+    struct Case {
+        std::string name;
+        std::function<bool()> spoil;  // false: cannot be done here
+        std::function<void()> mend;
+        std::string message;
+    };
+    const std::string twelve = dir.File("set/WRD12.DOC");
+    const std::vector<Case> cases = {
+        {"a folder named as a word file",
+         [&] {
+             std::filesystem::remove(twelve);
+             return std::filesystem::create_directory(twelve);
+         },
+         [&] { std::filesystem::remove(twelve); }, "set/WRD12.DOC is een map"},
+        // Only root may make a file immutable, and only where the file system knows it.
+        {"an immutable word file",
+         [&] {
+             return ::geteuid() == 0 &&
+                    std::system(("chattr +i '" + twelve + "' 2>/dev/null").c_str()) == 0;
+         },
+         [&] { std::system(("chattr -i '" + twelve + "' 2>/dev/null").c_str()); },
+         "kan set/WRD12.DOC niet vervangen"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(Import({"--force", "een.txt", "set/WRD"}).status, 0);
+        if (!test.spoil()) {
+            test.mend();
+            continue;
+        }
+        const CliRun run = Import({"--force", "twee.txt", "set/WRD"});
+        const std::string four = File(4);
+        test.mend();
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("ongewijzigd"), std::string::npos) << run.err;
+        EXPECT_EQ(four, "HUIS\r\n");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "set"))
+            EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+}
+
+// Not being able to look into the folder is no reason to say that the set exists.
+TEST_F(ImportTest, SaysWhenTheSetFolderCannotBeRead) {
+    WriteBytes(dir.Path() / "een.txt", "huis\n");
+    std::filesystem::create_directory_symlink("rond2", dir.Path() / "rond1");
+    std::filesystem::create_directory_symlink("rond1", dir.Path() / "rond2");
+    std::filesystem::create_directories(dir.Path() / "dicht/set");
+    std::filesystem::permissions(dir.Path() / "dicht", std::filesystem::perms::none);
+    struct Case {
+        std::string base;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{"rond1/set/WRD", "te veel symbolische koppelingen"}};
+    // Root reads any folder; the unprivileged run of this test covers it.
+    if (::geteuid() != 0)
+        cases.push_back({"dicht/set/WRD", "geen toegang"});
+    for (const bool force : {false, true}) {
+        for (const auto& [base, reason] : cases) {
+            SCOPED_TRACE(base + (force ? " --force" : ""));
+            const CliRun run =
+                force ? Import({"--force", "een.txt", base}) : Import({"een.txt", base});
+            EXPECT_EQ(run.status, 2);
+            const std::string folder = base.substr(0, base.rfind('/'));
+            EXPECT_NE(run.err.find("kan map " + folder + " niet "), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("bestaat al"), std::string::npos) << run.err;
+        }
+    }
+    std::filesystem::permissions(dir.Path() / "dicht", std::filesystem::perms::owner_all);
+}
+
+// DEL and the C1 controls are control characters too, whatever byte they become.
+TEST_F(ImportTest, SkipsEntriesWithDelOrAC1Control) {
+    WriteBytes(dir.Path() / "list.txt",
+               "DEL\x7FX\n"
+               "C1\xC2\x81X\n"   // U+0081: undefined in Windows-1252
+               "C1\xC2\x9DX\n"   // U+009D
+               "NEL\xC2\x85X\n"  // U+0085: Windows-1252 has no such character
+               "EURO\xE2\x82\xAC\n"
+               "huis\n");
+    const CliRun run = Import({"list.txt", "set/WRD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(File(4), "HUIS\r\n");
+    EXPECT_EQ(File(5), "EURO\x80\r\n");
+    EXPECT_EQ(File(6), "");
+    EXPECT_NE(run.out.find("  stuurteken: 3\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  teken buiten Windows-1252: 1\n"), std::string::npos) << run.out;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -325,6 +423,31 @@ TEST_F(ImportTest, KeepsEachEntryOnce) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Geschreven: 1500000\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  dubbel (na hoofdletters): 1500000\n"), std::string::npos);
+    EXPECT_EQ(File(7).size(), 9u * kEntries);
+}
+
+// A list in a regular file is counted before it is read, so that the set of
+// entries seen has its room at once and never holds two tables while it grows.
+// 2.6 million different entries (21 MB), just past a point where a growing set
+// would double, in an import limited to 64 MB.
+TEST_F(ImportTest, AListInAFileNeedsLittleMoreThanItsSize) {
+    if (!LEXIKORN_ADDRESS_LIMIT_WORKS)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+    constexpr int kEntries = 2600000;
+    std::string text;
+    text.reserve(8u * kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        char entry[9] = "AAAAAAA\n";
+        for (int at = 6, rest = i; rest > 0; --at, rest /= 26)
+            entry[at] = static_cast<char>('A' + rest % 26);
+        text.append(entry, 8);
+    }
+    WriteBytes(dir.Path() / "lijst.txt", text);
+    const CliRun run = RunProgram(
+        "/bin/sh", {"-c", "ulimit -v 65536 && exec \"$0\" import lijst.txt set/WRD", CliPath()},
+        dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Geschreven: 2600000\n"), std::string::npos) << run.out;
     EXPECT_EQ(File(7).size(), 9u * kEntries);
 }
 

@@ -85,6 +85,18 @@ if [ -f "$usr/share/lexikorn/ned/WRD04.DOC" ]; then
     grep -qx 'Totaal: [0-9]*' <<<"$(tail -n 1 <<<"$out")" || fail "geen statusregel: $out"
     out=$(staged "$usr/bin/lexikorn-cli" search --source 2 HOUSE) || fail "search --source 2"
     grep -qx HOUSE <<<"$out" || fail "search --source 2 HOUSE vond HOUSE niet: $out"
+    out=$(staged "$usr/bin/lexikorn-cli" search --ij-square --lengths 5 'ALT?D') ||
+        fail "search --ij-square"
+    grep -qx ALTIJD <<<"$out" || fail "search --ij-square ALT?D vond ALTIJD niet: $out"
+    # "woorden" holds no names, "namen" nothing else.
+    out=$(staged "$usr/bin/lexikorn-cli" search --source 3 --max 15000 '*HUIS 9') ||
+        fail "search --source 3"
+    grep -qx ARMENHUIS <<<"$out" || fail "woorden: geen ARMENHUIS in $out"
+    ! grep -Eqx 'ABBENHUIS|BROEKHUIS' <<<"$out" || fail "woorden bevat namen: $out"
+    out=$(staged "$usr/bin/lexikorn-cli" search --source 4 --max 15000 '*HUIS 9') ||
+        fail "search --source 4"
+    grep -qx BROEKHUIS <<<"$out" || fail "namen: geen BROEKHUIS in $out"
+    ! grep -qx ARMENHUIS <<<"$out" || fail "namen bevat woorden: $out"
 else
     echo "Geen woordbestandensets gebouwd (wdutch, wbritish ontbreken): zoeken overgeslagen"
 fi

@@ -26,15 +26,21 @@ if grep -q ' \./usr/bin/lexikorn$' <<<"$contents"; then
 fi
 if [ -f "$build/dist/wordsets/ned/WRD02.DOC" ]; then
     expected+=(./usr/share/lexikorn/ned/WRD02.DOC ./usr/share/lexikorn/ned/WRD19.DOC
-        ./etc/xdg/lexikorn/lexikorn.ini)
+        ./usr/share/lexikorn/ned/WRD-IJ05.DOC ./usr/share/lexikorn/woorden/WRD09.DOC
+        ./usr/share/lexikorn/woorden/WRD-IJ09.DOC ./usr/share/lexikorn/namen/WRD09.DOC
+        ./usr/share/lexikorn/namen/WRD-IJ09.DOC ./etc/xdg/lexikorn/lexikorn.ini)
 fi
 for file in "${expected[@]}"; do
     grep -q " $file\$" <<<"$contents" || fail "niet in het pakket: $file"
 done
 if grep -q ' \./etc/xdg/lexikorn/lexikorn.ini$' <<<"$contents"; then
-    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./etc/xdg/lexikorn/lexikorn.ini |
-        grep -qx 'ned=/usr/share/lexikorn/ned/WRD' ||
-        fail "het systeeminstellingenbestand noemt /usr/share/lexikorn/ned/WRD niet"
+    ini=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./etc/xdg/lexikorn/lexikorn.ini)
+    # The four sources of the buttons, in this order.
+    [ "$(grep -E '^[a-z]+=' <<<"$ini")" = "ned=/usr/share/lexikorn/ned/WRD
+eng=/usr/share/lexikorn/eng/WRD
+woorden=/usr/share/lexikorn/woorden/WRD
+namen=/usr/share/lexikorn/namen/WRD" ] ||
+        { echo "$ini"; fail "het systeeminstellingenbestand noemt niet de vier sets"; }
 fi
 
 info=$(dpkg-deb -I "$deb")

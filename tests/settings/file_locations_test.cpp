@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "fixture.h"
 
@@ -54,14 +57,31 @@ TEST(FindSettingsFile, FirstThatExistsInTheOrderOfLooking) {
         {"a folder in the file's place counts: its reader says what is wrong",
          {"config-home/lexikorn/lexikorn.ini/"},
          "config-home/lexikorn/lexikorn.ini"},
+        {"a FIFO in the user's place does not hide the system's file",
+         {"config-home/lexikorn/lexikorn.ini|", "etc1/lexikorn/lexikorn.ini"},
+         "etc1/lexikorn/lexikorn.ini"},
+        {"nor does a folder or a device",
+         {"bin/lexikorn.ini/", "config-home/lexikorn/lexikorn.ini@", "etc2/lexikorn/lexikorn.ini"},
+         "etc2/lexikorn/lexikorn.ini"},
+        {"a FIFO alone is named, for its reader to say what it is",
+         {"config-home/lexikorn/lexikorn.ini|"},
+         "config-home/lexikorn/lexikorn.ini"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         Tree tree;
         for (const std::string& file : test.present) {
-            if (file.back() == '/')
-                std::filesystem::create_directories(tree.dir.Path() / file);
-            else
+            // A last '/' makes a folder, '|' a FIFO, '@' a link to a device.
+            const std::filesystem::path path = tree.dir.Path() / file.substr(0, file.size() - 1);
+            if (file.back() == '/') {
+                std::filesystem::create_directories(path);
+            } else if (file.back() == '|') {
+                std::filesystem::create_directories(path.parent_path());
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            } else if (file.back() == '@') {
+                std::filesystem::create_directories(path.parent_path());
+                std::filesystem::create_symlink("/dev/null", path);
+            } else
                 WriteBytes(tree.dir.Path() / file, "[bestand]\n");
         }
         EXPECT_EQ(FirstExisting(SettingsFileCandidates(tree.programDir, tree.folders)),

@@ -72,10 +72,10 @@ TEST(LoadSettings, WhatIsNoReadableFileIsReportedWithItsCause) {
          " kan niet gelezen worden: is een map"},
         // Opened without O_NONBLOCK this would wait for a writer for ever.
         {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         kMissingMessageTail},
+         " kan niet gelezen worden: geen gewoon bestand (een FIFO)"},
         {"a character device",
          [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
-         kMissingMessageTail},
+         " kan niet gelezen worden: geen gewoon bestand (een apparaat)"},
         {"a dangling link",
          [](const auto& path) { std::filesystem::create_symlink("nergens.ini", path); },
          kMissingMessageTail},

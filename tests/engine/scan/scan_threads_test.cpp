@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixture.h"
@@ -12,6 +13,7 @@
 #include "scan/search_session.h"
 #include "scan/word_file.h"
 #include "services/memory_window_services.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 namespace {
@@ -99,10 +101,11 @@ struct Outcome {
 
 Outcome SearchOn(const std::string& base, const Search& search, int threads,
                  std::int64_t stretchBytes, std::int64_t partBytes, bool lowerCase, bool withLength,
-                 bool keepIJ) {
+                 bool keepIJ, bool ijSquare = false) {
     MemoryWindowServices window;
     SearchSession session(window);
     session.currentBase = base;
+    session.ijSquare = ijSquare;
     session.scanThreads = threads;
     session.scanStretchBytes = stretchBytes;
     session.scanPartBytes = partBytes;
@@ -162,6 +165,46 @@ TEST(ScanThreadsTest, ListsWhatOneThreadLists) {
                     << partBytes << ": lines " << many.lines.size() << " against "
                     << one.lines.size() << ", last " << testing::Printable(many.lines.back())
                     << " against " << testing::Printable(one.lines.back());
+            }
+        }
+    }
+}
+
+// With IJ in one square the lines are read from the set's sibling, and each
+// square goes out as IJ, however the lines reach the list.
+TEST(ScanThreadsTest, TheIJSquareListsWhatOneThreadLists) {
+    TempDir dir;
+    const std::string base = dir.File("woorden");
+    WriteMixedWordFiles(IjSquareBase(base));
+    for (int length = 2; length <= 19; ++length) {
+        std::string bytes = testing::ReadBytes(WordFileName(IjSquareBase(base), length));
+        ToIjSquares(bytes);
+        WriteBytes(WordFileName(IjSquareBase(base), length), bytes);
+    }
+    const std::vector<Search> searches = {
+        {"every word", SearchType::Sequence, "?*", 1'000'000, "", ""},
+        {"a square", SearchType::Sequence, "*IJ*", 1'000'000, "", ""},
+        {"anagram with rest", SearchType::Anagram, "IJN-", 1'000'000, "", ""},
+        {"subset", SearchType::Subset, "AEIJNRSTKLO", 1'000'000, "", ""},
+    };
+    for (const Search& search : searches) {
+        for (const bool decorated : {false, true}) {
+            SCOPED_TRACE(std::string(search.name) + (decorated ? ", decorated" : ""));
+            const Outcome one = SearchOn(base, search, 1, 256 * 1024, std::int64_t{1} << 20,
+                                         decorated, decorated, false, true);
+            const std::string square = decorated ? "ij" : "IJ";
+            EXPECT_TRUE(std::any_of(one.lines.begin(), one.lines.end(), [&](const auto& line) {
+                return line.find(square) != std::string::npos;
+            })) << "the fixture must give the square something";
+            for (const auto& line : one.lines)
+                ASSERT_EQ(line.find(kIjSquare), std::string::npos) << testing::Printable(line);
+            EXPECT_EQ(one.saved, Lines(one.lines.begin(), one.lines.end() - 1));
+            for (const auto [threads, stretchBytes, partBytes] :
+                 {std::tuple{3, std::int64_t{7}, std::int64_t{1} << 20},
+                  std::tuple{2, std::int64_t{64}, std::int64_t{16}}}) {
+                const Outcome many = SearchOn(base, search, threads, stretchBytes, partBytes,
+                                              decorated, decorated, false, true);
+                EXPECT_TRUE(many == one) << threads << " threads, stretches of " << stretchBytes;
             }
         }
     }
