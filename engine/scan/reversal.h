@@ -37,6 +37,7 @@ std::optional<std::string> ReversedPattern(std::string_view pattern, SearchType 
 class ReversedWordTest {
   public:
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = false;
     bool Padded(std::string_view) const { return true; }
     // The reversal of `word`, valid until the next call.
     std::string_view Turned(std::string_view word) const;
