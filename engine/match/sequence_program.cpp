@@ -519,7 +519,9 @@ void SequenceProgram::PlanAdjacentLetters() {
     chainFrom.assign(order.size(), -1);
     for (std::size_t level = 1; level < order.size(); ++level) {
         const std::size_t at = slotAt[static_cast<std::size_t>(order[level])];
-        if (joined(at) && slotOfPosition[at - 1] == order[level - 1])
+        // The capture itself, not a test: the run's letters then stand at
+        // places one after another.
+        if (joined(at) && slotAt[static_cast<std::size_t>(order[level - 1])] == at - 1)
             chainFrom[level] = order[level - 1];
     }
     if (!pairSlots.empty()) {

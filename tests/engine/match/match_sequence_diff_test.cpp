@@ -702,9 +702,9 @@ TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
 // back and fit, and many, so that most lines miss.
 TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
     const std::vector<const char*> patterns = {
-        "*&$^*&$^*^$&*", "*&$*$&*",    "*&$^*^$&*",     "&$*$&",      "*&$*&$*&$*",
-        "-*&$^*^$&*",    "*&$*^*$&^*", "*&$&*$&$*",     "*&?$*$?&*",  "*&$^*&*$*",
-        "*&$*&*",        "?&$*$&?",    "*&$*^&*$^*&^*", "*&$^*^&$*X", "*&$[AB]*&$"};
+        "*&$^*&$^*^$&*", "*&$*$&*",    "*&$^*^$&*",  "&$*$&",      "*&$*&$*&$*", "-*&$^*^$&*",
+        "*&$*^*$&^*",    "*&$&*$&$*",  "*&?$*$?&*",  "*&$^*&*$*",  "*&$*&*",     "?&$*$&?",
+        "*&$*^&*$^*&^*", "*&$^*^&$*X", "*&$[AB]*&$", "*&$*$^*&^*", "*&$*$^*^$&*"};
     int matches = 0;
     int misses = 0;
     CompareOnRandomWords(patterns, 298, 40, "ABCDE", 64, 235, matches, misses);
