@@ -9,6 +9,9 @@
 #ifndef LEXIKORN_VERSION
 #define LEXIKORN_VERSION "0"
 #endif
+#ifndef LEXIKORN_WINDOW_CLASS
+#define LEXIKORN_WINDOW_CLASS "lexikorn"
+#endif
 
 int main(int argc, char* argv[]) {
     // Answered before Qt starts, so that it works without a display.
@@ -20,8 +23,10 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    // Message boxes without a caption of their own are titled with the program's name.
-    QApplication::setApplicationName(QStringLiteral("lexikorn"));
+    // Message boxes without a caption of their own are titled with the
+    // program's name; on X11 it is also the window's class, which the menu
+    // entry names (StartupWMClass) so that the desktop ties the two.
+    QApplication::setApplicationName(QStringLiteral(LEXIKORN_WINDOW_CLASS));
     QApplication::setApplicationVersion(QStringLiteral(LEXIKORN_VERSION));
     // Ties the window to its menu entry (and its icon) on the desktop.
     QApplication::setDesktopFileName(QStringLiteral("nl.lexikorn.Lexikorn"));

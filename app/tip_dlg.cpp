@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -36,6 +37,7 @@ constexpr int tipLineLimit = 999;  // one read of a line buffer of 1000 characte
 const QString startUpKey = QStringLiteral("Tip/StartUp");
 const QString filePosKey = QStringLiteral("Tip/FilePos");
 const QString timeStampKey = QStringLiteral("Tip/TimeStamp");
+const QString textHashKey = QStringLiteral("Tip/TextHash");
 
 QString FromCp1252(const std::string& text) {
     return QString::fromStdString(Cp1252ToUtf8(text));
@@ -72,6 +74,18 @@ std::string CtimeText(std::time_t when) {
     return buffer;
 }
 
+QString TextHash(std::FILE* file) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        hash.addData(QByteArrayView(buffer, static_cast<qsizetype>(got)));
+    const bool whole = std::feof(file) != 0 && std::ferror(file) == 0;
+    std::clearerr(file);
+    const bool rewound = std::fseek(file, 0, SEEK_SET) == 0;
+    return whole && rewound ? QString::fromLatin1(hash.result().toHex()) : QString();
+}
+
 std::string FileTimeStamp(std::FILE* file) {
     const int fd = fileno(file);
     if (fd < 0)
@@ -105,10 +119,18 @@ CTipDlg::CTipDlg(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts(p
         tipText = noTipsFileText;
     } else {
         const std::string stamp = FileTimeStamp(tipsFile);
+        // The time stamp alone changes with every reinstall of the same text;
+        // a position into the same text stays good, so only a new text, or one
+        // of which no hash was kept, starts again at the first tip.
+        const QString hash = TextHash(tipsFile);
+        const QString storedHash = profile.value(textHashKey, QString()).toString();
         if (profile.value(timeStampKey, QString()).toString().toStdString() != stamp) {
-            position = 0;
+            if (hash.isEmpty() || hash != storedHash)
+                position = 0;
             profile.setValue(timeStampKey, QString::fromStdString(stamp));
         }
+        if (!hash.isEmpty() && hash != storedHash)
+            profile.setValue(textHashKey, hash);
         // A position beyond what fseek takes fails as a negative one does.
         if (position < 0 || position > LONG_MAX ||
             std::fseek(tipsFile, static_cast<long>(position), SEEK_SET) != 0) {

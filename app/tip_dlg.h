@@ -1,8 +1,11 @@
 // The Tip of the Day: one tip from "tips.txt" (in the current directory, else
 // in the program's data folders: TipsFilePath()) per start, rotating through
-// the file across runs. The position in the file, the show-at-start choice
-// and the file's time stamp live in the application profile, section "Tip"
-// (keys "StartUp", "FilePos", "TimeStamp").
+// the file across runs. The position in the file, the show-at-start choice,
+// the file's time stamp and a hash of its text live in the application
+// profile, section "Tip" (keys "StartUp", "FilePos", "TimeStamp",
+// "TextHash"). A new time stamp starts the tips again at the first one unless
+// the text is the one the position was kept for (a reinstall, an upgrade that
+// left the tips as they were).
 #pragma once
 
 #include <cstdio>
@@ -11,6 +14,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QString>
 
 class QCheckBox;
 class QLabel;
@@ -29,6 +33,10 @@ std::string CtimeText(std::time_t when);
 // keeps one, else its last modification, as CtimeText. Empty when the file
 // cannot be queried.
 std::string FileTimeStamp(std::FILE* file);
+
+// The SHA-256 of what is left to read of `file`, in hexadecimal, after which
+// the file stands at its start again. Empty when it cannot be read through.
+QString TextHash(std::FILE* file);
 
 class CTipDlg : public QDialog {
     Q_OBJECT

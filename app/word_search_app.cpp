@@ -62,8 +62,14 @@ void MoveOldProfile() {
         QFile::rename(old, profile);
 }
 
-QString SettingsFilePath() {
-    return FromFileName(FindSettingsFile(ToFileName(QCoreApplication::applicationDirPath())));
+QStringList SettingsFilePaths() {
+    QStringList paths;
+    for (const std::string& path :
+         SettingsFileCandidates(ToFileName(QCoreApplication::applicationDirPath()),
+                                SearchFolders::FromEnvironment())) {
+        paths.append(FromFileName(path));
+    }
+    return paths;
 }
 
 QString TipsFilePath() {

@@ -24,9 +24,10 @@ QString ApplicationProfilePath();
 void MoveOldProfile();
 
 // The files the window reads, found as file_locations.h describes: the
-// settings file beside the program first; the tips in the current directory
-// first, then beside the program; the help document beside the program first.
-QString SettingsFilePath();
+// settings files beside the program, the user's and the system's, in that
+// order of weight; the tips in the current directory first, then beside the
+// program; the help document beside the program first.
+QStringList SettingsFilePaths();
 QString TipsFilePath();
 QString HelpDocumentPath();
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,11 +30,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "anagrams/anagrams.h"
 #include "button_groups.h"
 #include "dialog_template.h"
 #include "print_layout.h"
@@ -42,6 +46,10 @@
 #include "status_announcer.h"
 #include "text/cp1252.h"
 #include "word_search_app.h"
+
+#ifndef LEXIKORN_VERSION
+#define LEXIKORN_VERSION "0"
+#endif
 
 namespace lexikorn {
 
@@ -138,8 +146,9 @@ constexpr ControlSpec kTemplate[] = {
     {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, &max. aantal enz., voortgang, resultaat",
      107, 7, 282, 312, false, nullptr},
     {1142, nullptr, Kind::Progress, "", 115, 55, 209, 10, false, "Voortgang"},
-    {0, "labelVersie", Kind::Label, "Versie 1.5c\nLexikorn, woordzoeker\nvoor puzzelaars",
-     398, 283, 72, 38, false, "Versie"},
+    {0, "labelVersie", Kind::Label,
+     "Versie " LEXIKORN_VERSION "\nLexikorn, woordzoeker\nvoor puzzelaars", 398, 283, 72, 38,
+     false, "Versie"},
     {1159, nullptr, Kind::SourcePush, "Derde bron", 402, 125, 65, 15, true, nullptr},
     {1160, nullptr, Kind::SourcePush, "Vierde bron", 402, 145, 65, 15, true, nullptr},
     {0, "groupDiverse", Kind::GroupBox, "Diverse", 397, 167, 76, 107, false, nullptr},
@@ -163,8 +172,17 @@ constexpr ControlSpec kTemplate[] = {
 };
 // clang-format on
 
+// "woorden" and its label. The frames of the template leave no room for a
+// control, so the window is a row taller than the template and they stand
+// below the left column, where the type and filter settings are.
+struct UnitRect {
+    int x, y, w, h;
+};
+constexpr UnitRect kAnagramWordsLabel{10, 324, 76, 9};
+constexpr UnitRect kAnagramWordsBox{86, 322, 24, 13};
+
 constexpr int kTemplateWidth = 477;
-constexpr int kTemplateHeight = 329;
+constexpr int kTemplateHeight = 341;
 constexpr int kMaxPatternLength = 299;
 // The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
 // and every letter of it costs time in every match.
@@ -269,7 +287,7 @@ QString Caption(const char* text) {
 CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent),
       prompts(prompts),
-      settingsPath(SettingsFilePath()),
+      settingsPaths(SettingsFilePaths()),
       helpPath(HelpDocumentPath()) {
     setObjectName(QStringLiteral("CWordSearchDlg"));
     setWindowTitle(QStringLiteral("Lexikorn"));
@@ -281,6 +299,7 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
 
     UseButtonAccessibility(*this);
     BuildControls();
+    BuildAnagramWords();
     new ButtonGroupKeys(*this);
     announcer = new StatusAnnouncer(this);
     services =
@@ -296,7 +315,11 @@ CWordSearchDlg::~CWordSearchDlg() {
 }
 
 void CWordSearchDlg::SetSettingsPath(const QString& path) {
-    settingsPath = path;
+    settingsPaths = QStringList{path};
+}
+
+void CWordSearchDlg::SetSettingsPaths(const QStringList& paths) {
+    settingsPaths = paths;
 }
 
 void CWordSearchDlg::SetHelpPath(const QString& path) {
@@ -472,6 +495,37 @@ void CWordSearchDlg::BuildControls() {
     findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
 }
 
+void CWordSearchDlg::BuildAnagramWords() {
+    auto* label = new QLabel(QStringLiteral("Anagram in &woorden:"), this);
+    label->setObjectName(QStringLiteral("labelWoorden"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFocusPolicy(Qt::NoFocus);
+
+    anagramWords = new QSpinBox(this);
+    anagramWords->setObjectName(QStringLiteral("spinWoorden"));
+    anagramWords->setRange(1, kMaxAnagramWords);
+    anagramWords->setValue(1);
+    anagramWords->setAccessibleName(QStringLiteral("Anagram in woorden"));
+    anagramWords->setAccessibleDescription(QStringLiteral(
+        "1: Anagram zoekt losse woorden; 2 tot 6: Anagram zoekt anagrammen van zoveel woorden"));
+    anagramWords->setToolTip(anagramWords->accessibleDescription());
+    anagramWords->setFocusPolicy(Qt::StrongFocus);
+    label->setBuddy(anagramWords);
+
+    PlaceAnagramWords();
+    // The last stop, as it is the lowest control of the left column.
+    setTabOrder(Control<QLineEdit>(1169), anagramWords);
+}
+
+void CWordSearchDlg::PlaceAnagramWords() {
+    const QFont dialogFont = font();
+    anagramWords->setGeometry(DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
+                                             kAnagramWordsBox.w, kAnagramWordsBox.h));
+    findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly)
+        ->setGeometry(DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
+                                     kAnagramWordsLabel.w, kAnagramWordsLabel.h));
+}
+
 void CWordSearchDlg::FitToScreen() {
     const QScreen* target = QGuiApplication::screenAt(QCursor::pos());
     if (target == nullptr)
@@ -503,6 +557,7 @@ void CWordSearchDlg::PlaceControls() {
         if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
             widget->setGeometry(ControlRect(item, dialogFont, *widget));
     }
+    PlaceAnagramWords();
     setFixedSize(DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size());
     FitPatternBox();
 }
@@ -689,7 +744,10 @@ void CWordSearchDlg::PlaceNearCursor() {
 }
 
 void CWordSearchDlg::LoadSettings() {
-    const Settings settings = lexikorn::LoadSettings(QFile::encodeName(settingsPath).toStdString());
+    std::vector<std::string> layers;
+    for (const QString& path : settingsPaths)
+        layers.push_back(QFile::encodeName(path).toStdString());
+    const Settings settings = lexikorn::LoadSettings(layers);
     if (!settings.message.empty()) {
         // The message names the settings file by its path, as the file system spells it.
         prompts.ShowMessage(this, QString::fromLocal8Bit(settings.message.c_str()),
@@ -799,6 +857,8 @@ void CWordSearchDlg::RunSearch(bool within) {
     services->BeginBatch();
     if (within) {
         session->OnSearchWithin(options);
+    } else if (options.type == SearchType::Anagram && anagramWords->value() > 1) {
+        session->OnSearchAnagramWords(options, anagramWords->value());
     } else {
         session->OnSearch(options);
     }

@@ -31,6 +31,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QStyle;
 class QTextBrowser;
 
@@ -47,8 +48,10 @@ class CWordSearchDlg : public QDialog {
     ~CWordSearchDlg() override;
 
     // Where "lexikorn.ini" is read from; call before the dialog is shown.
-    // Default: SettingsFilePath(), the program's folder first.
+    // Default: the layers of SettingsFilePaths(), the program's folder first.
     void SetSettingsPath(const QString& path);
+    // Layers of settings files, the first weighing most, section by section.
+    void SetSettingsPaths(const QStringList& paths);
     // Where the help document is read from. Default: HelpDocumentPath(),
     // "lexikorn-help.html" in the program's folder first.
     void SetHelpPath(const QString& path);
@@ -109,6 +112,11 @@ class CWordSearchDlg : public QDialog {
 
   private:
     void BuildControls();
+    // "woorden" beside the type buttons: 1 is the one-word Anagram, 2 to 6
+    // make "Anagram" list the ways to write the letters as that many words.
+    void BuildAnagramWords();
+    // Puts "woorden" and its label in their places for the dialog font.
+    void PlaceAnagramWords();
     void ConnectCommands();
     void ApplyListFont();
     // On a screen too small for the template at the dialog font (a small or
@@ -146,7 +154,7 @@ class CWordSearchDlg : public QDialog {
     std::unique_ptr<QtWindowServices> services;
     std::unique_ptr<SearchSession> session;
 
-    QString settingsPath;
+    QStringList settingsPaths;
     QString helpPath;
     bool initialised = false;
     enum class PendingClose { None, Accept, Reject };
@@ -170,6 +178,7 @@ class CWordSearchDlg : public QDialog {
     QComboBox* patternBox = nullptr;
     QListWidget* resultList = nullptr;
     QProgressBar* progressBar = nullptr;
+    QSpinBox* anagramWords = nullptr;
     StatusAnnouncer* announcer = nullptr;
     QStyle* templateStyle = nullptr;
     QPointer<QDialog> helpWindow;

@@ -15,7 +15,10 @@
 #   DUTCH_BASE the Dutch word-file set                   (default: data/ned/WRD)
 # The corpus is the Dutch set repeated --copies times (default 20, about
 # 100 MB, 8 million lines) in $BUILD_DIR/bench-corpus. A table of the figures
-# goes to stdout and to $BUILD_DIR/bench-corpus/results.md.
+# goes to stdout and to $BUILD_DIR/bench-corpus/results.md; a run of the
+# standard searches (no --quick, --sequence or --search) also writes it, with
+# the conditions of the run, to docs/benchmarks/YYYY-MM-DD.md (the UTC date;
+# BENCH_DOC names another file).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -171,9 +174,12 @@ for r in json.load(open(sys.argv[1]))["results"]:
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 meets() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "yes" : "NO" }'; }
 
-echo "Corpus: $megabytes MB, $lines lines in ${#files[@]} files ($copies copies of $dutch)"
-echo "Machine: $(nproc) cores; medians of $runs runs (hyperfine -N, one warm-up)"
-echo "lexikorn-cli search threads: ${LEXIKORN_THREADS:-one per processor, at most 8} (LEXIKORN_THREADS)"
+conditions=(
+    "Corpus: $megabytes MB, $lines lines in ${#files[@]} files ($copies copies of the Dutch set)"
+    "Machine: $(nproc) cores; medians of $runs runs (hyperfine -N, one warm-up)"
+    "lexikorn-cli search threads: ${LEXIKORN_THREADS:-one per processor, at most 8} (LEXIKORN_THREADS)"
+)
+printf '%s\n' "${conditions[@]}"
 echo
 
 # wc -l (reading and splitting lines, the floor) is timed again beside every
@@ -185,7 +191,8 @@ wc_cmd="wc -l ${files[*]}"
 # on top of its scan.
 mapfile -t ms < <(time_commands "env LC_ALL=C grep -h '' ${files[*]}" "env LC_ALL=C grep -c '' ${files[*]}")
 line_ns=$(awk -v a="${ms[0]}" -v b="${ms[1]}" -v n="$lines" 'BEGIN { x = (a - b) * 1e6 / n; print (x > 0 ? x : 0) }')
-echo "GNU grep writes a line through a pipe in $(printf '%.1f' "$line_ns") ns (all $lines lines ${ms[0]} ms, counted ${ms[1]} ms)"
+conditions+=("GNU grep writes a line through a pipe in $(printf '%.1f' "$line_ns") ns (all $lines lines ${ms[0]} ms, counted ${ms[1]} ms)")
+echo "${conditions[-1]}"
 echo
 
 # Sequence patterns without letter variables, against the regular
@@ -283,11 +290,29 @@ echo
 # Memory must not grow with the corpus: the same search over one copy.
 rss_small=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --base "$dutch" '*ING')
 rss_large=$(peak_rss_kb "$cli" search --raw --keep-ij --max 100000000 --base "$base" '*ING')
-echo "Peak RSS of lexikorn-cli, volgorde *ING: $rss_small kB on one copy, $rss_large kB on $copies copies"
+conditions+=("Peak RSS of lexikorn-cli, volgorde *ING: $rss_small kB on one copy, $rss_large kB on $copies copies")
+echo "${conditions[-1]}"
 echo
 
 cp "$table" "$corpus/results.md"
 cat "$table"
+if [ "$quick" = 0 ] && [ ${#own_sequence[@]} -eq 0 ] && [ ${#own_other[@]} -eq 0 ]; then
+    doc=${BENCH_DOC:-$root/docs/benchmarks/$(date -u +%F).md}
+    mkdir -p "$(dirname "$doc")"
+    {
+        echo "# bench/compare.sh, $(date -u '+%F %H:%M') UTC"
+        echo
+        echo "Commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '(not a git checkout)')."
+        echo
+        printf -- '- %s\n' "${conditions[@]}"
+        echo
+        echo "Times in ms; the ratios compare lexikorn-cli with the tool of the column; the goals are"
+        echo "explained in docs/architecture.md (Speed)."
+        echo
+        cat "$table"
+    } >"$doc"
+    echo "Written to $doc"
+fi
 if [ "$mismatch" != 0 ]; then
     echo "The match counts differ (see above)." >&2
     exit 1

@@ -8,6 +8,10 @@
 //                               results may meet it: bytes matched per second
 //   Window/...                  (with the window) 15000 lines into the list
 //   Anagrams/..., Naive/...     multi-word anagrams (anagrams_bench.cpp)
+//   Puzzle/...                  letter patterns, reversals, hidden words
+//                               (puzzle_bench.cpp)
+//   Window/AnagramWords/...     the window's multi-word anagrams
+//                               (window_anagrams_bench.cpp)
 //
 // The set is LEXIKORN_BENCH_BASE, else the Dutch set that scripts/run.sh
 // builds (data/ned/WRD). Without it the program says so and measures nothing.
@@ -29,12 +33,14 @@
 
 namespace lexikorn {
 void RegisterAnagramBenchmarks(const std::string& base);
+void RegisterPuzzleBenchmarks(const std::string& base);
 }  // namespace lexikorn
 
 #ifdef LEXIKORN_BENCH_WINDOW
 namespace lexikorn {
 std::shared_ptr<void> StartWindowPlatform(int& argc, char** argv);
 void RegisterWindowBenchmarks(const std::string& base);
+void RegisterWindowAnagramBenchmarks(const std::string& base);
 }  // namespace lexikorn
 #endif
 
@@ -228,6 +234,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     RegisterAnagramBenchmarks(base);
+    RegisterPuzzleBenchmarks(base);
     for (const char* pattern : {"*A*B*A", "*A*A*B*A", "*&*B*&", "*?*?*?*?*?*?X"}) {
         benchmark::RegisterBenchmark((std::string("LongLine/") + pattern).c_str(), LongLine,
                                      std::string(pattern))
@@ -235,6 +242,7 @@ int main(int argc, char** argv) {
     }
 #ifdef LEXIKORN_BENCH_WINDOW
     RegisterWindowBenchmarks(base);
+    RegisterWindowAnagramBenchmarks(base);
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

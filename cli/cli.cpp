@@ -23,8 +23,10 @@
 #include "anagrams_command.h"
 #include "command_line.h"
 #include "file_locations.h"
+#include "hidden_command.h"
 #include "import.h"
 #include "line_sort.h"
+#include "match/letter_pattern.h"
 #include "pattern/search_request.h"
 #include "result_commands.h"
 #include "scan/search_session.h"
@@ -57,12 +59,15 @@ constexpr std::string_view kUsage =
     "                                            een woordbestandenset maken uit een woordenlijst\n"
     "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N woorden van de "
     "set\n"
+    "  lexikorn-cli hidden [opties] ZIN         de woorden van de set die in ZIN verborgen staan\n"
     "  lexikorn-cli --help | --version\n"
     "\n"
     "Opties van search en within:\n"
     "  --type T                 zoektype: volgorde (standaard), frequentie, anagram, anagram-1,\n"
     "                           anagram-2, anagram-3, stapel, set, product, subset, som, "
-    "telefoon\n"
+    "telefoon,\n"
+    "                           patroon (letterpatroon: 1231, 12E21, 1?1; gelijke cijfers\n"
+    "                           gelijke letters, verschillende cijfers verschillende letters)\n"
     "  --max N                  maximum aantal resultaten, 1 of meer (standaard 100)\n"
     "  --with LETTERS           \"Met:\": alleen woorden met deze letters\n"
     "  --without LETTERS        \"Zonder:\": alleen woorden zonder deze letters\n"
@@ -75,7 +80,10 @@ constexpr std::string_view kUsage =
     "                           tellen IJ als één; product, som en telefoon houden I en J\n"
     "  --raw                    patroon, letters, stdin en uitvoer als Windows-1252-bytes\n"
     "                           in plaats van UTF-8 (ook voor sort)\n"
+    "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
+    "                           de regel toont het woord zoals het is\n"
     "Alleen voor search:\n"
+    "  --reversible             alleen woorden die achterstevoren ook een woord van de set zijn\n"
     "  --lengths LIJST          woordlengtes, zoals 5,7 of 2-19 of 4,10-12; 19 staat voor 19+\n"
     "                           (standaard 2-19)\n"
     "  --base PAD               de woordbestanden PAD02.DOC tot PAD19.DOC\n"
@@ -98,12 +106,24 @@ constexpr std::string_view kUsage =
     "  --time-limit S           na S seconden stoppen, met de statusregel \"Tijdslimiet: N\"\n"
     "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw\n"
     "                           als bij search\n"
+    "Opties van hidden:\n"
+    "  --across                 alleen woorden over een woordgrens van ZIN heen\n"
+    "  --reverse                ook woorden die achterstevoren in ZIN staan\n"
+    "  --min-length L           woorden van minstens L letters (standaard 3)\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
     "Afsluitstatus: 0 lijst geschreven, 1 zoekopdracht geweigerd (\"Patroon fout\",\n"
     "\"Specificeer woordbestand\"), 2 verkeerd gebruik of onleesbare invoer.\n";
 
-enum CommandBit : int { kSearch = 1, kWithin = 2, kSort = 4, kImport = 8, kAnagrams = 16 };
+enum CommandBit : int {
+    kSearch = 1,
+    kWithin = 2,
+    kSort = 4,
+    kImport = 8,
+    kAnagrams = 16,
+    kHidden = 32,
+};
 
 struct OptionSpec {
     std::string_view name;
@@ -113,27 +133,30 @@ struct OptionSpec {
 
 constexpr OptionSpec kOptions[] = {
     {"type", true, kSearch | kWithin},
-    {"max", true, kSearch | kWithin | kAnagrams},
+    {"max", true, kSearch | kWithin | kAnagrams | kHidden},
     {"with", true, kSearch | kWithin | kAnagrams},
     {"without", true, kSearch | kWithin},
     {"slash-set", true, kSearch | kWithin},
     {"backslash-set", true, kSearch | kWithin},
-    {"lower", false, kSearch | kWithin | kAnagrams},
+    {"lower", false, kSearch | kWithin | kAnagrams | kHidden},
     {"with-length", false, kSearch | kWithin},
-    {"keep-ij", false, kSearch | kWithin | kAnagrams},
+    {"keep-ij", false, kSearch | kWithin | kAnagrams | kHidden},
     {"ij-square", false, kSearch | kWithin | kAnagrams},
-    {"raw", false, kSearch | kWithin | kSort | kAnagrams},
-    {"lengths", true, kSearch | kAnagrams},
-    {"base", true, kSearch | kAnagrams},
-    {"source", true, kSearch | kAnagrams},
+    {"raw", false, kSearch | kWithin | kSort | kAnagrams | kHidden},
+    {"lengths", true, kSearch | kAnagrams | kHidden},
+    {"base", true, kSearch | kAnagrams | kHidden},
+    {"source", true, kSearch | kAnagrams | kHidden},
     {"order", true, kSort},
     {"force", false, kImport},
     {"fold-accents", false, kImport},
     {"without-names", false, kImport},
     {"names-only", false, kImport},
     {"words", true, kAnagrams},
-    {"min-length", true, kAnagrams},
+    {"min-length", true, kAnagrams | kHidden},
     {"enumeration", true, kAnagrams},
+    {"reverse", false, kSearch | kWithin | kHidden},
+    {"reversible", false, kSearch},
+    {"across", false, kHidden},
     {"time-limit", true, kAnagrams},
 };
 
@@ -398,6 +421,7 @@ class Runner {
     int Sort(const CommandLine& line);
     int Import(const CommandLine& line);
     int Anagrams(const CommandLine& line);
+    int Hidden(const CommandLine& line);
 
     // The word-file set of --base, else of --source in the settings file.
     std::optional<Fault> ChooseBase(const CommandLine& line, std::string& base);
@@ -465,6 +489,14 @@ std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions&
         if (*type == SearchType::AnagramMinus)
             session.anagramMinusCount = count;
     }
+    // The window's box cannot hold a bad letter pattern, so it has no message
+    // for one; here the user learns what is wrong.
+    if (options.type == SearchType::LetterPattern) {
+        if (auto fault = LetterPatternFault(options.patternText))
+            return Fault{*fault + ": " + given};
+    }
+    options.reverse = line.Has("reverse");
+    options.reversible = line.Has("reversible");
     if (const std::string* max = line.Get("max")) {
         const auto value = ParseWholeNumber(*max);
         if (!value || *value < 1 || *value > INT_MAX) {
@@ -550,7 +582,8 @@ std::optional<Fault> Runner::ChooseBase(const CommandLine& line, std::string& ba
         }
         base = *given;
     } else {
-        const Settings settings = LoadSettings(FindSettingsFile(programDir));
+        const Settings settings =
+            LoadSettings(SettingsFileCandidates(programDir, SearchFolders::FromEnvironment()));
         // The window shows this in a message box and goes on; so does this program.
         if (!settings.message.empty())
             std::fprintf(streams.err, "%s\n", settings.message.c_str());
@@ -1028,6 +1061,19 @@ int Runner::Anagrams(const CommandLine& line) {
     return ListAnagrams(request, base, streams.out, streams.err) ? kExitOk : WriteFailed(errno);
 }
 
+int Runner::Hidden(const CommandLine& line) {
+    HiddenRequest request;
+    if (auto fault = ReadHiddenRequest(line, request))
+        return Usage(fault->message);
+    std::string base;
+    if (auto fault = ChooseBase(line, base))
+        return Usage(fault->message);
+    if (base.empty())
+        return Refused("Specificeer woordbestand");
+    errno = 0;
+    return ListHiddenWords(request, base, streams.out, streams.err) ? kExitOk : WriteFailed(errno);
+}
+
 int Runner::Run(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::fputs(kUsage.data(), streams.err);
@@ -1044,7 +1090,7 @@ int Runner::Run(const std::vector<std::string>& args) {
     }
     static constexpr std::pair<std::string_view, int> kCommands[] = {
         {"search", kSearch}, {"within", kWithin},     {"sort", kSort},
-        {"import", kImport}, {"anagrams", kAnagrams},
+        {"import", kImport}, {"anagrams", kAnagrams}, {"hidden", kHidden},
     };
     int command = 0;
     for (const auto& [name, bit] : kCommands) {
@@ -1070,6 +1116,8 @@ int Runner::Run(const std::vector<std::string>& args) {
             return Sort(line);
         case kAnagrams:
             return Anagrams(line);
+        case kHidden:
+            return Hidden(line);
         default:
             return Import(line);
     }

@@ -27,14 +27,14 @@ namespace {
 using reference::PaddedWord;
 using reference::UpToNul;
 
-template <class Prefilter>
-void CheckQuickTest(const Prefilter& quick, std::string_view word, const MatchState& state) {
+template <class Quick>
+void CheckQuickTest(const Quick& quick, std::string_view word, const MatchState& state) {
     const PaddedWord padded(UpToNul(word));
     const bool plain = quick(padded.view);
     const bool inOneGo = quick.Padded(padded.view);
     if (state.matched && (!plain || !inOneGo))
         std::abort();
-    if (Prefilter::kDecides && (plain != (state.matched != 0) || inOneGo != (state.matched != 0)))
+    if (Quick::kDecides && (plain != (state.matched != 0) || inOneGo != (state.matched != 0)))
         std::abort();
 }
 
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string_view clean = UpToNul(pattern);
-    const AnagramPrefilter anagram(clean);
-    const SubsetPrefilter subset(clean);
-    const FrequencyPrefilter frequency(clean);
+    const AnagramQuickTest anagram(clean);
+    const SubsetQuickTest subset(clean);
+    const FrequencyQuickTest frequency(clean);
     const VariableEqualities equalities(clean);
     MatchState state;
     for (;;) {
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool inOneGo = equalities.Padded(padded.view);
             if (state.matched && (!mayFit || !inOneGo))
                 std::abort();
-            const std::size_t end = prefilter::EndOfWord(padded.view);
+            const std::size_t end = quick::EndOfWord(padded.view);
             if (equalities.Exact() && end < VariableEqualities::kExactBelow &&
                 (mayFit != (state.matched != 0) || inOneGo != (state.matched != 0)))
                 std::abort();

@@ -15,8 +15,10 @@ BUILD_PACKAGES=(build-essential cmake g++ libgtest-dev libbenchmark-dev qt6-base
 PACKAGE_PACKAGES=(dpkg-dev file)
 
 # What the tests of the installed tree use: the validators of the menu entry
-# and the AppStream metadata, man to render the manual pages, bash completion.
-INSTALL_TEST_PACKAGES=(desktop-file-utils appstream man-db bash-completion "${PACKAGE_PACKAGES[@]}")
+# and the AppStream metadata, man to render the manual pages, bash completion,
+# and lintian, which checks the packages as Debian would.
+INSTALL_TEST_PACKAGES=(desktop-file-utils appstream man-db bash-completion lintian
+    "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '==> %s\n' "$*"; }
 
@@ -47,6 +49,17 @@ ensure_packages() {
     say "Installing ${missing[*]}"
     as_root apt-get update
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+# The CMake options that give a release build Debian's hardening flags
+# (dpkg-buildflags with every hardening feature), one option per word: the
+# preprocessor and compiler flags together, the linker flags for programs.
+release_flags() {
+    local cxx ld
+    cxx="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS) $(
+        DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
+    ld="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+    printf '%s\n' "-DCMAKE_CXX_FLAGS=$cxx" "-DCMAKE_EXE_LINKER_FLAGS=$ld"
 }
 
 # configure <build folder> [cmake options...]

@@ -27,6 +27,16 @@ stage_tests() {
     build_and_test "$BUILD"
 }
 
+# The engine's tests on the plain code paths, without SSE2: they must give
+# the same answers. Engine tests only, to keep the stage cheap.
+stage_portable() {
+    local dir="$ROOT/build-portable"
+    say "Testing the engine without its SSE2 paths in $dir"
+    configure "$dir" -DLEXIKORN_BUILD_TESTS=ON -DLEXIKORN_BUILD_APP=OFF -DLEXIKORN_PORTABLE=ON
+    cmake --build "$dir" -j "$JOBS" --target engine_tests
+    "$dir/bin/engine_tests"
+}
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 stage_sanitizers() {
     say "Testing under AddressSanitizer and UndefinedBehaviorSanitizer in $ROOT/build-asan"
@@ -54,6 +64,7 @@ stage_fuzz() {
 
 stage_packages
 stage_tests
+stage_portable
 stage_sanitizers
 stage_threads
 stage_fuzz

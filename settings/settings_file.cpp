@@ -233,6 +233,13 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
     return std::nullopt;
 }
 
+void IniFile::AddMissingSections(const IniFile& lower) {
+    for (const auto& section : lower.sections) {
+        if (Find(section.name) == nullptr)
+            sections.push_back(section);
+    }
+}
+
 std::string SettingsPath(const std::string& programDir) {
     if (programDir.empty())
         return "lexikorn.ini";
@@ -241,40 +248,50 @@ std::string SettingsPath(const std::string& programDir) {
     return programDir + "/lexikorn.ini";
 }
 
-Settings LoadSettings(const std::string& settingsPath) {
-    Settings settings;
-    IniFile::LoadFault fault;
-    const std::optional<IniFile> ini = IniFile::Load(settingsPath, &fault);
-    if (!ini) {
-        switch (fault.kind) {
-            case IniFile::LoadFault::missing:
-                settings.message =
-                    settingsPath +
-                    " niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n"
-                    "[bestand]\nned=naam_woordbestand\neng=name_word_file";
-                break;
-            case IniFile::LoadFault::unreadable:
-                settings.message = settingsPath + " kan niet gelezen worden: " + fault.reason;
-                break;
-            case IniFile::LoadFault::tooLarge:
-                settings.message =
-                    settingsPath + " is groter dan 1 MB; zo groot is geen instellingenbestand";
-                break;
-        }
-        settings.sources[0].path = "C:\\WOORDEN\\WRD";
-        settings.sources[1].path = "C:\\WORDS\\WRD";
-        return settings;
-    }
+namespace {
 
-    const std::vector<std::string> keys = ini->Keys("bestand");
-    if (!ini->HasSection("bestand") || (!keys.empty() && keys.front() == kNotFoundMarker)) {
-        settings.message = "Rubriek [bestand] niet in lexikorn.ini";
+// The message of a file that gave no settings, with the default sources.
+Settings Unread(const std::string& settingsPath, const IniFile::LoadFault& fault) {
+    Settings settings;
+    switch (fault.kind) {
+        case IniFile::LoadFault::missing:
+            settings.message = settingsPath +
+                               " niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n"
+                               "[bestand]\nned=naam_woordbestand\neng=name_word_file";
+            break;
+        case IniFile::LoadFault::unreadable:
+            settings.message = settingsPath + " kan niet gelezen worden: " + fault.reason;
+            break;
+        case IniFile::LoadFault::tooLarge:
+            settings.message =
+                settingsPath + " is groter dan 1 MB; zo groot is geen instellingenbestand";
+            break;
+    }
+    settings.sources[0].path = "C:\\WOORDEN\\WRD";
+    settings.sources[1].path = "C:\\WORDS\\WRD";
+    return settings;
+}
+
+void AddMessage(std::string& message, const std::string& more) {
+    if (!message.empty())
+        message += '\n';
+    message += more;
+}
+
+// `readNames` are the files the settings came from, for the message about
+// an absent [bestand].
+Settings FromIni(const IniFile& ini, const std::string& readNames, std::string message) {
+    Settings settings;
+    settings.message = std::move(message);
+    const std::vector<std::string> keys = ini.Keys("bestand");
+    if (!ini.HasSection("bestand") || (!keys.empty() && keys.front() == kNotFoundMarker)) {
+        AddMessage(settings.message, "Rubriek [bestand] niet in " + readNames);
     } else {
         // The first four keys in file order, whatever their names. A source
         // without a usable key keeps its caption and gets no path: an empty
         // base is "no word-file set", where the marker text would pose as one.
         for (std::size_t i = 0; i < settings.sources.size() && i < keys.size(); ++i) {
-            const std::optional<std::string> value = ini->Value("bestand", keys[i]);
+            const std::optional<std::string> value = ini.Value("bestand", keys[i]);
             if (!value || *value == kNotFoundMarker)
                 continue;
             settings.sources[i].caption = Cut(keys[i], kMaxCaptionChars);
@@ -282,15 +299,55 @@ Settings LoadSettings(const std::string& settingsPath) {
         }
     }
 
-    if (const std::optional<std::string> square = ini->Value("zoeken", "ijvak"))
+    if (const std::optional<std::string> square = ini.Value("zoeken", "ijvak"))
         settings.ijSquare = *square == "1" || SameName(*square, "ja");
 
-    if (ini->HasSection("font")) {
-        const std::optional<std::string> face = ini->Value("font", "face");
+    if (ini.HasSection("font")) {
+        const std::optional<std::string> face = ini.Value("font", "face");
         if (face && *face != kNotFoundMarker)
             settings.fontFace = Cut(*face);
     }
     return settings;
+}
+
+}  // namespace
+
+Settings LoadSettings(const std::string& settingsPath) {
+    return LoadSettings(std::vector<std::string>{settingsPath});
+}
+
+Settings LoadSettings(const std::vector<std::string>& layers) {
+    std::optional<IniFile> merged;
+    std::string readNames;
+    std::string message;
+    std::optional<std::pair<std::string, IniFile::LoadFault>> firstFault;
+    for (const std::string& path : layers) {
+        IniFile::LoadFault fault;
+        std::optional<IniFile> ini = IniFile::Load(path, &fault);
+        if (!ini) {
+            if (fault.kind != IniFile::LoadFault::missing) {
+                if (!firstFault)
+                    firstFault.emplace(path, fault);
+                // What is no regular file (a folder, a FIFO) counts as missing
+                // while another layer can be read; it is told only when none can.
+                struct stat status {};
+                if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+                    AddMessage(message, Unread(path, fault).message);
+            }
+            continue;
+        }
+        readNames += readNames.empty() ? path : " of " + path;
+        if (merged)
+            merged->AddMissingSections(*ini);
+        else
+            merged = std::move(ini);
+    }
+    if (!merged) {
+        if (firstFault)
+            return Unread(firstFault->first, firstFault->second);
+        return Unread(layers.empty() ? SettingsPath("") : layers.front(), IniFile::LoadFault{});
+    }
+    return FromIni(*merged, readNames, std::move(message));
 }
 
 std::string BaseFromWordFile(std::string_view path) {

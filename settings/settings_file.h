@@ -46,6 +46,9 @@ class IniFile {
     std::vector<std::string> Keys(std::string_view section) const;
     // std::nullopt when the section or the key is absent.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    // Takes over, whole, each section of `lower` that this file lacks; a
+    // section this file has is kept as it is, keys and all.
+    void AddMissingSections(const IniFile& lower);
 
   private:
     struct Section {
@@ -77,10 +80,19 @@ std::string SettingsPath(const std::string& programDir);
 // Reads the settings at `settingsPath` as the window does at start-up. A
 // missing file gives the two default sources and its message; a file that is
 // there but cannot be read, or is too large, gives the same sources with a
-// message that says why; a missing
-// [bestand] section gives empty sources and its message. A source without a
-// key gets an empty path and keeps its default caption.
+// message that says why; a missing [bestand] section gives empty sources and
+// a message that names the file read. A source without a key gets an empty
+// path and keeps its default caption.
 Settings LoadSettings(const std::string& settingsPath);
+
+// The same over layers of settings files, the first in `layers` weighing
+// most (beside the program, the user's, the system's): each section is taken
+// whole from the first file that has it, so that a user's file with only
+// [font] still sees the system's [bestand]. Missing files are passed over; a
+// file there but unreadable is reported and passed over. When no file could
+// be read, the result is that of the single-file reading of the first
+// unreadable one, else of `layers.front()`.
+Settings LoadSettings(const std::vector<std::string>& layers);
 
 // The base path of a chosen word file: the path without its extension and the
 // two characters before the dot ("/w/WRD05.DOC" gives "/w/WRD"). Never cuts

@@ -4,12 +4,9 @@
 #include <cstring>
 #include <numeric>
 
+#include "quick/simd.h"
 #include "scan/word_file.h"
 #include "text/ij_square.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace lexikorn {
 
@@ -17,7 +14,7 @@ namespace {
 
 // Every count of `word` at most the one of `rest`.
 bool Fits(const std::uint8_t* word, const std::uint8_t* rest, int width) {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     const __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < width; i += 16) {
         const __m128i over =

@@ -85,8 +85,12 @@ void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType t
                     std::string_view pattern, std::string_view word);
 
 // Sequence language. Sets matched to 1 when the whole word fits; never clears it.
-// Captures made in a failed alternative of a '*' are undone before the next
-// alternative is tried.
+// The word fits when some choice of letters for the variables lets the whole
+// word through the pattern (a capture made on a way that fails does not hold
+// for another); the letters of such a choice are left in the state.
+// The pattern is compiled into a SequenceProgram (sequence_program.h) and kept
+// in a cache of one per thread, made again when the pattern or a letter set
+// changes: a search that calls this for every word compiles its pattern once.
 void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
                    std::string_view pattern);
 

@@ -16,6 +16,7 @@
 #include "match/match.h"
 #include "pattern/decimal_reading.h"
 #include "quick/match_clean.h"
+#include "quick/simd.h"
 
 namespace lexikorn {
 
@@ -319,7 +320,7 @@ void MatchFrequencyClean(MatchState& state, std::string_view word, std::string_v
     state.matched = 1;
 }
 
-FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(pattern) {
+FrequencyQuickTest::FrequencyQuickTest(std::string_view pattern) : pattern(pattern) {
     never = pattern.size() >= kCopySize;  // the matcher's copy cannot hold it
     std::array<std::size_t, 10> needed{};
     for (const char c : pattern) {
@@ -349,7 +350,7 @@ FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(patte
     }
 }
 
-FrequencyPrefilter::Profile FrequencyPrefilter::LongProfile(std::string_view letters) const {
+FrequencyQuickTest::Profile FrequencyQuickTest::LongProfile(std::string_view letters) const {
     std::array<std::size_t, 256> letterCounts{};
     for (const char c : letters)
         ++letterCounts[static_cast<unsigned char>(c)];
@@ -363,7 +364,7 @@ FrequencyPrefilter::Profile FrequencyPrefilter::LongProfile(std::string_view let
     return positions;
 }
 
-bool FrequencyPrefilter::InOrder(std::string_view word) const {
+bool FrequencyQuickTest::InOrder(std::string_view word) const {
     MatchState state;
     MatchFrequencyClean(state, word, pattern);
     return state.matched == 1;
@@ -392,7 +393,7 @@ void MatchStackClean(MatchState& state, std::string_view word, std::string_view 
         state.matched = 1;
 }
 
-SetPrefilter::SetPrefilter(std::string_view pattern) : members(pattern) {
+SetQuickTest::SetQuickTest(std::string_view pattern) : members(pattern) {
     const ByteSet members(pattern);
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
@@ -402,7 +403,7 @@ SetPrefilter::SetPrefilter(std::string_view pattern) : members(pattern) {
     }
 }
 
-StackPrefilter::StackPrefilter(std::string_view pattern) : members(pattern) {
+StackQuickTest::StackQuickTest(std::string_view pattern) : members(pattern) {
     // As MatchStackClean reads it.
     std::size_t lettersEnd = 0;
     while (lettersEnd < pattern.size() && IsAboveSpace(pattern[lettersEnd]))
@@ -416,7 +417,7 @@ StackPrefilter::StackPrefilter(std::string_view pattern) : members(pattern) {
     }
 }
 
-SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
+SubsetQuickTest::SubsetQuickTest(std::string_view pattern) {
     // As MatchSubsetClean reads it: only bytes 0x21 to 0x7F are letters.
     for (int byte = 0; byte < 256; ++byte) {
         kinds[static_cast<std::size_t>(byte)] =
@@ -472,7 +473,7 @@ SubsetPrefilter::SubsetPrefilter(std::string_view pattern) {
     }
 }
 
-AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
+AnagramQuickTest::AnagramQuickTest(std::string_view pattern)
     : letters(pattern.substr(0, pattern.find('-'))), patternBytesList(pattern) {
     const std::string_view required = pattern.substr(0, pattern.find('-'));
     requiredLetters = required.size();
@@ -496,11 +497,11 @@ AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
     counted = true;
 }
 
-#if defined(__SSE2__)
-bool AnagramPrefilter::HoldsManyLetters(const prefilter::Block& block, std::size_t size) const {
+#if LEXIKORN_SSE2
+bool AnagramQuickTest::HoldsManyLetters(const quick::Block& block, std::size_t size) const {
     // Byte j gets bit i when it is letter i; or-ed over the word, every
     // letter's bit must be there.
-    if (Seen(block, size) != prefilter::FirstBits(letters.count))
+    if (Seen(block, size) != quick::FirstBits(letters.count))
         return false;
     if (!repeated && !dash)
         return true;

@@ -1,3 +1,4 @@
+#include "match/letter_pattern.h"
 #include "match/match.h"
 #include "quick/match_clean.h"
 
@@ -59,6 +60,9 @@ void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType t
             break;
         case SearchType::Telephone:
             MatchTelephone(state, word, pattern);
+            break;
+        case SearchType::LetterPattern:
+            MatchLetterPattern(state, word, pattern);
             break;
     }
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "quick/simd.h"
+
 namespace lexikorn {
 
 namespace {
@@ -1164,7 +1166,7 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
     const int kinds = int{used[0]} + int{used[1]} + int{used[2]};
     const std::size_t var = used[0] ? 0 : used[1] ? 1 : 2;
     exact = onlyExactItems && kinds == 1 && takes[var] == 1 && distances.size() <= kMostDistances;
-#if !defined(__SSE2__)
+#if !LEXIKORN_SSE2
     exact = false;
 #endif
     for (const auto& [run, offset, readVar] : readsElsewhere) {
@@ -1202,8 +1204,8 @@ bool VariableEqualities::AcrossWordHolds(std::string_view word, std::size_t end)
 }
 
 bool VariableEqualities::MayFit(std::string_view word) const {
-    const std::size_t end = prefilter::EndOfWord(word);
-#if defined(__SSE2__)
+    const std::size_t end = quick::EndOfWord(word);
+#if LEXIKORN_SSE2
     // A short word goes the scan's way, from a copy with room behind it.
     if (end < kExactBelow && distances.size() <= kMostDistances) {
         char padded[32] = {};
@@ -1246,14 +1248,14 @@ bool VariableEqualities::MayFit(std::string_view word) const {
     return AcrossWordHolds(word, end);
 }
 
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
 namespace {
 
 // Bit i when byte i of the 32 equals byte i + D (zeros behind the 32): the
 // bytes shifted in registers, as a load from a copy would wait for the
 // copy's stores.
 template <int D>
-std::uint32_t EqualBitsAt(const prefilter::Block& block) {
+std::uint32_t EqualBitsAt(const quick::Block& block) {
     __m128i low;
     __m128i high;
     if constexpr (D < 16) {
@@ -1263,19 +1265,19 @@ std::uint32_t EqualBitsAt(const prefilter::Block& block) {
         low = _mm_srli_si128(block.high, D - 16);
         high = _mm_setzero_si128();
     }
-    return prefilter::Bits(_mm_cmpeq_epi8(block.low, low), _mm_cmpeq_epi8(block.high, high));
+    return quick::Bits(_mm_cmpeq_epi8(block.low, low), _mm_cmpeq_epi8(block.high, high));
 }
 
 template <std::size_t... D>
 constexpr auto EqualBitsTable(std::index_sequence<D...>) {
-    return std::array<std::uint32_t (*)(const prefilter::Block&), sizeof...(D)>{
+    return std::array<std::uint32_t (*)(const quick::Block&), sizeof...(D)>{
         &EqualBitsAt<static_cast<int>(D)>...};
 }
 
 constexpr auto kEqualBitsAt = EqualBitsTable(std::make_index_sequence<32>());
 
 // EqualBitsAt for any distance; the short ones, the most asked, in line.
-std::uint32_t EqualBits(const prefilter::Block& block, std::size_t d) {
+std::uint32_t EqualBits(const quick::Block& block, std::size_t d) {
     switch (d) {
         case 1:
             return EqualBitsAt<1>(block);
@@ -1292,11 +1294,11 @@ std::uint32_t EqualBits(const prefilter::Block& block, std::size_t d) {
 #endif
 
 bool VariableEqualities::Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     if (word.size() < 32 && distances.size() <= kMostDistances) {
-        const prefilter::Block block(word.data());
-        const std::size_t end = prefilter::EndOfShortWord(word);
-        const auto bitsOf = [&](char c) { return prefilter::ByteBits(block, c); };
+        const quick::Block block(word.data());
+        const std::size_t end = quick::EndOfShortWord(word);
+        const auto bitsOf = [&](char c) { return quick::ByteBits(block, c); };
         // Bit i of source k: the word holds the same byte at i and at i plus
         // distance k; from kMostDistances on, literal byte k at i.
         std::uint32_t source[kNotBlank + 1];

@@ -32,6 +32,7 @@
 
 #include "match/match.h"
 #include "quick/match_clean.h"
+#include "quick/simd.h"
 
 namespace lexikorn {
 
@@ -229,30 +230,31 @@ class SequenceProgram {
     const char* againData = nullptr;
 };
 
-// The scan's quick test for a Sequence pattern (see match_clean.h): exact,
+// The scan's quick test for a Sequence pattern (quick_test.h): exact,
 // so the scan needs no matcher after it. `negated` for a pattern that
 // started with '-'. Padded reads the 32 bytes from word.data().
-class SequenceDecider {
+class SequenceQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    SequenceDecider(SequenceProgram& program, bool negated)
+    SequenceQuickTest(SequenceProgram& program, bool negated)
         : program(&program),
           negated(negated),
           isShort(program.Short()),
           chooses(program.Chooses()) {}
     bool operator()(std::string_view word) const {
         if (isShort)
-            return program->MatchesShort(word, prefilter::EndOfWord(word)) != negated;
+            return program->MatchesShort(word, quick::EndOfWord(word)) != negated;
         // A word the scan stops at is asked for again.
         if (chooses)
             return program->MatchesAgain(word, !negated) != negated;
         return program->Matches(word) != negated;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (isShort && word.size() < 32)
-            return program->MatchesShort(word, prefilter::EndOfShortWord(word)) != negated;
+            return program->MatchesShort(word, quick::EndOfShortWord(word)) != negated;
 #endif
         return (*this)(word);
     }
@@ -360,26 +362,29 @@ class VariableEqualities {
     std::vector<std::pair<std::size_t, std::size_t>> acrossWord;
 };
 
-// SequenceDecider with VariableEqualities in front. Where they are Exact,
+// SequenceQuickTest with VariableEqualities in front. Where they are Exact,
 // they answer alone for a word of under 32 bytes, without choosing letters.
-class GuardedSequenceDecider {
+class GuardedSequenceQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    GuardedSequenceDecider(const SequenceDecider& decider, const VariableEqualities& equalities)
-        : decider(decider), equalities(equalities), exact(equalities.Exact()) {}
+    GuardedSequenceQuickTest(const SequenceQuickTest& sequenceTest,
+                             const VariableEqualities& equalities)
+        : sequenceTest(sequenceTest), equalities(equalities), exact(equalities.Exact()) {}
     bool operator()(std::string_view word) const {
         return equalities.MayFit(word) &&
-               ((exact && prefilter::EndOfWord(word) < VariableEqualities::kExactBelow) ||
-                decider(word));
+               ((exact && quick::EndOfWord(word) < VariableEqualities::kExactBelow) ||
+                sequenceTest(word));
     }
     bool Padded(std::string_view word) const {
         return equalities.Padded(word) &&
-               ((exact && word.size() < VariableEqualities::kExactBelow) || decider.Padded(word));
+               ((exact && word.size() < VariableEqualities::kExactBelow) ||
+                sequenceTest.Padded(word));
     }
 
   private:
-    SequenceDecider decider;
+    SequenceQuickTest sequenceTest;
     const VariableEqualities& equalities;
     bool exact;
 };

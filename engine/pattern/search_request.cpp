@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "match/letter_pattern.h"
 #include "pattern/decimal_reading.h"
 
 namespace lexikorn {
@@ -386,6 +387,8 @@ ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& nu
         }
         case SearchType::Telephone:
             return ParseTelephone(pattern);
+        case SearchType::LetterPattern:
+            return ParseLetterPattern(pattern);
     }
     return {};
 }
@@ -429,6 +432,8 @@ std::optional<SearchType> SearchTypeFromName(std::string_view name, int& anagram
         {"anagramminus", SearchType::AnagramMinus, 1},
         {"telefoon", SearchType::Telephone, 0},
         {"telephone", SearchType::Telephone, 0},
+        {"patroon", SearchType::LetterPattern, 0},
+        {"letterpattern", SearchType::LetterPattern, 0},
     };
     for (const Entry& entry : kNames) {
         if (entry.name == lower) {

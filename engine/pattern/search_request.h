@@ -24,6 +24,8 @@ enum class SearchType : int {
     Sum = 7,           // "Som"
     AnagramMinus = 8,  // "Anagram-1" (-2, -3)
     Telephone = 9,     // "Telefoon"
+    // Not one of the window's ten buttons: the command line's "patroon".
+    LetterPattern = 10,
 };
 
 inline constexpr int kMaxPatternChars = 299;
@@ -40,6 +42,9 @@ struct SearchRequest {
     int maxLength = 0;
     std::int64_t numericTarget = 0;  // Product and Sum; arithmetic wraps modulo 2^64
     int anagramMinusCount = 0;       // 0 to 3
+    // Match each word read backwards. Where the pattern itself could be
+    // turned round instead, it has been, and this is false.
+    bool reverseWords = false;
 };
 
 // Keypad digit (2 to 9, as a number) of each capital A to Z, ITU-T E.161.
@@ -73,8 +78,8 @@ ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& nu
 // True when `value` (not 0) is a product of letter values 1 to 26.
 bool IsLetterProduct(std::uint64_t value);
 
-// Reads a search type by its button text ("volgorde", "anagram-2", "telefoon")
-// or its English name ("sequence", "telephone"), in any letter case. For the
+// Reads a search type by its button text ("volgorde", "anagram-2", "telefoon",
+// and "patroon") or its English name ("sequence", "telephone"), in any letter case. For the
 // AnagramMinus names, `anagramMinusCount` receives 1 to 3 ("anagramminus" gives 1).
 std::optional<SearchType> SearchTypeFromName(std::string_view name, int& anagramMinusCount);
 

@@ -1,9 +1,12 @@
-// A quick test that a word line must pass before it is worth matching: the
-// scan passes over the lines that fail it without handing them to a matcher.
+// A line probe: a text every line whose word may fit shows, made from a
+// Sequence pattern (SequenceLineProbe, match.h). The scan searches the file
+// buffer for it (PlanProbe once per search, then FindProbe) and passes over
+// the lines without it unread, before any quick test or matcher sees them.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexikorn {
@@ -27,7 +30,7 @@ struct LineProbe {
     bool Empty() const { return text.empty(); }
 
     // What the scan's search for the probe works from, made once for a
-    // probe by PlanProbe (word_file.h); made anew on each search without it.
+    // probe by PlanProbe; made anew on each search without it.
     struct Plan {
         bool made = false;
         // The telling places: the first, one between and the last (-1: the
@@ -44,5 +47,38 @@ struct LineProbe {
     };
     Plan plan;
 };
+
+// Makes probe.plan, so that the scan's search for the probe does not make it
+// anew at every stop.
+void PlanProbe(LineProbe& probe);
+
+// A quick test (quick_test.h) without its type, for
+// WordFileReader::SkipLinesFailing:
+// refuses(test, word) is true when the word cannot match (32 bytes from
+// word.data() may be read). Null `refuses`: none. It is asked only while it
+// refuses a good share of the lines it is asked about: where the probe
+// alone nearly decides, asking costs more than it saves.
+struct QuickTestRef {
+    bool (*refuses)(const void* test, std::string_view word) = nullptr;
+    const void* test = nullptr;
+    int asked = 0;
+    int refused = 0;
+};
+
+// First place in [from, to) where the probe fits, or null. A candidate must
+// show three of the probe's telling bytes (its first, its last and one
+// between; the newline in front stands first for a probe at the line start),
+// tested 32 places at a time; only then is the rest compared.
+//
+// Unless the probe stands at the line start, it also counts the newlines it
+// passes on its way, as long as every 32 bytes hold one (so that no line
+// passed is long): `counted` is where the count stops (`from` when none is
+// made), `newlines` how many there are in [from, counted). [from, to) is at
+// most 4 KB, and starts a line. A short line that `quickTestRef` (if not null)
+// refuses is passed over as one the probe fails; `linePasses` is set when
+// the line of the place returned passed it.
+const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
+                      QuickTestRef* quickTestRef, const char*& counted, std::size_t& newlines,
+                      bool& linePasses);
 
 }  // namespace lexikorn

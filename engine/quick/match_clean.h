@@ -11,11 +11,9 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "match/match.h"
+#include "quick/simd.h"
+#include "quick/word_bytes.h"
 
 namespace lexikorn {
 
@@ -27,309 +25,27 @@ void MatchSubsetClean(MatchState& state, std::string_view word, std::string_view
 void MatchFrequencyClean(MatchState& state, std::string_view word, std::string_view pattern);
 void MatchStackClean(MatchState& state, std::string_view word, std::string_view pattern);
 
-// Quick tests that the scan puts before MatchCleanWord, one per search type
-// whose matcher costs more than a look at each letter. Each is made once per
-// search from the pattern; a word (no NUL, as the scan has it) that fails one
-// is a word MatchCleanWord would not match, so only the words that pass need
-// the matcher, which then fills in the MatchState as always. A test may let a
-// word through that the matcher refuses, never the other way round.
-//
-// Where kDecides is true, both answers are exactly the matcher's, and the
-// matcher would set nothing but `matched`: the scan then needs no matcher.
+// Quick tests (quick_test.h) that the scan puts before MatchCleanWord, one per
+// search type whose matcher costs more than a look at each letter, and a
+// suffix's for Sequence. A test may let a word through that the matcher
+// refuses, never the other way round; where kDecides is true, both answers
+// are exactly the matcher's.
 //
 // operator() reads the word only. Padded gives the same answer (Product's may
 // let more words through) but tests a word of fewer than 32 bytes in one go,
 // without a loop over its letters: it reads the 32 bytes from word.data()
 // and the 32 after the word's end, which must be readable, as they are for
-// the words of a WordFileReader.
-
-namespace prefilter {
-
-// Where a word ends: at its first byte whose signed value is below 0x20 (a
-// control byte, or 0x80 and above), else at its size.
-inline std::size_t EndOfWord(std::string_view word) {
-    std::size_t end = 0;
-    while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
-        ++end;
-    return end;
-}
-
-// The different bytes of a text, when there are one to sixteen, in the order
-// they come; each also sixteen times in a row, ready for a 16-byte compare.
-struct ByteList {
-    std::array<char, 16> bytes{};
-    std::array<std::array<char, 16>, 16> rows{};
-    std::size_t count = 0;
-    bool fits = false;
-
-    explicit ByteList(std::string_view text) {
-        for (char c : text) {
-            bool seen = false;
-            for (std::size_t i = 0; i < count; ++i)
-                seen = seen || bytes[i] == c;
-            if (seen)
-                continue;
-            if (count == bytes.size())
-                return;
-            rows[count].fill(c);
-            bytes[count++] = c;
-        }
-        for (std::size_t i = count; i < rows.size() && count > 0; ++i)
-            rows[i] = rows[0];
-        fits = count > 0;
-    }
-};
-
-#if defined(__SSE2__)
-inline __m128i Load16(const char* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-// The 32 bytes from the start of a word, in two halves.
-struct Block {
-    explicit Block(const char* at) : low(Load16(at)), high(Load16(at + 16)) {}
-    __m128i low;
-    __m128i high;
-};
-
-// Bit i from the top bit of byte i of the two halves.
-inline unsigned Bits(__m128i low, __m128i high) {
-    return static_cast<unsigned>(_mm_movemask_epi8(low)) |
-           static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
-}
-
-// Bit i when byte i of the 32 is `c`.
-inline unsigned ByteBits(const Block& word, char c) {
-    const __m128i byte = _mm_set1_epi8(c);
-    return Bits(_mm_cmpeq_epi8(word.low, byte), _mm_cmpeq_epi8(word.high, byte));
-}
-
-// Bit i for the first n bytes (n at most 31).
-inline unsigned FirstBits(std::size_t n) {
-    return (1u << n) - 1;
-}
-
-// Bit i when byte i of the word is one of the list's. The rows after the
-// list's bytes repeat its first, so that a fixed number of compares, without
-// a loop to branch on, covers the list.
-template <std::size_t kRows, bool kBothHalves>
-unsigned MemberBitsOf(const Block& word, const ByteList& list) {
-    __m128i low = _mm_setzero_si128();
-    __m128i high = _mm_setzero_si128();
-    for (std::size_t i = 0; i < kRows; ++i) {
-        const __m128i row = Load16(list.rows[i].data());
-        low = _mm_or_si128(low, _mm_cmpeq_epi8(word.low, row));
-        if constexpr (kBothHalves)
-            high = _mm_or_si128(high, _mm_cmpeq_epi8(word.high, row));
-    }
-    return Bits(low, high);
-}
-
-// The bits of the first `size` bytes (under 32) are right; those after may
-// be anything.
-inline unsigned MemberBits(const Block& word, const ByteList& list, std::size_t size) {
-    if (size <= 16) {
-        if (list.count <= 4)
-            return MemberBitsOf<4, false>(word, list);
-        if (list.count <= 8)
-            return MemberBitsOf<8, false>(word, list);
-        return MemberBitsOf<16, false>(word, list);
-    }
-    if (list.count <= 4)
-        return MemberBitsOf<4, true>(word, list);
-    if (list.count <= 8)
-        return MemberBitsOf<8, true>(word, list);
-    return MemberBitsOf<16, true>(word, list);
-}
-
-// How many bytes at the start of a word of `size` bytes (under 32) are 0x21
-// to 0x7F: the letters that Set, Product and Sum look at.
-inline std::size_t LeadingLetterCount(const Block& word, std::size_t size) {
-    const __m128i blank = _mm_set1_epi8(0x20);
-    const unsigned above = Bits(_mm_cmpgt_epi8(word.low, blank), _mm_cmpgt_epi8(word.high, blank));
-    return static_cast<std::size_t>(std::countr_zero((~above & FirstBits(size)) | (1u << size)));
-}
-
-// Where a word of fewer than 32 bytes ends: at its first byte whose signed
-// value is below 0x20 (a control byte, or 0x80 and above), else its size.
-inline std::size_t EndOfShortWord(std::string_view word) {
-    const Block block(word.data());
-    const __m128i blank = _mm_set1_epi8(0x20);
-    const unsigned ends =
-        Bits(_mm_cmplt_epi8(block.low, blank), _mm_cmplt_epi8(block.high, blank)) |
-        1u << word.size();
-    return static_cast<std::size_t>(std::countr_zero(ends));
-}
-
-// All ones in the bytes of a half (`offset` 0 or 16) that lie among the
-// first n bytes of the block.
-inline __m128i FirstBytes(std::size_t n, int offset) {
-    const __m128i positions =
-        _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                     _mm_set1_epi8(static_cast<char>(offset)));
-    return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), positions);
-}
-
-// The same for 16-bit lanes: the lanes among the first n of the block, the
-// eight from `offset` (0, 8, 16 or 24).
-inline __m128i FirstLanes(std::size_t n, int offset) {
-    const __m128i positions = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                            _mm_set1_epi16(static_cast<short>(offset)));
-    return _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(n)), positions);
-}
-
-// 32 bytes of all ones, then 32 of zeros: a mask of the first n bytes is one
-// load from it, where a compare with the positions would be three operations.
-alignas(64) inline constexpr std::array<char, 64> kOnesThenZeros = [] {
-    std::array<char, 64> bytes{};
-    for (std::size_t i = 0; i < 32; ++i)
-        bytes[i] = static_cast<char>(0xFF);
-    return bytes;
-}();
-
-// All ones in the first n bytes (n from -16 to 32; none for n <= 0).
-inline __m128i OnesInFirst(std::ptrdiff_t n) {
-    return Load16(kOnesThenZeros.data() + (32 - n));
-}
-
-// Adds to each byte of one of the two sums in `later` whether the byte
-// kShift places further on in `letters` (zeros shifted in) is the same. The
-// sums take turns, so that a step waits for the one before the last rather
-// than the last.
-template <int kShift>
-void AddCopiesAt(__m128i letters, __m128i (&later)[2]) {
-    later[kShift % 2] =
-        _mm_sub_epi8(later[kShift % 2], _mm_cmpeq_epi8(letters, _mm_srli_si128(letters, kShift)));
-}
-
-// The profile helpers below are always inlined: left out of line, as GCC
-// chose to, each call put the registers on the stack and back, which cost
-// more than the compares.
-
-// Each byte's copies among the bytes after it, in a word of `end` bytes (at
-// most 16) whose bytes from `end` on are 0 and before it are not; those
-// from `end` on count each other. A compare for each shift up to the end,
-// entered at the word's length, which in a word list rarely changes from
-// one word to the next.
-[[gnu::always_inline]] inline __m128i LaterCopiesUpTo16(__m128i letters, std::size_t end) {
-    __m128i later[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
-    switch (end) {
-        case 16:
-            AddCopiesAt<15>(letters, later);
-            [[fallthrough]];
-        case 15:
-            AddCopiesAt<14>(letters, later);
-            [[fallthrough]];
-        case 14:
-            AddCopiesAt<13>(letters, later);
-            [[fallthrough]];
-        case 13:
-            AddCopiesAt<12>(letters, later);
-            [[fallthrough]];
-        case 12:
-            AddCopiesAt<11>(letters, later);
-            [[fallthrough]];
-        case 11:
-            AddCopiesAt<10>(letters, later);
-            [[fallthrough]];
-        case 10:
-            AddCopiesAt<9>(letters, later);
-            [[fallthrough]];
-        case 9:
-            AddCopiesAt<8>(letters, later);
-            [[fallthrough]];
-        case 8:
-            AddCopiesAt<7>(letters, later);
-            [[fallthrough]];
-        case 7:
-            AddCopiesAt<6>(letters, later);
-            [[fallthrough]];
-        case 6:
-            AddCopiesAt<5>(letters, later);
-            [[fallthrough]];
-        case 5:
-            AddCopiesAt<4>(letters, later);
-            [[fallthrough]];
-        case 4:
-            AddCopiesAt<3>(letters, later);
-            [[fallthrough]];
-        case 3:
-            AddCopiesAt<2>(letters, later);
-            [[fallthrough]];
-        case 2:
-            AddCopiesAt<1>(letters, later);
-            [[fallthrough]];
-        default:
-            break;
-    }
-    return _mm_add_epi8(later[0], later[1]);
-}
-
-// For each of the first `end` bytes of a word (end under 32, none of them
-// 0): how many of the bytes after it, up to `end`, are the same byte; 0xFF
-// from `end` on. A letter that occurs c times holds 0, 1, ..., c - 1 at its
-// c places, so the places that hold d - 1 are as many as the letters that
-// occur at least d times: a letter profile without a table in memory and
-// without a broadcast of each letter. Within a half, the half is compared
-// with itself shifted in the register, its bytes past `end` zeroed; the
-// first half of a longer word is compared with the word read from one place
-// further on, masked to the bytes before `end`. Reads the 32 bytes after
-// at[end - 1], as well as the 32 from `at`.
-[[gnu::always_inline]] inline Block LaterCopies(const char* at, const Block& word,
-                                                std::size_t end) {
-    const __m128i zero = _mm_setzero_si128();
-    const auto size = static_cast<std::ptrdiff_t>(end);
-    Block later(word);
-    if (end <= 16) {
-        // The zeros past the end count each other: they are set to 0xFF
-        // after.
-        const __m128i past = _mm_cmpeq_epi8(OnesInFirst(size), zero);
-        later.low = _mm_or_si128(LaterCopiesUpTo16(_mm_andnot_si128(past, word.low), end), past);
-        later.high = _mm_cmpeq_epi8(zero, zero);
-        return later;
-    }
-    const __m128i past = _mm_cmpeq_epi8(OnesInFirst(size - 16), zero);
-    later.high = _mm_or_si128(LaterCopiesUpTo16(_mm_andnot_si128(past, word.high), end - 16), past);
-    __m128i low = zero;
-    for (std::ptrdiff_t r = 1; r < size; ++r) {
-        const __m128i same = _mm_cmpeq_epi8(word.low, Load16(at + r));
-        low = _mm_sub_epi8(low, _mm_and_si128(same, OnesInFirst(size - r)));
-    }
-    later.low = low;
-    return later;
-}
-
-// From LaterCopies: how many letters occur exactly d times, given d - 1 and
-// d in every byte of `below` and `at`. A word of up to 16 bytes has nothing
-// but 0xFF in the second half, which is then left out.
-template <bool kBothHalves>
-[[gnu::always_inline]] inline std::size_t LettersOccurring(const Block& later, __m128i below,
-                                                           __m128i at) {
-    // Byte j: 1, one more where it holds d - 1, one less where it holds d;
-    // never below zero, so that one sum of absolute values adds them all.
-    const __m128i one = _mm_set1_epi8(1);
-    auto part = [&](__m128i copies) {
-        return _mm_add_epi8(_mm_sub_epi8(one, _mm_cmpeq_epi8(copies, below)),
-                            _mm_cmpeq_epi8(copies, at));
-    };
-    __m128i parts = part(later.low);
-    if constexpr (kBothHalves)
-        parts = _mm_add_epi8(parts, part(later.high));
-    __m128i sums = _mm_sad_epu8(parts, _mm_setzero_si128());
-    sums = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
-    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) - (kBothHalves ? 32 : 16);
-}
-#endif
-
-}  // namespace prefilter
+// the words of a WordFileReader. The byte tests they share are in
+// word_bytes.h.
 
 // Set: every leading letter of the word (up to the first byte that is not
 // 0x21 to 0x7F) is one of the pattern's bytes. Exact.
-class SetPrefilter {
+class SetQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit SetPrefilter(std::string_view pattern);
+    explicit SetQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         for (char c : word) {
             const std::uint8_t kind = kinds[static_cast<unsigned char>(c)];
@@ -339,12 +55,12 @@ class SetPrefilter {
         return true;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && members.fits) {
-            const prefilter::Block block(word.data());
+            const quick::Block block(word.data());
             const unsigned leading =
-                prefilter::FirstBits(prefilter::LeadingLetterCount(block, word.size()));
-            return (leading & ~prefilter::MemberBits(block, members, word.size())) == 0;
+                quick::FirstBits(quick::LeadingLetterCount(block, word.size()));
+            return (leading & ~quick::MemberBits(block, members, word.size())) == 0;
         }
 #endif
         return (*this)(word);
@@ -353,16 +69,17 @@ class SetPrefilter {
   private:
     enum : std::uint8_t { kMember, kStranger, kEnd };
     std::array<std::uint8_t, 256> kinds{};
-    prefilter::ByteList members;
+    quick::ByteList members;
 };
 
 // Stack: the word holds a run of the needed length of the pattern's bytes.
 // Exact.
-class StackPrefilter {
+class StackQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit StackPrefilter(std::string_view pattern);
+    explicit StackQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (runNeeded == 0)
             return true;
@@ -375,13 +92,13 @@ class StackPrefilter {
         return false;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && members.fits) {
             if (runNeeded == 0)
                 return true;
             const unsigned bits =
-                prefilter::MemberBits(prefilter::Block(word.data()), members, word.size()) &
-                prefilter::FirstBits(word.size());
+                quick::MemberBits(quick::Block(word.data()), members, word.size()) &
+                quick::FirstBits(word.size());
             // Bit i stays while bytes i to i + k are all members.
             unsigned runs = bits;
             for (std::size_t k = 1; k < runNeeded && k < 32; ++k)
@@ -395,7 +112,7 @@ class StackPrefilter {
   private:
     std::array<std::size_t, 256> runMasks{};  // all ones for a member, else 0
     std::size_t runNeeded = 0;                // 0: every word has the run
-    prefilter::ByteList members;
+    quick::ByteList members;
 };
 
 // Anagram: the word holds every letter in front of the '-' as often as the
@@ -404,11 +121,12 @@ class StackPrefilter {
 // are counted side by side in the bytes of two 64-bit words, one table
 // look-up per letter. A pattern of more than sixteen different letters and a
 // word of 128 bytes or more are let through to the matcher.
-class AnagramPrefilter {
+class AnagramQuickTest {
   public:
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = true;
 
-    explicit AnagramPrefilter(std::string_view pattern);
+    explicit AnagramQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (word.size() < requiredLetters)
             return false;
@@ -427,11 +145,11 @@ class AnagramPrefilter {
         return (((low | kTops) - lowNeeds) & ((high | kTops) - highNeeds) & kTops) == kTops;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && counted && letters.count <= 8) {
             if (word.size() < requiredLetters)
                 return false;
-            const prefilter::Block block(word.data());
+            const quick::Block block(word.data());
             // A few letters are cheaper to count one by one than to find
             // with the bits of all of them or-ed over the word.
             // Behind a '-' a letter's copies beyond those taken are left,
@@ -467,7 +185,7 @@ class AnagramPrefilter {
     std::ptrdiff_t LeftOver(std::string_view word, char* rest) const {
         if (!direct || word.size() >= 300)
             return kUndecided;
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32)
             return LeftOverShort(word, rest);
 #endif
@@ -503,29 +221,29 @@ class AnagramPrefilter {
     }
 
   private:
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     // Padded for four to eight letters, out of line so that the test of
     // fewer letters stays small enough to be inlined in the scan.
-    bool HoldsManyLetters(const prefilter::Block& block, std::size_t size) const;
+    bool HoldsManyLetters(const quick::Block& block, std::size_t size) const;
 
     // Bit i when letter i is among the first `size` bytes of the block. The
     // rows after the letters repeat the first (ByteList), whose bit is set
     // again.
     template <std::size_t kRows, bool kBothHalves>
-    unsigned SeenLetters(const prefilter::Block& block, std::size_t size) const {
+    unsigned SeenLetters(const quick::Block& block, std::size_t size) const {
         __m128i low = _mm_setzero_si128();
         __m128i high = _mm_setzero_si128();
         for (std::size_t i = 0; i < kRows; ++i) {
-            const __m128i row = prefilter::Load16(letters.rows[i].data());
-            const __m128i bit = prefilter::Load16(letterBits[i].data());
+            const __m128i row = quick::Load16(letters.rows[i].data());
+            const __m128i bit = quick::Load16(letterBits[i].data());
             low = _mm_or_si128(low, _mm_and_si128(_mm_cmpeq_epi8(block.low, row), bit));
             if constexpr (kBothHalves)
                 high = _mm_or_si128(high, _mm_and_si128(_mm_cmpeq_epi8(block.high, row), bit));
         }
         const auto end = static_cast<std::ptrdiff_t>(size);
-        __m128i seen = _mm_and_si128(low, prefilter::OnesInFirst(end));
+        __m128i seen = _mm_and_si128(low, quick::OnesInFirst(end));
         if constexpr (kBothHalves)
-            seen = _mm_or_si128(seen, _mm_and_si128(high, prefilter::OnesInFirst(end - 16)));
+            seen = _mm_or_si128(seen, _mm_and_si128(high, quick::OnesInFirst(end - 16)));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
@@ -535,7 +253,7 @@ class AnagramPrefilter {
 
     // SeenLetters for the word's size and the number of letters (four to
     // eight).
-    unsigned Seen(const prefilter::Block& block, std::size_t size) const {
+    unsigned Seen(const quick::Block& block, std::size_t size) const {
         if (size <= 16) {
             return letters.count <= 4 ? SeenLetters<4, false>(block, size)
                                       : SeenLetters<8, false>(block, size);
@@ -546,19 +264,19 @@ class AnagramPrefilter {
 
     // Bit j when byte j of the block, among its first `size` (under 32), is
     // letter i.
-    unsigned Copies(const prefilter::Block& block, std::size_t i, std::size_t size) const {
-        const __m128i row = prefilter::Load16(letters.rows[i].data());
+    unsigned Copies(const quick::Block& block, std::size_t i, std::size_t size) const {
+        const __m128i row = quick::Load16(letters.rows[i].data());
         unsigned copies = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.low, row)));
         if (size > 16)
             copies |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.high, row)))
                       << 16;
-        return copies & prefilter::FirstBits(size);
+        return copies & quick::FirstBits(size);
     }
 
     // Whether the first `size` bytes of the block (size under 32, at least
     // requiredLetters) hold each letter as often as needed; `taken` gets the
     // bit of each letter's first copies, as many as needed.
-    bool TakeShort(const prefilter::Block& block, std::size_t size, unsigned& taken) const {
+    bool TakeShort(const quick::Block& block, std::size_t size, unsigned& taken) const {
         bool fits = true;
         taken = 0;
         for (std::size_t i = 0; i < letters.count; ++i) {
@@ -577,15 +295,15 @@ class AnagramPrefilter {
         const std::size_t size = word.size();
         if (size < requiredLetters)
             return kNoMatch;
-        const prefilter::Block block(word.data());
+        const quick::Block block(word.data());
         unsigned taken = 0;
         if (!TakeShort(block, size, taken))
             return kNoMatch;
-        const unsigned kept = prefilter::FirstBits(size) & ~taken;
+        const unsigned kept = quick::FirstBits(size) & ~taken;
         if (dash) {
             unsigned patternBytes = 0;
             if (patternBytesList.fits) {
-                patternBytes = prefilter::MemberBits(block, patternBytesList, size) & kept;
+                patternBytes = quick::MemberBits(block, patternBytesList, size) & kept;
             } else {
                 for (unsigned at = kept; at != 0; at &= at - 1)
                     patternBytes |= excluded[static_cast<unsigned char>(
@@ -598,10 +316,10 @@ class AnagramPrefilter {
         // copied 32 bytes at a time between the bytes left out.
         const __m128i blank = _mm_set1_epi8(0x20);
         const unsigned letterBits =
-            prefilter::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
+            quick::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
         std::size_t restSize = 0;
         std::size_t from = 0;
-        for (unsigned out = prefilter::FirstBits(size) & ~(kept & letterBits); out != 0;
+        for (unsigned out = quick::FirstBits(size) & ~(kept & letterBits); out != 0;
              out &= out - 1) {
             const auto at = static_cast<std::size_t>(std::countr_zero(out));
             std::memcpy(rest + restSize, word.data() + from, 32);
@@ -619,12 +337,12 @@ class AnagramPrefilter {
     std::uint64_t highNeeds = 0;
     std::size_t requiredLetters = 0;
     bool counted = false;
-    bool repeated = false;                 // some letter is needed more than once
-    bool direct = false;                   // LeftOver may decide
-    bool dash = false;                     // the pattern has a '-'
-    std::array<bool, 256> excluded{};      // a byte of a pattern with '-'
-    prefilter::ByteList letters;           // the different letters in front of the '-'
-    prefilter::ByteList patternBytesList;  // the different bytes of the whole pattern
+    bool repeated = false;             // some letter is needed more than once
+    bool direct = false;               // LeftOver may decide
+    bool dash = false;                 // the pattern has a '-'
+    std::array<bool, 256> excluded{};  // a byte of a pattern with '-'
+    quick::ByteList letters;           // the different letters in front of the '-'
+    quick::ByteList patternBytesList;  // the different bytes of the whole pattern
     // Row i: bit i sixteen times (for the rows past the letters, bit 0).
     std::array<std::array<char, 16>, 8> letterBits{};
     std::array<unsigned, 16> needs{};  // how often each must be there
@@ -636,11 +354,12 @@ class AnagramPrefilter {
 // as Anagram does (two for up to sixteen different letters); a pattern with a
 // letter 128 times or more and a word of 128 letters or more are only checked
 // for strangers.
-class SubsetPrefilter {
+class SubsetQuickTest {
   public:
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = true;
 
-    explicit SubsetPrefilter(std::string_view pattern);
+    explicit SubsetQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (wideWords > 0)
             return FitsWide(word);
@@ -803,11 +522,12 @@ class SubsetPrefilter {
 // byte that is not 0x21 to 0x7F), each its code minus 64, modulo 2^64.
 // Product's operator() is exact; its Padded compares the value modulo 2^16.
 // Sum's are exact.
-class ProductPrefilter {
+class ProductQuickTest {
   public:
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = true;
 
-    explicit ProductPrefilter(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
+    explicit ProductQuickTest(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
     bool operator()(std::string_view word) const {
         std::uint64_t even = 1;
         std::uint64_t odd = 1;
@@ -829,15 +549,15 @@ class ProductPrefilter {
         return even * odd == target;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32) {
-            const prefilter::Block block(word.data());
-            const std::size_t count = prefilter::LeadingLetterCount(block, word.size());
+            const quick::Block block(word.data());
+            const std::size_t count = quick::LeadingLetterCount(block, word.size());
             // Letter values in 16-bit lanes, 1 after the examined letters;
             // their product in the low 16 bits is the product modulo 2^16.
             const __m128i zero = _mm_setzero_si128();
             auto values = [&](__m128i lanes, int offset) {
-                const __m128i in = prefilter::FirstLanes(count, offset);
+                const __m128i in = quick::FirstLanes(count, offset);
                 const __m128i value = _mm_sub_epi16(lanes, _mm_set1_epi16(64));
                 return _mm_or_si128(_mm_and_si128(in, value),
                                     _mm_andnot_si128(in, _mm_set1_epi16(1)));
@@ -865,11 +585,12 @@ class ProductPrefilter {
     std::uint64_t target;
 };
 
-class SumPrefilter {
+class SumQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit SumPrefilter(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
+    explicit SumQuickTest(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
     bool operator()(std::string_view word) const {
         std::uint64_t value = 0;
         for (char c : word) {
@@ -881,17 +602,17 @@ class SumPrefilter {
         return value == target;
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32) {
-            const prefilter::Block block(word.data());
-            const std::size_t count = prefilter::LeadingLetterCount(block, word.size());
+            const quick::Block block(word.data());
+            const std::size_t count = quick::LeadingLetterCount(block, word.size());
             const __m128i zero = _mm_setzero_si128();
             __m128i sums =
-                _mm_sad_epu8(_mm_and_si128(block.low, prefilter::FirstBytes(count, 0)), zero);
+                _mm_sad_epu8(_mm_and_si128(block.low, quick::FirstBytes(count, 0)), zero);
             if (count > 16) {
                 sums = _mm_add_epi64(
-                    sums, _mm_sad_epu8(_mm_and_si128(block.high, prefilter::FirstBytes(count, 16)),
-                                       zero));
+                    sums,
+                    _mm_sad_epu8(_mm_and_si128(block.high, quick::FirstBytes(count, 16)), zero));
             }
             const auto codes = static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
                                static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
@@ -910,11 +631,12 @@ class SumPrefilter {
 // among the digits per letter. Exact. The profile alone decides unless the
 // pattern has no '*' and the word's length differs from the digits' sum:
 // then the letters are matched in their order, and the matcher is asked.
-class FrequencyPrefilter {
+class FrequencyQuickTest {
   public:
     static constexpr bool kDecides = true;
+    static constexpr bool kSkipsLines = true;
 
-    explicit FrequencyPrefilter(std::string_view pattern);
+    explicit FrequencyQuickTest(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (never)
             return false;
@@ -947,14 +669,14 @@ class FrequencyPrefilter {
         return Fits(word, end, positions);
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32 && !never) {
-            const prefilter::Block block(word.data());
-            const std::size_t end = prefilter::EndOfShortWord(word);
+            const quick::Block block(word.data());
+            const std::size_t end = quick::EndOfShortWord(word);
             // Fewer letters than the digits' sum cannot use up the digits.
             if (!star && end != sum)
                 return end > sum && InOrder(word);
-            const prefilter::Block later = prefilter::LaterCopies(word.data(), block, end);
+            const quick::Block later = quick::LaterCopies(word.data(), block, end);
             return end <= 16 ? CountsFit<false>(later) : CountsFit<true>(later);
         }
 #endif
@@ -962,17 +684,16 @@ class FrequencyPrefilter {
     }
 
   private:
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     // Padded's check of the letters occurring d times, for each d asked.
     template <bool kBothHalves>
-    bool CountsFit(const prefilter::Block& later) const {
+    bool CountsFit(const quick::Block& later) const {
         // Without '*' and with the length of the digits' sum, the needed
         // counts, met exactly, take up every position: no other count needs
         // a look.
         for (std::size_t k = 0; k < checkCount; ++k) {
-            const std::size_t letters = prefilter::LettersOccurring<kBothHalves>(
-                later, prefilter::Load16(checks[k].below.data()),
-                prefilter::Load16(checks[k].at.data()));
+            const std::size_t letters = quick::LettersOccurring<kBothHalves>(
+                later, quick::Load16(checks[k].below.data()), quick::Load16(checks[k].at.data()));
             if (star ? letters < checks[k].letters : letters != checks[k].letters)
                 return false;
         }
@@ -1024,9 +745,11 @@ class FrequencyPrefilter {
 // the word (up to its first end byte, a byte whose signed value is below
 // 0x20) ends with those characters. Exact; Applies tells whether it may be
 // used for a pattern.
-class SuffixPrefilter {
+class SuffixQuickTest {
   public:
     static constexpr bool kDecides = true;
+    // A probe stops only where the word nearly always ends with the suffix.
+    static constexpr bool kSkipsLines = false;
 
     static bool Applies(std::string_view pattern) {
         if (pattern.size() < 2 || pattern.front() != '*')
@@ -1038,14 +761,14 @@ class SuffixPrefilter {
         return true;
     }
 
-    explicit SuffixPrefilter(std::string_view pattern) : suffix(pattern.substr(1)) {}
+    explicit SuffixQuickTest(std::string_view pattern) : suffix(pattern.substr(1)) {}
     bool operator()(std::string_view word) const {
-        return EndsWithSuffix(word.data(), prefilter::EndOfWord(word));
+        return EndsWithSuffix(word.data(), quick::EndOfWord(word));
     }
     bool Padded(std::string_view word) const {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (word.size() < 32)
-            return EndsWithSuffix(word.data(), prefilter::EndOfShortWord(word));
+            return EndsWithSuffix(word.data(), quick::EndOfShortWord(word));
 #endif
         return (*this)(word);
     }

@@ -15,6 +15,9 @@
 
 #include "match/sequence_program.h"
 #include "quick/match_clean.h"
+#include "quick/quick_test.h"
+#include "quick/simd.h"
+#include "scan/reversal.h"
 #include "scan/word_file.h"
 #include "text/ij_square.h"
 
@@ -39,8 +42,12 @@ std::string_view UpToNul(std::string_view text) {
 // The quick test of the types that have none.
 struct EveryWord {
     static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = false;
     bool Padded(std::string_view) const { return true; }
 };
+static_assert(QuickTest<EveryWord>);
+// These two fill the MatchState themselves where they can: the scan must see it.
+static_assert(MatchingQuickTest<AnagramQuickTest> && MatchingQuickTest<SubsetQuickTest>);
 
 }  // namespace
 
@@ -70,12 +77,10 @@ bool HoldsIJ(std::string_view text) {
 // HoldsIJ for a text whose 32 bytes from text.data() can be read: a line of
 // fewer than 33 bytes takes four compares.
 bool HoldsIJPadded(std::string_view text) {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     if (text.size() <= 32) {
-        const prefilter::Block block(text.data());
-        auto bits = [&](char c) {
-            return static_cast<std::uint32_t>(prefilter::ByteBits(block, c));
-        };
+        const quick::Block block(text.data());
+        auto bits = [&](char c) { return static_cast<std::uint32_t>(quick::ByteBits(block, c)); };
         // An I whose next byte, still in the text, is a J.
         const std::uint32_t pairs = (bits('I') & bits('J') >> 1) | (bits('i') & bits('j') >> 1);
         const std::uint32_t inText =
@@ -227,6 +232,12 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     request.pattern = request.historyPattern;
     if (squares)
         ToIjSquares(request.pattern);
+    if (options.reverse) {
+        if (auto turned = ReversedPattern(request.pattern, request.type))
+            request.pattern = std::move(*turned);
+        else
+            request.reverseWords = true;
+    }
     request.numericTarget = numericTarget;
     const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
     if (!parsed.valid) {
@@ -264,6 +275,14 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     services.SetProgressPosition(0);
 
     const std::string base = squares ? IjSquareBase(currentBase) : currentBase;
+
+    reversibleWords.reset();
+    if (options.reversible) {
+        auto entries = std::make_shared<ReversibleWords>();
+        entries->Load(base, options.lengthSelected, request.minLength, request.maxLength);
+        reversibleWords = std::move(entries);
+    }
+
     openedWordFiles = 0;
     unopenedWordFiles.clear();
     std::vector<PlannedFile> planned;
@@ -320,6 +339,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
         statusLine += UpToNul(request.pattern);
     }
     services.AppendLine(statusLine);
+    reversibleWords.reset();
 
     if (request.type != SearchType::AnagramMinus)
         anagramMinusCount = 0;
@@ -335,26 +355,29 @@ struct WordScan {
     std::string_view pattern;
     LineProbe probe;
     ResultFilter accept;
+    const ReversibleWords* reversible;  // null: every word may be listed
     bool upperCaseOutput;
     bool withLength;
     bool ijAsOneLetter;
 };
 
 WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
-                      const SearchSession& session) {
+                      const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
     return WordScan{request,
                     MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
                                  request.anagramMinusCount},
                     pattern,
                     [&] {
-                        LineProbe probe = request.type == SearchType::Sequence
-                                              ? SequenceLineProbe(request.pattern)
-                                              : LineProbe{};
+                        LineProbe probe =
+                            request.type == SearchType::Sequence && !request.reverseWords
+                                ? SequenceLineProbe(request.pattern)
+                                : LineProbe{};
                         PlanProbe(probe);
                         return probe;
                     }(),
                     ResultFilter(options),
+                    reversible,
                     session.upperCaseOutput,
                     session.withLength,
                     session.ijAsOneLetter && !session.ijSquare};
@@ -365,45 +388,95 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options
 template <class F>
 void WithQuickTest(const WordScan& scan, F&& f) {
     const std::string_view pattern = scan.pattern;
+    if (scan.request.reverseWords) {
+        f(ReversedWordTest{});
+        return;
+    }
     switch (scan.request.type) {
         case SearchType::Anagram:
-            f(AnagramPrefilter(pattern));
+            f(AnagramQuickTest(pattern));
             break;
         case SearchType::Set:
-            f(SetPrefilter(pattern));
+            f(SetQuickTest(pattern));
             break;
         case SearchType::Subset:
-            f(SubsetPrefilter(pattern));
+            f(SubsetQuickTest(pattern));
             break;
         case SearchType::Frequency:
-            f(FrequencyPrefilter(pattern));
+            f(FrequencyQuickTest(pattern));
             break;
         case SearchType::Stack:
-            f(StackPrefilter(pattern));
+            f(StackQuickTest(pattern));
             break;
         case SearchType::Product:
-            f(ProductPrefilter(scan.request.numericTarget));
+            f(ProductQuickTest(scan.request.numericTarget));
             break;
         case SearchType::Sum:
-            f(SumPrefilter(scan.request.numericTarget));
+            f(SumQuickTest(scan.request.numericTarget));
             break;
         case SearchType::Sequence:
             // A pattern like *ING is decided by the end of the word alone.
-            if (SuffixPrefilter::Applies(pattern)) {
-                f(SuffixPrefilter(pattern));
+            if (SuffixQuickTest::Applies(pattern)) {
+                f(SuffixQuickTest(pattern));
             } else {
                 const bool negated = !pattern.empty() && pattern.front() == '-';
                 SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
                 const VariableEqualities equalities(pattern);
                 if (equalities.Applies() || equalities.Exact())
-                    f(GuardedSequenceDecider(SequenceDecider(program, negated), equalities));
+                    f(GuardedSequenceQuickTest(SequenceQuickTest(program, negated), equalities));
                 else
-                    f(SequenceDecider(program, negated));
+                    f(SequenceQuickTest(program, negated));
             }
             break;
         default:
             f(EveryWord{});
             break;
+    }
+}
+
+// Hands the line of a fitting word over to `out` (as ScanWords says): the
+// word as read when nothing is added or converted, else the line made once,
+// where it goes. "IJ één letter" may still leave it out.
+template <class Out>
+[[gnu::always_inline]] inline void ListFittingWord(const WordScan& scan, std::string_view word,
+                                                   const MatchState& matchState, Out& out) {
+    const SearchRequest& request = scan.request;
+    // Left-over letters are valid only after these three matchers.
+    const std::string_view rest = request.type == SearchType::Anagram ||
+                                          request.type == SearchType::AnagramMinus ||
+                                          request.type == SearchType::Subset
+                                      ? matchState.restLetters.View()
+                                      : std::string_view{};
+    if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
+        // Nothing to add or convert: the word goes out as read.
+        if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
+            out.Add(word);
+    } else {
+        // The line is made once, where it goes (22 bytes leave room
+        // for any length prefix). The rest letters' buffer holds more
+        // than 32 bytes; the extra letters' not.
+        const std::string_view extra = request.type == SearchType::AnagramMinus
+                                           ? matchState.extraLetters.View()
+                                           : std::string_view{};
+        char* const line = out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
+        char* at = line;
+        if (scan.withLength)
+            at = WriteLengthPrefix(at, word.size());
+        at = CopyPadded(at, word);
+        if (!rest.empty()) {
+            std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
+            at = CopyPadded(at + 3, rest);
+            if (!extra.empty()) {
+                std::memcpy(at, " + ", 3);
+                std::memcpy(at + 3, extra.data(), extra.size());
+                at += 3 + extra.size();
+            }
+        }
+        const auto length = static_cast<std::size_t>(at - line);
+        if (!scan.upperCaseOutput)
+            LowerCase(line, length);
+        if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
+            out.Commit(length);
     }
 }
 
@@ -414,20 +487,20 @@ void WithQuickTest(const WordScan& scan, F&& f) {
 // to stop (Stopped, checked before each line), hears of every 10001st line
 // (Tick, where the window is pumped) and of every word that fitted (Matched,
 // after Add or Commit when it was listed).
-template <class Test, class Out>
-void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reader,
+template <QuickTest Test, class Out>
+void ScanWords(const WordScan& scan, const Test& quickTest, WordFileReader& reader,
                MatchState& matchState, Out& out) {
     const SearchRequest& request = scan.request;
     const LineProbe& probe = scan.probe;
     // The probe asks the quick test at each short line it stops at, so that a
     // line refused there costs no stop. Not a suffix's: it stops only where
     // the quick test nearly always passes.
-    WordTest wordTest;
-    if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
-        wordTest.refuses = [](const void* test, std::string_view word) {
+    QuickTestRef quickTestRef;
+    if constexpr (Test::kSkipsLines) {
+        quickTestRef.refuses = [](const void* test, std::string_view word) {
             return !static_cast<const Test*>(test)->Padded(word);
         };
-        wordTest.test = &mayMatch;
+        quickTestRef.test = &quickTest;
     }
     int lineCounter = 0;
     for (;;) {
@@ -438,7 +511,7 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
         bool passes = false;  // the quick test has passed the next line
         if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
             lineCounter += static_cast<int>(reader.SkipLinesFailing(
-                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), wordTest,
+                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), quickTestRef,
                 passes));
         }
         // The quick test then passes over lines too: without a probe as far
@@ -446,11 +519,11 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
         // lines after it are mostly ones the probe passes over). The probe
         // of a suffix stops only in front of lines whose word nearly always
         // ends with it: the quick test would pass them.
-        if constexpr (!std::is_same_v<Test, EveryWord> && !std::is_same_v<Test, SuffixPrefilter>) {
+        if constexpr (Test::kSkipsLines) {
             if (!passes && lineCounter < kLinesBetweenPumps) {
                 const int most = probe.Empty() ? kLinesBetweenPumps - lineCounter : 1;
                 lineCounter += static_cast<int>(
-                    reader.SkipWordsFailing(mayMatch, static_cast<std::size_t>(most), passes));
+                    reader.SkipWordsFailing(quickTest, static_cast<std::size_t>(most), passes));
             }
         }
         const std::string_view line = reader.NextWord();
@@ -464,7 +537,7 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
         }
 
         const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
-        if (!passes && !mayMatch.Padded(word))
+        if (!passes && !quickTest.Padded(word))
             continue;
         if constexpr (Test::kDecides) {
             matchState.matched = 1;
@@ -473,55 +546,23 @@ void ScanWords(const WordScan& scan, const Test& mayMatch, WordFileReader& reade
             matchState.caretLetter = 0;
         } else {
             bool decided = false;
-            if constexpr (std::is_same_v<Test, AnagramPrefilter> ||
-                          std::is_same_v<Test, SubsetPrefilter>)
-                decided = mayMatch.Match(matchState, word);
-            if (!decided)
-                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, word);
+            if constexpr (MatchingQuickTest<Test>)
+                decided = quickTest.Match(matchState, word);
+            if (!decided) {
+                // A search of words read backwards matches each word turned round.
+                std::string_view tested = word;
+                if constexpr (TurningQuickTest<Test>)
+                    tested = quickTest.Turned(word);
+                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, tested);
+            }
             if (!matchState.matched)
                 continue;
         }
+        if (scan.reversible != nullptr && !scan.reversible->HasReversalOf(word))
+            continue;
 
-        if (scan.accept(word)) {
-            // Left-over letters are valid only after these three matchers.
-            const std::string_view rest = request.type == SearchType::Anagram ||
-                                                  request.type == SearchType::AnagramMinus ||
-                                                  request.type == SearchType::Subset
-                                              ? matchState.restLetters.View()
-                                              : std::string_view{};
-            if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
-                // Nothing to add or convert: the word goes out as read.
-                if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
-                    out.Add(word);
-            } else {
-                // The line is made once, where it goes (22 bytes leave room
-                // for any length prefix). The rest letters' buffer holds more
-                // than 32 bytes; the extra letters' not.
-                const std::string_view extra = request.type == SearchType::AnagramMinus
-                                                   ? matchState.extraLetters.View()
-                                                   : std::string_view{};
-                char* const line =
-                    out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
-                char* at = line;
-                if (scan.withLength)
-                    at = WriteLengthPrefix(at, word.size());
-                at = CopyPadded(at, word);
-                if (!rest.empty()) {
-                    std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
-                    at = CopyPadded(at + 3, rest);
-                    if (!extra.empty()) {
-                        std::memcpy(at, " + ", 3);
-                        std::memcpy(at + 3, extra.data(), extra.size());
-                        at += 3 + extra.size();
-                    }
-                }
-                const auto length = static_cast<std::size_t>(at - line);
-                if (!scan.upperCaseOutput)
-                    LowerCase(line, length);
-                if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
-                    out.Commit(length);
-            }
-        }
+        if (scan.accept(word))
+            ListFittingWord(scan, word, matchState, out);
         out.Matched();
     }
 }
@@ -755,7 +796,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
     title += fileName;
     services.SetTitle(title);
 
-    const WordScan scan = MakeWordScan(request, options, *this);
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     // The results go straight to the list; the window is pumped with every
     // 10001st line.
     struct SessionOut {
@@ -786,7 +827,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         }
     } out{*this, request};
     WithQuickTest(
-        scan, [&](const auto& mayMatch) { ScanWords(scan, mayMatch, reader, matchState, out); });
+        scan, [&](const auto& quickTest) { ScanWords(scan, quickTest, reader, matchState, out); });
 
     // A file that changed since the first pass only skews the bar, which
     // SetProgress keeps in bounds.
@@ -795,7 +836,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
 
 void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                                     const std::vector<PlannedFile>& files) {
-    const WordScan scan = MakeWordScan(request, options, *this);
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
 
     std::vector<Stretch> stretches;
     const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
@@ -814,7 +855,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
                        static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
 
     // Examines stretch `index` (taken from the board) and hands over its lines.
-    auto scanStretch = [&](const auto& mayMatch, WordFileReader& reader, MatchState& state,
+    auto scanStretch = [&](const auto& quickTest, WordFileReader& reader, MatchState& state,
                            std::size_t index, bool mayWait,
                            const std::function<bool()>* afterPart) {
         const Stretch& stretch = stretches[index];
@@ -825,7 +866,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
         bool endOfData = false;
         if (lines.opened) {
             StretchOut out(board, index, request.maxResults, mayWait, afterPart);
-            ScanWords(scan, mayMatch, reader, state, out);
+            ScanWords(scan, quickTest, reader, state, out);
             endOfData = reader.EndOfDataSeen();
             reader.Close();
         }
@@ -834,10 +875,10 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
     auto work = [&] {
         WordFileReader reader;
         MatchState state;
-        WithQuickTest(scan, [&](const auto& mayMatch) {
+        WithQuickTest(scan, [&](const auto& quickTest) {
             std::size_t index = 0;
             while (board.Take(index))
-                scanStretch(mayMatch, reader, state, index, true, nullptr);
+                scanStretch(quickTest, reader, state, index, true, nullptr);
         });
     };
     // This thread lists the lines and, while the next lines to list are not
@@ -885,13 +926,13 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
         }
         return scanState.stopRequested != 0;
     };
-    WithQuickTest(scan, [&](const auto& mayMatch) {
+    WithQuickTest(scan, [&](const auto& quickTest) {
         while (index < stretches.size() && !scanState.stopRequested) {
             if (listPart(false))
                 continue;
             std::size_t own = 0;
             if (board.Take(own, true)) {
-                scanStretch(mayMatch, ownReader, matchState, own, false, &listReady);
+                scanStretch(quickTest, ownReader, matchState, own, false, &listReady);
                 continue;
             }
             // Stretch `index` has been taken: its lines will come.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,8 @@
 #include "services/window_services.h"
 
 namespace lexikorn {
+
+class ReversibleWords;
 
 inline constexpr std::string_view titlePrefix = "Lexikorn - ";
 
@@ -42,6 +45,11 @@ struct SearchOptions {
     std::string backslashSet = "BCDFGHJKLMNPQRSTVWXZ";
     // lengthSelected[n] for the word lengths n = 2 to 19; 0 and 1 unused.
     std::array<bool, 20> lengthSelected{};
+    // The pattern is matched against each word read backwards; the line
+    // shows the word as it stands.
+    bool reverse = false;
+    // "&Ga zoeken" only: only words whose reversal is also an entry of the set.
+    bool reversible = false;
 };
 
 // A selected word file that the first pass of a search could not open.
@@ -97,6 +105,12 @@ class SearchSession {
 
     // "&Ga zoeken", from after the data exchange.
     SearchOutcome OnSearch(const SearchOptions& options);
+    // "&Ga zoeken" with "Anagram" and two words or more: the ways to write
+    // the pattern's letters (blanks ignored, an enumeration such as "11,4" at
+    // the end) as up to `maxWords` words of the set; "Met:" is a word that
+    // every line holds. Lines go through AddResult; the maximum and
+    // "&Onderbreek" stop the walk, which pumps the window as it goes.
+    SearchOutcome OnSearchAnagramWords(const SearchOptions& options, int maxWords);
     // "&Doorzoeken", from after the data exchange.
     SearchOutcome OnSearchWithin(const SearchOptions& options);
     // "&Doorzoeken" in steps, for a list that is read as it comes rather than
@@ -207,6 +221,10 @@ class SearchSession {
     bool squares = false;                      // the running search counts IJ as one
     SearchOptions squaredOptions;              // its options when it does
     std::string squareLine;                    // a listed line with its squares written out
+    std::string turnedLine;                    // a line read backwards, within results
+    // The entries of the running search's files, while it asks for words
+    // whose reversal is an entry too.
+    std::shared_ptr<const ReversibleWords> reversibleWords;
 };
 
 }  // namespace lexikorn

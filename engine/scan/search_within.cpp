@@ -87,7 +87,12 @@ void SearchSession::SearchWithinLine(const SearchOptions& given, std::string_vie
 
     const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
                                request.anagramMinusCount};
-    MatchWord(matchState, context, request.type, request.pattern, lineBuffer);
+    if (request.reverseWords) {
+        turnedLine.assign(lineBuffer.rbegin(), lineBuffer.rend());
+        MatchWord(matchState, context, request.type, request.pattern, turnedLine);
+    } else {
+        MatchWord(matchState, context, request.type, request.pattern, lineBuffer);
+    }
     if (!matchState.matched)
         return;
     // Whatever decoration the line carries is part of its text here.

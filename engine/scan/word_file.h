@@ -11,11 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "quick/line_probe.h"
+#include "quick/simd.h"
 
 namespace lexikorn {
 
@@ -42,22 +39,6 @@ int OpenRegularFile(const std::string& path, std::int64_t& size, int& error);
 // file is.
 std::int64_t WordFileSize(const std::string& path, int& error);
 std::int64_t WordFileSize(const std::string& path);
-
-// Makes probe.plan, so that the scan's search for the probe does not make it
-// anew at every stop.
-void PlanProbe(LineProbe& probe);
-
-// A quick test of a word for WordFileReader::SkipLinesFailing:
-// refuses(test, word) is true when the word cannot match (32 bytes from
-// word.data() may be read). Null `refuses`: none. It is asked only while it
-// refuses a good share of the lines it is asked about: where the probe
-// alone nearly decides, asking costs more than it saves.
-struct WordTest {
-    bool (*refuses)(const void* test, std::string_view word) = nullptr;
-    const void* test = nullptr;
-    int asked = 0;
-    int refused = 0;
-};
 
 // Reads a word file line by line. A CR before LF is dropped, 0x1A ends the data,
 // a line longer than 298 characters comes in pieces of at most 299 bytes (newline
@@ -96,7 +77,7 @@ class WordFileReader {
 
     // NextLine's word, or a view whose data() is null at the end of the data.
     std::string_view NextWord() {
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         // Nearly all lines are shorter than 32 bytes: two compares find their
         // end. The data always has 32 readable bytes after `end`.
         if (end - begin >= 32) {
@@ -137,12 +118,12 @@ class WordFileReader {
     // Passes over at most `maxLines` whole lines that fail `probe` (not empty)
     // and returns how many it passed. Each line passed over is one that
     // NextLine would have returned as one word failing the probe, or, a
-    // short one, `wordTest`. Stops in front of a line that may pass them,
+    // short one, `quickTestRef`. Stops in front of a line that may pass them,
     // that NextLine would return in pieces, or that has not been read yet;
     // NextLine then goes on from there. Sets `passes` when the line in front
-    // is known to pass `wordTest`.
-    std::size_t SkipLinesFailing(const LineProbe& probe, std::size_t maxLines, WordTest& wordTest,
-                                 bool& passes);
+    // is known to pass `quickTestRef`.
+    std::size_t SkipLinesFailing(const LineProbe& probe, std::size_t maxLines,
+                                 QuickTestRef& quickTestRef, bool& passes);
 
     // Passes over at most `maxLines` whole lines whose word fails `test`
     // (test.Padded(word) is false; it may read the 32 bytes from
@@ -154,7 +135,7 @@ class WordFileReader {
     std::size_t SkipWordsFailing(const Test& test, std::size_t maxLines, bool& passes) {
         passes = false;
         std::size_t skipped = 0;
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
         if (mayHoldNul)
             return 0;
         // The newlines of 64 bytes at a time are found at once, so that
@@ -191,7 +172,7 @@ class WordFileReader {
     }
 
   private:
-#if defined(__SSE2__)
+#if LEXIKORN_SSE2
     // Bit i for a newline at[i], i below 32.
     static unsigned NewlineBits(const char* at) {
         const __m128i newline = _mm_set1_epi8('\n');

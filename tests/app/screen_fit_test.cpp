@@ -118,7 +118,8 @@ void ScreenFitTest::fittingFont() {
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     const QFont standard = lexikorn::DialogFont();
-    const QSize full = lexikorn::DialogUnitRect(standard, 0, 0, 477, 329).size();
+    // The template and the row of "Anagram in woorden" below it.
+    const QSize full = lexikorn::DialogUnitRect(standard, 0, 0, 477, 341).size();
     const QSize room = dlg.screen()->availableGeometry().size();
     if (fontDpi == 96 && screenSize.height() >= 768) {
         QCOMPARE(dlg.font(), standard);

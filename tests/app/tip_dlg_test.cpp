@@ -240,6 +240,36 @@ class TipDlgTest : public QObject {
         QCOMPARE(TipOfOneRun(), std::string("Tip B\n"));
     }
 
+    // An upgrade or reinstall puts a new file in place: a new time stamp,
+    // perhaps the same text.
+    void newTimeStampKeepsThePositionOnlyForTheSameText_data() {
+        QTest::addColumn<QByteArray>("newText");
+        QTest::addColumn<bool>("hashKept");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray same = QByteArray::fromStdString(twoTips);
+        QTest::newRow("same text") << same << true << QByteArray("Tip B\n");
+        QTest::newRow("changed text") << same + "Tip C\r\n" << true << QByteArray("Tip A\n");
+        QTest::newRow("profile kept without a hash") << same << false << QByteArray("Tip A\n");
+    }
+
+    void newTimeStampKeepsThePositionOnlyForTheSameText() {
+        QFETCH(QByteArray, newText);
+        QFETCH(bool, hashKept);
+        QFETCH(QByteArray, expected);
+        WriteTips(twoTips);
+        QCOMPARE(TipOfOneRun(), std::string("Tip A\n"));
+        QCOMPARE(ProfileValue("Tip/FilePos").toLongLong(), afterTipA);
+        if (!hashKept) {
+            QSettings profile(lexikorn::ApplicationProfilePath(), QSettings::IniFormat);
+            profile.remove(QStringLiteral("Tip/TextHash"));
+        }
+        std::filesystem::remove(workDir->Path() / "tips.txt");
+        WriteTips(newText.toStdString());
+        SetProfile("Tip/TimeStamp", QStringLiteral("Mon Jan  1 00:00:00 2001"));
+        QCOMPARE(TipOfOneRun(), expected.toStdString());
+        QCOMPARE(ProfileValue("Tip/TimeStamp").toString().toStdString(), CurrentStamp());
+    }
+
     void positionBeyondTheEndGivesTheFirstTip() {
         WriteTips(twoTips);
         SetProfile("Tip/TimeStamp", QString::fromStdString(CurrentStamp()));

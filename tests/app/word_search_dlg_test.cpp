@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
@@ -177,6 +178,10 @@ class WordSearchDlgTest : public QObject {
     void pressedButtonsStandOut();
     void letterBoxesShowTheirFirstLetter();
     void filterLettersAreLimited();
+    void anagramWordsControlIsReachable();
+    void anagramWordsFindsMultiWordAnagrams();
+    void anagramWordsRefusals();
+    void anagramWordsMaximumAndInterrupt();
     void escapeAndF2FocusThePatternBox();
     void enterRunsTheSearch();
     void typedLettersBecomeCapitals();
@@ -229,6 +234,9 @@ void WordSearchDlgTest::initialState() {
     QVERIFY(w.Get<QCheckBox>(1165)->isChecked());
     QCOMPARE(w.Button(1155)->text(), QStringLiteral("Hoofd"));
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
+    // The version the programs tell with --version.
+    QCOMPARE(w.dlg->findChild<QLabel*>(QStringLiteral("labelVersie"))->text().section('\n', 0, 0),
+             QStringLiteral("Versie " LEXIKORN_VERSION));
     QCOMPARE(w.List()->count(), 0);
     QCOMPARE(w.List()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!w.List()->isSortingEnabled());
@@ -273,7 +281,8 @@ void WordSearchDlgTest::layoutFromTemplate() {
     const QRect pattern = lexikorn::DialogUnitRect(font, 115, 20, 268, 115);
     QCOMPARE(w.Pattern()->geometry().topLeft(), pattern.topLeft());
     QCOMPARE(w.Pattern()->width(), pattern.width());
-    QCOMPARE(w.dlg->size(), lexikorn::DialogUnitRect(font, 0, 0, 477, 329).size());
+    // A row below the template's frames holds "Anagram in woorden".
+    QCOMPARE(w.dlg->size(), lexikorn::DialogUnitRect(font, 0, 0, 477, 341).size());
     QVERIFY(!(w.dlg->windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
@@ -647,7 +656,8 @@ void WordSearchDlgTest::settingsFileMissing() {
 void WordSearchDlgTest::settingsSectionMissing() {
     Window w("[font]\nface=DejaVu Serif\n");
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
-    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("Rubriek [bestand] niet in lexikorn.ini"));
+    QCOMPARE(w.prompts.messages[0].text,
+             QStringLiteral("Rubriek [bestand] niet in ") + Q(w.dir.File("lexikorn.ini")));
     QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Oei"));
     QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Serif"));
     QVERIFY(w.dlg->Session().currentBase.empty());
@@ -1035,9 +1045,9 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
     const QStringList stops = {
-        "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104", "1151",
-        "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160", "1161",
-        "1162", "1163", "1165", "1170", "1166", "1168", "1169", "1101",
+        "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104",        "1151",
+        "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",        "1161",
+        "1162", "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
         w.Pattern()->setFocus();
@@ -1244,6 +1254,180 @@ void WordSearchDlgTest::filterLettersAreLimited() {
     w.Search("....");
     QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
     QVERIFY(w.prompts.messages.empty());
+}
+
+namespace {
+
+QSpinBox* AnagramWords(const Window& w) {
+    return w.dlg->findChild<QSpinBox*>(QStringLiteral("spinWoorden"));
+}
+
+// "woorden" set as a screen reader sets it.
+void SetAnagramWords(const Window& w, int words) {
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(AnagramWords(w));
+    spin->valueInterface()->setCurrentValue(words);
+}
+
+// Words of two and three letters of A to H, all of them: a sixteen-letter
+// phrase of those letters has a great many anagrams of six words.
+void WriteManyShortWords(const Window& w) {
+    std::vector<std::string> two;
+    std::vector<std::string> three;
+    for (char a = 'A'; a <= 'H'; ++a) {
+        for (char b = 'A'; b <= 'H'; ++b) {
+            two.push_back({a, b});
+            for (char c = 'A'; c <= 'H'; ++c)
+                three.push_back({a, b, c});
+        }
+    }
+    fixture::WriteWordFileSet(w.base, {{2, two}, {3, three}, {4, {}}, {5, {}}, {12, {}}});
+}
+
+}  // namespace
+
+void WordSearchDlgTest::anagramWordsControlIsReachable() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    QSpinBox* spin = AnagramWords(w);
+    QVERIFY(spin != nullptr);
+    QCOMPARE(spin->value(), 1);
+    QCOMPARE(spin->minimum(), 1);
+    QCOMPARE(spin->maximum(), 6);
+    QCOMPARE(AccessibleName(spin), QStringLiteral("Anagram in woorden"));
+    // Its label names it, shows all its text, and its mnemonic leads to it.
+    auto* label = w.dlg->findChild<QLabel*>(QStringLiteral("labelWoorden"));
+    QCOMPARE(label->buddy(), spin);
+    QVERIFY(label->sizeHint().width() <= label->width());
+    QTest::keyClick(w.dlg.get(), Qt::Key_W, Qt::AltModifier);
+    QVERIFY(HasFocus(spin));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(spin->value(), 2);
+    SetAnagramWords(w, 6);
+    QCOMPARE(spin->value(), 6);
+    SetAnagramWords(w, 9);
+    QCOMPARE(spin->value(), 6);
+}
+
+void WordSearchDlgTest::anagramWordsFindsMultiWordAnagrams() {
+    Window w;
+    fixture::WriteWordFileSet(
+        w.base, {{4, {"TAAL", "LAAT", "HUIS"}}, {6, {"NEDERL"}}, {11, {"NEDERLANDSE"}}});
+    w.Button(1030)->click();
+    SetAnagramWords(w, 2);
+    struct Case {
+        QString pattern;
+        QString with;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"NEDERLANDSE TAAL", "", {"LAAT NEDERLANDSE", "NEDERLANDSE TAAL", "Totaal: 2"}},
+        {"nederlandsetaal", "", {"LAAT NEDERLANDSE", "NEDERLANDSE TAAL", "Totaal: 2"}},
+        // An enumeration: the words of those lengths, in its order.
+        {"NEDERLANDSETAAL 11,4", "", {"NEDERLANDSE LAAT", "NEDERLANDSE TAAL", "Totaal: 2"}},
+        {"NEDERLANDSETAAL 4+11", "", {"LAAT NEDERLANDSE", "TAAL NEDERLANDSE", "Totaal: 2"}},
+        {"NEDERLANDSETAAL 5,10", "", {"Totaal: 0"}},
+        // "Met:" is a word that every line holds.
+        {"NEDERLANDSE TAAL", "TAAL", {"NEDERLANDSE TAAL", "Totaal: 1"}},
+        {"HUISTAAL", "", {"HUIS LAAT", "HUIS TAAL", "Totaal: 2"}},
+    };
+    for (const Case& c : cases) {
+        w.Get<QLineEdit>(1161)->setText(c.with);
+        w.Search(c.pattern);
+        QCOMPARE(w.Lines(), c.lines);
+    }
+    QVERIFY(w.prompts.messages.empty());
+    QCOMPARE(w.Get<QProgressBar>(1142)->value(), 100);
+    // The output switches and "Vorige" work on these lines as on any.
+    w.Get<QLineEdit>(1161)->clear();
+    w.Button(1155)->click();  // "Klein"
+    w.Get<QCheckBox>(1163)->click();
+    w.Search("NEDERLANDSE TAAL");
+    QCOMPARE(w.Lines(), QStringList({"15. laat nederlandse", "15. nederlandse taal", "Totaal: 2"}));
+    // At 1 "Anagram" is the search it always was.
+    SetAnagramWords(w, 1);
+    w.Button(1155)->click();
+    w.Get<QCheckBox>(1163)->click();
+    w.Search("TAAL");
+    QCOMPARE(w.Lines().size(), 4);
+    QCOMPARE(w.Lines().mid(0, 2), QStringList({"TAAL", "LAAT"}));
+    QVERIFY(w.Lines()[2].startsWith(QStringLiteral("KAMERPLANTEN - ")));
+}
+
+void WordSearchDlgTest::anagramWordsRefusals() {
+    Window w;
+    w.Button(1030)->click();
+    SetAnagramWords(w, 3);
+    struct Case {
+        QString pattern;
+        QString with;
+        QString part;  // of the message
+    };
+    const Case cases[] = {
+        {"DAK1", "", "alleen letters"},
+        {"D*K", "", "alleen letters"},
+        {"", "", "geen letters"},
+        {"DAKAAP 2,2", "", "opsomming telt niet"},
+        {"DAKAAP 0,6", "", "woordlengtes van 1 of meer"},
+        {"DAKAAP 1,1,1,1,1,1,0", "", "woordlengtes"},
+        {"DAKAAP", "HUIS", "zitten niet allemaal in"},
+        {"DAKAAP", "D1", "geen woord van letters"},
+        {"DAKAAP 2,4", "DAK", "geen lengte uit de opsomming"},
+    };
+    for (const Case& c : cases) {
+        w.prompts.messages.clear();
+        w.Get<QLineEdit>(1161)->setText(c.with);
+        w.Search(c.pattern);
+        QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+        QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Patroon fout"));
+        QVERIFY2(w.prompts.messages[0].text.contains(c.part),
+                 qPrintable(w.prompts.messages[0].text));
+        QVERIFY(w.Lines().isEmpty());
+    }
+    // A good query after them runs as usual.
+    w.Get<QLineEdit>(1161)->clear();
+    w.Search("AAPDAK");
+    QCOMPARE(w.Lines(), QStringList({"AAP DAK", "Totaal: 1"}));
+}
+
+void WordSearchDlgTest::anagramWordsMaximumAndInterrupt() {
+    Window w;
+    WriteManyShortWords(w);
+    w.Button(1030)->click();
+    SetAnagramWords(w, 6);
+    // Words of two and three letters only: six of them at least for sixteen letters.
+    w.Button(1014)->click();
+    w.Button(LengthButton(2))->click();
+    w.Button(LengthButton(3))->click();
+    // The maximum stops the walk.
+    w.Search("ABCDEFGH ABCDEFGH");
+    QCOMPARE(w.Lines().size(), 101);
+    QCOMPARE(w.Lines().last(), QStringLiteral("Maximum: 100"));
+    QCOMPARE(w.Lines().first(), QStringLiteral("AA BB CCD DEE FFG GHH"));
+
+    // "&Onderbreek", pressed while lines come, stops the walk where it is.
+    w.Button(1137)->click();  // 15000
+    QTimer poll;
+    bool pressed = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!pressed && w.List()->count() > 0) {
+            pressed = true;
+            w.Button(1147)->click();
+        }
+    });
+    poll.start(0);
+    w.Search("ABCDEFGH ABCDEFGH");
+    poll.stop();
+    QVERIFY(pressed);
+    // The first line shows at once; the press then ends the walk.
+    QCOMPARE(w.Lines(), QStringList({"AA BB CCD DEE FFG GHH", "Onderbroken: 1e"}));
+
+    // With all lengths, five long words might do: the walk goes on a long
+    // time without a line, and still answers.
+    w.Button(1013)->click();
+    QTimer::singleShot(0, w.Button(1147), &QPushButton::click);
+    w.Search("ABCDEFGH ABCDEFGH");
+    QCOMPARE(w.Lines(), QStringList({"Onderbroken: 0e"}));
+    QVERIFY(w.Get<QProgressBar>(1142)->value() < 100);
 }
 
 int main(int argc, char** argv) {

@@ -620,6 +620,15 @@ TEST_F(CliSettingsTest, SettingsFileOfTheUserThenOfTheSystem) {
     EXPECT_EQ(run.out, "Totaal: 0\n");
 }
 
+TEST_F(CliSettingsTest, UserFileWithOnlyAFontKeepsTheSystemsSets) {
+    WriteBytes(dir.Path() / "etc-xdg/lexikorn/lexikorn.ini", "[bestand]\neng=" + english + "\n");
+    WriteBytes(dir.Path() / "config-home/lexikorn/lexikorn.ini", "[font]\nface=Courier\n");
+    const CliRun run = SearchNoBase({"?OUSE"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "HOUSE\nMOUSE\nTotaal: 2\n");
+    EXPECT_EQ(run.err, "");
+}
+
 // A FIFO in the user's place, where a file was meant, hides nothing and blocks nothing.
 TEST_F(CliSettingsTest, AFifoInTheUsersPlaceLeavesTheSystemsFile) {
     WriteBytes(dir.Path() / "etc-xdg/lexikorn/lexikorn.ini", "[bestand]\neng=" + english + "\n");
@@ -635,7 +644,8 @@ TEST_F(CliSettingsTest, MissingSectionLeavesNoWordFileSet) {
     const CliRun run = SearchNoBase({"HUIS"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Rubriek [bestand] niet in lexikorn.ini\nSpecificeer woordbestand\n");
+    EXPECT_EQ(run.err, "Rubriek [bestand] niet in " + dir.File("bin/lexikorn.ini") +
+                           "\nSpecificeer woordbestand\n");
 }
 
 TEST_F(CliSettingsTest, BaseOverridesTheSettingsFile) {

@@ -4,6 +4,7 @@
 // from the programs' folder, so that nothing beside it is found first.
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -78,6 +79,25 @@ class InstalledWindowCheck : public QObject {
         const auto* browser = dlg.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
         QVERIFY(browser != nullptr);
         QCOMPARE(browser->source().toLocalFile(), Installed("share/lexikorn/lexikorn-help.html"));
+    }
+
+    // A user's own file with only a font adds to the system's, section by section.
+    void usersFontKeepsTheSystemsSets() {
+        const QString folder =
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/lexikorn");
+        QVERIFY(QDir().mkpath(folder));
+        QFile user(folder + QStringLiteral("/lexikorn.ini"));
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write("[font]\nface=DejaVu Serif\n");
+        user.close();
+        RecordingPrompts prompts;
+        lexikorn::CWordSearchDlg dlg(prompts);
+        dlg.OnInitDialog();
+        QVERIFY(user.remove());
+        QCOMPARE(prompts.messages, QStringList());
+        QCOMPARE(dlg.ListFont().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(QString::fromStdString(dlg.Session().currentBase),
+                 Installed("share/lexikorn/ned/WRD"));
     }
 };
 

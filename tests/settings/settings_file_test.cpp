@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ using testing::WriteBytes;
 const std::string kMissingMessageTail =
     " niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n[bestand]\n"
     "ned=naam_woordbestand\neng=name_word_file";
-const std::string kNoSectionMessage = "Rubriek [bestand] niet in lexikorn.ini";
+// Stands in a case for the message about an absent [bestand], which names the
+// file read.
+const std::string kNoSectionMessage = "Rubriek [bestand] niet in ";
 
 struct Expected {
     Expected() = default;
@@ -199,8 +202,108 @@ TEST(LoadSettings, Table) {
             EXPECT_EQ(settings.sources[i].path, expected.paths[i]) << "source " << i + 1;
         }
         EXPECT_EQ(settings.fontFace, expected.fontFace);
+        if (expected.message == kNoSectionMessage)
+            expected.message += dir.File("lexikorn.ini");
         EXPECT_EQ(settings.message, expected.message);
     }
+}
+
+// The layers of a settings lookup: beside the program, the user's, the system's.
+struct LayerCase {
+    std::string name;
+    // One text per layer; std::nullopt: no file there.
+    std::array<std::optional<std::string>, 3> files;
+    std::array<std::string, 2> paths;  // of sources 1 and 2
+    std::string fontFace;
+    std::string message;  // "@N" stands for the path of layer N
+};
+
+TEST(LoadSettings, LayersAddSectionBySection) {
+    const std::vector<LayerCase> cases = {
+        {"the user's [font] keeps the system's [bestand]",
+         {std::nullopt, "[font]\nface=Courier\n", "[bestand]\nned=/sys/ned\neng=/sys/eng\n"},
+         {"/sys/ned", "/sys/eng"},
+         "Courier",
+         ""},
+        {"a section is taken whole from the first file that has it",
+         {std::nullopt, "[bestand]\neigen=/mijn\n", "[bestand]\nned=/sys/ned\neng=/sys/eng\n"},
+         {"/mijn", ""},
+         "Fixedsys",
+         ""},
+        {"beside the program weighs most",
+         {"[bestand]\nbouw=/build\n", "[bestand]\neigen=/mijn\n[font]\nface=Arial\n",
+          "[font]\nface=Courier\n"},
+         {"/build", ""},
+         "Arial",
+         ""},
+        {"no [bestand] anywhere names every file read",
+         {std::nullopt, "[font]\nface=Courier\n", "[Tip]\nStartUp=0\n"},
+         {"", ""},
+         "Courier",
+         "Rubriek [bestand] niet in @1 of @2"},
+        {"only the system's file",
+         {std::nullopt, std::nullopt, "[bestand]\nned=/sys/ned\n"},
+         {"/sys/ned", ""},
+         "Fixedsys",
+         ""},
+        {"no file at all: the first place is named",
+         {std::nullopt, std::nullopt, std::nullopt},
+         {"C:\\WOORDEN\\WRD", "C:\\WORDS\\WRD"},
+         "Fixedsys",
+         "@0 niet gevonden\nMaak 'm in programmadirectory:\t\t\t          \n[bestand]\n"
+         "ned=naam_woordbestand\neng=name_word_file"},
+        {"a folder in a layer's place is passed over",
+         {std::nullopt, "folder", "[bestand]\nned=/sys/ned\n"},
+         {"/sys/ned", ""},
+         "Fixedsys",
+         ""},
+        {"only a folder: told for what it is",
+         {std::nullopt, "folder", std::nullopt},
+         {"C:\\WOORDEN\\WRD", "C:\\WORDS\\WRD"},
+         "Fixedsys",
+         "@1 kan niet gelezen worden: is een map"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        std::vector<std::string> layers;
+        for (std::size_t i = 0; i < test.files.size(); ++i) {
+            layers.push_back(dir.File("layer" + std::to_string(i) + "/lexikorn.ini"));
+            if (test.files[i] == "folder")
+                std::filesystem::create_directories(layers.back());
+            else if (test.files[i])
+                WriteBytes(layers.back(), *test.files[i]);
+        }
+        const Settings settings = LoadSettings(layers);
+        EXPECT_EQ(settings.sources[0].path, test.paths[0]);
+        EXPECT_EQ(settings.sources[1].path, test.paths[1]);
+        EXPECT_EQ(settings.fontFace, test.fontFace);
+        std::string message = test.message;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const std::string mark = "@" + std::to_string(i);
+            if (const auto at = message.find(mark); at != std::string::npos)
+                message.replace(at, mark.size(), layers[i]);
+        }
+        EXPECT_EQ(settings.message, message);
+    }
+}
+
+TEST(LoadSettings, UnreadableLayerIsReportedAndPassedOver) {
+    TempDir dir;
+    const std::string user = dir.File("user/lexikorn.ini");
+    const std::string system = dir.File("system/lexikorn.ini");
+    WriteBytes(user, std::string(IniFile::kMaxFileBytes + 1, 'x'));
+    WriteBytes(system, "[bestand]\nned=/sys/ned\n");
+    Settings settings = LoadSettings(std::vector<std::string>{user, system});
+    EXPECT_EQ(settings.sources[0].path, "/sys/ned");
+    EXPECT_EQ(settings.message, user + " is groter dan 1 MB; zo groot is geen instellingenbestand");
+
+    // Nothing readable at all: as the single unreadable file gives it.
+    std::filesystem::remove(system);
+    settings =
+        LoadSettings(std::vector<std::string>{dir.File("beside/lexikorn.ini"), user, system});
+    EXPECT_EQ(settings.sources[0].path, "C:\\WOORDEN\\WRD");
+    EXPECT_EQ(settings.message, LoadSettings(user).message);
 }
 
 TEST(IniFile, AbsentAndEmptyAreToldApart) {

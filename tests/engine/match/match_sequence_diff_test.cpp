@@ -14,6 +14,7 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
+#include "quick/simd.h"
 #include "reference/sequence.h"
 
 namespace lexikorn {
@@ -37,13 +38,13 @@ class Compiled {
           program(negated ? pattern.substr(1) : pattern, context) {}
     bool operator()(std::string_view word) {
         const std::string_view clean = word.substr(0, word.find('\0'));
-        const SequenceDecider decider(program, negated);
-        const bool answer = decider(clean);
+        const SequenceQuickTest quickTest(program, negated);
+        const bool answer = quickTest(clean);
         // The scan asks again for each word it stops at.
-        EXPECT_EQ(decider(clean), answer) << ::testing::PrintToString(std::string(clean));
+        EXPECT_EQ(quickTest(clean), answer) << ::testing::PrintToString(std::string(clean));
         // The way of the words under 32 bytes reads 32 bytes from the start.
         const std::string padded = std::string(clean) + std::string(32, 'E');
-        EXPECT_EQ(decider.Padded(std::string_view(padded.data(), clean.size())), answer)
+        EXPECT_EQ(quickTest.Padded(std::string_view(padded.data(), clean.size())), answer)
             << ::testing::PrintToString(std::string(clean));
         return answer;
     }
@@ -465,7 +466,9 @@ TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
 // Patterns of one variable among bytes of their own, '?' and '@': where the
 // quick test says it is exact, its answer for a word of under 32 bytes is the
 // definition's, on its own and in the scan's form, and the scan's test
-// built on it (the matcher for longer words) answers as the definition.
+// built on it (the matcher for longer words) answers as the definition. The
+// build without SSE2 claims no exactness: there the same patterns must still
+// pass every fitting word, and the scan's test answer as the definition.
 TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
     Generator generator(2718);
     const MatchContext context;
@@ -482,11 +485,12 @@ TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
             continue;
         const VariableEqualities equalities(pattern);
-        if (!equalities.Exact())
+        const bool exact = equalities.Exact();
+        if (!exact && (LEXIKORN_SSE2 || !equalities.Applies()))
             continue;
         ++exactPatterns;
         SequenceProgram program(pattern, context);
-        const GuardedSequenceDecider decider(SequenceDecider(program, false), equalities);
+        const GuardedSequenceQuickTest quickTest(SequenceQuickTest(program, false), equalities);
         for (int i = 0; i < 40; ++i) {
             std::string word;
             const int length = i == 0 ? 32 + generator.Below(40) : generator.Below(14);
@@ -502,19 +506,26 @@ TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
             const bool fit = SequenceMatches(context, pattern, word);
             SCOPED_TRACE(entered + " / " + Printable(word));
             // A word that ends from its 32nd byte on is the matcher's.
-            if (word.find_first_of(std::string("\x01\xC9", 2)) < 32 || word.size() < 32) {
+            const bool isShort =
+                word.find_first_of(std::string("\x01\xC9", 2)) < 32 || word.size() < 32;
+            if (exact && isShort) {
                 EXPECT_EQ(equalities.MayFit(word), fit);
                 EXPECT_EQ(equalities.Padded(inBuffer), fit);
             } else if (fit) {
                 EXPECT_TRUE(equalities.MayFit(word));
+                if (isShort) {
+                    EXPECT_TRUE(equalities.Padded(inBuffer));
+                }
             }
-            EXPECT_EQ(decider(word), fit);
-            EXPECT_EQ(decider.Padded(inBuffer), fit);
+            EXPECT_EQ(quickTest(word), fit);
+            EXPECT_EQ(quickTest.Padded(inBuffer), fit);
             fits += fit ? 1 : 0;
         }
     }
     EXPECT_GT(exactPatterns, 3000);
-    EXPECT_GT(fits, 3000);
+    // Without SSE2 the patterns the test applies to are more, and fit fewer
+    // of the words.
+    EXPECT_GT(fits, LEXIKORN_SSE2 ? 3000 : 1000);
 }
 
 // A run that reads the binding run's letter far beyond the end of a short
@@ -559,7 +570,9 @@ TEST(MatchSequenceDiffTest, WhichVariableEqualitiesAreExact) {
         std::string pattern = c.entered;
         std::int64_t numericTarget = 0;
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.entered;
-        EXPECT_EQ(VariableEqualities(pattern).Exact(), c.exact) << c.entered;
+        // Only the SSE2 form of the test is exact; the plain one leaves every
+        // pattern to the matcher.
+        EXPECT_EQ(VariableEqualities(pattern).Exact(), c.exact && LEXIKORN_SSE2) << c.entered;
     }
 }
 
@@ -617,14 +630,14 @@ TEST(MatchSequenceDiffTest, AWordAskedAgainAtTheSameAddressIsReadAgain) {
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
         const bool negated = pattern.front() == '-';
         SequenceProgram program(negated ? std::string_view(pattern).substr(1) : pattern, context);
-        const SequenceDecider decider(program, negated);
+        const SequenceQuickTest quickTest(program, negated);
         std::string buffer = c.first;
         const std::string_view word(buffer.data(), buffer.size());
         const bool first = SequenceMatches(context, pattern, c.first);
-        EXPECT_EQ(decider(word), first);
-        EXPECT_EQ(decider(word), first);
+        EXPECT_EQ(quickTest(word), first);
+        EXPECT_EQ(quickTest(word), first);
         buffer.replace(0, buffer.size(), c.second);
-        EXPECT_EQ(decider(word), SequenceMatches(context, pattern, c.second));
+        EXPECT_EQ(quickTest(word), SequenceMatches(context, pattern, c.second));
     }
 }
 

@@ -64,14 +64,14 @@ bool Matches(SearchType type, const std::string& pattern, std::int64_t target,
     return state.matched != 0;
 }
 
-struct PrefilterCase {
+struct QuickTestCase {
     SearchType type;
     std::string pattern;
     bool exact;  // the quick test answers exactly as the matcher
 };
 
-template <class Prefilter>
-void ExpectAgreement(const Prefilter& prefilter, const PrefilterCase& test, std::int64_t target,
+template <class Quick>
+void ExpectAgreement(const Quick& quickTest, const QuickTestCase& test, std::int64_t target,
                      const std::vector<std::string>& words, bool paddedExact) {
     int matched = 0;
     for (const std::string& word : words) {
@@ -79,8 +79,8 @@ void ExpectAgreement(const Prefilter& prefilter, const PrefilterCase& test, std:
         const bool expected = Matches(test.type, test.pattern, target, word);
         matched += expected ? 1 : 0;
         const PaddedWord padded(word);
-        const bool plain = prefilter(padded.view);
-        const bool quick = prefilter.Padded(padded.view);
+        const bool plain = quickTest(padded.view);
+        const bool quick = quickTest.Padded(padded.view);
         if (expected) {
             EXPECT_TRUE(plain);
             EXPECT_TRUE(quick);
@@ -96,8 +96,8 @@ void ExpectAgreement(const Prefilter& prefilter, const PrefilterCase& test, std:
     EXPECT_GT(matched, 0);
 }
 
-TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
-    const std::vector<PrefilterCase> cases = {
+TEST(QuickTests, LetterPoolTestsNeverRefuseAMatch) {
+    const std::vector<QuickTestCase> cases = {
         {SearchType::Set, "AEILNRST", true},
         {SearchType::Set, "HUIS", true},
         {SearchType::Set, "A", true},
@@ -163,16 +163,16 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
         }
         switch (test.type) {
             case SearchType::Set:
-                ExpectAgreement(SetPrefilter(test.pattern), test, 0, own, true);
+                ExpectAgreement(SetQuickTest(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Stack:
-                ExpectAgreement(StackPrefilter(test.pattern), test, 0, own, true);
+                ExpectAgreement(StackQuickTest(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Anagram:
-                ExpectAgreement(AnagramPrefilter(test.pattern), test, 0, own, true);
+                ExpectAgreement(AnagramQuickTest(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Subset:
-                ExpectAgreement(SubsetPrefilter(test.pattern), test, 0, own, true);
+                ExpectAgreement(SubsetQuickTest(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Frequency: {
                 // Words of 256 bytes or more, too: of the pattern's bytes,
@@ -192,7 +192,7 @@ TEST(PrefilterTest, LetterPoolTestsNeverRefuseAMatch) {
                 }
                 own.push_back(std::string(300, 'A'));
                 own.push_back(std::string(256, 'A') + "\r");
-                ExpectAgreement(FrequencyPrefilter(test.pattern), test, 0, own, true);
+                ExpectAgreement(FrequencyQuickTest(test.pattern), test, 0, own, true);
                 break;
             }
             default:
@@ -233,27 +233,27 @@ std::vector<std::string> ProfileWords(std::uint32_t seed) {
     return words;
 }
 
-TEST(PrefilterTest, FrequencyAnswersAsTheMatcherForEveryProfile) {
+TEST(QuickTests, FrequencyAnswersAsTheMatcherForEveryProfile) {
     const std::vector<std::string> words = ProfileWords(2718);
     for (const char* pattern :
          {"5*", "2*", "3*", "1*", "9*", "22*", "321*", "2211*", "55*", "1111111111*", "2211", "9",
           "11", "111111111111111", "44", "3102", "4321", "*", "111111111111111111111111111111"}) {
         SCOPED_TRACE(pattern);
-        const FrequencyPrefilter prefilter(pattern);
+        const FrequencyQuickTest quickTest(pattern);
         int matched = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
             const bool expected = Matches(SearchType::Frequency, pattern, 0, word);
             matched += expected ? 1 : 0;
             const PaddedWord padded(word);
-            EXPECT_EQ(prefilter(padded.view), expected);
-            EXPECT_EQ(prefilter.Padded(padded.view), expected);
+            EXPECT_EQ(quickTest(padded.view), expected);
+            EXPECT_EQ(quickTest.Padded(padded.view), expected);
         }
         EXPECT_GT(matched, 0);
     }
 }
 
-TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
+TEST(QuickTests, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     const std::vector<std::string> randomWords = RandomWords(2024, 5000);
     // The scan's own matching of the quick test, too, where it decides
     // (not for the used-up mark \x01 nor for more than eight letters in
@@ -314,7 +314,7 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
         words.push_back(std::string(300, 'E'));
         words.push_back(std::string(pattern) + std::string(200, 'A'));
 
-        const AnagramPrefilter quick(pattern);
+        const AnagramQuickTest quick(pattern);
         int matched = 0;
         int decided = 0;
         for (const std::string& word : words) {
@@ -349,7 +349,7 @@ TEST(PrefilterTest, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     }
 }
 
-TEST(PrefilterTest, SubsetUsesUpTheFirstCopiesInThePattern) {
+TEST(QuickTests, SubsetUsesUpTheFirstCopiesInThePattern) {
     const std::vector<std::string> randomWords = RandomWords(77, 4000);
     const std::vector<std::string> patterns = {
         "ONDERWIJSINSTELLING",
@@ -381,7 +381,7 @@ TEST(PrefilterTest, SubsetUsesUpTheFirstCopiesInThePattern) {
         words.push_back(pattern);
         words.push_back(pattern + "E");
         words.push_back(std::string(299, 'E'));
-        const SubsetPrefilter quick(pattern);
+        const SubsetQuickTest quick(pattern);
         int matched = 0;
         int decided = 0;
         for (const std::string& word : words) {
@@ -433,7 +433,7 @@ std::uint64_t ValueOf(std::string_view word, bool product) {
     return value;
 }
 
-TEST(PrefilterTest, NumericTestsNeverRefuseAMatch) {
+TEST(QuickTests, NumericTestsNeverRefuseAMatch) {
     const std::vector<std::string> words = RandomWords(99, 6000);
     // Targets that some words reach: the values of a few of them, zero, and
     // a product that only long words reach.
@@ -444,8 +444,8 @@ TEST(PrefilterTest, NumericTestsNeverRefuseAMatch) {
     }
     for (std::int64_t target : targets) {
         SCOPED_TRACE(target);
-        const ProductPrefilter product(target);
-        const SumPrefilter sum(target);
+        const ProductQuickTest product(target);
+        const SumQuickTest sum(target);
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
             const PaddedWord padded(word);
@@ -467,7 +467,7 @@ TEST(PrefilterTest, NumericTestsNeverRefuseAMatch) {
 // A pattern of '*' and plain characters is decided by the word's end alone:
 // the quick test must answer exactly as MatchWord does, also for words cut
 // short by an end byte (a control or high byte) or holding a NUL.
-TEST(PrefilterTest, SuffixTestAnswersAsTheSequenceMatcher) {
+TEST(QuickTests, SuffixTestAnswersAsTheSequenceMatcher) {
     struct Case {
         std::string pattern;
         bool applies;
@@ -498,10 +498,10 @@ TEST(PrefilterTest, SuffixTestAnswersAsTheSequenceMatcher) {
     }
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pattern);
-        ASSERT_EQ(SuffixPrefilter::Applies(test.pattern), test.applies);
+        ASSERT_EQ(SuffixQuickTest::Applies(test.pattern), test.applies);
         if (!test.applies)
             continue;
-        const SuffixPrefilter prefilter(test.pattern);
+        const SuffixQuickTest quickTest(test.pattern);
         int matched = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
@@ -511,14 +511,14 @@ TEST(PrefilterTest, SuffixTestAnswersAsTheSequenceMatcher) {
             matched += expected ? 1 : 0;
             // The scan hands the word over up to its NUL.
             const PaddedWord padded(word.substr(0, word.find('\0')));
-            EXPECT_EQ(prefilter(padded.view), expected);
-            EXPECT_EQ(prefilter.Padded(padded.view), expected);
+            EXPECT_EQ(quickTest(padded.view), expected);
+            EXPECT_EQ(quickTest.Padded(padded.view), expected);
         }
         EXPECT_GT(matched, 0);
     }
 }
 
-TEST(PrefilterTest, ScanListsWhatMatchingEveryLineLists) {
+TEST(QuickTests, ScanListsWhatMatchingEveryLineLists) {
     TempDir dir;
     const std::string base = dir.File("W");
     std::mt19937 random(31337);
@@ -596,7 +596,7 @@ TEST(PrefilterTest, ScanListsWhatMatchingEveryLineLists) {
 // the message pump come exactly as in a scan that hands every word to its
 // matcher (a Sequence pattern that probes for nothing), and an interrupt from the pump keeps
 // what was found up to there.
-TEST(PrefilterTest, PassingOverWordsChangesNothingThatShows) {
+TEST(QuickTests, PassingOverWordsChangesNothingThatShows) {
     TempDir dir;
     const std::string base = dir.File("W");
     std::mt19937 random(77);

@@ -1,0 +1,100 @@
+#include "hidden_command.h"
+
+#include <climits>
+
+#include "import.h"
+#include "pattern/search_request.h"
+#include "text/cp1252.h"
+
+namespace lexikorn {
+
+namespace {
+
+// As long as the pattern box may be.
+constexpr std::size_t kMaxPhraseChars = 299;
+
+std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
+                                long long high, int& value) {
+    const std::string* text = line.Get(name);
+    if (text == nullptr)
+        return std::nullopt;
+    const auto number = ParseWholeNumber(*text);
+    if (!number || *number < low || *number > high) {
+        return Fault{"--" + std::string(name) + " verwacht een heel getal van " +
+                     std::to_string(low) + " tot " + std::to_string(high) + ", niet: " + *text};
+    }
+    value = static_cast<int>(*number);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Fault> ReadHiddenRequest(const CommandLine& line, HiddenRequest& request) {
+    HiddenQuery& query = request.query;
+    request.raw = line.Has("raw");
+    request.lower = line.Has("lower");
+    query.leaveOutIJ = !line.Has("keep-ij");
+    query.across = line.Has("across");
+    query.reverse = line.Has("reverse");
+    if (line.positionals.empty())
+        return Fault{"geen ZIN gegeven"};
+    // Several arguments are one phrase, as the shell split it.
+    std::string given;
+    for (const auto& part : line.positionals) {
+        if (!given.empty())
+            given += ' ';
+        given += part;
+    }
+    std::optional<std::string> phrase =
+        request.raw ? std::optional<std::string>(given) : Utf8ToCp1252(given);
+    if (!phrase)
+        return Fault{"ZIN is geen geldige UTF-8 of bevat een teken dat Windows-1252 niet kent"};
+    if (phrase->size() > kMaxPhraseChars)
+        return Fault{"ZIN is langer dan 299 tekens"};
+    UpperCaseCp1252(*phrase);
+    query.phrase = *phrase;
+    if (auto fault = ReadNumber(line, "min-length", 1, kMaxPhraseChars, query.minLength))
+        return fault;
+    if (auto fault = ReadNumber(line, "max", 1, INT_MAX, request.maxLines))
+        return fault;
+    if (const std::string* text = line.Get("lengths")) {
+        const auto selected = ParseLengths(*text);
+        if (!selected) {
+            return Fault{
+                "--lengths verwacht lengtes van 2 tot 19, zoals 5,7 of 2-19 of 4,10-12, niet: " +
+                *text};
+        }
+        query.lengthSelected = *selected;
+    } else {
+        for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+            query.lengthSelected[static_cast<std::size_t>(length)] = true;
+    }
+    if (HiddenWordFinder(query).LetterCount() == 0)
+        return Fault{"ZIN bevat geen letters: " + given};
+    return std::nullopt;
+}
+
+bool ListHiddenWords(const HiddenRequest& request, const std::string& base, std::FILE* out,
+                     std::FILE* err) {
+    HiddenWordFinder finder(request.query);
+    if (AddHiddenWordFiles(finder, base, request.query.lengthSelected) == 0) {
+        std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
+                     base.c_str());
+    }
+    std::string text;
+    int lines = 0;
+    for (std::string word : finder.Words()) {
+        if (lines >= request.maxLines)
+            break;
+        if (request.lower)
+            LowerCase(word);
+        text += request.raw ? word : Cp1252ToUtf8(word);
+        text += '\n';
+        ++lines;
+    }
+    text += (lines >= request.maxLines ? "Maximum: " : "Totaal: ") + std::to_string(lines) + "\n";
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+           std::ferror(out) == 0;
+}
+
+}  // namespace lexikorn
