@@ -121,7 +121,8 @@ constexpr std::string_view kUsage =
     "  --across                 alleen woorden over een woordgrens van ZIN heen\n"
     "  --reverse                ook woorden die achterstevoren in ZIN staan\n"
     "  --min-length L           woorden van minstens L letters (standaard 3)\n"
-    "  --max, --lengths, --base, --source, --lower, --keep-ij, --raw  als bij search\n"
+    "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw\n"
+    "                           als bij search\n"
     "\n"
     "Na -- volgen geen opties meer (voor een patroon dat met -- begint).\n"
     "Afsluitstatus: 0 lijst geschreven, 1 zoekopdracht geweigerd (\"Patroon fout\",\n"
@@ -153,7 +154,7 @@ constexpr OptionSpec kOptions[] = {
     {"lower", false, kSearch | kWithin | kAnagrams | kHidden},
     {"with-length", false, kSearch | kWithin},
     {"keep-ij", false, kSearch | kWithin | kAnagrams | kHidden},
-    {"ij-square", false, kSearch | kWithin | kAnagrams},
+    {"ij-square", false, kSearch | kWithin | kAnagrams | kHidden},
     {"raw", false, kSearch | kWithin | kSort | kAnagrams | kHidden},
     {"lengths", true, kSearch | kAnagrams | kHidden},
     {"base", true, kSearch | kWithin | kSort | kAnagrams | kHidden},

@@ -5,6 +5,7 @@
 #include "import.h"
 #include "pattern/search_request.h"
 #include "text/cp1252.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -33,7 +34,9 @@ std::optional<Fault> ReadHiddenRequest(const CommandLine& line, HiddenRequest& r
     HiddenQuery& query = request.query;
     request.raw = line.Has("raw");
     request.lower = line.Has("lower");
-    query.leaveOutIJ = !line.Has("keep-ij");
+    request.ijSquare = line.Has("ij-square");
+    // With IJ as one square no line is left out for its IJ.
+    query.leaveOutIJ = !line.Has("keep-ij") && !request.ijSquare;
     query.across = line.Has("across");
     query.reverse = line.Has("reverse");
     if (line.positionals.empty())
@@ -77,15 +80,28 @@ std::optional<Fault> ReadHiddenRequest(const CommandLine& line, HiddenRequest& r
 bool ListHiddenWords(const HiddenRequest& request, const std::string& base, std::FILE* out,
                      std::FILE* err) {
     HiddenWordFinder finder(request.query);
-    if (AddHiddenWordFiles(finder, base, request.query.lengthSelected) == 0) {
+    const std::string readBase = request.ijSquare ? IjSquareBase(base) : base;
+    if (AddHiddenWordFiles(finder, readBase, request.query.lengthSelected) == 0) {
         std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
-                     base.c_str());
+                     readBase.c_str());
+        if (request.ijSquare) {
+            std::fprintf(err,
+                         "lexikorn-cli: de set %s heeft geen IJ-woordbestanden; maak hem opnieuw "
+                         "met lexikorn-cli import\n",
+                         base.c_str());
+        }
     }
     std::string text;
     int lines = 0;
+    std::string expanded;
     for (std::string word : finder.Words()) {
         if (lines >= request.maxLines)
             break;
+        if (word.find(kIjSquare) != std::string::npos) {
+            expanded.clear();
+            ExpandIjSquares(word, false, expanded);
+            word = expanded;
+        }
         if (request.lower)
             LowerCase(word);
         text += request.raw ? word : Cp1252ToUtf8(word);

@@ -15,6 +15,7 @@ struct HiddenRequest {
     HiddenQuery query;
     int maxLines = 100;
     bool lower = false;
+    bool ijSquare = false;  // read the IJ-square sibling set; lengths count IJ as one
     bool raw = false;  // Windows-1252 bytes in and out instead of UTF-8
 };
 

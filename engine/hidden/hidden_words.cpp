@@ -5,6 +5,7 @@
 
 #include "pattern/search_request.h"
 #include "scan/word_file.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -107,7 +108,9 @@ void HiddenWordFinder::AddWord(std::string_view word, int fileLength) {
         return;
     folded.clear();
     for (const char c : word) {
-        const std::string_view plain = Plain(static_cast<unsigned char>(c));
+        // An IJ square of a sibling set's entry stands in the phrase as I, J.
+        const std::string_view plain =
+            c == kIjSquare ? std::string_view("IJ") : Plain(static_cast<unsigned char>(c));
         if (plain.empty())
             return;
         folded += plain;

@@ -42,8 +42,9 @@ struct HiddenQuery {
     std::array<bool, 20> lengthSelected{};
     bool across = false;
     bool reverse = false;
-    // "IJ één letter": words with IJ are left out. A mode that counts IJ as
-    // one square would fold IJ to one letter on both sides here.
+    // "IJ één letter": words with IJ are left out. An entry of an IJ-square
+    // sibling set (kIjSquare for IJ) is found as the letters I, J; its
+    // length, and so minLength, counts the square as one.
     bool leaveOutIJ = true;
 };
 

@@ -224,6 +224,7 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     }
     for (const VarItem& item : varItems)
         needsEnd = needsEnd || (anyStar && item.position >= lastStar);
+    PlanAdjacentLetters();
     if (order.size() >= 2) {
         auto apart = [&](int a, int b) {
             const std::vector<int>& differs = slotDiffers[static_cast<std::size_t>(a)];
@@ -492,26 +493,155 @@ void SequenceProgram::FillTable(const std::vector<int>& letters) {
     }
 }
 
-bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool check) {
-    if (check) {
-        FillTable(values);
-        if (!Run(table.data(), word))
+void SequenceProgram::PlanAdjacentLetters() {
+    std::vector<int> slotOfPosition(positions, -1);
+    for (const VarItem& item : varItems)
+        slotOfPosition[item.position] = item.slot;
+    auto joined = [&](std::size_t i) {  // positions i - 1 and i, no '*' between
+        return i > 0 && ((starBits[i / 64] >> (i % 64)) & 1) == 0 && slotOfPosition[i - 1] >= 0 &&
+               slotOfPosition[i] >= 0;
+    };
+    for (std::size_t i = 1; i < positions; ++i) {
+        if (!joined(i))
+            continue;
+        // Runs that read the same letters in the same order ask once.
+        const std::pair<int, int> pair{slotOfPosition[i - 1], slotOfPosition[i]};
+        if (std::find(pairSlots.begin(), pairSlots.end(), pair) == pairSlots.end())
+            pairSlots.push_back(pair);
+        if (!joined(i - 1))
+            continue;
+        const std::array<int, 3> triple{slotOfPosition[i - 2], slotOfPosition[i - 1],
+                                        slotOfPosition[i]};
+        if (std::find(tripleSlots.begin(), tripleSlots.end(), triple) == tripleSlots.end())
+            tripleSlots.push_back(triple);
+    }
+    // A slot of `order` whose capture follows that of the slot chosen just
+    // before it takes only a letter that follows that one somewhere in the
+    // word.
+    chainFrom.assign(order.size(), -1);
+    for (std::size_t level = 1; level < order.size(); ++level) {
+        const std::size_t at = slotAt[static_cast<std::size_t>(order[level])];
+        // The capture itself, not a test: the run's letters then stand at
+        // places one after another.
+        if (joined(at) && slotAt[static_cast<std::size_t>(order[level - 1])] == at - 1)
+            chainFrom[level] = order[level - 1];
+    }
+    if (!pairSlots.empty()) {
+        pairSeen.assign(65536 / 64, 0);
+        tripleSeen.assign(kTripleBits / 64, 0);
+    }
+}
+
+void SequenceProgram::MarkAdjacentLetters(std::string_view word, bool set) {
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        const std::size_t pair =
+            PairKey(static_cast<unsigned char>(word[i - 1]), static_cast<unsigned char>(word[i]));
+        if (set)
+            pairSeen[pair / 64] |= std::uint64_t{1} << (pair % 64);
+        else
+            pairSeen[pair / 64] = 0;
+        if (i < 2 || tripleSlots.empty())
+            continue;
+        const std::size_t triple =
+            TripleKey(static_cast<unsigned char>(word[i - 2]),
+                      static_cast<unsigned char>(word[i - 1]), static_cast<unsigned char>(word[i]));
+        if (set)
+            tripleSeen[triple / 64] |= std::uint64_t{1} << (triple % 64);
+        else
+            tripleSeen[triple / 64] = 0;
+    }
+}
+
+bool SequenceProgram::AdjacentLettersOccur() const {
+    // Positions side by side whose letters are known take those letters side
+    // by side somewhere in the word. Triples first: they refuse the most.
+    auto known = [&](int slot) { return values[static_cast<std::size_t>(slot)]; };
+    for (const auto& slots : tripleSlots) {
+        const int x = known(slots[0]);
+        const int y = known(slots[1]);
+        const int z = known(slots[2]);
+        if (x == kUnknown || y == kUnknown || z == kUnknown)
+            continue;
+        const std::size_t triple =
+            TripleKey(static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                      static_cast<unsigned char>(z));
+        if (((tripleSeen[triple / 64] >> (triple % 64)) & 1) == 0)
+            return false;  // no false refusal: a hash only lets more through
+    }
+    for (const auto& [a, b] : pairSlots) {
+        const int x = known(a);
+        const int y = known(b);
+        if (x == kUnknown || y == kUnknown)
+            continue;
+        const std::size_t pair =
+            PairKey(static_cast<unsigned char>(x), static_cast<unsigned char>(y));
+        if (((pairSeen[pair / 64] >> (pair % 64)) & 1) == 0)
             return false;
+    }
+    return true;
+}
+
+bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool check) {
+    if (check || level == order.size()) {
+        if (!pairSlots.empty() && !AdjacentLettersOccur())
+            return false;
+        if (check) {
+            FillTable(values);
+            if (!Run(table.data(), word))
+                return false;
+        }
     }
     if (level == order.size())
         return true;
     const auto slot = static_cast<std::size_t>(order[level]);
+    // A run of captures side by side takes the letters standing side by
+    // side at one of its places: while the run goes on, its next letter
+    // follows the last one in the word and the pass over the word waits for
+    // the run's end, so a run costs at most a pass per place of the word
+    // rather than one per combination of its letters.
+    const bool runGoesOn = level + 1 < order.size() && chainFrom[level + 1] >= 0;
+    const int before =
+        chainFrom[level] >= 0 ? values[static_cast<std::size_t>(chainFrom[level])] : kUnknown;
+    if (runGoesOn && before == kUnknown) {
+        // The run's first letter: take the run's letters at each place.
+        std::size_t length = 1;
+        while (level + length < order.size() && chainFrom[level + length] >= 0)
+            ++length;
+        for (std::size_t p = 0; p + length <= word.size(); ++p) {
+            bool fits = true;
+            for (std::size_t k = 0; k < length; ++k)
+                values[static_cast<std::size_t>(order[level + k])] = kUnknown;
+            for (std::size_t k = 0; k < length && fits; ++k) {
+                const auto own = static_cast<std::size_t>(order[level + k]);
+                const auto c = static_cast<unsigned char>(word[p + k]);
+                fits = counts[c] >= static_cast<std::uint32_t>(1 + slotTests[own]);
+                for (int other : slotDiffers[own])
+                    fits = fits && values[static_cast<std::size_t>(other)] != c;
+                values[own] = c;
+            }
+            if (fits && Choose(level + length, word, true))
+                return true;
+        }
+        for (std::size_t k = 0; k < length; ++k)
+            values[static_cast<std::size_t>(order[level + k])] = kUnknown;
+        return false;
+    }
     for (unsigned char c : present) {
         // The capture and each of its tests take one of the word's letters.
         if (counts[c] < static_cast<std::uint32_t>(1 + slotTests[slot]))
             continue;
+        if (before != kUnknown) {
+            const std::size_t pair = PairKey(static_cast<unsigned char>(before), c);
+            if (((pairSeen[pair / 64] >> (pair % 64)) & 1) == 0)
+                continue;
+        }
         bool clash = false;
         for (int other : slotDiffers[slot])
             clash = clash || values[static_cast<std::size_t>(other)] == c;
         if (clash)
             continue;
         values[slot] = c;
-        if (Choose(level + 1, word, true))
+        if (Choose(level + 1, word, !runGoesOn))
             return true;
     }
     values[slot] = kUnknown;
@@ -674,7 +804,13 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         fits = different >= order.size();
     }
     // Without a known letter the first check would be the loose run again.
-    fits = fits && Choose(0, word, known);
+    if (fits && !pairSlots.empty()) {
+        MarkAdjacentLetters(word, true);
+        fits = Choose(0, word, known);
+        MarkAdjacentLetters(word, false);
+    } else {
+        fits = fits && Choose(0, word, known);
+    }
     if (fits && letters != nullptr)
         ReportLetters(word, *letters);
     for (unsigned char c : present)

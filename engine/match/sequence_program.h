@@ -22,10 +22,12 @@
 // word.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "match/match.h"
@@ -96,6 +98,17 @@ class SequenceProgram {
     void FillTable(const std::vector<int>& values);
     bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
     bool Choose(std::size_t level, std::string_view word, bool check);
+    // Letters side by side in the pattern (no '*' between) must stand side
+    // by side in the word: pairs exactly, triples by a hash of them.
+    void PlanAdjacentLetters();
+    // Sets (or, after the choice, clears) the word's pairs and triples.
+    void MarkAdjacentLetters(std::string_view word, bool set);
+    bool AdjacentLettersOccur() const;
+    static std::size_t PairKey(unsigned char a, unsigned char b) { return std::size_t{a} << 8 | b; }
+    static std::size_t TripleKey(unsigned char a, unsigned char b, unsigned char c) {
+        const std::uint32_t key = std::uint32_t{a} << 16 | std::uint32_t{b} << 8 | c;
+        return (key * 0x9E3779B1u) >> (32 - kTripleLog);
+    }
     // The way along the pattern: `reached` holds bit p when the positions
     // before `from` can take the word's first p bytes. Needs the per-word
     // masks of MatchesShortWord. `choose`: each live capture chooses its
@@ -156,6 +169,13 @@ class SequenceProgram {
     std::vector<int> values;           // per slot: its letter, or kUnknown
     std::vector<unsigned char> present;
     std::uint32_t counts[256] = {};
+    static constexpr int kTripleLog = 16;
+    static constexpr std::size_t kTripleBits = std::size_t{1} << kTripleLog;
+    std::vector<std::pair<int, int>> pairSlots;   // slots of positions side by side
+    std::vector<std::array<int, 3>> tripleSlots;  // the same, three in a row
+    std::vector<int> chainFrom;                   // per level of `order`: see Choose
+    std::vector<std::uint64_t> pairSeen;          // per word: bit a * 256 + b
+    std::vector<std::uint64_t> tripleSeen;        // per word: bit TripleKey
 
     // The way along the pattern (Follow), one step per position.
     static constexpr int kFollowSlots = 8;

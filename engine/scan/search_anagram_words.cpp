@@ -137,6 +137,9 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
         services.PumpMessages();
     };
     auto pumpDue = [&] { return std::chrono::steady_clock::now() - lastPump >= kPumpInterval; };
+    // A press of "&Onderbreek" while the word files were read ends the search
+    // before the walk begins.
+    pump();
     auto progress = [&](const AnagramProgress& walk) {
         if (pumpDue()) {
             // Each number of words a walk of its own, its share by the first words done.

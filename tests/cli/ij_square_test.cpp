@@ -149,6 +149,31 @@ TEST_F(IjSquareTest, AnagramsCountTheSquareAsOneTile) {
     EXPECT_EQ(plain.out, "Totaal: 0\n");
 }
 
+TEST_F(IjSquareTest, HiddenWordsCountTheSquareAsOneLetter) {
+    const struct {
+        Args args;
+        std::string out;
+    } cases[] = {
+        // ALTIJD is five squares long, IJS two: too short for the default of three.
+        {{"--ij-square"}, "altijd\nTotaal: 1\n"},
+        {{"--ij-square", "--min-length", "2"}, "altijd\nijs\nTotaal: 2\n"},
+        {{"--ij-square", "--lengths", "5"}, "altijd\nTotaal: 1\n"},
+        {{"--ij-square", "--lengths", "6"}, "Totaal: 0\n"},
+        // Without the square the same words are six and three letters long,
+        // and kept only when IJ lines are.
+        {{"--keep-ij", "--lengths", "6"}, "altijd\nTotaal: 1\n"},
+        {{}, "Totaal: 0\n"},
+    };
+    for (const auto& c : cases) {
+        Args args = {"hidden", "--base", "set/WRD", "--lower"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("al tijd ijs");
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 0) << Describe(args) << "\n" << run.err;
+        EXPECT_EQ(run.out, c.out) << Describe(args);
+    }
+}
+
 TEST_F(IjSquareTest, AnEntryWithTheSquaresByteStaysOutOfBothSets) {
     // U+007F (DEL) is a control character, skipped by the import: it can
     // never stand in the set, nor be read as IJ in its sibling.

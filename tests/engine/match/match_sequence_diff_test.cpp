@@ -709,6 +709,24 @@ TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
     EXPECT_GT(misses, 150);
 }
 
+// Runs of letter variables side by side between stars on lines of up to 298
+// random letters (the longest a word file holds), where a run's letters are
+// taken at one place of the line at a time: few letters, so that runs come
+// back and fit, and many, so that most lines miss.
+TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
+    const std::vector<const char*> patterns = {
+        "*&$^*&$^*^$&*", "*&$*$&*",    "*&$^*^$&*",  "&$*$&",      "*&$*&$*&$*", "-*&$^*^$&*",
+        "*&$*^*$&^*",    "*&$&*$&$*",  "*&?$*$?&*",  "*&$^*&*$*",  "*&$*&*",     "?&$*$&?",
+        "*&$*^&*$^*&^*", "*&$^*^&$*X", "*&$[AB]*&$", "*&$*$^*&^*", "*&$*$^*^$&*"};
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords(patterns, 298, 40, "ABCDE", 64, 235, matches, misses);
+    CompareOnRandomWords(patterns, 2982, 40, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 200, 99, matches,
+                         misses);
+    EXPECT_GT(matches, 300);
+    EXPECT_GT(misses, 300);
+}
+
 // Lines of 100,000 bytes, as a search within results may have them: every
 // split of every '*' would be quadratic or worse; the answers are easy to
 // say.
