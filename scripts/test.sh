@@ -23,8 +23,9 @@ stage_packages() {
     ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${INSTALL_TEST_PACKAGES[@]}"
 }
 
+# The benchmarks are built too, so that their code keeps up with the engine's.
 stage_tests() {
-    build_and_test "$BUILD"
+    build_and_test "$BUILD" -DLEXIKORN_BUILD_BENCH=ON
 }
 
 # The engine's tests on the plain code paths, without SSE2: they must give
