@@ -877,13 +877,19 @@ void CWordSearchDlg::RunSearch(bool within) {
         // A list from a ranked search stays in its order; another is ranked now.
         if (rankByUse) {
             if (const CountTable* table = RankCounts())
-                RankListInPlace(*services, *table);
+                RankListInPlace(*services, *table, listOfPhrases);
         }
         listFromSearch = false;
     } else if (options.type == SearchType::Anagram && anagramWords->value() > 1) {
         session->OnSearchAnagramWords(options, anagramWords->value());
-        // Lines of several words stay in the walk's order.
+        // The walk lists in its own order; ranked, its lines are ordered
+        // once it ends, each as common as its least common word.
         listFromSearch = false;
+        listOfPhrases = true;
+        if (rankByUse) {
+            if (const CountTable* table = RankCounts())
+                RankListInPlace(*services, *table, true);
+        }
     } else {
         Search(options);
     }
@@ -895,6 +901,7 @@ void CWordSearchDlg::RunSearch(bool within) {
 void CWordSearchDlg::Search(const SearchOptions& options) {
     lastSearch = options;
     listFromSearch = true;
+    listOfPhrases = false;
     const CountTable* table = rankByUse ? RankCounts() : nullptr;
     if (table != nullptr)
         session->OnSearchRanked(options, *table);
@@ -938,7 +945,7 @@ void CWordSearchDlg::OnRankByUse(bool on) {
         Search(*lastSearch);
     } else if (on && services->LineCount() > 2) {
         if (const CountTable* table = RankCounts())
-            RankListInPlace(*services, *table);
+            RankListInPlace(*services, *table, listOfPhrases);
     }
     services->EndBatch();
     AnnounceOutcome();

@@ -207,6 +207,8 @@ class CWordSearchDlg : public QDialog {
     // holds its lines (not narrowed since).
     std::optional<SearchOptions> lastSearch;
     bool listFromSearch = false;
+    // The list holds multi-word anagrams (from a search, or narrowed since).
+    bool listOfPhrases = false;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "pattern/search_request.h"
 #include "scan/search_session.h"
@@ -149,13 +150,30 @@ std::string RankedStatus(std::string_view status, std::size_t listed, bool cut, 
            std::string(status.substr(last));
 }
 
-void RankListInPlace(WindowServices& services, const CountTable& counts) {
+void RankListInPlace(WindowServices& services, const CountTable& counts, bool phrases) {
     const int total = services.LineCount();
     if (total <= 2)
         return;  // one result line or none: nothing to order
     RankedLines ranked(&counts, static_cast<std::size_t>(total));
-    for (int i = 0; i < total - 1; ++i)
-        ranked.Add(services.LineText(i));
+    for (int i = 0; i < total - 1; ++i) {
+        const std::string line = services.LineText(i);
+        if (!phrases) {
+            ranked.Add(line);
+            continue;
+        }
+        // A phrase is as common as its least common word.
+        const std::string words = RankWord(line);
+        std::uint64_t least = UINT64_MAX;
+        for (std::size_t start = 0; start <= words.size();) {
+            std::size_t end = words.find(' ', start);
+            if (end == std::string::npos)
+                end = words.size();
+            if (end > start)
+                least = std::min(least, counts.Count(std::string_view(words).substr(start, end - start)));
+            start = end + 1;
+        }
+        ranked.Add(line, least == UINT64_MAX ? 0 : least);
+    }
     const std::string status = services.LineText(total - 1);
     services.ClearLines();
     for (const RankedLines::Line& line : ranked.Take())

@@ -119,7 +119,8 @@ class RankingServices final : public WindowServices {
 std::string RankedStatus(std::string_view status, std::size_t listed, bool cut, bool within);
 
 // Ranks the result lines of the window's list in place (stable, by count);
-// the status line stays last.
-void RankListInPlace(WindowServices& services, const CountTable& counts);
+// the status line stays last. With `phrases` each line is a multi-word
+// anagram and counts as much as its least common word.
+void RankListInPlace(WindowServices& services, const CountTable& counts, bool phrases = false);
 
 }  // namespace lexikorn

@@ -332,6 +332,18 @@ TEST_F(RankedSearchTest, DecoratedAndSmallLinesRankByTheirWord) {
     EXPECT_EQ(window.lines, (Lines{" 5. brood", " 5. boter", "Maximum: 2"}));
 }
 
+TEST_F(RankedSearchTest, AListOfPhrasesRanksEachByItsLeastCommonWord) {
+    // BROOD BAAN counts 5, BOOM BIER 50, BOTER BEWEGEN 20, BOOT BEEK nothing.
+    window.lines = {"BOOT BEEK", "BROOD BAAN", "BOTER BEWEGEN", " 8. boom bier", "Totaal: 4"};
+    RankListInPlace(window, table, true);
+    EXPECT_EQ(window.lines, (Lines{" 8. boom bier", "BOTER BEWEGEN", "BROOD BAAN", "BOOT BEEK",
+                                   "Totaal: 4"}));
+    // As single words the same lines count nothing and keep their order.
+    window.lines = {"BOOT BEEK", "BROOD BAAN", "Totaal: 2"};
+    RankListInPlace(window, table);
+    EXPECT_EQ(window.lines, (Lines{"BOOT BEEK", "BROOD BAAN", "Totaal: 2"}));
+}
+
 TEST_F(RankedSearchTest, ARefusedPatternIsRefusedAsUnranked) {
     EXPECT_EQ(session.OnSearchRanked(Options("B[", 10), table), SearchOutcome::PatternRefused);
     ASSERT_EQ(window.messages.size(), 1u);

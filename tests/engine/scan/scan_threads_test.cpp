@@ -199,7 +199,7 @@ TEST(ScanThreadsTest, TheIJSquareListsWhatOneThreadLists) {
             for (const auto& line : one.lines)
                 ASSERT_EQ(line.find(kIjSquare), std::string::npos) << testing::Printable(line);
             EXPECT_EQ(one.saved, Lines(one.lines.begin(), one.lines.end() - 1));
-            for (const auto [threads, stretchBytes, partBytes] :
+            for (const auto& [threads, stretchBytes, partBytes] :
                  {std::tuple{3, std::int64_t{7}, std::int64_t{1} << 20},
                   std::tuple{2, std::int64_t{64}, std::int64_t{16}}}) {
                 const Outcome many = SearchOn(base, search, threads, stretchBytes, partBytes,
