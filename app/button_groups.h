@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard and screen-reader access to the buttons that a window lays out
 // inside group boxes (the boxes being siblings of the buttons, framing them by
 // geometry, as a dialog template places them).

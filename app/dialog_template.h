@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs built from a table of controls laid out in dialog units, converted to
 // pixels from the dialog font: x * average character width / 4, y * character
 // height / 8.

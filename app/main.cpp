@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lexikorn, the desktop word finder: the tip of the day, then the search window.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print surface on a QPrinter: device pixels at the printer's resolution,
 // the printer's default font.
 #pragma once

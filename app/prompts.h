@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every modal question the window asks, behind one interface, so that tests
 // answer them without a modal loop and read what was shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window services on the real widgets of the main dialog.
 //
 // Every result line keeps the Windows-1252 bytes that the engine gave it in a

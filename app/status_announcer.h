@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells assistive technology of a text without moving the focus: the outcome
 // of a search, which lands in a list the user is not in.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tip of the Day: one tip from "tips.txt" (in the current directory, else
 // in the program's data folders: TipsFilePath()) per start, rotating through
 // the file across runs. The position in the file, the show-at-start choice,

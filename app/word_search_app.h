@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: offers the Tip of the Day, then runs the main dialog
 // modally; the program ends when that dialog closes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: pattern, search type, word lengths, the result list and
 // every command on it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the multi-word anagrams over a real word-file set. Each iteration
 // is what one "lexikorn-cli anagrams" does apart from writing: read the word
 // files, index the fitting words, find the anagrams.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times whole processes on a large corpus, side by side in one run:
 # lexikorn-cli search against GNU grep (LC_ALL=C grep -E with the regular
 # expression that says exactly what the pattern says), ripgrep (rg

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times searches with IJ in one square (--ij-square) against the same
 # searches without it, side by side in one run, over a corpus of the Dutch
 # set and its IJ sibling repeated --copies times. Goal: with the square at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the engine over a real word-file set.
 //
 //   MatchWord/<type>/<pattern>  every word of the set held in memory, matched

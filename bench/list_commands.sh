@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time and peak memory of lexikorn-cli within and sort on a large result
 # list, against GNU sort (LC_ALL=C sort) on the same list. Fails when sort
 # peaks above 1.5 times its input or is slower than GNU sort for order 0, or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times Sequence searches with letter variables on long random lines: 35,000
 # lines of 298 random capital letters (the longest a word file holds) as a
 # word-file set of 19+ letters, against wc -l over the same file, side by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the cryptogram searches over a real word-file set, each beside the
 // Volgorde search it is measured against:
 //

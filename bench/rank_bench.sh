@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cost of ranking by use, side by side in one run (medians of --runs):
 #  - a ranked search against the same search unranked piped through a sort,
 #    on the Dutch set;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How much ranking by use helps a solver: hides two thirds of the letters of
 # known answers, searches the pattern over the Dutch set with and without
 # --rank, and reports the answer's median place in the list and how often it

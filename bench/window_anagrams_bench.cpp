@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's multi-word anagrams, on the offscreen platform:
 //
 //   Window/AnagramWords/First100/<phrase>  "&Ga zoeken" with "Anagram in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long "&Ga zoeken" takes to show 15000 lines in the window's list, on
 // the offscreen platform: from the command until the window has painted.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexikorn-cli: the command-line front to the engine.
 //
 // Prints exactly the lines that the window's result list would hold after the

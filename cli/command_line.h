@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the subcommands of lexikorn-cli share: the parsed command line, usage
 // faults, exit statuses and the readers of numbers and length lists.
 #pragma once

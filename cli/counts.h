@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli counts" and "import --counts": a word-file set's count file
 // made from a frequency lexicon.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli hidden": the options read into a query, and the hidden words
 // written as a result list (lines, then the status line).
 #pragma once

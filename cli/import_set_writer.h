@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a group of files that only make sense together (the word files of a
 // set, and whatever an import writes beside them) so that a reader finds either
 // all the old files or all the new ones, never a mix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import of a word list: any bytes as the source give either a clear error
 // or a word-file set whose every line a word file can hold.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexikorn-cli within and sort, which read their list as it comes, against
 // the window's commands on the whole list held in memory ("&Doorzoeken" and
 // "Sorteer").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParsePattern followed by MatchWord, for every search type; for the types
 // with a quick test in front of the matcher, the quick test must never
 // refuse a word the matcher takes, must agree with it where it claims to,

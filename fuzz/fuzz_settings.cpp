@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file reader: any text parses, and what it reports holds together.
 
 #include <cstddef>

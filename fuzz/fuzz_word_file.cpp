@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word-file reader against a plain model of reading a text-mode stream
 // with a 300-byte buffer: CR LF becomes LF, 0x1A ends the data, a line comes in
 // pieces of at most 299 bytes (its newline included), and the newline at the

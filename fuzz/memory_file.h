@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz input as a file that the code under test can open by path, kept in
 // memory (memfd) so that millions of runs touch no disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting a result list held as one block of text, for lists too long to keep
 // as one string a line (the command line sorts lists of any length).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column layout of "Print", against a surface that a printer, a PDF
 // writer or a test recorder implements. Positions are in device units; the
 // layout's distances are given for 300 dots per inch and scaled to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands on the finished result list: sort, restore, copy and write.
 //
 // The result list is reached through WindowServices; its last line is always

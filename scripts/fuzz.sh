@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer included) and runs each one for a bounded time,
 # starting from the seeds in fuzz/corpus/<target>. Fails when a target finds a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash disable=SC2034
 # Shared by run.sh and test.sh: Debian packages and the build folder.
 # Sourced, not run.

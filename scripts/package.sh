@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages of Lexikorn: installs what is missing, configures a
 # release build for the prefix /usr in build-package/ (or $LEXIKORN_PACKAGE_DIR)
 # with Debian's hardening flags, makes the word-file sets (the Dutch ones with

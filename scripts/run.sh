@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
 # in build/, makes four word-file sets in data/ (Dutch, English, Dutch without
 # names, Dutch names), writes build/bin/lexikorn.ini naming them, gives the Dutch

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Lexikorn and runs all its tests, stage by stage. Each stage builds in
 # a folder of its own and stops the script at its first failure.
 set -euo pipefail

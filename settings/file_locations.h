@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the programs find their files: the settings file, the tips and the
 // help document. The places that serve a program run from its build folder
 // come first; then the user's and the system's XDG folders; last the folders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn.ini": the word-file sources and the list font, read once at start.
 //
 // Plain C++, shared by the window and lexikorn-cli. The reader keeps the keys

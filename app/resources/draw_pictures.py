@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Lexikorn's pictures: the window icon and the light bulb of the tip dialog.
 
 Plain Python (no imaging library): each picture is a list of filled shapes,

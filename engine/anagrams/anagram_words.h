@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's multi-word anagrams: what the pattern box holds for them.
 //
 // The box holds the letters, blanks ignored, and may end in an enumeration

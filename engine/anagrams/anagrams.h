@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-word anagrams: the ways to write the letters of a phrase as one or more
 // words of a word-file set.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words hidden in a phrase, as cryptic clues hide them: the words of a
 // word-file set that stand in the phrase's letters as one run, with the
 // blanks and punctuation between the phrase's words left out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter patterns, as cryptograms give them: each digit 1 to 9 stands for one
 // letter (the same digit the same letter, different digits different
 // letters), a capital stands for itself and is taken by no digit, and '?' is

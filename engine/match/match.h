@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matching one word against a normalised pattern.
 //
 // Every matcher reports through a MatchState and allocates nothing. A word or

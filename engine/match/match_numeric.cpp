@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric and keypad matchers: Product, Sum and Telephone.
 //
 // All three look at the word up to its first blank, control character or byte

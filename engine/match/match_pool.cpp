@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter-pool matchers: Anagram, AnagramMinus, Set, Subset, Frequency and
 // Stack.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Sequence pattern compiled once for all the words of a search.
 //
 // The pattern becomes a row of positions, each taking one character from a

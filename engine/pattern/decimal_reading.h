@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decimal number reading for the pattern check and the matchers (internal to
 // the engine). Both read a number the way the C library's strtol does, so that
 // the same pattern text gives the same number wherever it is read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search requests: the ten search types, pattern validation and normalisation.
 //
 // All text is 8-bit Windows-1252 held in std::string; nothing here knows about

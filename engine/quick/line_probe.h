@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line probe: a text every line whose word may fit shows, made from a
 // Sequence pattern (SequenceLineProbe, match.h). The scan searches the file
 // buffer for it (PlanProbe once per search, then FindProbe) and passes over

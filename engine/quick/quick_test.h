@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the scan asks of a quick test: a cheap test, made once per search from
 // the pattern, that a word must pass before it is worth matching.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the engine takes its SSE2 paths. LEXIKORN_SSE2 is 1 where the
 // compiler targets SSE2 (every x86-64 compiler does), unless the build asks
 // for the portable code with LEXIKORN_NO_SIMD (the CMake option

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte tests the quick tests share: where a word ends, the different
 // bytes of a text, and (with SSE2, simd.h) the 32 bytes from a word's start
 // as bit masks: bit i for byte i, so that a short word is tested in a few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How common the words of a word-file set are: the count file beside the set,
 // and the table a ranked search looks its lines up in.
 //

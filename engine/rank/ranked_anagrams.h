@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-word anagrams ranked by use: the lines whose least common word is the
 // most common first; lines of equal standing, and lines with a word without
 // a count, in the usual anagram order after them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result lines ranked by use: the highest count first; lines of equal count,
 // and lines without a count, keep the order in which they came, after them.
 //

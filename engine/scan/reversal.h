@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words read backwards, for "--reverse" and "--reversible".
 //
 // Contract:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "&Ga zoeken" with "Anagram" at two words or more: the ways to write the
 // pattern's letters as several words of the set, listed as a search lists.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The searches: "&Ga zoeken" over a word-file set and "&Doorzoeken" within the
 // result list, with the output switches and the interrupt.
 //

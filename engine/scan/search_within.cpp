@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "&Doorzoeken": re-matching the lines of the result list.
 #include <algorithm>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word files: one word per line, one file per word length.
 //
 // A file is read as a text-mode C stream would read it, in pieces of at most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window services kept in memory: the command line's result list, and the
 // tests' window. Everything shown is recorded so that it can be read back.
 #pragma once

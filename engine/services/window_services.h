@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine and the result commands need of the main window.
 //
 // The window implements this on real widgets; MemoryWindowServices keeps

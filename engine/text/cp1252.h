@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 <-> UTF-8 at the program's edges. The engine, the word files and
 // the result files speak Windows-1252; the window and the terminal speak UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IJ in one square: how a word-file set, a pattern and a result line look when
 // the Dutch IJ counts as one letter.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reason a system call failed, in the words the user reads: Dutch.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printout on a real printer surface: a PDF printer at its high
 // resolution, drawn offscreen. The layout is checked on the rectangles that
 // the surface itself measured for what it drew.

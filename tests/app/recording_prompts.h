@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Prompts that records the messages instead of showing them and declines
 // every other question, for window tests that must never block.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a screen of a given size and font resolution, as
 // scaled desktops have them: every control must be on the screen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tip of the Day and the start-up's offer of it: the rotation through
 // "tips.txt", the profile's "Tip" section and the command-line switches.
 #include <QAccessible>

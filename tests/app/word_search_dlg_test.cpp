@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, driven through its controls by objectName, with every modal
 // question answered by a double. Runs on the offscreen platform.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-word anagram walk: its progress, its cancelling, the bounds that
 // spare it, and the command's time limit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli anagrams": multi-word anagrams over a small word-file set,
 // checked against a brute-force reference and for its rules and refusals.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built lexikorn-cli as a user would, with stdin, stdout and stderr in
 // files, and reads back what it printed and its exit status.
 #pragma once

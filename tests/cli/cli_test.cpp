@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexikorn-cli end to end: the built program on a small word-file set.
 #include <fcntl.h>
 #include <gtest/gtest.h>

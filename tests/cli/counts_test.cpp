@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli counts", "import --counts", and --rank / --show-counts on
 // search, within, sort and anagrams, run as a user runs them.
 #include <gtest/gtest.h>

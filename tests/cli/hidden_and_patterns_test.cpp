@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexikorn-cli hidden, --type patroon, --reverse and --reversible, run as a
 // user runs them over a small word-file set: what they list, and what they
 // refuse.

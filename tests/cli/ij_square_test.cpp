@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IJ in one square and names apart: a small Dutch list imported as the
 // program's users import theirs, then searched with --ij-square, and imported
 // again without names and with names only.

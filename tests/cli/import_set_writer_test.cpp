@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SetWriter: the files of a set are replaced all together or not at all.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli import": a word-file set from a UTF-8 word list.
 #include <gtest/gtest.h>
 

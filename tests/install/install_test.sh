@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staging folder and checks the installed tree:
 #   1. with DESTDIR, as a package gets it: the files are there, the menu entry
 #      and the AppStream metadata validate, both manual pages render without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's start against an installed tree: run by install_test.sh from an
 // empty folder, with HOME and the XDG variables pointing into the staging
 // folder and LEXIKORN_PREFIX naming the prefix installed there. Built away

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages of the build folder with CPack and inspects them:
 #   1. the files of each package, the system settings file, the control fields;
 #   2. the copyright file names every source and the text of every licence it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture builders for the tests: a temporary folder that cleans up after
 // itself, and word-file sets written from lists of words.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory window, opened with a result list (and a selection) already
 // in it, for tests of the commands that work on the list.
 #pragma once

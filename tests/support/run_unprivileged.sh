@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program as an unprivileged user when the suite runs as root.
 # Root reads and writes files whatever their modes, so the tests of files
 # without permission skip themselves under root; run as "nobody" they test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words hidden in a phrase: word ends, punctuation, backwards, IJ, diacritics
 // and words that stand there twice, over a small set of words.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter patterns: a search over a small but complete word-file set against a
 // reference that writes out every word a pattern allows, and the patterns
 // that are refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric and keypad matchers: Product, Sum and Telephone, called directly
 // and through MatchWord.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sequence matcher against the plain recursive reference matcher, which
 // follows the language word for word: every '*' tries each split in turn, and
 // the captured letters of a failed alternative are undone (each alternative

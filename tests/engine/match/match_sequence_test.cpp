@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sequence language, matched the way a search does it: the entered pattern
 // is validated and normalised first, then handed to MatchWord.
 #include <gtest/gtest.h>

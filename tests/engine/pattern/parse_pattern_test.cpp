@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern validation and normalisation, the enumeration expansion, the letter
 // product test and the search type names.
 #include <gtest/gtest.h>

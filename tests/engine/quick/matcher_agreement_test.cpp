@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick tests the scan puts in front of the pool and numeric matchers must
 // never refuse a word the matcher takes (and where they claim to be exact,
 // must agree with it), and a scan with them must list what matching every

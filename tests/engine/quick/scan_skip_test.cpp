@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan passes over lines that fail a probe made from the pattern. It
 // must not show: the same results, progress positions and message pumps as a
 // scan of a pattern that means the same but gives nothing to search for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts and ranking by use: the count file, the bounded ranking, ranked
 // searches over a word-file set and ranked multi-word anagrams.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word files and patterns that no one should feed the program, and what it
 // must do with them: finish the search with its status line, or refuse the
 // pattern, without crashing and without reading outside its buffers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words read backwards: the turned patterns, searches with --reverse (by a
 // turned pattern or by turned words) against matching each reversed word,
 // words whose reversal is a word, and the search within results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A search on several threads lists exactly what it lists on one.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word files that are no regular files, or that grow while they are read.
 #include <fcntl.h>
 #include <sys/stat.h>

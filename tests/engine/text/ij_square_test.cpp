@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IJ as one square: the pattern's and the list's side of the one byte.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A word as the scan hands it to a quick test: its bytes up to the first NUL,
 // with 32 readable bytes of rubbish ('E') behind them that the quick tests may
 // read in one go but must not let count.

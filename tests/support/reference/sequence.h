@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sequence search type as a plain recursive matcher that follows the
 // language word for word: every '*' tries each split in turn, and the captured
 // letters of a failed alternative are undone (each alternative starts from the

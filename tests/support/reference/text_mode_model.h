@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of a word file as a C text-mode stream read with fgets into 300
 // bytes would give them, done the slow and obvious way: CR LF becomes LF, 0x1A
 // ends the data, pieces of at most 299 characters, the newline at the end of a
