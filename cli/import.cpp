@@ -514,7 +514,9 @@ bool WriteSet(const EntryStore& store, const std::vector<std::string>& names,
         }
         squared.assign(entry);
         ToIjSquares(squared);
-        write(squared, setFiles);
+        // The word IJ alone is one square: shorter than any word file holds.
+        if (squared.size() >= static_cast<std::size_t>(kMinWordLength))
+            write(squared, setFiles);
     });
     if (writeError != 0) {
         report.error = "schrijven naar de woordbestanden " + names.front() + " tot " +

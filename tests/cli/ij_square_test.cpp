@@ -150,6 +150,18 @@ TEST_F(IjSquareTest, AnagramsCountTheSquareAsOneTile) {
     EXPECT_EQ(plain.out, "Totaal: 0\n");
 }
 
+TEST_F(IjSquareTest, TheWordIJAloneStaysOutOfTheSiblingAndOutOfOtherFiles) {
+    // One square is shorter than any word file holds; it once landed in the
+    // set's file of 19 letters and more.
+    WriteBytes(dir.Path() / "ij.txt", "ij\nIJ\naltijd\n");
+    const CliRun run = Run({"import", "--force", "ij.txt", "ij/WRD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("ij/WRD02.DOC")), "IJ\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("ij/WRD19.DOC")), "");
+    EXPECT_EQ(ReadBytes(dir.File("ij/WRD-IJ02.DOC")), "");
+    EXPECT_EQ(ReadBytes(dir.File("ij/WRD-IJ05.DOC")), "ALT\x7F" "D\r\n");
+}
+
 TEST_F(IjSquareTest, HiddenWordsCountTheSquareAsOneLetter) {
     const struct {
         Args args;
