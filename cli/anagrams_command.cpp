@@ -74,20 +74,6 @@ std::optional<Fault> ReadLetters(const CommandLine& line, bool raw, bool ijSquar
     return std::nullopt;
 }
 
-std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
-                                long long high, int& value) {
-    const std::string* text = line.Get(name);
-    if (text == nullptr)
-        return std::nullopt;
-    const auto number = ParseWholeNumber(*text);
-    if (!number || *number < low || *number > high) {
-        return Fault{"--" + std::string(name) + " verwacht een heel getal van " +
-                     std::to_string(low) + " tot " + std::to_string(high) + ", niet: " + *text};
-    }
-    value = static_cast<int>(*number);
-    return std::nullopt;
-}
-
 // "3,6" (or "3+6"): one to six word lengths of at least 1.
 std::optional<std::vector<int>> ParseEnumeration(std::string_view text) {
     std::vector<int> lengths;

@@ -40,4 +40,18 @@ std::optional<std::array<bool, 20>> ParseLengths(std::string_view text) {
     return selected;
 }
 
+std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
+                                long long high, int& value) {
+    const std::string* text = line.Get(name);
+    if (text == nullptr)
+        return std::nullopt;
+    const auto number = ParseWholeNumber(*text);
+    if (!number || *number < low || *number > high) {
+        return Fault{"--" + std::string(name) + " verwacht een heel getal van " +
+                     std::to_string(low) + " tot " + std::to_string(high) + ", niet: " + *text};
+    }
+    value = static_cast<int>(*number);
+    return std::nullopt;
+}
+
 }  // namespace lexikorn

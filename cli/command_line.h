@@ -35,6 +35,11 @@ struct Fault {
 };
 
 // A whole decimal number and nothing else.
+// Reads option --`name` into `value` when it is given: a whole number from
+// `low` to `high`, else a fault that names the option and the range.
+std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
+                                long long high, int& value);
+
 std::optional<long long> ParseWholeNumber(std::string_view text);
 
 // "5,7", "2-19", "4,10-12": the lengths 2 to 19 to tick.

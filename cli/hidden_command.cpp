@@ -15,20 +15,6 @@ namespace {
 // As long as the pattern box may be.
 constexpr std::size_t kMaxPhraseChars = 299;
 
-std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
-                                long long high, int& value) {
-    const std::string* text = line.Get(name);
-    if (text == nullptr)
-        return std::nullopt;
-    const auto number = ParseWholeNumber(*text);
-    if (!number || *number < low || *number > high) {
-        return Fault{"--" + std::string(name) + " verwacht een heel getal van " +
-                     std::to_string(low) + " tot " + std::to_string(high) + ", niet: " + *text};
-    }
-    value = static_cast<int>(*number);
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<Fault> ReadHiddenRequest(const CommandLine& line, HiddenRequest& request) {

@@ -20,9 +20,9 @@ using Args = std::vector<std::string>;
 const std::string kLexicon =
     "788325 . LET():788325\n"
     "300 de LID(bep):300\n"
-    "20 De SPEC(deeleigen):20\n"
-    "70 \xC3\xA9\xC3\xA9n TW(hoofd):70\n"      // één
-    "5 \xC3\x89\xC3\xA9n SPEC(deeleigen):5\n"  // Één
+    "20 De N(eigen):20\n"
+    "70 \xC3\xA9\xC3\xA9n TW(hoofd):70\n"  // één
+    "5 \xC3\x89\xC3\xA9n N(eigen):5\n"     // Één
     "3\teen\tLID(onbep):3\n"
     "40 huis N(soort):40\n"
     "40 boom N(soort):40\n"
