@@ -18,7 +18,7 @@
 #                                           differs; exit 0 only if none does
 # Options (before the mode): -j N  runs at a time (default 4)
 #                            --seed S  (record) seed of the case list (default 1)
-#                            --cases N (record) about N case lines (default 800)
+#                            --cases N (record) N case lines (default 1000)
 #   DATA_DIR  (record) the folder with ned/ eng/ woorden/ namen/, as
 #             scripts/run.sh makes it (default: data/ of the checkout);
 #             --check takes the one recorded, and refuses when it changed
@@ -30,7 +30,7 @@ script=$(readlink -f "$0")
 root=$(cd "$(dirname "$script")/.." && pwd)
 jobs=4
 seed=1
-ncases=800
+ncases=1000
 timeout_s=10
 
 usage() {
@@ -94,13 +94,22 @@ make_rough() {
             printf "%s", letters(70000)
         }' "${ned}06.DOC" >"$d/WRD06.DOC"
     # 07: missing.
-    # 08: a large file (the Dutch 08 to 12 in one), so that two threads cut it
-    # into stretches; LF and CR LF lines, long lines now and then.
-    cat "${ned}08.DOC" "${ned}09.DOC" "${ned}10.DOC" "${ned}11.DOC" "${ned}12.DOC" |
-        awk '{ if (NR % 3 == 0) sub(/\r$/, "")
-               print
-               if (NR % 40000 == 0) { s = ""; for (i = 0; i < 700; i++) s = s "BADKAMERS"; print s } }' \
-            >"$d/WRD08.DOC"
+    # 08: a large file (the Dutch 08 to 19 in one), so that two threads cut
+    # it into stretches even when it is searched alone: LF and CR LF lines,
+    # long lines and NUL bytes now and then, and a 0x1A late in it, after
+    # which no stretch may list a line.
+    {
+        cat "${ned}08.DOC" "${ned}09.DOC" "${ned}10.DOC" "${ned}11.DOC" "${ned}12.DOC" \
+            "${ned}13.DOC" "${ned}14.DOC" "${ned}15.DOC" "${ned}16.DOC" "${ned}17.DOC" \
+            "${ned}18.DOC" "${ned}19.DOC" |
+            awk '{ if (NR % 3 == 0) sub(/\r$/, "")
+                   if (NR % 25000 == 7) { sub(/\r$/, ""); printf "%s%c%s\n", substr($0, 1, 3), 0, $0 }
+                   else print
+                   if (NR % 40000 == 0) { s = ""; for (i = 0; i < 700; i++) s = s "BADKAMERS"; print s }
+                   if (NR % 150000 == 0) { s = ""; for (i = 0; i < 7000; i++) s = s "KAMERHUIS" NR % 10; print s } }'
+        printf '\x1a'
+        cat "${ned}08.DOC"
+    } >"$d/WRD08.DOC"
     # 09: a folder where a word file should be.
     mkdir -p "$d/WRD09.DOC"
     # 10: empty lines only.
@@ -130,6 +139,17 @@ make_rough() {
     tr -d '\r' <"${ned}-IJ05.DOC" >"$d/WRD-IJ05.DOC"
     printf 'IJS\r\nBIJ\r\nIJJ\r\nFIJI\r\nVRIJ\x00ER\r\nALTIJD' >"$d/WRD-IJ06.DOC"
     head -c -1 "${ned}-IJ08.DOC" >"$d/WRD-IJ08.DOC"
+}
+
+# The count file of the rough set, made by `cli` from a lexicon of Dutch words
+# with made-up counts.
+make_rough_counts() {
+    local fixture=$1 data=$2 cli=$3
+    cat "$data/ned/WRD04.DOC" "$data/ned/WRD05.DOC" "$data/ned/WRD06.DOC" "$data/ned/WRD08.DOC" |
+        tr -d '\r' | awk 'NR % 5 == 0 { printf "%d %s N(soort)\n", (NR * 7919) % 5000 + 1, tolower($0) }
+            END { print "77 kamers"; print "5 café"; print "900 huis" }' >"$fixture/lexicon.txt"
+    (cd "$fixture" && env -i PATH=/usr/bin:/bin HOME="$fixture" LC_ALL=C.UTF-8 \
+        "$cli" counts lexicon.txt rough/WRD >/dev/null) || die "$cli counts failed on the rough set"
 }
 
 # Lists given on stdin to within and sort.
@@ -355,7 +375,7 @@ function lengths(   k, a) {
     return (3 + ri(3)) "," (7 + ri(3))
 }
 # Options shared by search and within; `cmd` is the command.
-function options(cmd, type,   o, k) {
+function options(cmd, type, p,   o, k, sets) {
     o = "\t--max\t" pick("1 3 10 20 50 100 100 200 500")
     if (chance(0.2)) o = o "\t--lower"
     if (chance(0.2)) o = o "\t--with-length"
@@ -364,8 +384,10 @@ function options(cmd, type,   o, k) {
     if (chance(0.12)) o = o "\t--keep-ij"
     if (chance(0.1)) o = o "\t--ij-square"
     if (chance(0.1)) o = o "\t--reverse"
-    if (chance(0.08)) o = o "\t--slash-set\t" pick("AEIOUY AE IJ RSTLN")
-    if (chance(0.08)) o = o "\t--backslash-set\t" pick("RSTLN BCD AEIOU KLM")
+    # The sets of / and \ matter only where the pattern has them.
+    sets = (p ~ /[\/\\]/) ? 0.4 : 0.02
+    if (chance(sets)) o = o "\t--slash-set\t" pick("AEIOUY AE IJ RSTLN")
+    if (chance(sets)) o = o "\t--backslash-set\t" pick("RSTLN BCD AEIOU KLM")
     if (chance(0.12)) o = o "\t--rank"
     if (chance(0.1)) o = o "\t--show-counts"
     if (cmd == "search") {
@@ -389,13 +411,13 @@ function search_case(   type, b, s, p) {
     b = base()
     s = (b == "eng" || b == "namen") ? b : "ned"
     p = pattern(type, s)
-    emit("T", "-", "search\t--base\t" basepath(b) "\t--type\t" type options("search", type) "\t" (p == "" ? "<leeg>" : p))
+    emit("T", "-", "search\t--base\t" basepath(b) "\t--type\t" type options("search", type, p) "\t" (p == "" ? "<leeg>" : p))
 }
 function within_case(   type, p, o, inp) {
     type = pick(TYPES)
     inp = pick("ned_a.txt ned_a.txt ned_a.txt ned_b_crlf.txt ned_b_crlf.txt ned_c_lower.txt decorated.txt rough.txt rough.txt empty.txt status_only.txt")
     p = pattern(type, chance(0.8) ? "in_" inp : "ned")
-    o = options("within", type)
+    o = options("within", type, p)
     if (o ~ /--rank|--show-counts/) o = o "\t--base\t" basepath(chance(0.8) ? "ned" : "rough")
     emit("1", inp, "within\t--type\t" type o "\t" p)
 }
@@ -423,6 +445,8 @@ function anagrams_case(   t1, t2, letters, o, k, b) {
     if (chance(0.15)) o = o "\t--lower"
     if (chance(0.1)) o = o "\t--keep-ij"
     if (chance(0.1)) o = o "\t--ij-square"
+    # A limit that a run of well under a second never reaches.
+    if (chance(0.1)) o = o "\t--time-limit\t60"
     emit("T", "-", o "\t" letters)
 }
 function separator(   k) {
@@ -566,8 +590,8 @@ END {
     fixedcount = id
     for (c = fixedcount; c < count; c++) {
         k = ri(100)
-        if (k < 60) search_case()
-        else if (k < 75) within_case()
+        if (k < 56) search_case()
+        else if (k < 73) within_case()
         else if (k < 80) sort_case()
         else if (k < 90) anagrams_case()
         else hidden_case()
@@ -597,7 +621,8 @@ run_batch() {
             [ "$input" != - ] && stdin=$work/inputs/$input
             rc=0
             t0=$(date +%s%N)
-            (cd "$work" && env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home" \
+            # A run that writes without end stops at 200 MB (SIGXFSZ).
+            (cd "$work" && ulimit -f 204800 && env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home" \
                 XDG_CONFIG_DIRS="$work/home" LC_ALL=C.UTF-8 TMPDIR="$work/tmp" \
                 LEXIKORN_THREADS=$threads timeout -k 2 "$timeout_s" "$cli" "${args[@]}" \
                 <"$stdin" >"$out/$id-t$threads.out" 2>"$out/$id-t$threads.err") || rc=$?
@@ -615,7 +640,8 @@ run_batch() {
 setup_work() {
     local dir=$1 work=$2
     mkdir -p "$work/home" "$work/tmp"
-    cp -r "$dir/fixture/rough" "$dir/fixture/inputs" "$work/"
+    # -a: the count file of the rough set checks the word files' times.
+    cp -a "$dir/fixture/rough" "$dir/fixture/inputs" "$work/"
 }
 
 # "ID-tN MS" of the three slowest runs in the times file $1.
@@ -690,6 +716,7 @@ if [ "$mode" = --record ]; then
     mkdir -p "$dir/fixture"
     dir=$(readlink -f "$dir")
     make_rough "$dir/fixture/rough" "$data/ned/WRD"
+    make_rough_counts "$dir/fixture" "$data" "$cli"
     make_inputs "$dir/fixture/inputs" "$data"
     make_cases "$data" "$seed" "$ncases" "$dir/fixture/inputs" >"$dir/cases.tsv"
     data_sums "$data" >"$dir/data.md5"
