@@ -772,5 +772,8 @@ for rcfile in $differing; do
     done
 done
 echo "checked in $(($(date +%s) - start)) s; slowest runs (ms): $(slowest "$work/out.times")"
+if [ "$failed" -gt 0 ]; then
+    echo "(a command line above runs as it ran in $dir/fixture, which holds rough/ and inputs/)"
+fi
 echo "$((total - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
