@@ -536,8 +536,8 @@ END {
     emit("T", "-", "search\t--base\t" N "\t<leeg>")
     emit("T", "-", "search\t--base\t" N "\tCAFÉ")
     emit("T", "-", "search\t--base\t" N "\tCAFĀ")
-    emit("T", "-", "search\t--base\t" R "\t--lengths\t4\tCAFÉ")
-    emit("T", "-", "search\t--base\t" R "\t--raw\t--lengths\t4\tCAF\311")
+    emit("T", "-", "search\t--base\t" R "\t--lengths\t11\tCAFÉ")
+    emit("T", "-", "search\t--base\t" R "\t--raw\t--lengths\t11\tCAF\311")
     emit("T", "-", "search\t--base\t" R "\t--raw\t--type\tanagram\t\311\311N")
     emit("T", "-", "search\t--base\t" R "\t--lengths\t9\tHUIS")
     emit("T", "-", "search\t--base\t" R "\t--lengths\t7,14-15\tHUIS")
@@ -586,6 +586,13 @@ END {
     emit("T", "-", "hidden\t--base\t" N "\t<leeg>")
     emit("T", "-", "hidden\t--base\t" N "\t--min-length\t0\thuis")
     emit("T", "-", "hidden\t--base\t" R "\t--reverse\tde badkamers van het zeemanshuis")
+    emit("T", "-", "hidden\t--base\t" R "\t--raw\t--min-length\t2\tcaf\351 \311\311n ego\357ste")
+    emit("T", "-", "hidden\t--base\t" N "\t--lower\t--with-length\thuis")
+    emit("T", "-", "anagrams\t--base\t" R "\t--raw\t--words\t2\t\311\311NCAF\311")
+    emit("T", "-", "anagrams\t--base\t" N "\t--time-limit\t0\tnederlandse taal")
+    emit("1", "ned_a.txt", "within\t--reverse\t--type\tpatroon\t12?21")
+    emit("1", "ned_a.txt", "within\t--type\tproduct\t24 3 5")
+    emit("1", "decorated.txt", "within\t--with-length\t--lower\t*E*")
 
     fixedcount = id
     for (c = fixedcount; c < count; c++) {
