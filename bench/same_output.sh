@@ -376,7 +376,9 @@ function lengths(   k, a) {
 }
 # Options shared by search and within; `cmd` is the command.
 function options(cmd, type, p,   o, k, sets) {
-    o = "\t--max\t" pick("1 3 10 20 50 100 100 200 500")
+    # Now and then no maximum that stops the scan early: lists of every
+    # fitting word show a line lost or doubled where two threads meet.
+    o = "\t--max\t" pick("1 3 10 20 50 100 100 200 500 500 100000")
     if (chance(0.2)) o = o "\t--lower"
     if (chance(0.2)) o = o "\t--with-length"
     if (chance(0.12)) o = o "\t--with\t" fletter() (chance(0.3) ? fletter() : "")
@@ -550,6 +552,19 @@ END {
     emit("T", "-", "search\t--base\t" R "\t--max\t15000\t--lengths\t6\t?*")
     emit("T", "-", "search\t--base\t" R "\t--max\t15000\t--reversible\t--lengths\t4-6\t?*")
     emit("T", "-", "search\t--base\t" R "\t--rank\tHUIS")
+    # Whole sets listed, once plain and once with what changes each line.
+    ALL = "\t--max\t2147483647"
+    emit("T", "-", "search\t--base\t" N ALL "\t?*")
+    emit("T", "-", "search\t--base\t" N ALL "\t--lower\t--with-length\t--keep-ij\t-*E*")
+    emit("T", "-", "search\t--base\t" N ALL "\t--ij-square\t--lengths\t6-19\t*IJ*")
+    emit("T", "-", "search\t--base\t" N ALL "\t--type\tset\tAEIKLMNOPRST")
+    emit("T", "-", "search\t--base\t" N ALL "\t--type\tanagram\tAEIRST")
+    emit("T", "-", "search\t--base\t" N ALL "\t--type\tfrequentie\t2211*")
+    emit("T", "-", "search\t--base\t" N ALL "\t--reverse\t*NE")
+    emit("T", "-", "search\t--base\t" R ALL "\t--keep-ij\t?*")
+    emit("T", "-", "search\t--base\t" R ALL "\t--with-length\t-*A*")
+    emit("T", "-", "search\t--base\t" R ALL "\t--lengths\t8\t--type\tsubset\tAABDEEIKLMNORSST")
+    emit("T", "-", "search\t--base\t" R ALL "\t--lengths\t8\t--rank\t--show-counts\t*S")
     long = ""; for (i = 0; i < 300; i++) long = long "A"
     emit("T", "-", "search\t--base\t" N "\t" long)
     emit("T", "-", "search\t--base\t" N "\t--with\t" long "\tHUIS")
