@@ -7,7 +7,8 @@
 # itself (CR LF and LF lines, NUL bytes, lines of 300 bytes to 70 KB, 0x1A, no
 # final newline, empty and missing files, a folder in a word file's place), and
 # keeps stdout, stderr and the exit status of each. Commands that read word
-# files run with LEXIKORN_THREADS=1 and with LEXIKORN_THREADS=2.
+# files run with LEXIKORN_THREADS=1 and with LEXIKORN_THREADS=2 (those that
+# list whole sets also with 3).
 #
 # Usage:
 #   bench/same_output.sh --record DIR CLI   run CLI on a new case list, keep
@@ -197,9 +198,9 @@ make_inputs() {
 }
 
 # ---------------------------------------------------------------------------
-# The case list: one line a case, TAB-separated: id, mode (T: once with each
-# thread count; 1: once), stdin (- or a file of inputs/), the arguments. An
-# empty argument is written as <leeg>.
+# The case list: one line a case, TAB-separated: id, mode (T: with 1 and with
+# 2 threads; W: with 1, 2 and 3; 1: once, with 1), stdin (- or a file of
+# inputs/), the arguments. An empty argument is written as <leeg>.
 make_cases() {
     local data=$1 seed=$2 count=$3 inputs=$4
     local files=() set len
@@ -545,26 +546,26 @@ END {
     emit("T", "-", "search\t--base\t" R "\t--lengths\t7,14-15\tHUIS")
     emit("T", "-", "search\t--base\t" R "\t--ij-square\t--lengths\t7\tHUIS")
     emit("T", "-", "search\t--base\t" R "\t--ij-square\t--keep-ij\t*IJ*")
-    emit("T", "-", "search\t--base\t" R "\t--max\t15000\t*KAMERS*")
-    emit("T", "-", "search\t--base\t" R "\t--max\t15000\t--type\tstapel\tEEE 3")
+    emit("W", "-", "search\t--base\t" R "\t--max\t15000\t*KAMERS*")
+    emit("W", "-", "search\t--base\t" R "\t--max\t15000\t--type\tstapel\tEEE 3")
     emit("T", "-", "search\t--base\t" R "\t--max\t100\t--lengths\t19\t*ZEEMANSHUIZEEMANSHUI*")
     emit("T", "-", "search\t--base\t" R "\t--max\t100\t--lengths\t19\t-A*")
     emit("T", "-", "search\t--base\t" R "\t--max\t15000\t--lengths\t6\t?*")
-    emit("T", "-", "search\t--base\t" R "\t--max\t15000\t--reversible\t--lengths\t4-6\t?*")
+    emit("W", "-", "search\t--base\t" R "\t--max\t15000\t--reversible\t--lengths\t4-6\t?*")
     emit("T", "-", "search\t--base\t" R "\t--rank\tHUIS")
     # Whole sets listed, once plain and once with what changes each line.
     ALL = "\t--max\t2147483647"
-    emit("T", "-", "search\t--base\t" N ALL "\t?*")
-    emit("T", "-", "search\t--base\t" N ALL "\t--lower\t--with-length\t--keep-ij\t-*E*")
-    emit("T", "-", "search\t--base\t" N ALL "\t--ij-square\t--lengths\t6-19\t*IJ*")
-    emit("T", "-", "search\t--base\t" N ALL "\t--type\tset\tAEIKLMNOPRST")
-    emit("T", "-", "search\t--base\t" N ALL "\t--type\tanagram\tAEIRST")
-    emit("T", "-", "search\t--base\t" N ALL "\t--type\tfrequentie\t2211*")
-    emit("T", "-", "search\t--base\t" N ALL "\t--reverse\t*NE")
-    emit("T", "-", "search\t--base\t" R ALL "\t--keep-ij\t?*")
-    emit("T", "-", "search\t--base\t" R ALL "\t--with-length\t-*A*")
-    emit("T", "-", "search\t--base\t" R ALL "\t--lengths\t8\t--type\tsubset\tAABDEEIKLMNORSST")
-    emit("T", "-", "search\t--base\t" R ALL "\t--lengths\t8\t--rank\t--show-counts\t*S")
+    emit("W", "-", "search\t--base\t" N ALL "\t?*")
+    emit("W", "-", "search\t--base\t" N ALL "\t--lower\t--with-length\t--keep-ij\t-*E*")
+    emit("W", "-", "search\t--base\t" N ALL "\t--ij-square\t--lengths\t6-19\t*IJ*")
+    emit("W", "-", "search\t--base\t" N ALL "\t--type\tset\tAEIKLMNOPRST")
+    emit("W", "-", "search\t--base\t" N ALL "\t--type\tanagram\tAEIRST")
+    emit("W", "-", "search\t--base\t" N ALL "\t--type\tfrequentie\t2211*")
+    emit("W", "-", "search\t--base\t" N ALL "\t--reverse\t*NE")
+    emit("W", "-", "search\t--base\t" R ALL "\t--keep-ij\t?*")
+    emit("W", "-", "search\t--base\t" R ALL "\t--with-length\t-*A*")
+    emit("W", "-", "search\t--base\t" R ALL "\t--lengths\t8\t--type\tsubset\tAABDEEIKLMNORSST")
+    emit("W", "-", "search\t--base\t" R ALL "\t--lengths\t8\t--rank\t--show-counts\t*S")
     long = ""; for (i = 0; i < 300; i++) long = long "A"
     emit("T", "-", "search\t--base\t" N "\t" long)
     emit("T", "-", "search\t--base\t" N "\t--with\t" long "\tHUIS")
@@ -637,8 +638,9 @@ run_batch() {
         for i in "${!args[@]}"; do
             [ "${args[$i]}" = "<leeg>" ] && args[$i]=
         done
-        for threads in 1 2; do
+        for threads in 1 2 3; do
             [ "$mode" = 1 ] && [ "$threads" = 2 ] && break
+            [ "$mode" = T ] && [ "$threads" = 3 ] && break
             local stdin=/dev/null
             [ "$input" != - ] && stdin=$work/inputs/$input
             rc=0
