@@ -130,9 +130,17 @@ class AnagramFinder {
     // Index by letter counts: distinct count vectors, a hash table of their
     // numbers, and for each the ascending range of its words in `members`.
     std::vector<std::uint8_t> keyCounts;
-    std::vector<int> table;  // -1 empty
+    std::vector<int> table;                // -1 empty
+    std::vector<std::uint32_t> tableTags;  // the high half of each key's hash
     std::vector<int> keyBegin;
     std::vector<int> members;
+    // For each letter the ascending numbers of the words that hold it (not an
+    // extra --with word): the last two words of a line are looked for among
+    // the words of the pool's scarcest letter, since one of them holds it.
+    std::vector<std::vector<int>> holders;
+    // The shortest and the longest word of the set that take part.
+    int shortest = kMaxAnagramLetters;
+    int longest = 0;
     bool prepared = false;
     bool cancelled = false;
 };
