@@ -10,7 +10,8 @@
 #           the set, under several options: must be byte for byte the same.
 # Usage: bench/anagrams_compare.sh OLD_CLI NEW_CLI [ranked|hopeless|same ...]
 #   DUTCH_BASE as for compare.sh (default data/ned/WRD, which has a count file);
-#   RUNS (default 10) hyperfine runs, PHRASES (default 120) random phrases.
+#   RUNS (default 10) hyperfine runs; PHRASES (default 120) random phrases, drawn
+#   with SEED (default 3).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,9 +73,9 @@ hopeless() {
 }
 
 same() {
-    # Random phrases from the set's own words of 3 to 9 letters.
-    cat "$base"0{3,4,5,6,7,8,9}.DOC | grep -E '^[A-Z]+$' |
-        awk -v n="${PHRASES:-120}" 'BEGIN { srand(3) } { w[NR] = $0 }
+    # Random phrases from the set's own words of 3 to 9 letters (CR LF lines).
+    cat "$base"0{3,4,5,6,7,8,9}.DOC | tr -d '\r' | grep -E '^[A-Z]+$' |
+        awk -v n="${PHRASES:-120}" -v seed="${SEED:-3}" 'BEGIN { srand(seed) } { w[NR] = $0 }
             END { for (i = 0; i < n; ++i) { k = 2 + int(rand() * 3); line = "";
                   for (j = 0; j < k; ++j) line = line (j ? " " : "") w[1 + int(rand() * NR)];
                   print line } }' >"$work/phrases"

@@ -491,16 +491,20 @@ class AnagramFinder::Search {
     // of exactly the letters it leaves: far fewer than all the words that fit.
     // The pairs then go out in the order of the walk, the first word's
     // number first.
-    void LastTwo(int p) {
+    // Where the walk would try fewer words (`walkWords`: many short lines
+    // from few letters), it is left to do so: false.
+    bool LastTwo(int p, std::ptrdiff_t walkWords) {
         const std::uint8_t* wanted = Rest(p);
         const int groupA = slotGroup[p];
         const int groupB = slotGroup[p + 1];
         const int lowest =
             groupA == groupB ? bound[groupA] : std::min(bound[groupA], bound[groupB]);
         const auto [begin, end] = ScarceHolders(wanted, lowest);
+        if (end - begin >= walkWords)
+            return false;
         Step(1 + (end - begin));
         if (stopped)
-            return;
+            return true;
         pairs.clear();
         const std::uint64_t left = MaskOf(wanted, f.letterCount);
         std::uint8_t* other = Rest(p + 1);
@@ -516,14 +520,16 @@ class AnagramFinder::Search {
             }
         }
         // A pair whose words both hold the letter was found from each of them.
-        std::sort(pairs.begin(), pairs.end());
+        if (!std::is_sorted(pairs.begin(), pairs.end()))
+            std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         for (const auto& [first, second] : pairs) {
             chosen[p] = first;
             Emit(p + 1, second);
             if (stopped)
-                return;
+                return true;
         }
+        return true;
     }
 
     // Keeps `first` for slot p and `second` for the slot after it, when their
@@ -573,9 +579,9 @@ class AnagramFinder::Search {
             chosen[p] = word;
             if (p + 1 == k - 1) {
                 Node(p + 1, next, used);
-            } else if (p + 1 == k - 2 && used) {
-                LastTwo(p + 1);
-            } else {
+            } else if (const auto start = slotLength[0] == 0 ? at : list.begin();
+                       p + 1 != k - 2 || !used || !LastTwo(p + 1, list.end() - start)) {
+                // Unless LastTwo took the last two words: the walk goes on.
                 if (used && slotLength[0] == 0 && k - p - 1 == 3) {
                     // Three words left: a search through the scarcest
                     // letters costs less than the walk below and mostly
@@ -592,7 +598,6 @@ class AnagramFinder::Search {
                 next.clear();
                 std::uint64_t cover = used ? 0 : f.masks[f.withIndex];
                 int longest = used ? 0 : withLength;
-                const auto start = slotLength[0] == 0 ? at : list.begin();
                 Step(list.end() - start);
                 // A word with a letter that is all used up fails on one test of bits.
                 const std::uint64_t left = MaskOf(after, f.letterCount);
