@@ -213,7 +213,13 @@ void AnagramFinder::Prepare() {
     while (tableSize < order.size() * 2)
         tableSize *= 2;
     table.assign(tableSize, -1);
-    tableTags.assign(tableSize, 0);
+    // Sixteen bits a word: about one count vector in sixteen that is no
+    // key passes the filter.
+    std::size_t filterBits = 64;
+    while (filterBits < order.size() * 16)
+        filterBits *= 2;
+    keyFilter.assign(filterBits / 64, 0);
+    keyFilterShift = 64 - std::countr_zero(filterBits);
     members = order;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 &&
@@ -229,7 +235,8 @@ void AnagramFinder::Prepare() {
         while (table[slot] >= 0)
             slot = (slot + 1) & (tableSize - 1);
         table[slot] = key;
-        tableTags[slot] = static_cast<std::uint32_t>(hash >> 32);
+        const std::uint64_t bit = FilterBit(hash);
+        keyFilter[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     keyBegin.push_back(static_cast<int>(order.size()));
 
@@ -246,11 +253,14 @@ void AnagramFinder::Prepare() {
 
 std::pair<const int*, const int*> AnagramFinder::WordsWithCounts(const std::uint8_t* wanted) const {
     const std::uint64_t hash = Hash(wanted, width);
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    // Most pools looked up are no word's letters; the small filter says so
+    // without a visit to the large table.
+    if (const std::uint64_t bit = FilterBit(hash); (keyFilter[bit / 64] >> (bit % 64) & 1) == 0)
+        return {nullptr, nullptr};
     std::size_t slot = hash & (table.size() - 1);
     while (table[slot] >= 0) {
         const int key = table[slot];
-        if (tableTags[slot] == tag && Same(&keyCounts[key * width], wanted, width))
+        if (Same(&keyCounts[key * width], wanted, width))
             return {members.data() + keyBegin[key], members.data() + keyBegin[key + 1]};
         slot = (slot + 1) & (table.size() - 1);
     }

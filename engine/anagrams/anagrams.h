@@ -135,8 +135,13 @@ class AnagramFinder {
     // Index by letter counts: distinct count vectors, a hash table of their
     // numbers, and for each the ascending range of its words in `members`.
     std::vector<std::uint8_t> keyCounts;
-    std::vector<int> table;                // -1 empty
-    std::vector<std::uint32_t> tableTags;  // the high half of each key's hash
+    std::vector<int> table;  // -1 empty
+    // One bit per hash of a key, to turn away most pools that are no key.
+    std::vector<std::uint64_t> keyFilter;
+    int keyFilterShift = 63;
+    std::uint64_t FilterBit(std::uint64_t hash) const {
+        return (hash * 0x9E3779B97F4A7C15u) >> keyFilterShift;
+    }
     std::vector<int> keyBegin;
     std::vector<int> members;
     // For each letter the ascending numbers of the words that hold it (not an
