@@ -7,6 +7,10 @@
 //   Anagrams/first100-4/<phrase>   --words 4 --max 100
 //   Anagrams/four-words-100/<phrase>  the first 100 lines of exactly four words
 //   Naive/pairs/<phrase>           baseline: every pair of fitting words tried
+//   Anagrams/few-N/<phrase>        --words N --max 1000 for phrases with no line
+//                                  or only a few (the walk's worst case)
+//   RankedAnagrams/top100-3/<phrase>  --rank --max 100 --words 3, counts loaded
+//                                  once (sixteen-letter phrases)
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include "anagrams/anagrams.h"
+#include "rank/count_table.h"
+#include "rank/ranked_anagrams.h"
 #include "scan/word_file.h"
 
 namespace lexikorn {
@@ -25,6 +31,16 @@ namespace {
 // Phrases of 13 to 16 letters as a cryptic clue would give them.
 const char* const kPhrases[] = {"LETTERRAADSEL", "ZATERDAGAVOND", "NEDERLANDSETAAL",
                                 "KRUISWOORDPUZZEL"};
+
+// Twenty consonants once and the vowels twice have no line of three words
+// or of four; the others few, or lines that only a long walk finds.
+const char* const kFewLinePhrases[] = {
+    "BCDFGHJKLMNPQRSTVWXZAEIOUAEIOU", "BCDFGHJKLMNPQRSTVWXZAEIOU",    "BCDFGHKLMNPRSTVWZAEIOUAEIOU",
+    "BCDFGHJKLMNPQRSTAEIOUY",         "ZWIJGPLICHTWETSCHRIJFMACHINE", "SFINXQUIZVRACHTWAGEN"};
+
+// Sixteen-letter phrases, common letters and awkward ones.
+const char* const kRankedPhrases[] = {"NEDERLANDSETALEN", "STAATSSECRETARIS", "KRUISWOORDPUZZEL",
+                                      "LONGKRUIDBOTTERS", "BCDFGHJKLMAEIOUY", "SNARZNEELGACMTLH"};
 
 AnagramQuery Query(const char* phrase, int words) {
     AnagramQuery query;
@@ -118,9 +134,48 @@ void NaivePairs(benchmark::State& state, std::string base, const char* phrase) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+void FewLines(benchmark::State& state, std::string base, const char* phrase, int words) {
+    Measure(state, base, Query(phrase, words),
+            [](const auto&, std::int64_t& lines) { return ++lines < 1000; });
+}
+
+// What "lexikorn-cli anagrams --rank --max 100 --words 3" does apart from
+// loading the count file and writing.
+void RankedTop100(benchmark::State& state, std::string base, const CountTable* counts,
+                  const char* phrase) {
+    const AnagramQuery query = Query(phrase, 3);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        int opened = 0;
+        const std::vector<AnagramCandidate> candidates =
+            CollectAnagramCandidates(base, query, opened);
+        const RankedAnagrams ranked = FindRankedAnagrams(
+            query, candidates, [&](std::string_view word) { return counts->Count(word); }, 100);
+        lines = ranked.lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
 }  // namespace
 
 void RegisterAnagramBenchmarks(const std::string& base) {
+    for (const char* phrase : kFewLinePhrases) {
+        for (int words : {3, 4}) {
+            benchmark::RegisterBenchmark(
+                ("Anagrams/few-" + std::to_string(words) + "/" + phrase).c_str(), FewLines, base,
+                phrase, words)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    static const CountLoad load = LoadCountTable(base);
+    if (load.table) {
+        for (const char* phrase : kRankedPhrases) {
+            benchmark::RegisterBenchmark((std::string("RankedAnagrams/top100-3/") + phrase).c_str(),
+                                         RankedTop100, base, &*load.table, phrase)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     for (const char* phrase : kPhrases) {
         const std::string name = phrase;
         for (int words : {2, 3}) {

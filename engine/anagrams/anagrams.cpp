@@ -2,6 +2,8 @@
 #include "anagrams/anagrams.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstring>
 #include <numeric>
 
@@ -31,6 +33,22 @@ bool Fits(const std::uint8_t* word, const std::uint8_t* rest, int width) {
             return false;
     }
     return true;
+#endif
+}
+
+// The counts `a` and `b` are equal.
+bool Same(const std::uint8_t* a, const std::uint8_t* b, int width) {
+#if LEXIKORN_SSE2
+    for (int i = 0; i < width; i += 16) {
+        const __m128i equal =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+        if (_mm_movemask_epi8(equal) != 0xFFFF)
+            return false;
+    }
+    return true;
+#else
+    return std::memcmp(a, b, width) == 0;
 #endif
 }
 
@@ -195,6 +213,13 @@ void AnagramFinder::Prepare() {
     while (tableSize < order.size() * 2)
         tableSize *= 2;
     table.assign(tableSize, -1);
+    // Sixteen bits a word: about one count vector in sixteen that is no
+    // key passes the filter.
+    std::size_t filterBits = 64;
+    while (filterBits < order.size() * 16)
+        filterBits *= 2;
+    keyFilter.assign(filterBits / 64, 0);
+    keyFilterShift = 64 - std::countr_zero(filterBits);
     members = order;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 &&
@@ -205,19 +230,37 @@ void AnagramFinder::Prepare() {
         keyBegin.push_back(static_cast<int>(i));
         const std::uint8_t* row = &counts[order[i] * width];
         keyCounts.insert(keyCounts.end(), row, row + width);
-        std::size_t slot = Hash(row, width) & (tableSize - 1);
+        const std::uint64_t hash = Hash(row, width);
+        std::size_t slot = hash & (tableSize - 1);
         while (table[slot] >= 0)
             slot = (slot + 1) & (tableSize - 1);
         table[slot] = key;
+        const std::uint64_t bit = FilterBit(hash);
+        keyFilter[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     keyBegin.push_back(static_cast<int>(order.size()));
+
+    holders.assign(letterCount, {});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (withIsExtra && static_cast<int>(i) == withIndex)
+            continue;
+        shortest = std::min(shortest, static_cast<int>(lengths[i]));
+        longest = std::max(longest, static_cast<int>(lengths[i]));
+        for (std::uint64_t mask = masks[i]; mask != 0; mask &= mask - 1)
+            holders[std::countr_zero(mask)].push_back(static_cast<int>(i));
+    }
 }
 
 std::pair<const int*, const int*> AnagramFinder::WordsWithCounts(const std::uint8_t* wanted) const {
-    std::size_t slot = Hash(wanted, width) & (table.size() - 1);
+    const std::uint64_t hash = Hash(wanted, width);
+    // Most pools looked up are no word's letters; the small filter says so
+    // without a visit to the large table.
+    if (const std::uint64_t bit = FilterBit(hash); (keyFilter[bit / 64] >> (bit % 64) & 1) == 0)
+        return {nullptr, nullptr};
+    std::size_t slot = hash & (table.size() - 1);
     while (table[slot] >= 0) {
         const int key = table[slot];
-        if (std::memcmp(&keyCounts[key * width], wanted, width) == 0)
+        if (Same(&keyCounts[key * width], wanted, width))
             return {members.data() + keyBegin[key], members.data() + keyBegin[key + 1]};
         slot = (slot + 1) & (table.size() - 1);
     }
@@ -271,7 +314,7 @@ class AnagramFinder::Search {
         state.wordsPerLine = k;
         state.firstDone = 0;
         state.firstTotal = all.size();
-        if (Hopeless())
+        if (Hopeless() || NoWayFound())
             return true;
         Node(0, all, !hasWith);
         emitted += count;
@@ -282,6 +325,8 @@ class AnagramFinder::Search {
 
   private:
     static constexpr std::int64_t kStepsPerReport = 4096;
+    static constexpr std::int64_t kProofBudget = std::int64_t{1} << 26;
+    static constexpr std::int64_t kTriesPerStep = 32;
 
     // True when no line of k words can exist, whatever the walk would try:
     // k free slots of words no longer than the longest one take fewer
@@ -308,6 +353,23 @@ class AnagramFinder::Search {
                 return true;
         }
         return false;
+    }
+
+    // True when a search in any order of the words, within a budget of
+    // words tried (a few tenths of a second at most), proves that no line
+    // of k free words exists. It finds a line at once where many exist.
+    bool NoWayFound() {
+        const int free = hasWith ? k - 1 : k;
+        if (slotLength[0] != 0 || free < 2)
+            return false;
+        std::vector<std::uint8_t> pool = f.phraseCounts;
+        int letters = total[0];
+        if (hasWith) {
+            Subtract(f.phraseCounts.data(), f.withCounts.data(), pool.data(), f.width);
+            letters -= withLength;
+        }
+        std::int64_t budget = kProofBudget;
+        return !Exists(pool.data(), letters, free, 0, budget);
     }
 
     // Counts `steps` of work and tells `progress` now and then.
@@ -373,6 +435,125 @@ class AnagramFinder::Search {
         }
     }
 
+    // The words from `lowest` on that hold the scarcest letter of `pool`
+    // (the one with the fewest such words): every way to write the pool as
+    // words has one of them. Empty for an empty pool.
+    std::pair<const int*, const int*> ScarceHolders(const std::uint8_t* pool, int lowest) const {
+        const int* begin = nullptr;
+        const int* end = nullptr;
+        for (int letter = 0; letter < f.letterCount; ++letter) {
+            if (pool[letter] == 0)
+                continue;
+            const std::vector<int>& holders = f.holders[letter];
+            const int* to = holders.data() + holders.size();
+            if (begin != nullptr && static_cast<std::ptrdiff_t>(holders.size()) <= end - begin) {
+                const int* from = std::lower_bound(holders.data(), to, lowest);
+                if (to - from < end - begin) {
+                    begin = from;
+                    end = to;
+                }
+            } else if (begin == nullptr) {
+                begin = std::lower_bound(holders.data(), to, lowest);
+                end = to;
+            }
+        }
+        return {begin, end};
+    }
+
+    // Can `pool`, of `letters` letters, be written as `left` free words of
+    // the set, each numbered `lowest` or more? In any order of the words:
+    // one of them holds the pool's scarcest letter, so only those are tried
+    // for it. `budget` counts the words tried; at zero, or when `progress`
+    // ends the walk, the answer is true (not proven hopeless).
+    bool Exists(const std::uint8_t* pool, int letters, int left, int lowest, std::int64_t& budget) {
+        if (left == 1) {
+            const auto [from, to] = f.WordsWithCounts(pool);
+            return from < to && to[-1] >= lowest;
+        }
+        const auto [begin, end] = ScarceHolders(pool, lowest);
+        const std::uint64_t present = MaskOf(pool, f.letterCount);
+        std::array<std::uint8_t, 64> after;
+        for (const int* at = begin; at < end; ++at) {
+            if (--budget < 0)
+                return true;
+            // A word tried here costs a small part of a step of the walk.
+            if ((budget & (kTriesPerStep - 1)) == 0) {
+                Step(1);
+                if (stopped)
+                    return true;
+            }
+            const int word = *at;
+            const int rem = letters - f.lengths[word];
+            if (rem < (left - 1) * f.shortest || rem > (left - 1) * f.longest ||
+                (f.masks[word] & ~present) != 0 || !Fits(Counts(word), pool, f.width)) {
+                continue;
+            }
+            Subtract(pool, Counts(word), after.data(), f.width);
+            if (Exists(after.data(), rem, left - 1, lowest, budget))
+                return true;
+        }
+        return false;
+    }
+
+    // Slots p and p+1, the last two, take the letters left; the --with word
+    // has its place already. One of the two words holds the pool's scarcest
+    // letter, so only the words of that letter are tried, each with the words
+    // of exactly the letters it leaves: far fewer than all the words that fit.
+    // The pairs then go out in the order of the walk, the first word's
+    // number first.
+    // Where the walk would try fewer words (`walkWords`: many short lines
+    // from few letters), it is left to do so: false.
+    bool LastTwo(int p, std::ptrdiff_t walkWords) {
+        const std::uint8_t* wanted = Rest(p);
+        const int groupA = slotGroup[p];
+        const int groupB = slotGroup[p + 1];
+        const int lowest =
+            groupA == groupB ? bound[groupA] : std::min(bound[groupA], bound[groupB]);
+        const auto [begin, end] = ScarceHolders(wanted, lowest);
+        if (end - begin >= walkWords)
+            return false;
+        Step(1 + (end - begin));
+        if (stopped)
+            return true;
+        pairs.clear();
+        const std::uint64_t left = MaskOf(wanted, f.letterCount);
+        std::uint8_t* other = Rest(p + 1);
+        for (const int* at = begin; at < end; ++at) {
+            const int word = *at;
+            if ((f.masks[word] & ~left) != 0 || !Fits(Counts(word), wanted, f.width))
+                continue;
+            Subtract(wanted, Counts(word), other, f.width);
+            const auto [from, to] = f.WordsWithCounts(other);
+            for (const int* partner = from; partner < to; ++partner) {
+                OfferPair(p, word, *partner);
+                OfferPair(p, *partner, word);
+            }
+        }
+        // A pair whose words both hold the letter was found from each of them.
+        if (!std::is_sorted(pairs.begin(), pairs.end()))
+            std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        for (const auto& [first, second] : pairs) {
+            chosen[p] = first;
+            Emit(p + 1, second);
+            if (stopped)
+                return true;
+        }
+        return true;
+    }
+
+    // Keeps `first` for slot p and `second` for the slot after it, when their
+    // lengths and the ascending order within each group allow it.
+    void OfferPair(int p, int first, int second) {
+        const int groupA = slotGroup[p];
+        const int groupB = slotGroup[p + 1];
+        if (first < bound[groupA] || second < (groupA == groupB ? first : bound[groupB]))
+            return;
+        if (!Accepts(p, f.lengths[first]) || !Accepts(p + 1, f.lengths[second]))
+            return;
+        pairs.emplace_back(first, second);
+    }
+
     void Node(int p, const std::vector<int>& list, bool withUsed) {
         if (p == k - 1) {
             Last(p, withUsed);
@@ -408,12 +589,25 @@ class AnagramFinder::Search {
             chosen[p] = word;
             if (p + 1 == k - 1) {
                 Node(p + 1, next, used);
-            } else {
+            } else if (const auto start = slotLength[0] == 0 ? at : list.begin();
+                       p + 1 != k - 2 || !used || !LastTwo(p + 1, list.end() - start)) {
+                // Unless LastTwo took the last two words: the walk goes on.
+                if (used && slotLength[0] == 0 && k - p - 1 == 3) {
+                    // Three words left: a search through the scarcest
+                    // letters costs less than the walk below and mostly
+                    // proves that it would find nothing.
+                    std::int64_t budget = INT64_MAX;
+                    if (!Exists(after, total[p + 1], 3, word, budget) || stopped) {
+                        bound[group] = saved;
+                        if (stopped)
+                            return;
+                        continue;
+                    }
+                }
                 // The words that still fit; free slots need only those from here on.
                 next.clear();
                 std::uint64_t cover = used ? 0 : f.masks[f.withIndex];
                 int longest = used ? 0 : withLength;
-                const auto start = slotLength[0] == 0 ? at : list.begin();
                 Step(list.end() - start);
                 // A word with a letter that is all used up fails on one test of bits.
                 const std::uint64_t left = MaskOf(after, f.letterCount);
@@ -453,6 +647,7 @@ class AnagramFinder::Search {
     std::array<std::vector<int>, kMaxAnagramWords + 1> lists;
     std::vector<std::uint8_t> rest;  // letter counts left before slot p
     std::vector<std::string_view> views;
+    std::vector<std::pair<int, int>> pairs;  // of LastTwo
     bool hasWith = false;
     int withLength = 0;
     int low = 0;   // shortest word of a free slot

@@ -17,14 +17,19 @@
 //   words, the lines ascending (bytes compared as unsigned values, a word that
 //   begins a longer one first). The words of a line are ascending; with an
 //   enumeration they stand in its order, words of equal length ascending.
-// - Work and memory: the words are indexed once by their letter counts; the
-//   search walks the remaining letter counts with pruning, in output order, so
-//   stopping after the first lines costs only what those lines cost. Memory is
-//   the fitting words plus one list of word numbers per word of a line.
+// - Work and memory: the words are indexed once by their letter counts and
+//   by the letters they hold; the search walks the remaining letter counts
+//   with pruning, in output order, so stopping after the first lines costs
+//   only what those lines cost. The last two words of a line come from the
+//   words of the scarcest letter left. Memory is the fitting words, their
+//   indexes, and one list of word numbers per word of a line.
 // - A number of words for which a bound proves that no line can exist (a
 //   letter that no word holds, too few words for the letters, a letter more
-//   often than that many words can hold it) costs no walk. Any other walk
-//   may be long: Find reports its progress and can be cancelled.
+//   often than that many words can hold it) costs no walk; so does one for
+//   which a search in any word order through the words of the scarcest
+//   letters, within a budget, finds no line. The same search spares the
+//   walk below every pool of three words left that has no line. Any other
+//   walk may be long: Find reports its progress and can be cancelled.
 #pragma once
 
 #include <array>
@@ -131,8 +136,21 @@ class AnagramFinder {
     // numbers, and for each the ascending range of its words in `members`.
     std::vector<std::uint8_t> keyCounts;
     std::vector<int> table;  // -1 empty
+    // One bit per hash of a key, to turn away most pools that are no key.
+    std::vector<std::uint64_t> keyFilter;
+    int keyFilterShift = 63;
+    std::uint64_t FilterBit(std::uint64_t hash) const {
+        return (hash * 0x9E3779B97F4A7C15u) >> keyFilterShift;
+    }
     std::vector<int> keyBegin;
     std::vector<int> members;
+    // For each letter the ascending numbers of the words that hold it (not an
+    // extra --with word): the last two words of a line are looked for among
+    // the words of the pool's scarcest letter, since one of them holds it.
+    std::vector<std::vector<int>> holders;
+    // The shortest and the longest word of the set that take part.
+    int shortest = kMaxAnagramLetters;
+    int longest = 0;
     bool prepared = false;
     bool cancelled = false;
 };

@@ -16,6 +16,9 @@ std::vector<AnagramCandidate> CollectAnagramCandidates(const std::string& base,
     std::vector<AnagramCandidate> candidates;
     opened = 0;
     WordFileReader reader;
+    // Kept zero between words: each word undoes its own tally, which costs
+    // far less than clearing the whole table for each of the set's words.
+    std::array<int, 256> used{};
     for (int length = 2; length <= 19; ++length) {
         if (!query.lengthSelected[length] || !reader.Open(WordFileName(base, length)))
             continue;
@@ -24,15 +27,17 @@ std::vector<AnagramCandidate> CollectAnagramCandidates(const std::string& base,
         while (reader.NextLine(word)) {
             if (word.empty() || word.size() > query.letters.size())
                 continue;
-            std::array<int, 256> used{};
+            std::size_t tallied = 0;
             bool fits = true;
-            for (const char c : word) {
-                const auto byte = static_cast<unsigned char>(c);
+            while (tallied < word.size()) {
+                const auto byte = static_cast<unsigned char>(word[tallied++]);
                 if (++used[byte] > available[byte]) {
                     fits = false;
                     break;
                 }
             }
+            for (std::size_t i = 0; i < tallied; ++i)
+                used[static_cast<unsigned char>(word[i])] = 0;
             if (fits)
                 candidates.push_back({std::string(word), length});
         }

@@ -82,9 +82,21 @@ void AddFiveLetterWordsWithOneAAtMost(AnagramFinder& finder) {
     }
 }
 
-// Where a bound proves that no line exists, the walk does not even start: no
-// step is taken, so progress is never asked. Each of these walks would
-// otherwise take many thousands of steps.
+// Every word of four letters from B to F, and each of those with its first
+// two letters AA: no word holds an odd number of A's.
+void AddFourLetterWordsWithAPairOfAs(AnagramFinder& finder) {
+    std::string word(4, 'B');
+    for (int n = 0; n < 5 * 5 * 5 * 5; ++n) {
+        for (int i = 0, rest = n; i < 4; ++i, rest /= 5)
+            word[i] = static_cast<char>('B' + rest % 5);
+        finder.AddWord(word, 4);
+        finder.AddWord("AA" + word.substr(2), 4);
+    }
+}
+
+// Where a bound or a short search proves that no line exists, the walk does
+// not even start: so few steps are taken that progress is never asked. Each
+// of these walks would otherwise take many thousands of steps.
 TEST(AnagramWalk, HopelessPhrasesCostNoWalk) {
     struct Case {
         std::string name;
@@ -98,6 +110,11 @@ TEST(AnagramWalk, HopelessPhrasesCostNoWalk) {
          AddAllFourLetterWords},
         {"a letter more often than the words can hold it", "AAAABBBCCCDDDEE", 3,
          AddFiveLetterWordsWithOneAAtMost},
+        // Every bound of single letters holds: only trying the words of the
+        // scarce letter A proves it.
+        {"three A's from words of none or two", "AAABBBCCDDEE", 3, AddFourLetterWordsWithAPairOfAs},
+        {"five A's from words of none or two", "AAAAABBBCCCDDDEEFF", 5,
+         AddFourLetterWordsWithAPairOfAs},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -112,10 +129,13 @@ TEST(AnagramWalk, HopelessPhrasesCostNoWalk) {
         EXPECT_EQ(found, 0);
         EXPECT_EQ(calls, 0);
     }
-    // One A fewer, and the same words make lines: the bound is no guess.
+    // One A fewer, and the same words make lines: the bounds are no guess.
     AnagramFinder finder(Query("AAABBBCCCDDDEEF", 3));
     AddFiveLetterWordsWithOneAAtMost(finder);
     EXPECT_GT(finder.Find([](const auto&) { return false; }), 0);
+    AnagramFinder pairs(Query("AAAABBCCDDEE", 3));
+    AddFourLetterWordsWithAPairOfAs(pairs);
+    EXPECT_GT(pairs.Find([](const auto&) { return false; }), 0);
 }
 
 TEST(AnagramWalk, TimeLimitEndsTheListWithItsOwnStatusLine) {

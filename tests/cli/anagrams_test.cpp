@@ -207,6 +207,62 @@ TEST_F(AnagramsTest, AgreesWithBruteForceOnRandomPhrases) {
     EXPECT_GT(withAnagrams, 25);
 }
 
+// The last two words of a line are found through the scarcest letter of the
+// letters left, and put back into the walk's order. Here that letter (Q) is
+// in both of them, in words of equal letters (QAT, TAQ), in a word taken
+// twice, and in enumerations whose last two lengths are one group or two.
+TEST_F(AnagramsTest, LastTwoWordsSharingTheirScarceLetterComeOnceAndInOrder) {
+    const WordList words = {"QAT", "TAQ", "QI", "IQ", "QUA", "AQUA", "QUIT",
+                            "AT",  "TA",  "IT", "UT", "AU",  "TAAI", "QUITA"};
+    std::map<int, std::vector<std::string>> byLength;
+    for (const auto& word : words)
+        byLength[static_cast<int>(word.size())].push_back(word);
+    MakeSet(byLength);
+
+    struct Case {
+        std::string phrase;
+        int most = 3;                  // --words, without an enumeration
+        std::vector<int> enumeration;  // or this
+        std::string with;
+    };
+    const std::vector<Case> cases = {
+        {"QATQATQI", 3, {}, ""},
+        {"QATTAQQUA", 3, {}, ""},
+        {"QATQAT", 2, {}, ""},
+        {"QUITQATAT", 4, {}, ""},
+        {"QAQUITATIQ", 4, {}, ""},
+        {"QATQATQI", 0, {3, 3, 2}, ""},
+        {"QIQATQAT", 0, {2, 3, 3}, ""},
+        {"QUAQATIT", 0, {3, 3, 2}, ""},
+        {"QUITAQATAT", 0, {5, 3, 2}, ""},
+        {"QATQATAT", 3, {}, "QAT"},
+        {"QATQATATQX", 4, {}, "QX"},
+    };
+    for (const Case& test : cases) {
+        Args args = {"--max", "100000"};
+        std::vector<std::string> expected;
+        if (!test.enumeration.empty()) {
+            std::string text;
+            for (const int length : test.enumeration)
+                text += (text.empty() ? "" : ",") + std::to_string(length);
+            args.insert(args.end(), {"--enumeration", text});
+            expected = EnumerationReference(words, test.phrase, test.enumeration);
+        } else if (!test.with.empty()) {
+            args.insert(args.end(), {"--words", std::to_string(test.most), "--with", test.with});
+            expected = WithReference(words, test.phrase, test.most, test.with);
+        } else {
+            args.insert(args.end(), {"--words", std::to_string(test.most)});
+            expected = Lines(Multisets(words, test.phrase, test.most));
+        }
+        args.push_back(test.phrase);
+        SCOPED_TRACE(Describe(args));
+        ASSERT_GE(expected.size(), 2u);  // the case is worth its place
+        const CliRun run = Anagrams(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, Listing(expected));
+    }
+}
+
 // A set for the rules: IJ, letters with diacritics, a two-word entry.
 class AnagramRulesTest : public AnagramsTest {
   protected:
