@@ -18,7 +18,9 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
-#include "quick/match_clean.h"
+#include "quick/anagram_quick_test.h"
+#include "quick/frequency_quick_test.h"
+#include "quick/subset_quick_test.h"
 #include "reference/padded_word.h"
 
 using namespace lexikorn;

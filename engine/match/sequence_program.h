@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "match/match.h"
-#include "quick/match_clean.h"
+#include "quick/word_bytes.h"
 #include "quick/simd.h"
 
 namespace lexikorn {
