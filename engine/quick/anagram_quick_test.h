@@ -58,11 +58,17 @@ class AnagramQuickTest {
             // A few letters are cheaper to count one by one than to find
             // with the bits of all of them or-ed over the word.
             // Behind a '-' a letter's copies beyond those taken are left,
-            // which refuses the word: it must hold exactly as many.
+            // which refuses the word: it must hold exactly as many. The test
+            // of HoldsCopies, written out: called from here, GCC gives the
+            // loop branches that cost a two-letter pattern 7%.
             if (letters.count <= 3) {
                 bool fits = true;
-                for (std::size_t i = 0; i < letters.count; ++i)
-                    fits = fits && HoldsCopies(block, i, word.size());
+                for (std::size_t i = 0; i < letters.count; ++i) {
+                    unsigned copies = Copies(block, i, word.size());
+                    for (unsigned k = 1; k < needs[i]; ++k)
+                        copies &= copies - 1;
+                    fits = fits && copies != 0 && (!dash || (copies & (copies - 1)) == 0);
+                }
                 return fits;
             }
             return HoldsManyLetters(block, word.size());
