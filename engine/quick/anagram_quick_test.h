@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of an Anagram search (and of AnagramMinus, whose pattern
-// has a '-'): whether the word holds every letter in front of the '-' as
-// often as the pattern does. It answers "may fit" (not kDecides): the
-// matcher also checks what the '-' asks. For a pattern of up to eight
-// different letters in front of the '-' and a word under 300 bytes, Match
-// does the matcher's whole work, left-over letters included.
+// The quick test of an Anagram search: whether the word holds every letter
+// in front of the pattern's '-' (when it has one) as often as the pattern
+// does; behind a '-', where no byte of the pattern may be left over, a word
+// under 32 bytes must hold them exactly as often. It answers "may fit" (not
+// kDecides). For a pattern of up to eight different letters in front of the
+// '-' and a word under 300 bytes, Match does the matcher's whole work,
+// left-over letters included.
 //
 // A word under 32 bytes is looked at in registers, one compare per
 // different letter, for patterns of up to eight of them; longer words are
@@ -47,7 +48,7 @@ class AnagramQuickTest {
             high += highSteps[byte];
         }
         // Counts and needs are below 128, as the lanes require.
-        return quick::LanesAtLeast(low, lowNeeds) && quick::LanesAtLeast(high, highNeeds);
+        return quick::LanesAtLeast(low, lowNeeds, high, highNeeds);
     }
     bool Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
@@ -58,9 +59,9 @@ class AnagramQuickTest {
             // A few letters are cheaper to count one by one than to find
             // with the bits of all of them or-ed over the word.
             // Behind a '-' a letter's copies beyond those taken are left,
-            // which refuses the word: it must hold exactly as many. The test
-            // of HoldsCopies, written out: called from here, GCC gives the
-            // loop branches that cost a two-letter pattern 7%.
+            // which refuses the word: it must hold exactly as many. This is
+            // HoldsCopies written out: through the call GCC makes this path
+            // larger, and anagram EEN- ran up to 7% slower.
             if (letters.count <= 3) {
                 bool fits = true;
                 for (std::size_t i = 0; i < letters.count; ++i) {

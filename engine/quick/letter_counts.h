@@ -39,9 +39,16 @@ bool FillLanes(std::string_view letters, std::array<std::uint64_t, 256>& lowStep
 // Whether every eight-bit lane of `have` is at least the same lane of
 // `need`, all lanes below 128: then each byte of have | 0x80 minus need keeps
 // its top bit, and no lane borrows from the next.
+inline constexpr std::uint64_t kLaneTops = 0x8080808080808080u;
 inline bool LanesAtLeast(std::uint64_t have, std::uint64_t need) {
-    constexpr std::uint64_t kTops = 0x8080808080808080u;
-    return (((have | kTops) - need) & kTops) == kTops;
+    return (((have | kLaneTops) - need) & kLaneTops) == kLaneTops;
+}
+// The same for two pairs of words at once, in one compare: the counts of up
+// to sixteen letters.
+inline bool LanesAtLeast(std::uint64_t haveLow, std::uint64_t needLow, std::uint64_t haveHigh,
+                         std::uint64_t needHigh) {
+    return (((haveLow | kLaneTops) - needLow) & ((haveHigh | kLaneTops) - needHigh) & kLaneTops) ==
+           kLaneTops;
 }
 
 // Fills `state` as MatchCleanWord leaves it after a pool matcher that has

@@ -2,9 +2,10 @@
 // The quick test of a Subset search: whether every leading letter of the
 // word (up to its first byte that is not 0x21 to 0x7F) is one of the
 // pattern's, and no letter occurs more often than in the pattern. For a
-// pattern under 300 bytes it answers "fits" for words under 128 letters,
-// and Match then does the matcher's work, rest letters included; the scan
-// still asks the matcher for the others (kDecides is false).
+// pattern under 300 bytes with no letter 128 times or more, it answers
+// "fits" for words under 128 letters, and Match then does the matcher's
+// work, rest letters included; the scan asks the matcher for the others
+// (kDecides is false).
 //
 // The word's letters are counted side by side in the bytes of 64-bit words
 // (letter_counts.h): two words for up to sixteen different letters, up to
@@ -46,7 +47,7 @@ class SubsetQuickTest {
         if (!counted || size >= 128)
             return true;
         // Every count (below 128) is at most the pattern's (below 128).
-        return quick::LanesAtLeast(lowHave, low) && quick::LanesAtLeast(highHave, high);
+        return quick::LanesAtLeast(lowHave, low, highHave, high);
     }
     bool Padded(std::string_view word) const { return (*this)(word); }
 
