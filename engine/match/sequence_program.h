@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "match/match.h"
-#include "quick/word_bytes.h"
 #include "quick/simd.h"
+#include "quick/word_bytes.h"
 
 namespace lexikorn {
 
