@@ -3,12 +3,15 @@
 // with a quick test in front of the matcher, the quick test must never
 // refuse a word the matcher takes, must agree with it where it claims to,
 // and Anagram's own matching must give the matcher's left-over letters.
-// Sequence: the letter variables' quick test likewise.
+// Sequence: the letter variables' quick test likewise, and MatchWord must
+// answer as the plain recursive matcher of the reference, letter variables,
+// letter sets and negation included.
 //
-// Input: byte 0 picks the search type, byte 1 the AnagramMinus count and
+// Input: byte 0 picks the search type, byte 1 the AnagramMinus count,
 // whether the pattern is expanded as an enumeration (a new search) or not (a
-// search within results); then the pattern up to the first newline, then one
-// word per line.
+// search within results), and whether '/' and '\\' take other letter sets
+// than the usual ones (which also makes MatchSequence build its program
+// again); then the pattern up to the first newline, then one word per line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +21,11 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
-#include "quick/match_clean.h"
+#include "quick/anagram_quick_test.h"
+#include "quick/frequency_quick_test.h"
+#include "quick/subset_quick_test.h"
 #include "reference/padded_word.h"
+#include "reference/sequence.h"
 
 using namespace lexikorn;
 
@@ -27,6 +33,8 @@ namespace {
 
 using reference::PaddedWord;
 using reference::UpToNul;
+
+constexpr std::size_t kReferenceLongestWord = 64;
 
 template <class Quick>
 void CheckQuickTest(const Quick& quick, std::string_view word, const MatchState& state) {
@@ -47,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto type = static_cast<SearchType>(data[0] % 10);
     const int anagramMinusCount = 1 + (data[1] & 3) % 3;
     const bool newSearch = (data[1] & 4) != 0;
+    const bool otherSets = (data[1] & 8) != 0;
     std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     const std::size_t newline = rest.find('\n');
@@ -61,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ExpandEnumeration(pattern);
     MatchContext context;
     context.anagramMinusCount = anagramMinusCount;
+    if (otherSets) {
+        // Overlapping, one empty: a letter may be in both sets or in none.
+        context.slashSet = "AEIOUY";
+        context.backslashSet = "";
+    }
     const ParseResult result = ParsePattern(pattern, type, context.numericTarget);
     if (!result.valid)
         return 0;
@@ -102,6 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (equalities.Exact() && end < VariableEqualities::kExactBelow &&
                 (mayFit != (state.matched != 0) || inOneGo != (state.matched != 0)))
                 std::abort();
+        }
+        // The reference tries every split at every '*' and remembers only the
+        // states that failed: words beyond puzzle length would take it too
+        // long, and the engine reads them no differently.
+        if (type == SearchType::Sequence && UpToNul(word).size() <= kReferenceLongestWord &&
+            reference::SequenceMatchesRemembering(context, clean, word) != (state.matched != 0)) {
+            std::abort();
         }
         if (state.matched != 0 && state.matched != 1)
             std::abort();

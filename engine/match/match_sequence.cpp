@@ -55,6 +55,127 @@ double ShareOfPlaces(char c) {
     return 0.002;
 }
 
+// The pattern cut at its '*'s, as a probe reads it: each segment's
+// positions hold a byte that must stand there, kSetByte for a small group
+// of word bytes, or kAnyByte. A literal end byte never fits a word: any
+// byte will do.
+struct Segments {
+    std::vector<std::string> texts = std::vector<std::string>(1);
+    // The members of each small group, by its place in its segment.
+    std::vector<std::vector<std::string>> sets = std::vector<std::vector<std::string>>(1);
+};
+
+Segments ProbeSegments(std::string_view pattern) {
+    Segments segments;
+    for (std::size_t p = 0; p < pattern.size(); ++p) {
+        const char k = pattern[p];
+        std::string& text = segments.texts.back();
+        switch (k) {
+            case '*':
+                segments.texts.emplace_back();
+                segments.sets.emplace_back();
+                break;
+            case '[':
+            case '{': {
+                const std::size_t close = GroupClose(pattern, p, pattern.size());
+                std::string members(pattern.substr(p + 1, close - p - 1));
+                std::sort(members.begin(), members.end());
+                members.erase(std::unique(members.begin(), members.end()), members.end());
+                const bool wordBytes = std::none_of(members.begin(), members.end(), IsEndByte);
+                if (k == '[' && !members.empty() && members.size() <= LineProbe::kMostInSet &&
+                    wordBytes) {
+                    segments.sets.back().resize(text.size());
+                    segments.sets.back().push_back(members);
+                    text += LineProbe::kSetByte;
+                } else {
+                    text += LineProbe::kAnyByte;
+                }
+                p = close;
+                break;
+            }
+            case '.':
+            case '?':
+            case '/':
+            case '\\':
+            case '\'':
+            case '%':
+            case '_':
+            case '&':
+            case '$':
+            case '^':
+                text += LineProbe::kAnyByte;
+                break;
+            case '@':
+                text += ' ';
+                break;
+            default:
+                text += IsEndByte(k) ? LineProbe::kAnyByte : k;
+                break;
+        }
+    }
+    return segments;
+}
+
+// The probes a pattern offers, in this order: the part in front of the
+// first '*' at the line start (the whole pattern, up to the word's end,
+// when there is no '*'); the part after the last '*' up to the word's end;
+// and the parts between. Each is cut to the bytes it tests: a part not held
+// at the line start loses its leading kAnyBytes (the probe may start
+// anywhere), every part its trailing ones; a part left empty is no probe.
+std::vector<LineProbe> CandidateProbes(const Segments& segments) {
+    const bool hasStar = segments.texts.size() > 1;
+    std::vector<LineProbe> candidates;
+    auto add = [&](std::size_t segment, bool atLineStart, bool withEnd) {
+        LineProbe probe{segments.texts[segment], atLineStart, segments.sets[segment], {}};
+        std::string& text = probe.text;
+        std::vector<std::string>& sets = probe.sets;
+        if (withEnd)
+            text += LineProbe::kEndByte;
+        sets.resize(text.size());
+        if (!atLineStart) {
+            const std::size_t first = text.find_first_not_of(LineProbe::kAnyByte);
+            const std::size_t cut = first == std::string::npos ? text.size() : first;
+            text.erase(0, cut);
+            sets.erase(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(cut));
+        }
+        const std::size_t last = text.find_last_not_of(LineProbe::kAnyByte);
+        text.erase(last == std::string::npos ? 0 : last + 1);
+        sets.resize(text.size());
+        if (!text.empty())
+            candidates.push_back(std::move(probe));
+    };
+    add(0, true, !hasStar);
+    if (hasStar) {
+        add(segments.texts.size() - 1, false, true);
+        for (std::size_t i = 1; i + 1 < segments.texts.size(); ++i)
+            add(i, false, false);
+    }
+    return candidates;
+}
+
+// About the share of lines at which a probe stops: the chance of its bytes
+// at one place, times the places where it may start.
+double ShareOfLines(const LineProbe& probe) {
+    const std::string& text = probe.text;
+    // A probe held at the line start or at the word's end fits in one
+    // place of a line at most; any other in one of about ten.
+    const bool anchored = probe.atLineStart || text.back() == LineProbe::kEndByte;
+    double share = anchored ? 1.0 : kPlacesInALine;
+    // The word's end that anchors a probe is no test of its own.
+    const std::size_t tested = probe.atLineStart || !anchored ? text.size() : text.size() - 1;
+    for (std::size_t i = 0; i < tested; ++i) {
+        if (text[i] == LineProbe::kSetByte) {
+            double members = 0;
+            for (const char c : probe.sets[i])
+                members += ShareOfPlaces(c);
+            share *= members;
+        } else if (text[i] != LineProbe::kAnyByte) {
+            share *= ShareOfPlaces(text[i]);
+        }
+    }
+    return share;
+}
+
 }  // namespace
 
 void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
@@ -98,114 +219,15 @@ LineProbe SequenceLineProbe(std::string_view pattern) {
     pattern = pattern.substr(0, PatternEnd(pattern));
     if (pattern.empty() || pattern.front() == '-')
         return {};  // any word may fit a negation
-
-    // The pattern's positions between its '*'s: a byte that must stand there,
-    // or kAnyByte. A literal end byte never fits a word: any byte will do.
-    std::vector<std::string> segments(1);
-    // The members of each group of a few word bytes, by its place in its segment.
-    std::vector<std::vector<std::string>> segmentSets(1);
-    for (std::size_t p = 0; p < pattern.size(); ++p) {
-        const char k = pattern[p];
-        switch (k) {
-            case '*':
-                segments.emplace_back();
-                segmentSets.emplace_back();
-                break;
-            case '[':
-            case '{': {
-                const std::size_t close = GroupClose(pattern, p, pattern.size());
-                std::string members(pattern.substr(p + 1, close - p - 1));
-                std::sort(members.begin(), members.end());
-                members.erase(std::unique(members.begin(), members.end()), members.end());
-                const bool wordBytes = std::none_of(members.begin(), members.end(), IsEndByte);
-                if (k == '[' && !members.empty() && members.size() <= LineProbe::kMostInSet &&
-                    wordBytes) {
-                    segmentSets.back().resize(segments.back().size());
-                    segmentSets.back().push_back(members);
-                    segments.back() += LineProbe::kSetByte;
-                } else {
-                    segments.back() += LineProbe::kAnyByte;
-                }
-                p = close;
-                break;
-            }
-            case '.':
-            case '?':
-            case '/':
-            case '\\':
-            case '\'':
-            case '%':
-            case '_':
-            case '&':
-            case '$':
-            case '^':
-                segments.back() += LineProbe::kAnyByte;
-                break;
-            case '@':
-                segments.back() += ' ';
-                break;
-            default:
-                segments.back() += IsEndByte(k) ? LineProbe::kAnyByte : k;
-                break;
-        }
-    }
-    const bool hasStar = segments.size() > 1;
-
-    // Candidates: the part in front of the first '*' at the line start (the
-    // whole pattern, up to the word's end, when there is no '*'); the part
-    // after the last '*' up to the word's end; and the parts between.
-    std::vector<LineProbe> candidates;
-    auto addCandidate = [&](std::size_t segment, bool atLineStart, bool withEnd) {
-        LineProbe probe{segments[segment], atLineStart, segmentSets[segment], {}};
-        if (withEnd)
-            probe.text += LineProbe::kEndByte;
-        probe.sets.resize(probe.text.size());
-        candidates.push_back(std::move(probe));
-    };
-    addCandidate(0, true, !hasStar);
-    if (hasStar) {
-        addCandidate(segments.size() - 1, false, true);
-        for (std::size_t i = 1; i + 1 < segments.size(); ++i)
-            addCandidate(i, false, false);
-    }
     // The probe that the fewest lines are likely to pass wins, when it lets
     // through few enough of them that stopping at each costs less than
-    // matching every word.
+    // matching every word; the first of equal ones.
     LineProbe best;
     double bestShare = kMostLinesForAProbe;
-    for (LineProbe& candidate : candidates) {
-        std::string& text = candidate.text;
-        std::vector<std::string>& sets = candidate.sets;
-        if (!candidate.atLineStart) {
-            const std::size_t first = text.find_first_not_of(LineProbe::kAnyByte);
-            const std::size_t cut = first == std::string::npos ? text.size() : first;
-            text.erase(0, cut);
-            sets.erase(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(cut));
-        }
-        const std::size_t last = text.find_last_not_of(LineProbe::kAnyByte);
-        text.erase(last == std::string::npos ? 0 : last + 1);
-        sets.resize(text.size());
-        if (text.empty())
-            continue;
-        // A probe held at the line start or at the word's end fits in one
-        // place of a line at most; any other in one of about ten.
-        const bool anchored = candidate.atLineStart || text.back() == LineProbe::kEndByte;
-        double share = anchored ? 1.0 : kPlacesInALine;
-        // The word's end that anchors a probe is no test of its own.
-        const std::size_t tested =
-            candidate.atLineStart || !anchored ? text.size() : text.size() - 1;
-        for (std::size_t i = 0; i < tested; ++i) {
-            if (text[i] == LineProbe::kSetByte) {
-                double members = 0;
-                for (const char c : sets[i])
-                    members += ShareOfPlaces(c);
-                share *= members;
-            } else if (text[i] != LineProbe::kAnyByte) {
-                share *= ShareOfPlaces(text[i]);
-            }
-        }
+    for (LineProbe& candidate : CandidateProbes(ProbeSegments(pattern))) {
+        const double share = ShareOfLines(candidate);
         if (share < bestShare) {
-            best = candidate;
+            best = std::move(candidate);
             bestShare = share;
         }
     }

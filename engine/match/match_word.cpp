@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "match/letter_pattern.h"
 #include "match/match.h"
-#include "quick/match_clean.h"
+#include "match/match_pool.h"
 
 namespace lexikorn {
 

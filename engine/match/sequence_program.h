@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "match/match.h"
-#include "quick/match_clean.h"
 #include "quick/simd.h"
+#include "quick/word_bytes.h"
 
 namespace lexikorn {
 

@@ -119,6 +119,115 @@ LineProbe::Plan MakePlan(const LineProbe& probe) {
     return nullptr;
 }
 
+#if LEXIKORN_SSE2
+// The kinds of test at a telling place besides "equals the byte"
+// (std::false_type) and "is an end byte" (std::true_type): "is one of a few
+// bytes or below a limit", at three places or, when the probe is one set,
+// at one. Each mix of kinds is a search of its own, so that each test is one
+// compare (four for a set) with no branch on its kind.
+struct InSet {};
+struct AloneInSet {};
+
+// The tests of a plan's three telling places, for 16 places at a time.
+class TellingTests {
+  public:
+    explicit TellingTests(const LineProbe::Plan& plan) : offsets(plan.places) {
+        for (int i = 0; i < 3; ++i)
+            values[i] = _mm_set1_epi8(plan.endTests[i] ? 0x20 : plan.members[i][0]);
+        // A set takes "equals one of three bytes or is below a limit": a
+        // literal thrice with no limit, an end byte as 0x80 (one itself) and
+        // the limit 0x20, a set its members (the first repeated).
+        if (plan.withSets) {
+            for (int i = 0; i < 3; ++i) {
+                for (std::size_t m = 0; m < LineProbe::kMostInSet; ++m)
+                    members[i][m] = _mm_set1_epi8(plan.members[i][m]);
+                limits[i] = _mm_set1_epi8(plan.endTests[i] ? 0x20 : -0x80);
+            }
+        }
+    }
+
+    // All ones in the lanes of the places from `at` whose telling bytes
+    // pass.
+    template <class Kind0, class Kind1, class Kind2>
+    [[gnu::always_inline]] __m128i Places(const char* at) const {
+        if constexpr (std::is_same_v<Kind0, AloneInSet>)
+            return Passes<Kind0>(at, 0);
+        else
+            return _mm_and_si128(_mm_and_si128(Passes<Kind0>(at, 0), Passes<Kind1>(at, 1)),
+                                 Passes<Kind2>(at, 2));
+    }
+
+  private:
+    template <class Kind>
+    [[gnu::always_inline]] __m128i Passes(const char* at, int i) const {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[i]));
+        if constexpr (std::is_same_v<Kind, InSet> || std::is_same_v<Kind, AloneInSet>) {
+            static_assert(LineProbe::kMostInSet == 3);
+            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, members[i][0]),
+                                             _mm_cmpeq_epi8(bytes, members[i][1])),
+                                _mm_or_si128(_mm_cmpeq_epi8(bytes, members[i][2]),
+                                             _mm_cmplt_epi8(bytes, limits[i])));
+        } else if constexpr (Kind::value) {
+            return _mm_cmplt_epi8(bytes, values[i]);
+        } else {
+            return _mm_cmpeq_epi8(bytes, values[i]);
+        }
+    }
+
+    const std::ptrdiff_t* offsets;
+    __m128i values[3];
+    __m128i members[3][LineProbe::kMostInSet];
+    __m128i limits[3];
+};
+
+// The newlines of the 32-byte steps a search passes over, counted in byte
+// lanes, one register for each half of a step; a window is at most 4 KB,
+// 128 steps, so no lane overflows. A step without a newline ends the count
+// (maybe a long line: counted the careful way).
+class NewlineLanes {
+  public:
+    NewlineLanes(bool counting, const char* counted) : counting(counting), countedTo(counted) {}
+
+    // Counts the step at `at` into `low` and `high`, which the caller keeps
+    // in registers over a run of steps.
+    [[gnu::always_inline]] void Step(const char* at, __m128i& low, __m128i& high) {
+        if (!counting)
+            return;
+        const __m128i newline = _mm_set1_epi8('\n');
+        const __m128i lowLines =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), newline);
+        const __m128i highLines =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), newline);
+        if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
+            low = _mm_sub_epi8(low, lowLines);
+            high = _mm_sub_epi8(high, highLines);
+            countedTo = at + 32;
+        } else {
+            counting = false;
+        }
+    }
+
+    // Hands over where the count reached and, when it has not ended, the
+    // newlines counted.
+    void Take(const char*& counted, std::size_t& newlines) const {
+        counted = countedTo;
+        if (!counting)
+            return;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i sums = _mm_add_epi64(_mm_sad_epu8(low, zero), _mm_sad_epu8(high, zero));
+        newlines = static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                   static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+
+    __m128i low = _mm_setzero_si128();
+    __m128i high = _mm_setzero_si128();
+
+  private:
+    bool counting;
+    const char* countedTo;
+};
+#endif
+
 }  // namespace
 
 void PlanProbe(LineProbe& probe) {
@@ -138,15 +247,10 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
     const LineProbe::Plan& plan = probe.plan.made ? probe.plan : (madeHere = MakePlan(probe));
     if (size == 0)
         return from;  // nothing to look for: never made so
-    const std::ptrdiff_t* const offsets = plan.places;
     const bool tellingOnly = plan.tellingOnly;
     const std::ptrdiff_t reach = plan.reach;
 
-    // A test is "equals the byte" or "is an end byte". The loop is made once
-    // for each mix of the two, so that each test is one compare.
-    __m128i values[3];
-    for (int i = 0; i < 3; ++i)
-        values[i] = _mm_set1_epi8(plan.endTests[i] ? 0x20 : plan.members[i][0]);
+    const TellingTests tests(plan);
 
     if (probe.atLineStart) {
         // The first line of the stretch has no newline in front of it here.
@@ -155,44 +259,9 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
         ++p;
     }
 
-    // A probe with a telling byte that is one of a few takes, at each
-    // telling place, "equals one of three bytes or is below a limit": a
-    // literal thrice with no limit, an end byte as 0x80 (one itself) and the
-    // limit 0x20, a set its members (the first repeated).
-    struct Uniform {};
-    struct UniformAlone {};  // one telling place: the probe is one set
-    __m128i members[3][LineProbe::kMostInSet];
-    __m128i limits[3];
-    if (plan.withSets) {
-        for (int i = 0; i < 3; ++i) {
-            for (std::size_t m = 0; m < LineProbe::kMostInSet; ++m)
-                members[i][m] = _mm_set1_epi8(plan.members[i][m]);
-            limits[i] = _mm_set1_epi8(plan.endTests[i] ? 0x20 : -0x80);
-        }
-    }
     auto search = [&](auto end0, auto end1, auto end2) __attribute__((always_inline)) {
-        auto passes = [&](const char* at, int i, auto kind) {
-            const __m128i bytes =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[i]));
-            if constexpr (std::is_same_v<decltype(kind), Uniform> ||
-                          std::is_same_v<decltype(kind), UniformAlone>) {
-                static_assert(LineProbe::kMostInSet == 3);
-                return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, members[i][0]),
-                                                 _mm_cmpeq_epi8(bytes, members[i][1])),
-                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, members[i][2]),
-                                                 _mm_cmplt_epi8(bytes, limits[i])));
-            } else if constexpr (decltype(kind)::value) {
-                return _mm_cmplt_epi8(bytes, values[i]);
-            } else {
-                return _mm_cmpeq_epi8(bytes, values[i]);
-            }
-        };
         auto places = [&](const char* at) {
-            if constexpr (std::is_same_v<decltype(end0), UniformAlone>)
-                return passes(at, 0, end0);
-            else
-                return _mm_and_si128(_mm_and_si128(passes(at, 0, end0), passes(at, 1, end1)),
-                                     passes(at, 2, end2));
+            return tests.Places<decltype(end0), decltype(end1), decltype(end2)>(at);
         };
         // Places before `resume` lie in a line the word test refused.
         const char* resume = from;
@@ -215,70 +284,33 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
             return nullptr;
         };
         // Most stretches between two lines that fit are long: 32 places a
-        // step, looked at more closely only when one of them may fit. The
-        // newlines passed are counted in byte lanes, one set for each half
-        // of a step; a window is at most 4 KB, 128 steps, so no lane
-        // overflows.
-        const __m128i newline = _mm_set1_epi8('\n');
-        __m128i lanesLow = _mm_setzero_si128();
-        __m128i lanesHigh = _mm_setzero_si128();
-        bool counting = !probe.atLineStart;
-        auto takeCount = [&] {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i sums =
-                _mm_add_epi64(_mm_sad_epu8(lanesLow, zero), _mm_sad_epu8(lanesHigh, zero));
-            newlines = static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-                       static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-        };
-        const char* countedHere = counted;
-        // Counts the newlines of the step at `at` into `low` and `high`; a
-        // step without one ends the count (maybe a long line: counted the
-        // careful way).
-        auto countStep = [&](const char* at, __m128i& low, __m128i& high)
-            __attribute__((always_inline)) {
-            if (!counting)
-                return;
-            const __m128i lowLines =
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), newline);
-            const __m128i highLines =
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), newline);
-            if (_mm_movemask_epi8(_mm_or_si128(lowLines, highLines)) != 0) {
-                low = _mm_sub_epi8(low, lowLines);
-                high = _mm_sub_epi8(high, highLines);
-                countedHere = at + 32;
-            } else {
-                counting = false;
-            }
-        };
+        // step, looked at more closely only when one of them may fit.
+        NewlineLanes lanes(!probe.atLineStart, counted);
         while (to - p >= reach + 16) {
             // Steps in which no place may fit, with nothing called, so that
             // the counts stay in registers.
-            __m128i low = lanesLow;
-            __m128i high = lanesHigh;
+            __m128i low = lanes.low;
+            __m128i high = lanes.high;
             unsigned mask = 0;
             for (; to - p >= reach + 16; p += 32) {
                 mask = static_cast<unsigned>(_mm_movemask_epi8(places(p))) |
                        static_cast<unsigned>(_mm_movemask_epi8(places(p + 16))) << 16;
                 if (mask != 0)
                     break;
-                countStep(p, low, high);
+                lanes.Step(p, low, high);
             }
-            lanesLow = low;
-            lanesHigh = high;
+            lanes.low = low;
+            lanes.high = high;
             if (mask == 0)
                 break;
             if (const char* fit = firstFit(p, mask)) {
-                counted = countedHere;
-                if (counting)
-                    takeCount();
+                lanes.Take(counted, newlines);
                 return fit;
             }
-            countStep(p, lanesLow, lanesHigh);
+            lanes.Step(p, lanes.low, lanes.high);
             p += 32;
         }
-        counted = countedHere;
-        if (counting)
-            takeCount();
+        lanes.Take(counted, newlines);
         while (to - p >= reach) {
             if (const char* fit = firstFit(p, static_cast<unsigned>(_mm_movemask_epi8(places(p)))))
                 return fit;
@@ -291,10 +323,10 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
     const char* fit = nullptr;
     switch (plan.withSets ? 8 : plan.endTests[0] * 4 + plan.endTests[1] * 2 + plan.endTests[2]) {
         case 8:
-            if (offsets[0] == offsets[2])
-                fit = search(UniformAlone{}, UniformAlone{}, UniformAlone{});
+            if (plan.places[0] == plan.places[2])
+                fit = search(AloneInSet{}, AloneInSet{}, AloneInSet{});
             else
-                fit = search(Uniform{}, Uniform{}, Uniform{});
+                fit = search(InSet{}, InSet{}, InSet{});
             break;
         case 0:
             fit = search(No{}, No{}, No{});

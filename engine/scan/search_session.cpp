@@ -15,9 +15,16 @@
 #include <type_traits>
 
 #include "match/sequence_program.h"
-#include "quick/match_clean.h"
+#include "quick/anagram_quick_test.h"
+#include "quick/frequency_quick_test.h"
+#include "quick/product_quick_test.h"
 #include "quick/quick_test.h"
+#include "quick/set_quick_test.h"
 #include "quick/simd.h"
+#include "quick/stack_quick_test.h"
+#include "quick/subset_quick_test.h"
+#include "quick/suffix_quick_test.h"
+#include "quick/sum_quick_test.h"
 #include "scan/reversal.h"
 #include "scan/word_file.h"
 #include "text/ij_square.h"
