@@ -336,6 +336,43 @@ std::uint64_t CountTable::CountOfLine(std::string_view line) const {
     return Count({folded, word.size()});
 }
 
+void CountTable::CountLines(std::span<const std::string_view> lines,
+                            std::span<std::uint64_t> counts) const {
+    constexpr std::size_t kGroup = 16;
+    const char* const slots = Bytes() + slotsAt;
+    std::string_view words[kGroup];
+    std::uint64_t hashes[kGroup];
+    for (std::size_t first = 0; first < lines.size(); first += kGroup) {
+        const std::size_t group = std::min(kGroup, lines.size() - first);
+        // Lines in capitals, as nearly all are, in a group; the others one by one.
+        bool plain[kGroup];
+        for (std::size_t i = 0; i < group; ++i) {
+            const std::string_view word = RankWordOf(lines[first + i]);
+            plain[i] =
+                slotBits != 0 && !word.empty() &&
+                std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+            if (!plain[i])
+                continue;
+            words[i] = word;
+            hashes[i] = WordHash(word);
+            __builtin_prefetch(slots + (hashes[i] >> (64 - slotBits)) * kSlotBytes);
+        }
+        for (std::size_t i = 0; i < group; ++i) {
+            if (!plain[i])
+                continue;
+            const std::uint64_t value =
+                LoadLittle(slots + (hashes[i] >> (64 - slotBits)) * kSlotBytes, 8);
+            if (value != 0 &&
+                static_cast<std::uint32_t>(value >> 32) == static_cast<std::uint32_t>(hashes[i]))
+                __builtin_prefetch(Bytes() +
+                                   std::min<std::size_t>(value & 0xFFFFFFFFULL, size - 1));
+        }
+        for (std::size_t i = 0; i < group; ++i)
+            counts[first + i] =
+                plain[i] ? Find(words[i], hashes[i]) : CountOfLine(lines[first + i]);
+    }
+}
+
 std::uint64_t CountTable::Find(std::string_view word, std::uint64_t hash) const {
     const std::size_t mask = (std::size_t{1} << slotBits) - 1;
     const auto tag = static_cast<std::uint32_t>(hash);

@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,10 @@ class CountTable {
     // The count of the word a result line stands for (RankWord's), found
     // without making a string of it.
     std::uint64_t CountOfLine(std::string_view line) const;
+    // CountOfLine for each of `lines` into `counts` (as many): a few lines
+    // at a time, so that their slots are fetched from memory side by side
+    // instead of one after the other.
+    void CountLines(std::span<const std::string_view> lines, std::span<std::uint64_t> counts) const;
     std::size_t Size() const { return words; }
 
     // Reads `text` (a count file's contents) without comparing its stamps.

@@ -102,6 +102,18 @@ void RankedLines::Add(std::string_view line, std::uint64_t count) {
     std::push_heap(lines.begin(), lines.end(), Before);
 }
 
+void RankedLines::AddAll(std::span<const std::string_view> all) {
+    if (counts == nullptr) {
+        for (const std::string_view line : all)
+            Add(line, 0);
+        return;
+    }
+    lineCounts.resize(all.size());
+    counts->CountLines(all, lineCounts);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        Add(all[i], lineCounts[i]);
+}
+
 void RankedLines::TakeEach(
     const std::function<void(std::string_view text, std::uint64_t count)>& take) {
     if (heap) {
@@ -169,18 +181,27 @@ void RankingServices::AppendLine(std::string_view line) {
     holding = true;
 }
 
-void RankingServices::AppendLines(std::string_view block, std::span<const std::size_t> ends) {
+void RankingServices::AppendLines(std::string_view text, std::span<const std::size_t> ends) {
     if (ends.empty())
         return;
     // As AppendLine for each, without holding each line on its way.
     if (holding)
         Release(held);
     std::size_t start = 0;
-    for (const std::size_t end : ends.first(ends.size() - 1)) {
-        Release(block.substr(start, end - 1 - start));
-        start = end;
+    if (rank) {
+        lines.clear();
+        for (const std::size_t end : ends.first(ends.size() - 1)) {
+            lines.push_back(text.substr(start, end - 1 - start));
+            start = end;
+        }
+        ranked.AddAll(lines);
+    } else {
+        for (const std::size_t end : ends.first(ends.size() - 1)) {
+            Release(text.substr(start, end - 1 - start));
+            start = end;
+        }
     }
-    held.assign(block.substr(start, ends.back() - 1 - start));
+    held.assign(text.substr(start, ends.back() - 1 - start));
     holding = true;
 }
 

@@ -35,6 +35,8 @@ class RankedLines {
 
     void Add(std::string_view line) { Add(line, Count(line)); }
     void Add(std::string_view line, std::uint64_t count);
+    // Add for each of `lines`, their counts looked up together.
+    void AddAll(std::span<const std::string_view> lines);
     // The count of a result line (RankWord looked up); 0 without a table.
     std::uint64_t Count(std::string_view line) const {
         return counts == nullptr ? 0 : counts->CountOfLine(line);
@@ -83,6 +85,7 @@ class RankedLines {
     std::vector<Counted> counted;
     bool heap = false;
     std::vector<Line> lines;  // once more than `most` came: a heap whose top is the worst
+    std::vector<std::uint64_t> lineCounts;  // reused by AddAll
 };
 
 class RankingServices final : public WindowServices {
@@ -136,7 +139,8 @@ class RankingServices final : public WindowServices {
     bool showCounts;
     std::uint64_t passed = 0;  // lines passed on unranked
     std::string shown;
-    std::string held;  // the last line appended: the status line at the end
+    std::vector<std::string_view> lines;  // the lines of an AppendLines, reused
+    std::string held;                     // the last line appended: the status line at the end
     bool holding = false;
 };
 

@@ -130,6 +130,16 @@ TEST_F(CountFileTest, LoadsWhatWasWrittenAndCountsZeroForTheRest) {
         // A result line is looked up by its word, in capitals.
         EXPECT_EQ(load.table->CountOfLine(" 5. boter - ab"), 120u) << c.what;
         EXPECT_EQ(load.table->CountOfLine("Boom"), 7u) << c.what;
+        // Looked up together, more lines than are fetched side by side.
+        const std::string_view kinds[] = {"BOTER", " 4. boom", "BOOT", "", "BAAN - X"};
+        std::vector<std::string_view> lines;
+        for (int i = 0; i < 40; ++i)
+            lines.push_back(kinds[i % 5]);
+        std::vector<std::uint64_t> together(lines.size());
+        load.table->CountLines(lines, together);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(together[i], load.table->CountOfLine(lines[i])) << c.what << ": " << lines[i];
+        EXPECT_EQ(together[0] + together[1] + together[4], 130u) << c.what;
     }
 }
 
