@@ -144,7 +144,7 @@ if [ -f "${corpus}/WRD05.DOC" ]; then
         "$cli" counts "$lexicon" "$corpus/WRD" >/dev/null
     fi
     if [ -f "${corpus}/WRDTEL.DAT" ]; then
-        for pattern in "'?A?E?'" "'*ING'" "'*E*'" "'*'"; do
+        for pattern in "'?A?E?'" "'*ING'" "'*E*'" "'?*'"; do
             specs=("$(plain_spec "$cli" "$corpus/WRD" "--max $all $pattern")"
                 "$(ranked_spec "$cli" "$corpus/WRD" "--max 100 $pattern")")
             if [ -n "$other" ]; then

@@ -315,15 +315,13 @@ std::uint64_t CountTable::Count(std::string_view word) const {
     return Find(word, WordHash(word));
 }
 
-std::uint64_t CountTable::CountOfLine(std::string_view line) const {
-    const std::string_view word = RankWordOf(line);
-    // Lines are in capitals unless the list is in small letters ("Klein").
-    const bool small =
-        std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (!small)
-        return Count(word);
-    char capitals[128];
-    std::string longer;
+namespace {
+
+// `word` in capitals: itself when it is (as nearly every line is, unless the
+// list is in small letters), else folded into `capitals` or `longer`.
+std::string_view Capitals(std::string_view word, char (&capitals)[128], std::string& longer) {
+    if (std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return word;
     char* folded = capitals;
     if (word.size() > sizeof capitals) {
         longer.resize(word.size());
@@ -333,7 +331,51 @@ std::uint64_t CountTable::CountOfLine(std::string_view line) const {
         const char c = word[i];
         folded[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    return Count({folded, word.size()});
+    return {folded, word.size()};
+}
+
+}  // namespace
+
+std::uint64_t CountTable::CountOfLine(std::string_view line) const {
+    char capitals[128];
+    std::string longer;
+    return Count(Capitals(RankWordOf(line), capitals, longer));
+}
+
+CountTable::Above CountTable::CountsAbove(std::uint64_t least) const {
+    Above above;
+    above.table = this;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> placed;
+    const char* const bytes = Bytes();
+    for (std::size_t at = wordsAt; at < wordsEnd;) {
+        const char* const line = bytes + at;
+        const auto* const end = static_cast<const char*>(std::memchr(line, '\n', wordsEnd - at));
+        if (end == nullptr)
+            break;
+        const auto* const tab =
+            static_cast<const char*>(std::memchr(line, '\t', static_cast<std::size_t>(end - line)));
+        std::uint64_t count = 0;
+        if (tab != nullptr && std::from_chars(tab + 1, end, count).ec == std::errc{} &&
+            count > least) {
+            placed.emplace_back(WordHash({line, static_cast<std::size_t>(tab - line)}),
+                                static_cast<std::uint32_t>(at));
+        }
+        at = static_cast<std::size_t>(end - bytes) + 1;
+    }
+    above.slotBits = SlotBits(placed.size());
+    above.index.assign(kSlotBytes << above.slotBits, '\0');
+    PlaceSlots(above.index.data(), above.slotBits, placed);
+    above.words = placed.size();
+    return above;
+}
+
+std::uint64_t CountTable::Above::CountOfLine(std::string_view line) const {
+    char capitals[128];
+    std::string longer;
+    const std::string_view word = Capitals(RankWordOf(line), capitals, longer);
+    if (words == 0 || word.empty())
+        return 0;
+    return table->Find(index.data(), slotBits, word, WordHash(word));
 }
 
 void CountTable::CountLines(std::span<const std::string_view> lines,
@@ -373,13 +415,13 @@ void CountTable::CountLines(std::span<const std::string_view> lines,
     }
 }
 
-std::uint64_t CountTable::Find(std::string_view word, std::uint64_t hash) const {
-    const std::size_t mask = (std::size_t{1} << slotBits) - 1;
+std::uint64_t CountTable::Find(const char* slots, int bits, std::string_view word,
+                               std::uint64_t hash) const {
+    const std::size_t mask = (std::size_t{1} << bits) - 1;
     const auto tag = static_cast<std::uint32_t>(hash);
     const char* const bytes = Bytes();
-    const char* const slots = bytes + slotsAt;
     const char* const end = bytes + wordsEnd;
-    std::size_t slot = static_cast<std::size_t>(hash >> (64 - slotBits));
+    std::size_t slot = static_cast<std::size_t>(hash >> (64 - bits));
     // Each slot once at most, whatever the file holds.
     for (std::size_t probe = 0; probe <= mask; ++probe, slot = (slot + 1) & mask) {
         const std::uint64_t value = LoadLittle(slots + slot * kSlotBytes, 8);

@@ -86,6 +86,26 @@ class CountTable {
     void CountLines(std::span<const std::string_view> lines, std::span<std::uint64_t> counts) const;
     std::size_t Size() const { return words; }
 
+    // The words counted more than a least count, with their counts: for a
+    // ranking whose kept lines all count more already, to which no other
+    // count makes a difference. With few such words it stays in the
+    // processor's cache, where the table of every word does not.
+    class Above {
+      public:
+        // The count of the word of `line` when more than the least, else 0.
+        std::uint64_t CountOfLine(std::string_view line) const;
+        std::size_t Size() const { return words; }
+
+      private:
+        friend class CountTable;
+        const CountTable* table = nullptr;
+        std::vector<char> index;  // its slots
+        int slotBits = 0;
+        std::size_t words = 0;
+    };
+    // Walks every word line once; the table must outlive the result.
+    Above CountsAbove(std::uint64_t least) const;
+
     // Reads `text` (a count file's contents) without comparing its stamps.
     // False with `error` set when it is not a well-formed count file.
     bool Parse(std::string text, std::string& error);
@@ -100,7 +120,11 @@ class CountTable {
     bool ParseLines(std::size_t at, std::size_t wanted, std::string& error);
     bool ParseIndexed(std::size_t at, std::size_t wanted, std::string_view indexLine,
                       std::string& error);
-    std::uint64_t Find(std::string_view word, std::uint64_t hash) const;
+    std::uint64_t Find(std::string_view word, std::uint64_t hash) const {
+        return Find(Bytes() + slotsAt, slotBits, word, hash);
+    }
+    std::uint64_t Find(const char* slots, int bits, std::string_view word,
+                       std::uint64_t hash) const;
 
     std::shared_ptr<const char> mapped;  // the file as mapped, or null
     std::string owned;  // else the file as read; the slots of a first-version file appended

@@ -108,6 +108,19 @@ void RankedLines::AddAll(std::span<const std::string_view> all) {
             Add(line, 0);
         return;
     }
+    // A long search that keeps few lines: from some way past the first
+    // lines on, only words of high counts come in, and a table of those
+    // alone is looked up much faster than the whole one.
+    constexpr std::uint64_t kAboveAfter = 16384;
+    if (heap && !above && offered >= most + kAboveAfter && lines.front().count > 0 &&
+        most * 8 < counts->Size()) {
+        above = counts->CountsAbove(lines.front().count);
+    }
+    if (above) {
+        for (const std::string_view line : all)
+            Add(line, above->CountOfLine(line));
+        return;
+    }
     lineCounts.resize(all.size());
     counts->CountLines(all, lineCounts);
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -120,6 +133,7 @@ void RankedLines::TakeEach(
         std::vector<Line> taken = std::move(lines);
         lines.clear();
         heap = false;
+        above.reset();
         std::sort(taken.begin(), taken.end(), Before);
         for (const Line& line : taken)
             take(line.text, line.count);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ class RankedLines {
     bool heap = false;
     std::vector<Line> lines;  // once more than `most` came: a heap whose top is the worst
     std::vector<std::uint64_t> lineCounts;  // reused by AddAll
+    // Once full for long: the words that count more than the worst kept
+    // line did then, the only ones that can still come in.
+    std::optional<CountTable::Above> above;
 };
 
 class RankingServices final : public WindowServices {

@@ -336,6 +336,55 @@ TEST(RankedLinesTest, KeepsExactlyTheFirstLinesOfAStableSortByCount) {
     }
 }
 
+// A long list that keeps few lines looks up only the words above the worst
+// kept count, once far enough in: the same lines must come out as by a full
+// stable sort, in capitals or not, for a table read or mapped.
+TEST_F(CountFileTest, ALongRankingKeepsTheSameLinesAsAFullSort) {
+    std::mt19937 random(5);
+    Counts counts;
+    std::vector<std::string> words;
+    for (int i = 0; i < 400; ++i) {
+        words.push_back("W" + std::to_string(i));
+        if (i % 3 != 0)
+            counts.emplace_back(words.back(), 1 + random() % 50);
+    }
+    ASSERT_TRUE(Write(counts));
+    for (const CountFileMemory memory : {CountFileMemory::Read, CountFileMemory::Mapped}) {
+        const CountLoad load = LoadCountTable(base, memory);
+        ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+        const CountTable::Above above = load.table->CountsAbove(40);
+        EXPECT_GT(above.Size(), 0u);
+        for (const std::string& word : words) {
+            const std::uint64_t count = load.table->Count(word);
+            EXPECT_EQ(above.CountOfLine(word), count > 40 ? count : 0) << word;
+        }
+        for (const std::size_t most : {std::size_t{1}, std::size_t{7}, std::size_t{30}}) {
+            RankedLines ranked(&*load.table, most);
+            std::vector<std::pair<std::uint64_t, std::string>> all;
+            std::vector<std::string> block;
+            for (int i = 0; i < 60000; ++i) {
+                std::string line = words[random() % words.size()];
+                if (i % 7 == 0)
+                    line = " 3. " + std::string("w") + line.substr(1);
+                all.emplace_back(load.table->CountOfLine(line), line);
+                block.push_back(line);
+                if (block.size() == 500 || i == 59999) {
+                    const std::vector<std::string_view> views(block.begin(), block.end());
+                    ranked.AddAll(views);
+                    block.clear();
+                }
+            }
+            std::stable_sort(all.begin(), all.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            all.resize(most);
+            std::vector<std::pair<std::uint64_t, std::string>> got;
+            for (const RankedLines::Line& line : ranked.Take())
+                got.emplace_back(line.count, line.text);
+            EXPECT_EQ(got, all) << "most " << most;
+        }
+    }
+}
+
 TEST(RankedStatusTest, TellsTheListedLinesAndTheMaximum) {
     EXPECT_EQ(RankedStatus("Totaal: 40", 40, false, false), "Totaal: 40");
     EXPECT_EQ(RankedStatus("Totaal: 40", 10, true, false), "Maximum: 10");
