@@ -56,16 +56,64 @@ std::uint64_t Settle(std::uint64_t state) {
     return state ^ (state >> 32);
 }
 
+std::uint32_t LoadLittle32(const char* at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
+}
+
+// The last `size` (1 to 8) bytes of a word from `at` as LoadLittle reads
+// them, without a copy of a length known only now.
+std::uint64_t LoadTail(const char* at, std::size_t size) {
+    if (size == 8)
+        return LoadLittle(at, 8);
+    if (size >= 4) {
+        return LoadLittle32(at) | static_cast<std::uint64_t>(LoadLittle32(at + size - 4))
+                                      << (8 * (size - 4));
+    }
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(at[0])) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(at[size / 2]))
+               << (8 * (size / 2)) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(at[size - 1])) << (8 * (size - 1));
+}
+
+// Whether any of the eight bytes of `chunk` is a small letter a to z.
+bool HoldsSmall(std::uint64_t chunk) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t low = chunk & (0x7F * kOnes);
+    const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;      // top bit: 'a' or above
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;  // top bit: past 'z'
+    return (fromA & ~pastZ & ~chunk & (0x80 * kOnes)) != 0;
+}
+
 // A 64-bit hash of a word, eight bytes at a time. The index of a count file
-// is laid out by it: changing it is a new version of the file.
-std::uint64_t WordHash(std::string_view word) {
-    std::uint64_t hash = 0x243F6A8885A308D3ULL ^ (word.size() * 0x9E3779B97F4A7C15ULL);
+// is laid out by it: changing it is a new version of the file. False when
+// the word holds a small letter, which no counted word does: `hash` is then
+// not set.
+bool HashCapitals(std::string_view word, std::uint64_t& hash) {
+    std::uint64_t state = 0x243F6A8885A308D3ULL ^ (word.size() * 0x9E3779B97F4A7C15ULL);
+    std::uint64_t small = 0;
     std::size_t at = 0;
-    for (; at + 8 <= word.size(); at += 8)
-        hash = Stir(hash ^ LoadLittle(word.data() + at, 8));
-    if (at < word.size())
-        hash = Stir(hash ^ LoadLittle(word.data() + at, word.size() - at));
-    return Settle(hash);
+    for (; at + 8 <= word.size(); at += 8) {
+        const std::uint64_t chunk = LoadLittle(word.data() + at, 8);
+        small |= HoldsSmall(chunk);
+        state = Stir(state ^ chunk);
+    }
+    if (at < word.size()) {
+        const std::uint64_t chunk = LoadTail(word.data() + at, word.size() - at);
+        small |= HoldsSmall(chunk);
+        state = Stir(state ^ chunk);
+    }
+    hash = Settle(state);
+    return small == 0;
+}
+
+std::uint64_t WordHash(std::string_view word) {
+    std::uint64_t hash = 0;
+    HashCapitals(word, hash);
+    return hash;
 }
 
 // The checksum of a count file's bytes, chained from `seed`: four lanes, so
@@ -337,9 +385,13 @@ std::string_view Capitals(std::string_view word, char (&capitals)[128], std::str
 }  // namespace
 
 std::uint64_t CountTable::CountOfLine(std::string_view line) const {
+    const std::string_view word = RankWordOf(line);
+    std::uint64_t hash = 0;
+    if (HashCapitals(word, hash))
+        return slotBits == 0 || word.empty() ? 0 : Find(word, hash);
     char capitals[128];
     std::string longer;
-    return Count(Capitals(RankWordOf(line), capitals, longer));
+    return Count(Capitals(word, capitals, longer));
 }
 
 CountTable::Above CountTable::CountsAbove(std::uint64_t least) const {
@@ -370,12 +422,17 @@ CountTable::Above CountTable::CountsAbove(std::uint64_t least) const {
 }
 
 std::uint64_t CountTable::Above::CountOfLine(std::string_view line) const {
-    char capitals[128];
-    std::string longer;
-    const std::string_view word = Capitals(RankWordOf(line), capitals, longer);
+    std::string_view word = RankWordOf(line);
     if (words == 0 || word.empty())
         return 0;
-    return table->Find(index.data(), slotBits, word, WordHash(word));
+    std::uint64_t hash = 0;
+    char capitals[128];
+    std::string longer;
+    if (!HashCapitals(word, hash)) {
+        word = Capitals(word, capitals, longer);
+        hash = WordHash(word);
+    }
+    return table->Find(index.data(), slotBits, word, hash);
 }
 
 void CountTable::CountLines(std::span<const std::string_view> lines,
@@ -390,13 +447,10 @@ void CountTable::CountLines(std::span<const std::string_view> lines,
         bool plain[kGroup];
         for (std::size_t i = 0; i < group; ++i) {
             const std::string_view word = RankWordOf(lines[first + i]);
-            plain[i] =
-                slotBits != 0 && !word.empty() &&
-                std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+            plain[i] = slotBits != 0 && !word.empty() && HashCapitals(word, hashes[i]);
             if (!plain[i])
                 continue;
             words[i] = word;
-            hashes[i] = WordHash(word);
             __builtin_prefetch(slots + (hashes[i] >> (64 - slotBits)) * kSlotBytes);
         }
         for (std::size_t i = 0; i < group; ++i) {
