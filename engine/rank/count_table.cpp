@@ -137,12 +137,14 @@ std::uint64_t BytesSum(std::string_view bytes, std::uint64_t seed) {
     return Settle(sum);
 }
 
-// The checksum of a count file of the second version, whose digits stand
-// at `sumAt`: every other byte counts.
-std::uint64_t FileSum(std::string_view file, std::size_t sumAt) {
+}  // namespace
+
+std::uint64_t CountFileSum(std::string_view file, std::size_t sumAt) {
     return BytesSum(file.substr(sumAt + 16),
                     BytesSum(file.substr(0, sumAt), 0x6A09E667F3BCC908ULL));
 }
+
+namespace {
 
 // The slots for `words` words: at most half of them taken, so that a
 // look-up of a word the table lacks mostly stops at the first or second.
@@ -604,7 +606,7 @@ bool CountTable::ParseIndexed(std::size_t at, std::size_t wanted, std::string_vi
         return false;
     }
     const auto sumAt = static_cast<std::size_t>(fields[2].data() - all.data());
-    if (FileSum(all, sumAt) != sum) {
+    if (CountFileSum(all, sumAt) != sum) {
         error = "de controlesom klopt niet (het bestand is veranderd nadat het geschreven werd)";
         return false;
     }
@@ -804,7 +806,7 @@ bool WriteCountFile(const std::string& base,
     PlaceSlots(text.data() + indexAt, bits, placed);
     char sum[17];
     std::snprintf(sum, sizeof sum, "%016llx",
-                  static_cast<unsigned long long>(FileSum(text, sumAt)));
+                  static_cast<unsigned long long>(CountFileSum(text, sumAt)));
     text.replace(sumAt, 16, sum, 16);
 
     std::size_t done = 0;

@@ -40,7 +40,7 @@
 //   the stamp cannot keep the recorded time.
 // - Written under a temporary name, synced and renamed: a reader sees the old
 //   file or the new one, never half of one.
-// - Loading reads the file in one piece and checks its head, its shape and
+// - Loading reads or maps the file in one piece and checks its head, its shape and
 //   its checksum, not each line: the index is used as it stands. A look-up
 //   hashes the word once, compares tags in the slots and the word's bytes
 //   only where a tag fits, and reads the count of the word it finds. Even a
@@ -170,6 +170,10 @@ CountLoad LoadCountTable(const std::string& base, CountFileMemory memory = Count
 // could not be written; an earlier count file then stays as it was.
 bool WriteCountFile(const std::string& base,
                     std::vector<std::pair<std::string, std::uint64_t>> counts, std::string& error);
+
+// The checksum the INDEX line of a count file of the second version holds:
+// of every byte of `file` but the 16 digits at `sumAt`.
+std::uint64_t CountFileSum(std::string_view file, std::size_t sumAt);
 
 // The word a result line stands for, in capitals, for looking up its count:
 // the line without "Met lengte"'s number and up to its first blank (which

@@ -290,6 +290,44 @@ TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
     }
 }
 
+// An index made to pass the checksum but pointing anywhere, with no empty
+// slot: look-ups stay inside the file, end, and give a count only for a
+// word whose own line they find.
+TEST_F(CountFileTest, AnIndexMadeToFoolTheChecksumCannotMisleadALookUp) {
+    ASSERT_TRUE(Write({{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}));
+    const std::string good = ReadBytes(CountFileName(base));
+    const std::size_t indexLine = good.find("\nINDEX ") + 1;
+    const std::size_t sumAt = good.find('\n', indexLine) - 16;
+    const std::size_t index = good.find("EINDE\n") + 6;
+    std::mt19937_64 random(3);
+    for (int round = 0; round < 40; ++round) {
+        std::string text = good;
+        for (std::size_t at = index; at + 8 <= text.size(); at += 8) {
+            std::uint64_t slot = random() | 1;  // never empty
+            if (round % 2 == 0)                 // offsets about the file and past it
+                slot = (slot & 0xFFFFFFFF00000000ULL) | (random() % (text.size() + 64));
+            for (int i = 0; i < 8; ++i)
+                text[at + i] = static_cast<char>(slot >> (8 * i));
+        }
+        char sum[17];
+        std::snprintf(sum, sizeof sum, "%016llx",
+                      static_cast<unsigned long long>(CountFileSum(text, sumAt)));
+        text.replace(sumAt, 16, sum, 16);
+        WriteBytes(CountFileName(base), text);
+        // Read, a reach past the file is seen by the address sanitizer.
+        const CountLoad load =
+            LoadCountTable(base, round % 4 < 2 ? CountFileMemory::Read : CountFileMemory::Mapped);
+        ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+        for (const char* word : {"BAAN", "BOOM", "BOTER", "BOOT", "B", "AAN\t3", "EINDE", ""}) {
+            const std::uint64_t count = load.table->Count(word);
+            EXPECT_TRUE(count == 0 || count == (std::string_view(word) == "BAAN"   ? 3u
+                                                : std::string_view(word) == "BOOM" ? 7u
+                                                                                   : 120u))
+                << word << ": " << count;
+        }
+    }
+}
+
 TEST_F(CountFileTest, WritingLeavesOutWordsTheFormatCannotHoldAndKeepsEachOnce) {
     ASSERT_TRUE(Write({{"BOOM", 7}, {"TAB\tWOORD", 5}, {"", 4}, {"NUL", 0}, {"BAAN", 2}}));
     const CountLoad load = LoadCountTable(base);
