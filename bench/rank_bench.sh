@@ -1,64 +1,165 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The cost of ranking by use, side by side in one run (medians of --runs):
-#  - a ranked search against the same search unranked piped through a sort,
-#    on the Dutch set;
-#  - ranked top-100 against the unranked search listing every fitting word,
-#    on the corpus of compare.sh (the Dutch set 20 times, about 105 MB);
+# The cost of ranking by use, against its goals, side by side in one run:
+#  - a ranked search against the same search unranked, every fitting line,
+#    piped through a sort (goal: at most 1.10 times), on the Dutch set, for
+#    searches of few and of many lines, with --max 100 and without a maximum;
 #  - what loading the count file adds to a search (a pattern that fits
-#    nothing, with and without --rank);
+#    nothing, with and without --rank; goal: at most 20 ms);
+#  - ranked top 100 on the corpus of compare.sh (the Dutch set 20 times,
+#    about 105 MB) against the unranked search listing every fitting line
+#    (goal: at most 1.5 times), and against the unranked first 100 lines;
 #  - ranked multi-word anagrams (best 100 lines of up to 3 words) and their
 #    peak memory for phrases of 12, 16 and 20 letters.
+# Each figure is a mean over --runs runs of the process's wall time and its
+# processor time (task-clock: user and system, every thread), read by perf
+# stat; the commands of a row run in turns. "search + sort" adds the costs
+# of the unranked search and of `lexikorn-cli sort` over its output.
+#
 # Usage: bench/rank_bench.sh [--runs N] [LEXICON]
-#   BUILD_DIR, DUTCH_BASE as for compare.sh; LEXICON makes the corpus's counts.
+#   BUILD_DIR, DUTCH_BASE as for compare.sh; LEXICON makes the corpus's
+#   counts when it has none.
+#   BASELINE_CLI: another lexikorn-cli measured in the same runs (rows
+#   marked "base"), on BASELINE_DUTCH_BASE and BASELINE_CORPUS_BASE (default
+#   the same sets; a set whose count file the other program cannot read
+#   measures that program unranked).
 set -euo pipefail
+export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 base=${DUTCH_BASE:-$root/data/ned/WRD}
 cli=$build/bin/lexikorn-cli
-runs=5
+runs=20
 if [ "${1:-}" = --runs ]; then runs=$2; shift 2; fi
 lexicon=${1:-}
+other=${BASELINE_CLI:-}
+other_base=${BASELINE_DUTCH_BASE:-$base}
+corpus=$build/bench-corpus
+other_corpus=${BASELINE_CORPUS_BASE:-$corpus/WRD}
+all=2147483647
 
-# median_ms CMD...: the median wall time of `runs` runs, in milliseconds.
-median_ms() {
-    local i start end
-    for ((i = 0; i < runs; ++i)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        echo $(((end - start) / 1000000))
-    done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+command -v perf >/dev/null || {
+    echo "rank_bench.sh needs perf (apt-get install linux-perf)" >&2
+    exit 2
 }
-unranked_sorted() { "$cli" search --base "$1" --max 2147483647 "$2" | "$cli" sort; }
-ranked_all() { "$cli" search --base "$1" --max 2147483647 --rank "$2"; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-echo "| measure | unranked | ranked | ratio |"
+# once INPUT CMD...: "WALL CPU" in milliseconds of one run of CMD, stdin
+# from INPUT.
+once() {
+    local input=$1
+    shift
+    perf stat --no-big-num "$@" <"$input" >/dev/null 2>"$work/stat" || true
+    awk '/task-clock/ { cpu = $1 } /seconds time elapsed/ { wall = $1 * 1000 }
+         END { printf "%.3f %.3f\n", wall, cpu }' "$work/stat"
+}
+# costs SPEC...: each SPEC a file holding one command per line (run in turn,
+# their costs added: "search + sort"); prints "WALL CPU" per SPEC, means of
+# `runs` rounds in which every SPEC runs once. A line "< FILE" before a
+# command gives it stdin.
+costs() {
+    local round spec input line specs=("$@")
+    for ((round = 0; round < runs + 1; ++round)); do
+        for spec in "${specs[@]}"; do
+            input=/dev/null
+            while IFS= read -r line; do
+                if [[ $line == "< "* ]]; then
+                    input=${line#< }
+                    continue
+                fi
+                local command
+                eval "command=($line)"
+                # The first round warms the caches and is not counted.
+                if [ "$round" -gt 0 ]; then
+                    echo "$spec $(once "$input" "${command[@]}")"
+                else
+                    once "$input" "${command[@]}" >/dev/null
+                fi
+                input=/dev/null
+            done <"$spec"
+        done
+    done | awk '{ wall[$1] += $2; cpu[$1] += $3 } END { for (s in wall) print s, wall[s], cpu[s] }' |
+        awk -v runs="$runs" '{ printf "%s %.1f %.1f\n", $1, $2 / runs, $3 / runs }' >"$work/costs"
+    for spec in "$@"; do
+        awk -v s="$spec" '$1 == s { print $2, $3 }' "$work/costs"
+    done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# row LABEL SPEC... (unranked, ranked, and the baseline's two): table rows.
+row() {
+    local label=$1 results
+    shift
+    mapfile -t results < <(costs "$@")
+    local u=(${results[0]}) r=(${results[1]})
+    echo "| $label | ${u[0]} / ${u[1]} | ${r[0]} / ${r[1]} | $(ratio "${r[0]}" "${u[0]}") / $(ratio "${r[1]}" "${u[1]}") |"
+    if [ ${#results[@]} -eq 4 ]; then
+        u=(${results[2]}) r=(${results[3]})
+        echo "| base: $label | ${u[0]} / ${u[1]} | ${r[0]} / ${r[1]} | $(ratio "${r[0]}" "${u[0]}") / $(ratio "${r[1]}" "${u[1]}") |"
+    fi
+}
+# spec NAME LINE...: writes a SPEC file, prints its name.
+spec() {
+    local name=$work/$1
+    shift
+    printf '%s\n' "$@" >"$name"
+    echo "$name"
+}
+# The unranked search of every line and the sort of its lines: PROGRAM BASE SEARCH.
+sorted_spec() {
+    local out=$work/list-$RANDOM
+    eval "$(printf '%q' "$1") search --base $(printf '%q' "$2") --max $all $3" >"$out" 2>/dev/null || true
+    spec "sorted-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") --max $all $3" "< $out" "$(printf '%q' "$1") sort"
+}
+ranked_spec() { spec "ranked-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") --rank $3"; }
+plain_spec() { spec "plain-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") $3"; }
+
+echo "| measure | unranked: wall / cpu ms | ranked: wall / cpu ms | ratio: wall / cpu |"
 echo "|---|---|---|---|"
-for pattern in '?A?E?' '*ING' 'B*'; do
-    u=$(median_ms unranked_sorted "$base" "$pattern")
-    r=$(median_ms ranked_all "$base" "$pattern")
-    echo "| Dutch set, $pattern, every line: search + sort vs --rank | $u ms | $r ms | $(awk -v a="$r" -v b="$u" 'BEGIN { printf "%.2f", a / b }') |"
+searches=("'?A?E?'" "'*ING'" "'*E*'" "--type anagram OPSTRA" "--type subset NEDERLAND")
+for search in "${searches[@]}"; do
+    for max in 100 "$all"; do
+        shown="--max $max"
+        [ "$max" != "$all" ] || shown="no maximum"
+        specs=("$(sorted_spec "$cli" "$base" "$search")" "$(ranked_spec "$cli" "$base" "--max $max $search")")
+        if [ -n "$other" ]; then
+            specs+=("$(sorted_spec "$other" "$other_base" "$search")"
+                "$(ranked_spec "$other" "$other_base" "--max $max $search")")
+        fi
+        row "Dutch set, $search, $shown: search + sort vs --rank" "${specs[@]}"
+    done
 done
 
-corpus=$build/bench-corpus
-if [ -f "${corpus}/WRD05.DOC" ] && [ -n "$lexicon" ]; then
-    [ -f "${corpus}/WRDTEL.DAT" ] || "$cli" counts "$lexicon" "$corpus/WRD" >/dev/null
-    for pattern in '?A?E?' '*ING' '*'; do
-        u=$(median_ms "$cli" search --base "$corpus/WRD" --max 2147483647 "$pattern")
-        r=$(median_ms "$cli" search --base "$corpus/WRD" --max 100 --rank "$pattern")
-        echo "| corpus, $pattern: every line vs ranked top 100 | $u ms | $r ms | $(awk -v a="$r" -v b="$u" 'BEGIN { printf "%.2f", a / b }') |"
-    done
+specs=("$(plain_spec "$cli" "$base" "--lengths 5 QQQQQ")" "$(ranked_spec "$cli" "$base" "--lengths 5 QQQQQ")")
+if [ -n "$other" ]; then
+    specs+=("$(plain_spec "$other" "$other_base" "--lengths 5 QQQQQ")"
+        "$(ranked_spec "$other" "$other_base" "--lengths 5 QQQQQ")")
 fi
+row "loading the count file (QQQQQ, fits nothing)" "${specs[@]}"
 
-u=$(median_ms "$cli" search --base "$base" --lengths 5 QQQQQ)
-r=$(median_ms "$cli" search --base "$base" --lengths 5 --rank QQQQQ)
-echo "| loading the count file (QQQQQ, fits nothing) | $u ms | $r ms | +$((r - u)) ms |"
+if [ -f "${corpus}/WRD05.DOC" ]; then
+    if [ ! -f "${corpus}/WRDTEL.DAT" ] && [ -n "$lexicon" ]; then
+        "$cli" counts "$lexicon" "$corpus/WRD" >/dev/null
+    fi
+    if [ -f "${corpus}/WRDTEL.DAT" ]; then
+        for pattern in "'?A?E?'" "'*ING'" "'*E*'" "'?*'"; do
+            specs=("$(plain_spec "$cli" "$corpus/WRD" "--max $all $pattern")"
+                "$(ranked_spec "$cli" "$corpus/WRD" "--max 100 $pattern")")
+            if [ -n "$other" ]; then
+                specs+=("$(plain_spec "$other" "$other_corpus" "--max $all $pattern")"
+                    "$(ranked_spec "$other" "$other_corpus" "--max 100 $pattern")")
+            fi
+            row "corpus, $pattern: every line vs ranked top 100" "${specs[@]}"
+        done
+    fi
+fi
 
 for phrase in 'taalgebieden' 'nederlandse talen' 'nederlandse taalgebied'; do
     letters=$(printf '%s' "$phrase" | tr -d ' ' | wc -c)
-    r=$(median_ms "$cli" anagrams --base "$base" --words 3 --max 100 --rank "$phrase")
+    mapfile -t results < <(costs "$(spec "anagrams-$letters" "$(printf '%q' "$cli") anagrams --base $(printf '%q' "$base") --words 3 --max 100 --rank '$phrase'")")
+    r=(${results[0]})
     rss=$(/usr/bin/time -f %M "$cli" anagrams --base "$base" --words 3 --max 100 --rank "$phrase" 2>&1 >/dev/null | tail -1)
-    echo "| anagrams --rank --max 100, $letters letters | | $r ms, $rss kB peak | |"
+    echo "| anagrams --rank --max 100, $letters letters | | ${r[0]} / ${r[1]}, $rss kB peak | |"
 done

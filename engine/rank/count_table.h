@@ -4,19 +4,31 @@
 //
 // Contract:
 // - The count file of the set BASE is BASE followed by "TEL.DAT" (beside
-//   BASE02.DOC to BASE19.DOC). It is text, Windows-1252, lines ended by LF:
-//     LEXIKORN-TELLINGEN 1
+//   BASE02.DOC to BASE19.DOC). Its head and its words are text, Windows-1252,
+//   lines ended by LF; an index of the words follows them:
+//     LEXIKORN-TELLINGEN 2
 //     BESTAND NN SIZE HASH TIME 18 lines, NN = 02 to 19: the word file's size
 //                               in bytes (-1: missing), a 64-bit hash of its
 //                               bytes in 16 hex digits and its modification
-//                               time in nanoseconds since 1970 (-1: unknown;
-//                               a file written before times were kept has
-//                               no TIME) (WordFileStamp)
+//                               time in nanoseconds since 1970 (-1: unknown)
+//                               (WordFileStamp)
 //     WOORDEN N
+//     INDEX BITS AT SUM         the index: 2^BITS slots from byte AT to the
+//                               end of the file; SUM (16 hex digits) the
+//                               checksum of every byte of the file but its
+//                               own digits
 //     WORD<TAB>COUNT            N lines, words ascending as unsigned bytes,
 //                               each once, COUNT a whole number from 1 up
 //     EINDE
+//     slots                     8 bytes each, little-endian: 0 empty, else
+//                               the low 32 bits of the word's hash (the tag)
+//                               above the byte offset of its line in the file
 //   Words hold no TAB, LF, CR or NUL; a word not in the file has count 0.
+//   A word's slot is the first empty one from the top BITS bits of its hash
+//   on, wrapping at the end (linear probing).
+// - The file of the first version (first line "LEXIKORN-TELLINGEN 1", no
+//   INDEX line and no slots, and TIME missing in the oldest) is still read:
+//   every line checked and the index built while loading.
 // - A count file whose stamps differ from the word files as they are now is
 //   stale: the set was made again or edited after its counts were made, so
 //   the counts may belong to other words. It is not used.
@@ -28,12 +40,18 @@
 //   the stamp cannot keep the recorded time.
 // - Written under a temporary name, synced and renamed: a reader sees the old
 //   file or the new one, never half of one.
-// - Loading reads the file once and builds a hash index over it; a look-up
-//   hashes the word and compares it with one or two entries.
+// - Loading reads or maps the file in one piece and checks its head, its shape and
+//   its checksum, not each line: the index is used as it stands. A look-up
+//   hashes the word once, compares tags in the slots and the word's bytes
+//   only where a tag fits, and reads the count of the word it finds. Even a
+//   file made to fool the checksum cannot make a look-up read outside it or
+//   run on without end.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,24 +77,63 @@ class CountTable {
     // The count of `word` (Windows-1252 capitals, as in the word files); 0
     // when the table does not hold it.
     std::uint64_t Count(std::string_view word) const;
-    std::size_t Size() const { return entries.size(); }
+    // The count of the word a result line stands for (RankWord's), found
+    // without making a string of it.
+    std::uint64_t CountOfLine(std::string_view line) const;
+    // CountOfLine for each of `lines` into `counts` (as many): a few lines
+    // at a time, so that their slots are fetched from memory side by side
+    // instead of one after the other.
+    void CountLines(std::span<const std::string_view> lines, std::span<std::uint64_t> counts) const;
+    std::size_t Size() const { return words; }
+
+    // The words counted more than a least count, with their counts: for a
+    // ranking whose kept lines all count more already, to which no other
+    // count makes a difference. With few such words it stays in the
+    // processor's cache, where the table of every word does not.
+    class Above {
+      public:
+        // The count of the word of `line` when more than the least, else 0.
+        std::uint64_t CountOfLine(std::string_view line) const;
+        std::size_t Size() const { return words; }
+
+      private:
+        friend class CountTable;
+        const CountTable* table = nullptr;
+        std::vector<char> index;  // its slots
+        int slotBits = 0;
+        std::size_t words = 0;
+    };
+    // Walks every word line once; the table must outlive the result.
+    Above CountsAbove(std::uint64_t least) const;
 
     // Reads `text` (a count file's contents) without comparing its stamps.
     // False with `error` set when it is not a well-formed count file.
     bool Parse(std::string text, std::string& error);
+    // The same for a file's bytes mapped into memory, which the table keeps.
+    bool Parse(std::shared_ptr<const char> bytes, std::size_t size, std::string& error);
     // The stamps the file records, NN = 02 first.
     const std::vector<WordFileStamp>& Stamps() const { return stamps; }
 
   private:
-    struct Entry {
-        std::uint32_t wordStart;
-        std::uint32_t wordSize;
-        std::uint64_t count;
-    };
-    std::string data;
-    std::vector<Entry> entries;
-    std::vector<std::uint32_t> buckets;
-    int bucketBits = 0;  // entry number + 1, 0 empty; size a power of two
+    const char* Bytes() const { return mapped ? mapped.get() : owned.data(); }
+    bool ParseBytes(std::string& error);
+    bool ParseLines(std::size_t at, std::size_t wanted, std::string& error);
+    bool ParseIndexed(std::size_t at, std::size_t wanted, std::string_view indexLine,
+                      std::string& error);
+    std::uint64_t Find(std::string_view word, std::uint64_t hash) const {
+        return Find(Bytes() + slotsAt, slotBits, word, hash);
+    }
+    std::uint64_t Find(const char* slots, int bits, std::string_view word,
+                       std::uint64_t hash) const;
+
+    std::shared_ptr<const char> mapped;  // the file as mapped, or null
+    std::string owned;  // else the file as read; the slots of a first-version file appended
+    std::size_t size = 0;
+    std::size_t wordsAt = 0;   // the first word line
+    std::size_t wordsEnd = 0;  // the EINDE line
+    std::size_t slotsAt = 0;
+    int slotBits = 0;  // 0: no slots, every count 0
+    std::size_t words = 0;
     std::vector<WordFileStamp> stamps;
 };
 
@@ -93,8 +150,19 @@ struct CountLoad {
     std::optional<CountTable> table;
 };
 
+// How a count file comes into memory.
+enum class CountFileMemory {
+    // Copied: the table stands on its own, whatever becomes of the file.
+    Read,
+    // Mapped, which spares the copy and most of the cost of loading; the
+    // file must then not be cut short while the table lives (the writer
+    // renames a new file into place, which is safe): reading a part of the
+    // mapping that is gone raises SIGBUS.
+    Mapped,
+};
+
 // Reads the count file of `base` and checks it against the set's word files.
-CountLoad LoadCountTable(const std::string& base);
+CountLoad LoadCountTable(const std::string& base, CountFileMemory memory = CountFileMemory::Read);
 
 // Writes the count file of `base` for the word files as they are now:
 // `counts` holds each word once (any order) with a count from 1 up; words
@@ -103,9 +171,15 @@ CountLoad LoadCountTable(const std::string& base);
 bool WriteCountFile(const std::string& base,
                     std::vector<std::pair<std::string, std::uint64_t>> counts, std::string& error);
 
+// The checksum the INDEX line of a count file of the second version holds:
+// of every byte of `file` but the 16 digits at `sumAt`.
+std::uint64_t CountFileSum(std::string_view file, std::size_t sumAt);
+
 // The word a result line stands for, in capitals, for looking up its count:
 // the line without "Met lengte"'s number and up to its first blank (which
 // starts a decoration such as left-over letters).
 std::string RankWord(std::string_view line);
+// RankWord before it is put in capitals: a part of `line`.
+std::string_view RankWordOf(std::string_view line);
 
 }  // namespace lexikorn

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "pattern/search_request.h"
 #include "scan/search_session.h"
@@ -21,24 +22,76 @@ bool Before(const RankedLines::Line& a, const RankedLines::Line& b) {
 
 RankedLines::RankedLines(const CountTable* counts, std::size_t most) : counts(counts), most(most) {}
 
-std::uint64_t RankedLines::Count(std::string_view line) const {
-    if (counts == nullptr)
-        return 0;
-    return counts->Count(RankWord(line));
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+void RankedLines::Collect(std::string_view line, std::uint64_t count) {
+    const std::size_t need = line.size() + 2;  // the flag byte and a line end
+    if (blocks.empty() || blocks.back().size - blocks.back().used < need) {
+        Block block;
+        block.size = std::max(kBlockBytes, need);
+        block.bytes.reset(new char[block.size]);
+        blocks.push_back(std::move(block));
+    }
+    Block& block = blocks.back();
+    const std::uint64_t at = (std::uint64_t{blocks.size() - 1} << 32) | block.used;
+    char* const to = block.bytes.get() + block.used;
+    to[0] = count > 0 ? 1 : 0;
+    std::memcpy(to + 1, line.data(), line.size());
+    to[1 + line.size()] = '\n';
+    block.used += need;
+    if (count > 0)
+        counted.push_back({count, at});
+}
+
+std::string_view RankedLines::CollectedAt(std::uint64_t at) const {
+    const Block& block = blocks[at >> 32];
+    const char* const start = block.bytes.get() + (at & 0xFFFFFFFFULL) + 1;
+    const char* const end = static_cast<const char*>(
+        std::memchr(start, '\n', static_cast<std::size_t>(block.bytes.get() + block.used - start)));
+    return {start, static_cast<std::size_t>(end - start)};
+}
+
+void RankedLines::BecomeHeap() {
+    // Full: from now on a new line takes the place of the worst kept one.
+    lines.clear();
+    lines.reserve(most);
+    std::uint64_t order = 0;
+    std::size_t next = 0;  // the next counted line, in the order they came
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const Block& block = blocks[b];
+        for (std::size_t at = 0; at < block.used;) {
+            const std::uint64_t place = (std::uint64_t{b} << 32) | at;
+            const std::string_view text = CollectedAt(place);
+            std::uint64_t count = 0;
+            if (block.bytes[at] != 0)
+                count = counted[next++].count;
+            lines.push_back({std::string(text), count, order++});
+            at += text.size() + 2;
+        }
+    }
+    blocks.clear();
+    counted.clear();
+    std::make_heap(lines.begin(), lines.end(), Before);
+    heap = true;
 }
 
 void RankedLines::Add(std::string_view line, std::uint64_t count) {
     const std::uint64_t order = offered++;
     if (most == 0)
         return;
-    if (lines.size() < most) {
-        lines.push_back({std::string(line), count, order});
-        if (lines.size() == most)
-            std::make_heap(lines.begin(), lines.end(), Before);
-        return;
+    if (!heap) {
+        if (order < most) {
+            Collect(line, count);
+            return;
+        }
+        BecomeHeap();
     }
-    // Full: the newcomer comes after every kept line of its count, so it
-    // displaces the worst only with a higher count.
+    // The newcomer comes after every kept line of its count, so it displaces
+    // the worst only with a higher count.
     if (count <= lines.front().count)
         return;
     std::pop_heap(lines.begin(), lines.end(), Before);
@@ -49,10 +102,71 @@ void RankedLines::Add(std::string_view line, std::uint64_t count) {
     std::push_heap(lines.begin(), lines.end(), Before);
 }
 
+void RankedLines::AddAll(std::span<const std::string_view> all) {
+    if (counts == nullptr) {
+        for (const std::string_view line : all)
+            Add(line, 0);
+        return;
+    }
+    // A long search that keeps few lines: from some way past the first
+    // lines on, only words of high counts come in, and a table of those
+    // alone is looked up much faster than the whole one.
+    constexpr std::uint64_t kAboveAfter = 16384;
+    if (heap && !above && offered >= most + kAboveAfter && lines.front().count > 0 &&
+        most * 8 < counts->Size()) {
+        above = counts->CountsAbove(lines.front().count);
+    }
+    if (above) {
+        for (const std::string_view line : all)
+            Add(line, above->CountOfLine(line));
+        return;
+    }
+    lineCounts.resize(all.size());
+    counts->CountLines(all, lineCounts);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        Add(all[i], lineCounts[i]);
+}
+
+void RankedLines::TakeEach(
+    const std::function<void(std::string_view text, std::uint64_t count)>& take) {
+    if (heap) {
+        std::vector<Line> taken = std::move(lines);
+        lines.clear();
+        heap = false;
+        above.reset();
+        std::sort(taken.begin(), taken.end(), Before);
+        for (const Line& line : taken)
+            take(line.text, line.count);
+        return;
+    }
+    // The counted lines by count, then every other line as it came.
+    std::vector<Counted> ranked = std::move(counted);
+    counted.clear();
+    std::sort(ranked.begin(), ranked.end(), [](const Counted& a, const Counted& b) {
+        return a.count != b.count ? a.count > b.count : a.at < b.at;
+    });
+    for (const Counted& line : ranked)
+        take(CollectedAt(line.at), line.count);
+    for (const Block& block : blocks) {
+        const char* at = block.bytes.get();
+        const char* const end = at + block.used;
+        while (at < end) {
+            const char* const lineEnd = static_cast<const char*>(
+                std::memchr(at + 1, '\n', static_cast<std::size_t>(end - at - 1)));
+            if (*at == 0)
+                take({at + 1, static_cast<std::size_t>(lineEnd - at - 1)}, 0);
+            at = lineEnd + 1;
+        }
+    }
+    blocks.clear();
+}
+
 std::vector<RankedLines::Line> RankedLines::Take() {
-    std::vector<Line> taken = std::move(lines);
-    lines.clear();
-    std::sort(taken.begin(), taken.end(), Before);
+    std::vector<Line> taken;
+    std::uint64_t order = 0;
+    TakeEach([&](std::string_view text, std::uint64_t count) {
+        taken.push_back({std::string(text), count, order++});
+    });
     return taken;
 }
 
@@ -81,12 +195,28 @@ void RankingServices::AppendLine(std::string_view line) {
     holding = true;
 }
 
-void RankingServices::AppendLines(std::string_view block, std::span<const std::size_t> ends) {
+void RankingServices::AppendLines(std::string_view text, std::span<const std::size_t> ends) {
+    if (ends.empty())
+        return;
+    // As AppendLine for each, without holding each line on its way.
+    if (holding)
+        Release(held);
     std::size_t start = 0;
-    for (const std::size_t end : ends) {
-        AppendLine(block.substr(start, end - 1 - start));
-        start = end;
+    if (rank) {
+        lines.clear();
+        for (const std::size_t end : ends.first(ends.size() - 1)) {
+            lines.push_back(text.substr(start, end - 1 - start));
+            start = end;
+        }
+        ranked.AddAll(lines);
+    } else {
+        for (const std::size_t end : ends.first(ends.size() - 1)) {
+            Release(text.substr(start, end - 1 - start));
+            start = end;
+        }
     }
+    held.assign(text.substr(start, ends.back() - 1 - start));
+    holding = true;
 }
 
 void RankingServices::ClearLines() {
@@ -108,25 +238,25 @@ void RankingServices::PumpMessages() {
         afterPump();
 }
 
-std::vector<std::string> RankingServices::Finish(bool within) {
+std::size_t RankingServices::Finish(bool within, std::vector<std::string>* listed) {
     if (!rank) {
         if (holding)
             target.AppendLine(held);
         holding = false;
-        return {};
+        return 0;
     }
     const bool cut = ranked.Cut();
-    std::vector<RankedLines::Line> best = ranked.Take();
-    std::vector<std::string> listed;
-    listed.reserve(best.size());
-    for (RankedLines::Line& line : best) {
-        target.AppendLine(Shown(line.text, line.count));
-        listed.push_back(std::move(line.text));
-    }
+    std::size_t appended = 0;
+    ranked.TakeEach([&](std::string_view text, std::uint64_t count) {
+        target.AppendLine(Shown(text, count));
+        if (listed != nullptr)
+            listed->emplace_back(text);
+        ++appended;
+    });
     if (holding)
-        target.AppendLine(RankedStatus(held, listed.size(), cut, within));
+        target.AppendLine(RankedStatus(held, appended, cut, within));
     holding = false;
-    return listed;
+    return appended;
 }
 
 std::string RankedStatus(std::string_view status, std::size_t listed, bool cut, bool within) {
@@ -170,15 +300,15 @@ void RankListInPlace(WindowServices& services, const CountTable& counts, bool ph
             if (end == std::string::npos)
                 end = words.size();
             if (end > start)
-                least = std::min(least, counts.Count(std::string_view(words).substr(start, end - start)));
+                least = std::min(least,
+                                 counts.Count(std::string_view(words).substr(start, end - start)));
             start = end + 1;
         }
         ranked.Add(line, least == UINT64_MAX ? 0 : least);
     }
     const std::string status = services.LineText(total - 1);
     services.ClearLines();
-    for (const RankedLines::Line& line : ranked.Take())
-        services.AppendLine(line.text);
+    ranked.TakeEach([&](std::string_view text, std::uint64_t) { services.AppendLine(text); });
     services.AppendLine(status);
 }
 
@@ -219,8 +349,9 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchOptions& options,
     scanState = inner.scanState;
     if (outcome != SearchOutcome::Completed)
         return outcome;
-    std::vector<std::string> listed = ranking.Finish(false);
-    scanState.resultCount = static_cast<int>(listed.size());
+    std::vector<std::string> listed;
+    scanState.resultCount =
+        static_cast<int>(ranking.Finish(false, keepSavedResults ? &listed : nullptr));
     if (keepSavedResults)
         savedResults = std::move(listed);
     return outcome;

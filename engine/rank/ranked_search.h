@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +36,12 @@ class RankedLines {
 
     void Add(std::string_view line) { Add(line, Count(line)); }
     void Add(std::string_view line, std::uint64_t count);
+    // Add for each of `lines`, their counts looked up together.
+    void AddAll(std::span<const std::string_view> lines);
     // The count of a result line (RankWord looked up); 0 without a table.
-    std::uint64_t Count(std::string_view line) const;
+    std::uint64_t Count(std::string_view line) const {
+        return counts == nullptr ? 0 : counts->CountOfLine(line);
+    }
 
     // Keeps at most `count` lines from now on; before the first Add.
     void SetMost(std::size_t count) { most = count; }
@@ -51,13 +57,39 @@ class RankedLines {
     };
     // The kept lines, best first; empties the collection.
     std::vector<Line> Take();
+    // The same, each line handed to `take` (its text lives until `take`
+    // returns) instead of copied.
+    void TakeEach(const std::function<void(std::string_view text, std::uint64_t count)>& take);
 
   private:
+    // Until more than `most` lines came, every line is kept as it came: its
+    // bytes in blocks, after a byte that tells whether it has a count, and
+    // only the counted ones in a list of their own. Memory then goes mostly
+    // to the lines' bytes, and ranking sorts only the counted lines.
+    struct Counted {
+        std::uint64_t count;
+        std::uint64_t at;  // block << 32 | offset of its flag byte
+    };
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t used = 0;
+        std::size_t size = 0;
+    };
+    void Collect(std::string_view line, std::uint64_t count);
+    std::string_view CollectedAt(std::uint64_t at) const;
+    void BecomeHeap();
+
     const CountTable* counts;
     std::size_t most;
     std::uint64_t offered = 0;
-    std::vector<Line> lines;  // a heap whose top is the worst kept line, once full
-    std::string word;         // reused for the look-up
+    std::vector<Block> blocks;
+    std::vector<Counted> counted;
+    bool heap = false;
+    std::vector<Line> lines;  // once more than `most` came: a heap whose top is the worst
+    std::vector<std::uint64_t> lineCounts;  // reused by AddAll
+    // Once full for long: the words that count more than the worst kept
+    // line did then, the only ones that can still come in.
+    std::optional<CountTable::Above> above;
 };
 
 class RankingServices final : public WindowServices {
@@ -91,9 +123,9 @@ class RankingServices final : public WindowServices {
     void SetMost(std::size_t most) { ranked.SetMost(most); }
 
     // Appends the ranked lines and the status line to the window; returns
-    // the lines appended, status line excluded. `within`: the status line is
-    // one of "&Doorzoeken".
-    std::vector<std::string> Finish(bool within);
+    // how many lines it appended, status line excluded, and puts them in
+    // `listed` when given. `within`: the status line is one of "&Doorzoeken".
+    std::size_t Finish(bool within, std::vector<std::string>* listed = nullptr);
 
     // Called after every pump of the window (a running search looks here
     // for an interrupt given to another session).
@@ -111,7 +143,8 @@ class RankingServices final : public WindowServices {
     bool showCounts;
     std::uint64_t passed = 0;  // lines passed on unranked
     std::string shown;
-    std::string held;  // the last line appended: the status line at the end
+    std::vector<std::string_view> lines;  // the lines of an AppendLines, reused
+    std::string held;                     // the last line appended: the status line at the end
     bool holding = false;
 };
 

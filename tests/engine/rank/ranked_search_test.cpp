@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -56,12 +57,35 @@ Lines StableRanked(const Lines& lines, const std::map<std::string, std::uint64_t
     return ranked;
 }
 
+using Counts = std::vector<std::pair<std::string, std::uint64_t>>;
+
+// A count file as the first version wrote it: no index, words ascending;
+// without `times` as the oldest writer, which kept no times.
+std::string FirstVersionFile(const std::string& base, const Counts& words, bool times) {
+    std::string text = "LEXIKORN-TELLINGEN 1\n";
+    for (int length = 2; length <= 19; ++length) {
+        const WordFileStamp stamp = StampWordFile(WordFileName(base, length));
+        char line[96];
+        std::snprintf(line, sizeof line, "BESTAND %02d %lld %016llx", length,
+                      static_cast<long long>(stamp.size),
+                      static_cast<unsigned long long>(stamp.hash));
+        text += line;
+        if (times)
+            text += " " + std::to_string(stamp.time);
+        text += '\n';
+    }
+    text += "WOORDEN " + std::to_string(words.size()) + "\n";
+    for (const auto& [word, count] : words)
+        text += word + '\t' + std::to_string(count) + '\n';
+    return text + "EINDE\n";
+}
+
 class CountFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         WriteWordFileSet(base, {{4, {"BOOT", "BOOM", "BAAN"}}, {5, {"BOTER", "BALEN"}}});
     }
-    bool Write(std::vector<std::pair<std::string, std::uint64_t>> counts) {
+    bool Write(Counts counts) {
         std::string error;
         const bool written = WriteCountFile(base, std::move(counts), error);
         EXPECT_TRUE(written) << error;
@@ -74,18 +98,49 @@ class CountFileTest : public ::testing::Test {
 
 TEST_F(CountFileTest, LoadsWhatWasWrittenAndCountsZeroForTheRest) {
     ASSERT_TRUE(Write({{"BOOM", 7}, {"BOTER", 120}, {"BAAN", 3}}));
-    const CountLoad load = LoadCountTable(base);
-    ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
-    EXPECT_EQ(load.table->Count("BOTER"), 120u);
-    EXPECT_EQ(load.table->Count("BOOM"), 7u);
-    EXPECT_EQ(load.table->Count("BAAN"), 3u);
-    EXPECT_EQ(load.table->Count("BOOT"), 0u);
-    EXPECT_EQ(load.table->Count("BOO"), 0u);
-    EXPECT_EQ(load.table->Count(""), 0u);
-    EXPECT_EQ(load.table->Size(), 3u);
     // Nothing is left beside the set but the count file.
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    const std::string written = ReadBytes(CountFileName(base));
+    const struct {
+        const char* what;
+        std::string file;
+        CountFileMemory memory;
+    } cases[] = {
+        {"read", written, CountFileMemory::Read},
+        {"mapped", written, CountFileMemory::Mapped},
+        {"first version", FirstVersionFile(base, {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}, true),
+         CountFileMemory::Read},
+        {"first version, mapped",
+         FirstVersionFile(base, {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}, true),
+         CountFileMemory::Mapped},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(CountFileName(base), c.file);
+        const CountLoad load = LoadCountTable(base, c.memory);
+        ASSERT_EQ(load.state, CountLoadState::Loaded) << c.what << ": " << load.message;
+        EXPECT_EQ(load.table->Count("BOTER"), 120u) << c.what;
+        EXPECT_EQ(load.table->Count("BOOM"), 7u) << c.what;
+        EXPECT_EQ(load.table->Count("BAAN"), 3u) << c.what;
+        EXPECT_EQ(load.table->Count("BOOT"), 0u) << c.what;
+        EXPECT_EQ(load.table->Count("BOO"), 0u) << c.what;
+        EXPECT_EQ(load.table->Count("BOOMS"), 0u) << c.what;
+        EXPECT_EQ(load.table->Count(""), 0u) << c.what;
+        EXPECT_EQ(load.table->Size(), 3u) << c.what;
+        // A result line is looked up by its word, in capitals.
+        EXPECT_EQ(load.table->CountOfLine(" 5. boter - ab"), 120u) << c.what;
+        EXPECT_EQ(load.table->CountOfLine("Boom"), 7u) << c.what;
+        // Looked up together, more lines than are fetched side by side.
+        const std::string_view kinds[] = {"BOTER", " 4. boom", "BOOT", "", "BAAN - X"};
+        std::vector<std::string_view> lines;
+        for (int i = 0; i < 40; ++i)
+            lines.push_back(kinds[i % 5]);
+        std::vector<std::uint64_t> together(lines.size());
+        load.table->CountLines(lines, together);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(together[i], load.table->CountOfLine(lines[i])) << c.what << ": " << lines[i];
+        EXPECT_EQ(together[0] + together[1] + together[4], 130u) << c.what;
+    }
 }
 
 TEST_F(CountFileTest, ACountFileOfWordFilesThatChangedSinceIsStale) {
@@ -147,20 +202,8 @@ TEST_F(CountFileTest, SizeAndTimeSpareTheHashAndTheHashDecidesWhenTheTimeDiffers
 }
 
 TEST_F(CountFileTest, ACountFileWithoutTimesIsCheckedByItsHashes) {
-    ASSERT_TRUE(Write({{"BOOM", 7}}));
-    // The lines of an older writer: size and hash only.
-    std::string text = ReadBytes(CountFileName(base));
-    std::string older;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end - at);
-        if (line.starts_with("BESTAND "))
-            line.erase(line.rfind(' '));
-        older += line + '\n';
-        at = end + 1;
-    }
-    ASSERT_NE(older, text);
-    WriteBytes(CountFileName(base), older);
+    // The file of the oldest writer: size and hash only.
+    WriteBytes(CountFileName(base), FirstVersionFile(base, {{"BOOM", 7}}, false));
     CountLoad load = LoadCountTable(base);
     ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
     EXPECT_EQ(load.table->Count("BOOM"), 7u);
@@ -179,16 +222,29 @@ TEST_F(CountFileTest, AMissingCountFileIsToldApart) {
 }
 
 TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
-    ASSERT_TRUE(Write({{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}));
+    const Counts counts = {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}};
+    ASSERT_TRUE(Write(counts));
     const std::string good = ReadBytes(CountFileName(base));
+    const std::string first = FirstVersionFile(base, counts, true);
     const std::size_t words = good.find("WOORDEN");
+    const std::size_t index = good.find("EINDE\n") + 6;
     ASSERT_NE(words, std::string::npos);
-    auto replaced = [&](std::string_view from, std::string_view to) {
-        std::string text = good;
-        const std::size_t at = text.find(from);
+    auto replaced = [&](const std::string& text, std::string_view from, std::string_view to) {
+        std::string changed = text;
+        const std::size_t at = changed.find(from);
         EXPECT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-        return text;
+        changed.replace(at, from.size(), to);
+        return changed;
+    };
+    auto indexByteChanged = [&] {
+        std::string changed = good;
+        for (std::size_t at = index; at < changed.size(); ++at) {
+            if (changed[at] != 0) {
+                changed[at] = static_cast<char>(changed[at] ^ 1);
+                break;
+            }
+        }
+        return changed;
     };
     const struct {
         const char* what;
@@ -198,23 +254,77 @@ TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
         {"empty", "", "geen tellingenbestand"},
         {"another file", "BOOT\r\nBOOM\r\n", "geen tellingenbestand"},
         {"cut in the header", good.substr(0, words - 10), "woordbestand"},
+        {"no index line", good.substr(0, good.find("INDEX")), "INDEX"},
+        {"a damaged index line", replaced(good, "INDEX ", "INDEKS "), "INDEX"},
         {"cut in the words", good.substr(0, good.find("BOOM")), "afgebroken"},
-        {"no end line", good.substr(0, good.size() - 6), "EINDE"},
-        {"something after the end", good + "BOOT\t1\n", "EINDE"},
-        {"words out of order", replaced("BAAN\t3", "BOZO\t3"), "volgorde"},
-        {"a count of 0", replaced("BOOM\t7", "BOOM\t0"), "beschadigd"},
-        {"a count that is no number", replaced("BOOM\t7", "BOOM\tzeven"), "beschadigd"},
-        {"a stamp that is no number", replaced("BESTAND 04 ", "BESTAND 04 x"), "beschadigd"},
-        {"a time that is no number", replaced("\nWOORDEN", "x\nWOORDEN"), "beschadigd"},
-        {"too few words", replaced("WOORDEN 3", "WOORDEN 2"), "EINDE"},
-        {"too many words", replaced("WOORDEN 3", "WOORDEN 4"), "woordregel 4"},
+        {"cut in the index", good.substr(0, good.size() - 8), "afgebroken"},
+        {"something after the end", good + "BOOT\t1\n", "er volgt nog iets"},
+        {"no end line", replaced(good, "EINDE\n", "EIND!\n"), "EINDE"},
+        {"a count changed", replaced(good, "BOOM\t7", "BOOM\t8"), "controlesom"},
+        {"a word changed", replaced(good, "BOOM\t7", "BOOT\t7"), "controlesom"},
+        {"the number of words changed", replaced(good, "WOORDEN 3", "WOORDEN 4"), "controlesom"},
+        {"a byte of the index changed", indexByteChanged(), "controlesom"},
+        {"a stamp that is no number", replaced(good, "BESTAND 04 ", "BESTAND 04 x"), "beschadigd"},
+        // The first version, checked line by line.
+        {"first version cut in the header", first.substr(0, first.find("WOORDEN") - 10),
+         "woordbestand"},
+        {"first version cut in the words", first.substr(0, first.find("BOOM")), "afgebroken"},
+        {"first version without end line", first.substr(0, first.size() - 6), "EINDE"},
+        {"first version with something after the end", first + "BOOT\t1\n", "EINDE"},
+        {"words out of order", replaced(first, "BAAN\t3", "BOZO\t3"), "volgorde"},
+        {"a count of 0", replaced(first, "BOOM\t7", "BOOM\t0"), "beschadigd"},
+        {"a count that is no number", replaced(first, "BOOM\t7", "BOOM\tzeven"), "beschadigd"},
+        {"a time that is no number", replaced(first, "\nWOORDEN", "x\nWOORDEN"), "beschadigd"},
+        {"too few words", replaced(first, "WOORDEN 3", "WOORDEN 2"), "EINDE"},
+        {"too many words", replaced(first, "WOORDEN 3", "WOORDEN 4"), "woordregel 4"},
     };
     for (const auto& c : cases) {
         WriteBytes(CountFileName(base), c.text);
-        const CountLoad load = LoadCountTable(base);
-        EXPECT_EQ(load.state, CountLoadState::Damaged) << c.what;
-        EXPECT_FALSE(load.table.has_value()) << c.what;
-        EXPECT_NE(load.message.find(c.said), std::string::npos) << c.what << ": " << load.message;
+        for (const CountFileMemory memory : {CountFileMemory::Read, CountFileMemory::Mapped}) {
+            const CountLoad load = LoadCountTable(base, memory);
+            EXPECT_EQ(load.state, CountLoadState::Damaged) << c.what;
+            EXPECT_FALSE(load.table.has_value()) << c.what;
+            EXPECT_NE(load.message.find(c.said), std::string::npos)
+                << c.what << ": " << load.message;
+        }
+    }
+}
+
+// An index made to pass the checksum but pointing anywhere, with no empty
+// slot: look-ups stay inside the file, end, and give a count only for a
+// word whose own line they find.
+TEST_F(CountFileTest, AnIndexMadeToFoolTheChecksumCannotMisleadALookUp) {
+    ASSERT_TRUE(Write({{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}));
+    const std::string good = ReadBytes(CountFileName(base));
+    const std::size_t indexLine = good.find("\nINDEX ") + 1;
+    const std::size_t sumAt = good.find('\n', indexLine) - 16;
+    const std::size_t index = good.find("EINDE\n") + 6;
+    std::mt19937_64 random(3);
+    for (int round = 0; round < 40; ++round) {
+        std::string text = good;
+        for (std::size_t at = index; at + 8 <= text.size(); at += 8) {
+            std::uint64_t slot = random() | 1;  // never empty
+            if (round % 2 == 0)                 // offsets about the file and past it
+                slot = (slot & 0xFFFFFFFF00000000ULL) | (random() % (text.size() + 64));
+            for (int i = 0; i < 8; ++i)
+                text[at + i] = static_cast<char>(slot >> (8 * i));
+        }
+        char sum[17];
+        std::snprintf(sum, sizeof sum, "%016llx",
+                      static_cast<unsigned long long>(CountFileSum(text, sumAt)));
+        text.replace(sumAt, 16, sum, 16);
+        WriteBytes(CountFileName(base), text);
+        // Read, a reach past the file is seen by the address sanitizer.
+        const CountLoad load =
+            LoadCountTable(base, round % 4 < 2 ? CountFileMemory::Read : CountFileMemory::Mapped);
+        ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+        for (const char* word : {"BAAN", "BOOM", "BOTER", "BOOT", "B", "AAN\t3", "EINDE", ""}) {
+            const std::uint64_t count = load.table->Count(word);
+            EXPECT_TRUE(count == 0 || count == (std::string_view(word) == "BAAN"   ? 3u
+                                                : std::string_view(word) == "BOOM" ? 7u
+                                                                                   : 120u))
+                << word << ": " << count;
+        }
     }
 }
 
@@ -261,6 +371,55 @@ TEST(RankedLinesTest, KeepsExactlyTheFirstLinesOfAStableSortByCount) {
             got.emplace_back(line.count, line.text);
         EXPECT_EQ(got, all) << "round " << round;
         EXPECT_EQ(ranked.Cut(), lines > most);
+    }
+}
+
+// A long list that keeps few lines looks up only the words above the worst
+// kept count, once far enough in: the same lines must come out as by a full
+// stable sort, in capitals or not, for a table read or mapped.
+TEST_F(CountFileTest, ALongRankingKeepsTheSameLinesAsAFullSort) {
+    std::mt19937 random(5);
+    Counts counts;
+    std::vector<std::string> words;
+    for (int i = 0; i < 400; ++i) {
+        words.push_back("W" + std::to_string(i));
+        if (i % 3 != 0)
+            counts.emplace_back(words.back(), 1 + random() % 50);
+    }
+    ASSERT_TRUE(Write(counts));
+    for (const CountFileMemory memory : {CountFileMemory::Read, CountFileMemory::Mapped}) {
+        const CountLoad load = LoadCountTable(base, memory);
+        ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
+        const CountTable::Above above = load.table->CountsAbove(40);
+        EXPECT_GT(above.Size(), 0u);
+        for (const std::string& word : words) {
+            const std::uint64_t count = load.table->Count(word);
+            EXPECT_EQ(above.CountOfLine(word), count > 40 ? count : 0) << word;
+        }
+        for (const std::size_t most : {std::size_t{1}, std::size_t{7}, std::size_t{30}}) {
+            RankedLines ranked(&*load.table, most);
+            std::vector<std::pair<std::uint64_t, std::string>> all;
+            std::vector<std::string> block;
+            for (int i = 0; i < 60000; ++i) {
+                std::string line = words[random() % words.size()];
+                if (i % 7 == 0)
+                    line = " 3. " + std::string("w") + line.substr(1);
+                all.emplace_back(load.table->CountOfLine(line), line);
+                block.push_back(line);
+                if (block.size() == 500 || i == 59999) {
+                    const std::vector<std::string_view> views(block.begin(), block.end());
+                    ranked.AddAll(views);
+                    block.clear();
+                }
+            }
+            std::stable_sort(all.begin(), all.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            all.resize(most);
+            std::vector<std::pair<std::uint64_t, std::string>> got;
+            for (const RankedLines::Line& line : ranked.Take())
+                got.emplace_back(line.count, line.text);
+            EXPECT_EQ(got, all) << "most " << most;
+        }
     }
 }
 
@@ -337,8 +496,8 @@ TEST_F(RankedSearchTest, AListOfPhrasesRanksEachByItsLeastCommonWord) {
     // BROOD BAAN counts 5, BOOM BIER 50, BOTER BEWEGEN 20, BOOT BEEK nothing.
     window.lines = {"BOOT BEEK", "BROOD BAAN", "BOTER BEWEGEN", " 8. boom bier", "Totaal: 4"};
     RankListInPlace(window, table, true);
-    EXPECT_EQ(window.lines, (Lines{" 8. boom bier", "BOTER BEWEGEN", "BROOD BAAN", "BOOT BEEK",
-                                   "Totaal: 4"}));
+    EXPECT_EQ(window.lines,
+              (Lines{" 8. boom bier", "BOTER BEWEGEN", "BROOD BAAN", "BOOT BEEK", "Totaal: 4"}));
     // As single words the same lines count nothing and keep their order.
     window.lines = {"BOOT BEEK", "BROOD BAAN", "Totaal: 2"};
     RankListInPlace(window, table);
