@@ -203,6 +203,10 @@ class SearchSession {
 
     void ScanWordFile(const SearchRequest& request, const SearchOptions& options,
                       const std::string& fileName, int length);
+    // Above one thread: StretchWork examines stretches of the files on every
+    // thread, StretchList lists their lines on this one (search_session.cpp).
+    class StretchWork;
+    class StretchList;
     void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                          const std::vector<PlannedFile>& files);
     // Appends the lines of `text` (line i ends in the newline before
