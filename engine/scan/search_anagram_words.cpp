@@ -3,7 +3,6 @@
 // pattern's letters as several words of the set, listed as a search lists.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "anagrams/anagram_words.h"
 #include "scan/search_session.h"
@@ -177,17 +176,7 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
             progress);
     }
 
-    const int count = services.LineCount();
-    char status[64];
-    if (!scanState.stopRequested) {
-        std::snprintf(status, sizeof status, "Totaal: %d", count);
-        services.SetProgressPosition(100);
-    } else if (scanState.userInterrupted) {
-        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
-    } else {
-        std::snprintf(status, sizeof status, "Maximum: %d", count);
-    }
-    services.AppendLine(status);
+    services.AppendLine(EndOfScan());
     return SearchOutcome::Completed;
 }
 

@@ -252,6 +252,43 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     return parsed;
 }
 
+std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(const std::string& base,
+                                                                     const SearchRequest& request,
+                                                                     const SearchOptions& options) {
+    openedWordFiles = 0;
+    unopenedWordFiles.clear();
+    std::vector<PlannedFile> planned;
+    for (int length = request.minLength; length <= request.maxLength; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        std::string fileName = WordFileName(base, length);
+        int error = 0;
+        const std::int64_t size = WordFileSize(fileName, error);
+        if (size < 0) {
+            unopenedWordFiles.push_back({std::move(fileName), error});
+            continue;
+        }
+        ++openedWordFiles;
+        scanState.totalBytes += size;
+        planned.push_back({std::move(fileName), size});
+    }
+    return planned;
+}
+
+std::string SearchSession::EndOfScan() {
+    const int count = services.LineCount();
+    char status[64];
+    if (!scanState.stopRequested) {
+        std::snprintf(status, sizeof status, "Totaal: %d", count);
+        services.SetProgressPosition(100);
+    } else if (scanState.userInterrupted) {
+        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
+    } else {
+        std::snprintf(status, sizeof status, "Maximum: %d", count);
+    }
+    return status;
+}
+
 SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     SearchingScope busy(searching);
     const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
@@ -284,23 +321,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
         reversibleWords = std::move(entries);
     }
 
-    openedWordFiles = 0;
-    unopenedWordFiles.clear();
-    std::vector<PlannedFile> planned;
-    for (int length = request.minLength; length <= request.maxLength; ++length) {
-        if (!options.lengthSelected[static_cast<std::size_t>(length)])
-            continue;
-        std::string fileName = WordFileName(base, length);
-        int error = 0;
-        const std::int64_t size = WordFileSize(fileName, error);
-        if (size < 0) {
-            unopenedWordFiles.push_back({std::move(fileName), error});
-            continue;
-        }
-        ++openedWordFiles;
-        scanState.totalBytes += size;
-        planned.push_back({std::move(fileName), size});
-    }
+    const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
     if (squares && openedWordFiles == 0) {
         services.ShowMessage("Geen IJ-woordbestanden bij " + currentBase +
                                  ": maak de set opnieuw met lexikorn-cli import",
@@ -321,17 +342,8 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
         }
     }
 
-    const int count = services.LineCount();
+    std::string statusLine = EndOfScan();
     char status[96];
-    if (!scanState.stopRequested) {
-        std::snprintf(status, sizeof status, "Totaal: %d", count);
-        services.SetProgressPosition(100);
-    } else if (scanState.userInterrupted) {
-        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
-    } else {
-        std::snprintf(status, sizeof status, "Maximum: %d", count);
-    }
-    std::string statusLine = status;
     if (request.type == SearchType::Product || request.type == SearchType::Sum) {
         std::snprintf(status, sizeof status, ", n = %" PRId64, request.numericTarget);
         statusLine += status;

@@ -201,6 +201,15 @@ class SearchSession {
         std::int64_t size = 0;
     };
 
+    // The first pass: the selected files of the search's lengths that open,
+    // with their sizes, counted into scanState.totalBytes and openedWordFiles;
+    // the others into unopenedWordFiles.
+    std::vector<PlannedFile> PlanWordFiles(const std::string& base, const SearchRequest& request,
+                                           const SearchOptions& options);
+    // The start of the status line of a search over the set ("Totaal: 12",
+    // "Onderbroken: 7e", "Maximum: 100") for the lines listed; a search that
+    // ran to its end also fills the bar.
+    std::string EndOfScan();
     void ScanWordFile(const SearchRequest& request, const SearchOptions& options,
                       const std::string& fileName, int length);
     // Above one thread: StretchWork examines stretches of the files on every
