@@ -1052,6 +1052,34 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
     });
 }
 
+namespace {
+
+// The squares of a part of list lines (line i ends in the newline before
+// ends[i]) written as `pair` in one pass over the part, into `expanded` and
+// `expandedEnds`: each square moves the ends of the lines after it on by one.
+void ExpandPartSquares(std::string_view text, std::span<const std::size_t> ends, const char* pair,
+                       std::string& expanded, std::vector<std::size_t>& expandedEnds) {
+    expanded.reserve(text.size() + text.size() / 8);
+    expandedEnds.assign(ends.begin(), ends.end());
+    std::size_t from = 0;
+    std::size_t line = 0;
+    const char* square;
+    while ((square = static_cast<const char*>(
+                std::memchr(text.data() + from, kIjSquare, text.size() - from))) != nullptr) {
+        const auto at = static_cast<std::size_t>(square - text.data());
+        for (; line < ends.size() && ends[line] <= at; ++line)
+            expandedEnds[line] += expanded.size() - from;
+        expanded.append(text.substr(from, at - from));
+        expanded.append(pair, 2);
+        from = at + 1;
+    }
+    for (; line < ends.size(); ++line)
+        expandedEnds[line] += expanded.size() - from;
+    expanded.append(text.substr(from));
+}
+
+}  // namespace
+
 void SearchSession::TakeStretchLines(std::string_view text, std::span<const std::size_t> ends,
                                      int maxResults) {
     if (ends.empty())
@@ -1062,29 +1090,10 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
         ends = ends.first(room);
         text = text.substr(0, room == 0 ? 0 : ends.back());
     }
-    // The part's squares written as IJ in one pass over the part: each moves
-    // the ends of the lines after it on by one.
     std::string expanded;
     std::vector<std::size_t> expandedEnds;
     if (squares && std::memchr(text.data(), kIjSquare, text.size()) != nullptr) {
-        const char* const pair = upperCaseOutput ? "IJ" : "ij";
-        expanded.reserve(text.size() + text.size() / 8);
-        expandedEnds.assign(ends.begin(), ends.end());
-        std::size_t from = 0;
-        std::size_t line = 0;
-        const char* square;
-        while ((square = static_cast<const char*>(
-                    std::memchr(text.data() + from, kIjSquare, text.size() - from))) != nullptr) {
-            const auto at = static_cast<std::size_t>(square - text.data());
-            for (; line < ends.size() && ends[line] <= at; ++line)
-                expandedEnds[line] += expanded.size() - from;
-            expanded.append(text.substr(from, at - from));
-            expanded.append(pair, 2);
-            from = at + 1;
-        }
-        for (; line < ends.size(); ++line)
-            expandedEnds[line] += expanded.size() - from;
-        expanded.append(text.substr(from));
+        ExpandPartSquares(text, ends, upperCaseOutput ? "IJ" : "ij", expanded, expandedEnds);
         text = expanded;
         ends = expandedEnds;
     }
