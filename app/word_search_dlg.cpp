@@ -283,6 +283,157 @@ QString Caption(const char* text) {
     return caption;
 }
 
+// The pattern box: an editable combo box whose list is the pattern history.
+QComboBox* MakePatternBox(QWidget* dialog) {
+    auto* combo = new QComboBox(dialog);
+    combo->setEditable(true);
+    // The list is the history: the program adds to it, Enter does not.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    // Typed text stays as typed; a history entry is picked from the list.
+    combo->setCompleter(nullptr);
+    combo->setMaxVisibleItems(12);
+    combo->setValidator(new UpperCaseValidator(combo));
+    combo->lineEdit()->setObjectName(QStringLiteral("1101-edit"));
+    // An editable combo box is named by its text on some platforms;
+    // the description and the edit inside keep what it is.
+    combo->setAccessibleDescription(QStringLiteral("Zoekpatroon"));
+    combo->lineEdit()->setAccessibleName(QStringLiteral("Zoekpatroon"));
+    return combo;
+}
+
+QListWidget* MakeResultList(QWidget* dialog) {
+    auto* list = new QListWidget(dialog);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSortingEnabled(false);
+    list->setUniformItemSizes(true);
+    list->setFrameShadow(QFrame::Sunken);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return list;
+}
+
+QProgressBar* MakeProgressBar(QWidget* dialog) {
+    auto* bar = new QProgressBar(dialog);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+// The push buttons of every kind: commands, the pressed-in choices (lengths,
+// types, maximum, sources) and the hidden one.
+QPushButton* MakePushButton(const ControlSpec& item, const QString& text, QWidget* dialog) {
+    const bool checkable = item.kind == Kind::SourcePush || item.kind == Kind::RadioPush ||
+                           item.kind == Kind::LengthPush;
+    QPushButton* button =
+        checkable ? new CommandButton<QPushButton>(text, dialog) : new QPushButton(text, dialog);
+    if (item.kind == Kind::DefaultPush)
+        button->setDefault(true);
+    if (item.kind == Kind::HiddenPush)
+        button->hide();
+    if (checkable)
+        button->setCheckable(true);
+    if (item.kind == Kind::RadioPush || item.kind == Kind::SourcePush)
+        SetChoiceOfOne(button);
+    if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
+        // Enter on a pressed-in button still means "&Ga zoeken".
+        button->setAutoDefault(false);
+    }
+    return button;
+}
+
+QLineEdit* MakeEdit(const ControlSpec& item, QWidget* dialog) {
+    auto* edit = new QLineEdit(dialog);
+    if (item.kind == Kind::Edit)
+        edit->setValidator(new UpperCaseValidator(edit));
+    if (item.id == 1161 || item.id == 1162)
+        edit->setMaxLength(kMaxFilterLength);
+    if (item.kind == Kind::HiddenEdit)
+        edit->hide();
+    return edit;
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* dialog) {
+    auto* label = new QLabel(text, dialog);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The widget of `item` on `dialog`, not yet named or placed.
+QWidget* MakeControl(const ControlSpec& item, QWidget* dialog) {
+    const QString text = QString::fromUtf8(item.text);
+    switch (item.kind) {
+        case Kind::PatternCombo:
+            return MakePatternBox(dialog);
+        case Kind::ResultList:
+            return MakeResultList(dialog);
+        case Kind::Progress:
+            return MakeProgressBar(dialog);
+        case Kind::Push:
+        case Kind::DefaultPush:
+        case Kind::SourcePush:
+        case Kind::HiddenPush:
+        case Kind::RadioPush:
+        case Kind::LengthPush:
+            return MakePushButton(item, text, dialog);
+        case Kind::CheckBox:
+            return new CommandButton<QCheckBox>(text, dialog);
+        case Kind::Edit:
+        case Kind::HiddenEdit:
+            return MakeEdit(item, dialog);
+        case Kind::GroupBox: {
+            auto* frame = new QGroupBox(text, dialog);
+            frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return frame;
+        }
+        case Kind::Label:
+            return MakeLabel(text, dialog);
+    }
+    return nullptr;
+}
+
+// The frames and the buttons that stay pressed in are drawn with the
+// template style.
+bool DrawnWithTemplateStyle(Kind kind) {
+    return kind == Kind::GroupBox || kind == Kind::SourcePush || kind == Kind::RadioPush ||
+           kind == Kind::LengthPush;
+}
+
+// The objectName of `item` (its number, else its name) and its accessible
+// name.
+void NameControl(const ControlSpec& item, QWidget& widget) {
+    widget.setObjectName(item.id != 0 ? QString::number(item.id) : QString::fromLatin1(item.name));
+    if (item.kind == Kind::Label) {
+        // A label is named by its text, whatever that becomes; the
+        // template's name says what kind of text it is.
+        if (item.accessible != nullptr)
+            widget.setAccessibleDescription(QString::fromUtf8(item.accessible));
+    } else if (item.accessible != nullptr) {
+        widget.setAccessibleName(QString::fromUtf8(item.accessible));
+    } else if (item.kind != Kind::Edit) {
+        widget.setAccessibleName(Caption(item.text));
+    }
+}
+
+// How `item` takes the focus; a Tab stop comes after `previousTab`, the one
+// before it in template order. Returns the last Tab stop so far.
+QWidget* SetFocusAndTab(const ControlSpec& item, QWidget& widget, QWidget* previousTab) {
+    if (item.tabStop) {
+        widget.setFocusPolicy(Qt::StrongFocus);
+        if (previousTab != nullptr)
+            QWidget::setTabOrder(previousTab, &widget);
+        return &widget;
+    }
+    if (item.kind == Kind::GroupBox || item.kind == Kind::Label || item.kind == Kind::Progress ||
+        item.kind == Kind::HiddenEdit || item.kind == Kind::HiddenPush) {
+        widget.setFocusPolicy(Qt::NoFocus);
+    } else {
+        widget.setFocusPolicy(Qt::ClickFocus);
+    }
+    return previousTab;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -353,146 +504,39 @@ void CWordSearchDlg::BuildControls() {
     const QFont dialogFont = font();
     QWidget* previousTab = nullptr;
     QList<QWidget*> frames;
-    QList<QWidget*> styled;  // drawn with the template style
-
+    QList<QWidget*> styled;
+    // In template order: the order of the children, and of the Tab stops.
     for (const ControlSpec& item : kTemplate) {
-        const QString text = QString::fromUtf8(item.text);
-        QWidget* widget = nullptr;
-        switch (item.kind) {
-            case Kind::PatternCombo: {
-                auto* combo = new QComboBox(this);
-                combo->setEditable(true);
-                // The list is the history: the program adds to it, Enter does not.
-                combo->setInsertPolicy(QComboBox::NoInsert);
-                // Typed text stays as typed; a history entry is picked from the list.
-                combo->setCompleter(nullptr);
-                combo->setMaxVisibleItems(12);
-                combo->setValidator(new UpperCaseValidator(combo));
-                combo->lineEdit()->setObjectName(QStringLiteral("1101-edit"));
-                // An editable combo box is named by its text on some platforms;
-                // the description and the edit inside keep what it is.
-                combo->setAccessibleDescription(QStringLiteral("Zoekpatroon"));
-                combo->lineEdit()->setAccessibleName(QStringLiteral("Zoekpatroon"));
-                patternBox = combo;
-                widget = combo;
-                break;
-            }
-            case Kind::ResultList: {
-                auto* list = new QListWidget(this);
-                list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-                list->setSortingEnabled(false);
-                list->setUniformItemSizes(true);
-                list->setFrameShadow(QFrame::Sunken);
-                list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                resultList = list;
-                widget = list;
-                break;
-            }
-            case Kind::Progress: {
-                auto* bar = new QProgressBar(this);
-                bar->setRange(0, 100);
-                bar->setValue(0);
-                bar->setTextVisible(false);
-                progressBar = bar;
-                widget = bar;
-                break;
-            }
-            case Kind::Push:
-            case Kind::DefaultPush:
-            case Kind::SourcePush:
-            case Kind::HiddenPush:
-            case Kind::RadioPush:
-            case Kind::LengthPush: {
-                const bool checkable = item.kind == Kind::SourcePush ||
-                                       item.kind == Kind::RadioPush ||
-                                       item.kind == Kind::LengthPush;
-                QPushButton* button = checkable ? new CommandButton<QPushButton>(text, this)
-                                                : new QPushButton(text, this);
-                if (item.kind == Kind::DefaultPush)
-                    button->setDefault(true);
-                if (item.kind == Kind::HiddenPush)
-                    button->hide();
-                if (checkable) {
-                    button->setCheckable(true);
-                    styled.append(button);
-                }
-                if (item.kind == Kind::RadioPush || item.kind == Kind::SourcePush)
-                    SetChoiceOfOne(button);
-                if (item.kind == Kind::RadioPush || item.kind == Kind::LengthPush) {
-                    // Enter on a pressed-in button still means "&Ga zoeken".
-                    button->setAutoDefault(false);
-                }
-                widget = button;
-                break;
-            }
-            case Kind::CheckBox: {
-                widget = new CommandButton<QCheckBox>(text, this);
-                break;
-            }
-            case Kind::Edit:
-            case Kind::HiddenEdit: {
-                auto* edit = new QLineEdit(this);
-                if (item.kind == Kind::Edit)
-                    edit->setValidator(new UpperCaseValidator(edit));
-                if (item.id == 1161 || item.id == 1162)
-                    edit->setMaxLength(kMaxFilterLength);
-                if (item.kind == Kind::HiddenEdit)
-                    edit->hide();
-                widget = edit;
-                break;
-            }
-            case Kind::GroupBox: {
-                widget = new QGroupBox(text, this);
-                styled.append(widget);
-                widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-                frames.append(widget);
-                break;
-            }
-            case Kind::Label: {
-                auto* label = new QLabel(text, this);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->setTextFormat(Qt::PlainText);
-                widget = label;
-                break;
-            }
-        }
-        widget->setObjectName(item.id != 0 ? QString::number(item.id)
-                                           : QString::fromLatin1(item.name));
+        QWidget* widget = MakeControl(item, this);
+        NameControl(item, *widget);
         widget->setGeometry(ControlRect(item, dialogFont, *widget));
-        if (item.kind == Kind::Label) {
-            // A label is named by its text, whatever that becomes; the
-            // template's name says what kind of text it is.
-            if (item.accessible != nullptr)
-                widget->setAccessibleDescription(QString::fromUtf8(item.accessible));
-        } else if (item.accessible != nullptr) {
-            widget->setAccessibleName(QString::fromUtf8(item.accessible));
-        } else if (item.kind != Kind::Edit) {
-            widget->setAccessibleName(Caption(item.text));
-        }
-        if (item.tabStop) {
-            widget->setFocusPolicy(Qt::StrongFocus);
-            if (previousTab != nullptr)
-                setTabOrder(previousTab, widget);
-            previousTab = widget;
-        } else if (item.kind == Kind::GroupBox || item.kind == Kind::Label ||
-                   item.kind == Kind::Progress || item.kind == Kind::HiddenEdit ||
-                   item.kind == Kind::HiddenPush) {
-            widget->setFocusPolicy(Qt::NoFocus);
-        } else {
-            widget->setFocusPolicy(Qt::ClickFocus);
-        }
+        previousTab = SetFocusAndTab(item, *widget, previousTab);
+        if (item.kind == Kind::GroupBox)
+            frames.append(widget);
+        if (DrawnWithTemplateStyle(item.kind))
+            styled.append(widget);
     }
+    patternBox = Control<QComboBox>(1101);
+    resultList = Control<QListWidget>(1105);
+    progressBar = Control<QProgressBar>(1142);
     // The frames are drawn behind the controls they frame.
     for (QWidget* frame : frames)
         frame->lower();
+    UseTemplateStyle(styled);
+    NameButtonGroups();
+    SetLabelBuddies();
+}
+
+void CWordSearchDlg::UseTemplateStyle(const QList<QWidget*>& widgets) {
     // Made after the controls: the dialog deletes its children in the order
     // they came, so the style outlives the controls drawn with it.
     templateStyle = new TemplateStyle;
     templateStyle->setParent(this);
-    for (QWidget* widget : styled)
+    for (QWidget* widget : widgets)
         widget->setStyle(templateStyle);
+}
 
+void CWordSearchDlg::NameButtonGroups() {
     // A button's number or word means little without its group: a screen
     // reader hears "Aantal tekens: 5", "Maximum aantal resultaten: 500".
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
@@ -506,7 +550,9 @@ void CWordSearchDlg::BuildControls() {
         SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Maximum aantal resultaten"));
     for (int id : kSourceButtons)
         SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Woordbestand"));
+}
 
+void CWordSearchDlg::SetLabelBuddies() {
     findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
     findChild<QLabel*>(QStringLiteral("labelSlash"))->setBuddy(Control<QLineEdit>(1168));

@@ -30,8 +30,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "rank/count_table.h"
 #include "prompts.h"
+#include "rank/count_table.h"
 #include "scan/search_session.h"
 #include "settings_file.h"
 
@@ -125,7 +125,12 @@ class CWordSearchDlg : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The controls of the template, then what joins them: the template style,
+    // the name of each button's group, the labels' edits.
     void BuildControls();
+    void UseTemplateStyle(const QList<QWidget*>& widgets);
+    void NameButtonGroups();
+    void SetLabelBuddies();
     // "woorden" beside the type buttons: 1 is the one-word Anagram, 2 to 6
     // make "Anagram" list the ways to write the letters as that many words.
     void BuildAnagramWords();

@@ -16,7 +16,6 @@
 //
 // The set is LEXIKORN_BENCH_BASE, else the Dutch set that scripts/run.sh
 // builds (data/ned/WRD). Without it the program says so and measures nothing.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,11 +25,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "counting_window.h"
 #include "match/match.h"
 #include "pattern/search_request.h"
 #include "scan/search_session.h"
 #include "scan/word_file.h"
-#include "services/window_services.h"
 
 namespace lexikorn {
 void RegisterAnagramBenchmarks(const std::string& base);
@@ -118,27 +117,6 @@ bool LoadWordSet(const std::string& base, WordSet& set) {
     return !set.words.empty();
 }
 
-// The result list of a scan that only counts: the benchmark measures the
-// engine, not the keeping of lines.
-class CountingWindow : public WindowServices {
-  public:
-    void AppendLine(std::string_view) override { ++count; }
-    void ClearLines() override { count = 0; }
-    int LineCount() const override { return count; }
-    std::string LineText(int) const override { return {}; }
-    void DeleteFirstLines(int) override {}
-    std::vector<int> SelectedIndices() const override { return {}; }
-    int FindHistoryPrefix(std::string_view) const override { return 0; }
-    void AddHistory(std::string_view) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetTitle(std::string_view) override {}
-    void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
-    void PumpMessages() override {}
-
-    int count = 0;
-};
-
 void MatchAll(benchmark::State& state, const WordSet* set, Case c) {
     std::string pattern = c.pattern;
     MatchContext context;
@@ -164,15 +142,9 @@ void MatchAll(benchmark::State& state, const WordSet* set, Case c) {
 void ScanAll(benchmark::State& state, std::string base, Case c) {
     CountingWindow window;
     SearchSession session(window);
-    session.currentBase = base;
-    session.keepSavedResults = false;
-    session.ijAsOneLetter = false;
+    MeasureWholeScans(session, base);
     session.anagramMinusCount = c.anagramMinusCount;
-    SearchOptions options;
-    options.patternText = c.pattern;
-    options.type = c.type;
-    options.maxResults = INT_MAX;
-    options.lengthSelected.fill(true);
+    const SearchOptions options = WholeScanOptions(c.type, c.pattern);
     std::int64_t bytes = 0;
     for (auto _ : state) {
         if (session.OnSearch(options) != SearchOutcome::Completed) {

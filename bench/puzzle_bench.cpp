@@ -10,40 +10,17 @@
 //   Puzzle/Hidden/<letters>   lexikorn-cli hidden on a phrase of that many
 //                             characters: reading the set, indexing the
 //                             phrase, ordering the words found
-#include <climits>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "counting_window.h"
 #include "hidden/hidden_words.h"
-#include "pattern/search_request.h"
-#include "scan/search_session.h"
-#include "services/window_services.h"
 
 namespace lexikorn {
 namespace {
-
-// Counts the lines; the benchmark measures the search, not the list.
-class CountingList : public WindowServices {
-  public:
-    void AppendLine(std::string_view) override { ++count; }
-    void ClearLines() override { count = 0; }
-    int LineCount() const override { return count; }
-    std::string LineText(int) const override { return {}; }
-    void DeleteFirstLines(int) override {}
-    std::vector<int> SelectedIndices() const override { return {}; }
-    int FindHistoryPrefix(std::string_view) const override { return 0; }
-    void AddHistory(std::string_view) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetTitle(std::string_view) override {}
-    void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
-    void PumpMessages() override {}
-
-    int count = 0;
-};
 
 struct PuzzleScan {
     const char* name;
@@ -72,16 +49,10 @@ const PuzzleScan kScans[] = {
 };
 
 void Scan(benchmark::State& state, std::string base, PuzzleScan c) {
-    CountingList list;
+    CountingWindow list;
     SearchSession session(list);
-    session.currentBase = base;
-    session.keepSavedResults = false;
-    session.ijAsOneLetter = false;
-    SearchOptions options;
-    options.patternText = c.pattern;
-    options.type = c.type;
-    options.maxResults = INT_MAX;
-    options.lengthSelected.fill(true);
+    MeasureWholeScans(session, base);
+    SearchOptions options = WholeScanOptions(c.type, c.pattern);
     options.reverse = c.reverse;
     options.reversible = c.reversible;
     for (auto _ : state) {

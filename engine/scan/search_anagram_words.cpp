@@ -3,7 +3,6 @@
 // pattern's letters as several words of the set, listed as a search lists.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "anagrams/anagram_words.h"
 #include "scan/search_session.h"
@@ -24,6 +23,48 @@ constexpr int kReadingPercent = 10;
 // How often the walk lets the window answer: often enough that "&Onderbreek"
 // and the growing list feel immediate, seldom enough to cost nothing.
 constexpr auto kPumpInterval = std::chrono::milliseconds(25);
+
+// The window's turns during the walk, at most one per kPumpInterval unless
+// one is asked for.
+class WalkPump {
+  public:
+    explicit WalkPump(WindowServices& services) : services(services) {}
+    void operator()() {
+        last = std::chrono::steady_clock::now();
+        services.PumpMessages();
+    }
+    bool Due() const { return std::chrono::steady_clock::now() - last >= kPumpInterval; }
+
+  private:
+    WindowServices& services;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+// The query of `options` for up to `maxWords` words: the pattern's letters
+// and enumeration, "Met:" as the word every line holds. A fault is said as
+// the "Patroon fout" box says it; `pattern` is the pattern as the history
+// keeps it.
+std::optional<std::string> ReadAnagramWordsQuery(const SearchOptions& options, int maxWords,
+                                                 bool leaveOutIJ, std::string& pattern,
+                                                 AnagramQuery& query) {
+    pattern = options.patternText;
+    UpperCase(pattern);
+    query.maxWords = std::clamp(maxWords, 1, kMaxAnagramWords);
+    query.minLength = kMinWordLength;
+    query.lengthSelected = options.lengthSelected;
+    query.leaveOutIJ = leaveOutIJ;
+    for (const char c : options.withLetters) {
+        if (c != ' ')
+            query.withWord += c;
+    }
+    UpperCase(query.withWord);
+    std::optional<std::string> fault = ReadAnagramWordsPattern(pattern, query);
+    if (!fault && !query.withWord.empty() &&
+        !std::all_of(query.withWord.begin(), query.withWord.end(),
+                     [](char c) { return IsAnagramLetter(static_cast<unsigned char>(c)); }))
+        fault = "Met: " + query.withWord + " is geen woord van letters";
+    return fault;
+}
 
 }  // namespace
 
@@ -96,23 +137,10 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
     }
     services.ClearLines();
 
-    std::string pattern = options.patternText;
-    UpperCase(pattern);
+    std::string pattern;
     AnagramQuery query;
-    query.maxWords = std::clamp(maxWords, 1, kMaxAnagramWords);
-    query.minLength = kMinWordLength;
-    query.lengthSelected = options.lengthSelected;
-    query.leaveOutIJ = ijAsOneLetter;
-    for (const char c : options.withLetters) {
-        if (c != ' ')
-            query.withWord += c;
-    }
-    UpperCase(query.withWord);
-    std::optional<std::string> fault = ReadAnagramWordsPattern(pattern, query);
-    if (!fault && !query.withWord.empty() &&
-        !std::all_of(query.withWord.begin(), query.withWord.end(),
-                     [](char c) { return IsAnagramLetter(static_cast<unsigned char>(c)); }))
-        fault = "Met: " + query.withWord + " is geen woord van letters";
+    std::optional<std::string> fault =
+        ReadAnagramWordsQuery(options, maxWords, ijAsOneLetter, pattern, query);
     AnagramFinder finder(query);
     if (!fault) {
         if (std::string text = AnagramQueryFaultText(finder.Check(), query); !text.empty())
@@ -132,17 +160,12 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
     services.SetProgressPosition(kReadingPercent);
 
     const int letterCount = static_cast<int>(query.letters.size());
-    auto lastPump = std::chrono::steady_clock::now();
-    auto pump = [&] {
-        lastPump = std::chrono::steady_clock::now();
-        services.PumpMessages();
-    };
-    auto pumpDue = [&] { return std::chrono::steady_clock::now() - lastPump >= kPumpInterval; };
+    WalkPump pump(services);
     // A press of "&Onderbreek" while the word files were read ends the search
     // before the walk begins.
     pump();
     auto progress = [&](const AnagramProgress& walk) {
-        if (pumpDue()) {
+        if (pump.Due()) {
             // Each number of words a walk of its own, its share by the first words done.
             double done = walk.wordsPerLine - 1;
             if (walk.firstTotal > 0)
@@ -170,24 +193,14 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
                 if (scanState.resultCount >= options.maxResults)
                     scanState.stopRequested = 1;
                 // The first line shows at once, the others as time goes by.
-                else if (scanState.resultCount == 1 || pumpDue())
+                else if (scanState.resultCount == 1 || pump.Due())
                     pump();
                 return scanState.stopRequested == 0;
             },
             progress);
     }
 
-    const int count = services.LineCount();
-    char status[64];
-    if (!scanState.stopRequested) {
-        std::snprintf(status, sizeof status, "Totaal: %d", count);
-        services.SetProgressPosition(100);
-    } else if (scanState.userInterrupted) {
-        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
-    } else {
-        std::snprintf(status, sizeof status, "Maximum: %d", count);
-    }
-    services.AppendLine(status);
+    services.AppendLine(EndOfScan());
     return SearchOutcome::Completed;
 }
 

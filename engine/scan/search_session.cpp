@@ -259,6 +259,43 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     return parsed;
 }
 
+std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(const std::string& base,
+                                                                     const SearchRequest& request,
+                                                                     const SearchOptions& options) {
+    openedWordFiles = 0;
+    unopenedWordFiles.clear();
+    std::vector<PlannedFile> planned;
+    for (int length = request.minLength; length <= request.maxLength; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        std::string fileName = WordFileName(base, length);
+        int error = 0;
+        const std::int64_t size = WordFileSize(fileName, error);
+        if (size < 0) {
+            unopenedWordFiles.push_back({std::move(fileName), error});
+            continue;
+        }
+        ++openedWordFiles;
+        scanState.totalBytes += size;
+        planned.push_back({std::move(fileName), size});
+    }
+    return planned;
+}
+
+std::string SearchSession::EndOfScan() {
+    const int count = services.LineCount();
+    char status[64];
+    if (!scanState.stopRequested) {
+        std::snprintf(status, sizeof status, "Totaal: %d", count);
+        services.SetProgressPosition(100);
+    } else if (scanState.userInterrupted) {
+        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
+    } else {
+        std::snprintf(status, sizeof status, "Maximum: %d", count);
+    }
+    return status;
+}
+
 SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     SearchingScope busy(searching);
     const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
@@ -291,23 +328,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
         reversibleWords = std::move(entries);
     }
 
-    openedWordFiles = 0;
-    unopenedWordFiles.clear();
-    std::vector<PlannedFile> planned;
-    for (int length = request.minLength; length <= request.maxLength; ++length) {
-        if (!options.lengthSelected[static_cast<std::size_t>(length)])
-            continue;
-        std::string fileName = WordFileName(base, length);
-        int error = 0;
-        const std::int64_t size = WordFileSize(fileName, error);
-        if (size < 0) {
-            unopenedWordFiles.push_back({std::move(fileName), error});
-            continue;
-        }
-        ++openedWordFiles;
-        scanState.totalBytes += size;
-        planned.push_back({std::move(fileName), size});
-    }
+    const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
     if (squares && openedWordFiles == 0) {
         services.ShowMessage("Geen IJ-woordbestanden bij " + currentBase +
                                  ": maak de set opnieuw met lexikorn-cli import",
@@ -328,17 +349,8 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
         }
     }
 
-    const int count = services.LineCount();
+    std::string statusLine = EndOfScan();
     char status[96];
-    if (!scanState.stopRequested) {
-        std::snprintf(status, sizeof status, "Totaal: %d", count);
-        services.SetProgressPosition(100);
-    } else if (scanState.userInterrupted) {
-        std::snprintf(status, sizeof status, "Onderbroken: %de", count);
-    } else {
-        std::snprintf(status, sizeof status, "Maximum: %d", count);
-    }
-    std::string statusLine = status;
     if (request.type == SearchType::Product || request.type == SearchType::Sum) {
         std::snprintf(status, sizeof status, ", n = %" PRId64, request.numericTarget);
         statusLine += status;
@@ -488,6 +500,77 @@ template <class Out>
     }
 }
 
+// The quick test as the probe asks it at each short line it stops at, so
+// that a line refused there costs no stop. Not a suffix's: it stops only
+// where the quick test nearly always passes. Its counts live as long as the
+// scan.
+template <QuickTest Test>
+QuickTestRef ProbeQuickTest(const Test& quickTest) {
+    QuickTestRef ref;
+    if constexpr (Test::kSkipsLines) {
+        ref.refuses = [](const void* test, std::string_view word) {
+            return !static_cast<const Test*>(test)->Padded(word);
+        };
+        ref.test = &quickTest;
+    }
+    return ref;
+}
+
+// Passes over the lines ahead that cannot hold a fitting word, unread but
+// counted in `lineCounter`, never past the line that brings the tick (every
+// 10001st). True when the quick test has already passed the next line.
+template <QuickTest Test>
+[[gnu::always_inline]] inline bool SkipHopelessLines(const LineProbe& probe, const Test& quickTest,
+                                                     QuickTestRef& quickTestRef,
+                                                     WordFileReader& reader, int& lineCounter) {
+    bool passes = false;
+    if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
+        lineCounter += static_cast<int>(reader.SkipLinesFailing(
+            probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), quickTestRef,
+            passes));
+    }
+    // The quick test then passes over lines too: without a probe as far
+    // as it may, behind a probe's stop only the line stopped at (the
+    // lines after it are mostly ones the probe passes over). The probe
+    // of a suffix stops only in front of lines whose word nearly always
+    // ends with it: the quick test would pass them.
+    if constexpr (Test::kSkipsLines) {
+        if (!passes && lineCounter < kLinesBetweenPumps) {
+            const int most = probe.Empty() ? kLinesBetweenPumps - lineCounter : 1;
+            lineCounter += static_cast<int>(
+                reader.SkipWordsFailing(quickTest, static_cast<std::size_t>(most), passes));
+        }
+    }
+    return passes;
+}
+
+// Whether `word`, which the quick test passed, fits the search; `matchState`
+// is then as ListFittingWord reads it.
+template <QuickTest Test>
+[[gnu::always_inline]] inline bool WordFits(const WordScan& scan, const Test& quickTest,
+                                            std::string_view word, MatchState& matchState) {
+    if constexpr (Test::kDecides) {
+        matchState.matched = 1;
+        matchState.ampLetter = 0;
+        matchState.dollarLetter = 0;
+        matchState.caretLetter = 0;
+    } else {
+        bool decided = false;
+        if constexpr (MatchingQuickTest<Test>)
+            decided = quickTest.Match(matchState, word);
+        if (!decided) {
+            // A search of words read backwards matches each word turned round.
+            std::string_view tested = word;
+            if constexpr (TurningQuickTest<Test>)
+                tested = quickTest.Turned(word);
+            MatchCleanWord(matchState, scan.context, scan.request.type, scan.pattern, tested);
+        }
+        if (!matchState.matched)
+            return false;
+    }
+    return scan.reversible == nullptr || scan.reversible->HasReversalOf(word);
+}
+
 // Examines the words of `reader` and hands each result over as its line of
 // the list: a bare word (32 bytes from its data() can be read) to out.Add,
 // any other line written where out.Compose(most) says (at most `most` bytes,
@@ -498,42 +581,13 @@ template <class Out>
 template <QuickTest Test, class Out>
 void ScanWords(const WordScan& scan, const Test& quickTest, WordFileReader& reader,
                MatchState& matchState, Out& out) {
-    const SearchRequest& request = scan.request;
-    const LineProbe& probe = scan.probe;
-    // The probe asks the quick test at each short line it stops at, so that a
-    // line refused there costs no stop. Not a suffix's: it stops only where
-    // the quick test nearly always passes.
-    QuickTestRef quickTestRef;
-    if constexpr (Test::kSkipsLines) {
-        quickTestRef.refuses = [](const void* test, std::string_view word) {
-            return !static_cast<const Test*>(test)->Padded(word);
-        };
-        quickTestRef.test = &quickTest;
-    }
+    QuickTestRef quickTestRef = ProbeQuickTest(quickTest);
     int lineCounter = 0;
     for (;;) {
         if (out.Stopped())
             break;
-        // Lines that cannot hold a fitting word are passed over unread, but
-        // counted: the tick still comes with every 10001st line.
-        bool passes = false;  // the quick test has passed the next line
-        if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
-            lineCounter += static_cast<int>(reader.SkipLinesFailing(
-                probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), quickTestRef,
-                passes));
-        }
-        // The quick test then passes over lines too: without a probe as far
-        // as it may, behind a probe's stop only the line stopped at (the
-        // lines after it are mostly ones the probe passes over). The probe
-        // of a suffix stops only in front of lines whose word nearly always
-        // ends with it: the quick test would pass them.
-        if constexpr (Test::kSkipsLines) {
-            if (!passes && lineCounter < kLinesBetweenPumps) {
-                const int most = probe.Empty() ? kLinesBetweenPumps - lineCounter : 1;
-                lineCounter += static_cast<int>(
-                    reader.SkipWordsFailing(quickTest, static_cast<std::size_t>(most), passes));
-            }
-        }
+        const bool passes =
+            SkipHopelessLines(scan.probe, quickTest, quickTestRef, reader, lineCounter);
         const std::string_view line = reader.NextWord();
         if (line.data() == nullptr)
             break;
@@ -547,28 +601,8 @@ void ScanWords(const WordScan& scan, const Test& quickTest, WordFileReader& read
         const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
         if (!passes && !quickTest.Padded(word))
             continue;
-        if constexpr (Test::kDecides) {
-            matchState.matched = 1;
-            matchState.ampLetter = 0;
-            matchState.dollarLetter = 0;
-            matchState.caretLetter = 0;
-        } else {
-            bool decided = false;
-            if constexpr (MatchingQuickTest<Test>)
-                decided = quickTest.Match(matchState, word);
-            if (!decided) {
-                // A search of words read backwards matches each word turned round.
-                std::string_view tested = word;
-                if constexpr (TurningQuickTest<Test>)
-                    tested = quickTest.Turned(word);
-                MatchCleanWord(matchState, scan.context, request.type, scan.pattern, tested);
-            }
-            if (!matchState.matched)
-                continue;
-        }
-        if (scan.reversible != nullptr && !scan.reversible->HasReversalOf(word))
+        if (!WordFits(scan, quickTest, word, matchState))
             continue;
-
         if (scan.accept(word))
             ListFittingWord(scan, word, matchState, out);
         out.Matched();
@@ -791,6 +825,29 @@ class StretchOut {
     bool stopped = false;
 };
 
+// The other threads of a search in stretches, each running `work`. However
+// the search ends, they are told to stop and waited for on the way out.
+class WorkerThreads {
+  public:
+    WorkerThreads(std::size_t count, StretchBoard& board, const std::function<void()>& work)
+        : board(board) {
+        threads.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            threads.emplace_back(work);
+    }
+    ~WorkerThreads() {
+        board.Abandon();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+  private:
+    StretchBoard& board;
+    std::vector<std::thread> threads;
+};
+
 }  // namespace
 
 void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptions& options,
@@ -842,30 +899,47 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
     scanState.bytesDone += reader.Size();
 }
 
-void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
-                                    const std::vector<PlannedFile>& files) {
-    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
+// The examining side of a search in stretches: each thread takes stretches
+// from the board and hands their lines over to it.
+class SearchSession::StretchWork {
+  public:
+    StretchWork(const WordScan& scan, const std::vector<PlannedFile>& files,
+                const std::vector<Stretch>& stretches, StretchBoard& board, int maxResults)
+        : scan(scan), files(files), stretches(stretches), board(board), maxResults(maxResults) {}
 
-    std::vector<Stretch> stretches;
-    const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
-    for (std::size_t file = 0; file < files.size(); ++file) {
-        const std::int64_t size = files[file].size;
-        std::int64_t from = 0;
-        do {
-            const std::int64_t to = size - from > stretchBytes ? from + stretchBytes : size;
-            stretches.push_back({file, from, to});
-            from = to;
-        } while (from < size);
+    // The files cut into stretches of `bytes` at the most, in file order; an
+    // empty file is one empty stretch.
+    static std::vector<Stretch> Cut(const std::vector<PlannedFile>& files, std::int64_t bytes) {
+        std::vector<Stretch> stretches;
+        bytes = std::max<std::int64_t>(1, bytes);
+        for (std::size_t file = 0; file < files.size(); ++file) {
+            const std::int64_t size = files[file].size;
+            std::int64_t from = 0;
+            do {
+                const std::int64_t to = size - from > bytes ? from + bytes : size;
+                stretches.push_back({file, from, to});
+                from = to;
+            } while (from < size);
+        }
+        return stretches;
     }
 
-    const auto threads = static_cast<std::size_t>(std::max(1, scanThreads));
-    StretchBoard board(stretches.size(), 2 * threads + 2,
-                       static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
+    // A thread of its own: stretch after stretch, until the board has none.
+    void Work() const {
+        WordFileReader reader;
+        MatchState state;
+        WithQuickTest(scan, [&](const auto& quickTest) {
+            std::size_t index = 0;
+            while (board.Take(index))
+                Scan(quickTest, reader, state, index, true, nullptr);
+        });
+    }
 
-    // Examines stretch `index` (taken from the board) and hands over its lines.
-    auto scanStretch = [&](const auto& quickTest, WordFileReader& reader, MatchState& state,
-                           std::size_t index, bool mayWait,
-                           const std::function<bool()>* afterPart) {
+    // Examines stretch `index` (taken from the board) and hands over its
+    // lines; `mayWait` and `afterPart` as StretchOut takes them.
+    template <QuickTest Test>
+    void Scan(const Test& quickTest, WordFileReader& reader, MatchState& state, std::size_t index,
+              bool mayWait, const std::function<bool()>* afterPart) const {
         const Stretch& stretch = stretches[index];
         StretchLines& lines = board.Slot(index);
         // Read by the list only after the first part is handed over.
@@ -873,37 +947,44 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
                                           files[stretch.file].size);
         bool endOfData = false;
         if (lines.opened) {
-            StretchOut out(board, index, request.maxResults, mayWait, afterPart);
+            StretchOut out(board, index, maxResults, mayWait, afterPart);
             ScanWords(scan, quickTest, reader, state, out);
             endOfData = reader.EndOfDataSeen();
             reader.Close();
         }
         board.Hand(index, true, mayWait, endOfData);
-    };
-    auto work = [&] {
-        WordFileReader reader;
-        MatchState state;
-        WithQuickTest(scan, [&](const auto& quickTest) {
-            std::size_t index = 0;
-            while (board.Take(index))
-                scanStretch(quickTest, reader, state, index, true, nullptr);
-        });
-    };
-    // This thread lists the lines and, while the next lines to list are not
-    // ready, examines a stretch of its own: one thread per processor in all.
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    for (std::size_t i = 1; i < threads; ++i)
-        workers.emplace_back(work);
+    }
 
-    WordFileReader ownReader;
-    LinePart part;
-    std::size_t index = 0;  // the stretch listed next
-    std::size_t titled = files.size();
-    std::size_t endedFile = files.size();  // its data ended at a 0x1A
-    // Lists the next part of stretch `index`, waiting for it with `wait`.
-    // False when none was ready.
-    auto listPart = [&](bool wait) {
+  private:
+    const WordScan& scan;
+    const std::vector<PlannedFile>& files;
+    const std::vector<Stretch>& stretches;
+    StretchBoard& board;
+    const int maxResults;
+};
+
+// The listing side of a search in stretches, on the calling thread: the
+// lines of stretch after stretch in file order, each file's name in the
+// title when its first lines come, the bar moved on with each stretch done,
+// the window pumped with each part.
+class SearchSession::StretchList {
+  public:
+    StretchList(SearchSession& session, const std::vector<PlannedFile>& files,
+                const std::vector<Stretch>& stretches, StretchBoard& board, int maxResults)
+        : session(session),
+          files(files),
+          stretches(stretches),
+          board(board),
+          maxResults(maxResults),
+          titled(files.size()),
+          endedFile(files.size()) {}
+
+    // Every stretch listed, or the search stopped.
+    bool Over() const { return index >= stretches.size() || session.scanState.stopRequested; }
+
+    // Lists the next part of the stretch listed next, waiting for it with
+    // `wait`. False when none was ready.
+    bool ListPart(bool wait) {
         StretchBoard::PartNews news;
         if (!board.TakePart(index, part, news, wait))
             return false;
@@ -913,44 +994,98 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
                 titled = stretch.file;
                 std::string title(titlePrefix);
                 title += files[stretch.file].name;
-                services.SetTitle(title);
+                session.services.SetTitle(title);
             }
             if (news.last && news.endOfData)
                 endedFile = stretch.file;
-            TakeStretchLines(part.text.View(), part.ends, request.maxResults);
+            session.TakeStretchLines(part.text.View(), part.ends, maxResults);
         }
         if (news.last) {
-            scanState.bytesDone += stretch.to - stretch.from;
-            SetProgress(scanState.bytesDone, scanState.totalBytes);
+            session.scanState.bytesDone += stretch.to - stretch.from;
+            session.SetProgress(session.scanState.bytesDone, session.scanState.totalBytes);
             ++index;
         }
-        services.PumpMessages();
+        session.services.PumpMessages();
         return true;
-    };
+    }
+
     // Lists what is ready, also while this thread examines a stretch of its
     // own (which may be the next to list); true when the search is over.
-    const std::function<bool()> listReady = [&] {
-        while (index < stretches.size() && !scanState.stopRequested && listPart(false)) {
+    bool ListReady() {
+        while (!Over() && ListPart(false)) {
         }
-        return scanState.stopRequested != 0;
-    };
+        return session.scanState.stopRequested != 0;
+    }
+
+  private:
+    SearchSession& session;
+    const std::vector<PlannedFile>& files;
+    const std::vector<Stretch>& stretches;
+    StretchBoard& board;
+    const int maxResults;
+    LinePart part;          // its buffers kept from part to part
+    std::size_t index = 0;  // the stretch listed next
+    std::size_t titled;     // the file in the title
+    std::size_t endedFile;  // its data ended at a 0x1A
+};
+
+void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+                                    const std::vector<PlannedFile>& files) {
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
+    const std::vector<Stretch> stretches = StretchWork::Cut(files, scanStretchBytes);
+    const auto threads = static_cast<std::size_t>(std::max(1, scanThreads));
+    StretchBoard board(stretches.size(), 2 * threads + 2,
+                       static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
+    const StretchWork work(scan, files, stretches, board, request.maxResults);
+    StretchList list(*this, files, stretches, board, request.maxResults);
+    const std::function<bool()> listReady = [&] { return list.ListReady(); };
+
+    // This thread lists the lines and, while the next lines to list are not
+    // ready, examines a stretch of its own: one thread per processor in all.
+    const WorkerThreads workers(threads - 1, board, [&] { work.Work(); });
+    WordFileReader ownReader;
     WithQuickTest(scan, [&](const auto& quickTest) {
-        while (index < stretches.size() && !scanState.stopRequested) {
-            if (listPart(false))
+        while (!list.Over()) {
+            if (list.ListPart(false))
                 continue;
             std::size_t own = 0;
             if (board.Take(own, true)) {
-                scanStretch(quickTest, ownReader, matchState, own, false, &listReady);
+                work.Scan(quickTest, ownReader, matchState, own, false, &listReady);
                 continue;
             }
-            // Stretch `index` has been taken: its lines will come.
-            listPart(true);
+            // The stretch listed next has been taken: its lines will come.
+            list.ListPart(true);
         }
     });
-    board.Abandon();
-    for (std::thread& worker : workers)
-        worker.join();
 }
+
+namespace {
+
+// The squares of a part of list lines (line i ends in the newline before
+// ends[i]) written as `pair` in one pass over the part, into `expanded` and
+// `expandedEnds`: each square moves the ends of the lines after it on by one.
+void ExpandPartSquares(std::string_view text, std::span<const std::size_t> ends, const char* pair,
+                       std::string& expanded, std::vector<std::size_t>& expandedEnds) {
+    expanded.reserve(text.size() + text.size() / 8);
+    expandedEnds.assign(ends.begin(), ends.end());
+    std::size_t from = 0;
+    std::size_t line = 0;
+    const char* square;
+    while ((square = static_cast<const char*>(
+                std::memchr(text.data() + from, kIjSquare, text.size() - from))) != nullptr) {
+        const auto at = static_cast<std::size_t>(square - text.data());
+        for (; line < ends.size() && ends[line] <= at; ++line)
+            expandedEnds[line] += expanded.size() - from;
+        expanded.append(text.substr(from, at - from));
+        expanded.append(pair, 2);
+        from = at + 1;
+    }
+    for (; line < ends.size(); ++line)
+        expandedEnds[line] += expanded.size() - from;
+    expanded.append(text.substr(from));
+}
+
+}  // namespace
 
 void SearchSession::TakeStretchLines(std::string_view text, std::span<const std::size_t> ends,
                                      int maxResults) {
@@ -962,29 +1097,10 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
         ends = ends.first(room);
         text = text.substr(0, room == 0 ? 0 : ends.back());
     }
-    // The part's squares written as IJ in one pass over the part: each moves
-    // the ends of the lines after it on by one.
     std::string expanded;
     std::vector<std::size_t> expandedEnds;
     if (squares && std::memchr(text.data(), kIjSquare, text.size()) != nullptr) {
-        const char* const pair = upperCaseOutput ? "IJ" : "ij";
-        expanded.reserve(text.size() + text.size() / 8);
-        expandedEnds.assign(ends.begin(), ends.end());
-        std::size_t from = 0;
-        std::size_t line = 0;
-        const char* square;
-        while ((square = static_cast<const char*>(
-                    std::memchr(text.data() + from, kIjSquare, text.size() - from))) != nullptr) {
-            const auto at = static_cast<std::size_t>(square - text.data());
-            for (; line < ends.size() && ends[line] <= at; ++line)
-                expandedEnds[line] += expanded.size() - from;
-            expanded.append(text.substr(from, at - from));
-            expanded.append(pair, 2);
-            from = at + 1;
-        }
-        for (; line < ends.size(); ++line)
-            expandedEnds[line] += expanded.size() - from;
-        expanded.append(text.substr(from));
+        ExpandPartSquares(text, ends, upperCaseOutput ? "IJ" : "ij", expanded, expandedEnds);
         text = expanded;
         ends = expandedEnds;
     }

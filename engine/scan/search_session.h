@@ -142,7 +142,8 @@ class SearchSession {
     // True while OnSearch or OnSearchWithin runs (seen from inside the pump).
     bool IsSearching() const { return searching; }
 
-    // Program-wide state, readable and settable by the window.
+    // Program-wide state, readable and settable by the window and the
+    // command line. The switches, kept from search to search:
     std::string currentBase;  // empty: no word-file set chosen
     bool upperCaseOutput = true;
     bool withLength = false;
@@ -153,17 +154,19 @@ class SearchSession {
     int anagramMinusCount = 0;
     int sortState = 0;  // position in the sort cycle; searches restart it
     std::int64_t numericTarget = 0;
-    std::vector<std::string> savedResults;
     // The command line streams huge results and has no "Vorige": it turns this off.
     bool keepSavedResults = true;
+
+    // What the last search left: its lines for "Vorige", its counts and stop.
+    std::vector<std::string> savedResults;
     ScanState scanState;
-    MatchState matchState;
     // Of the last OnSearch's first pass: the selected word files that opened,
     // and those that did not, in the order tried. The window passes over a
     // missing length without a word; the command line tells why.
     int openedWordFiles = 0;
     std::vector<UnopenedWordFile> unopenedWordFiles;
 
+    // How a scan runs; the command line and the tests set it.
     // Threads that examine the words of a search side by side, each its own
     // stretch of the word files, the calling thread among them; the list
     // comes out in the same order as from one. At 1 the words are examined on
@@ -201,8 +204,21 @@ class SearchSession {
         std::int64_t size = 0;
     };
 
+    // The first pass: the selected files of the search's lengths that open,
+    // with their sizes, counted into scanState.totalBytes and openedWordFiles;
+    // the others into unopenedWordFiles.
+    std::vector<PlannedFile> PlanWordFiles(const std::string& base, const SearchRequest& request,
+                                           const SearchOptions& options);
+    // The start of the status line of a search over the set ("Totaal: 12",
+    // "Onderbroken: 7e", "Maximum: 100") for the lines listed; a search that
+    // ran to its end also fills the bar.
+    std::string EndOfScan();
     void ScanWordFile(const SearchRequest& request, const SearchOptions& options,
                       const std::string& fileName, int length);
+    // Above one thread: StretchWork examines stretches of the files on every
+    // thread, StretchList lists their lines on this one (search_session.cpp).
+    class StretchWork;
+    class StretchList;
     void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                          const std::vector<PlannedFile>& files);
     // Appends the lines of `text` (line i ends in the newline before
@@ -220,6 +236,7 @@ class SearchSession {
 
     WindowServices& services;
     bool searching = false;
+    MatchState matchState;                     // of the word being matched on this thread
     SearchRequest withinRequest;               // of the running search within results
     std::optional<ResultFilter> withinFilter;  // made once per search within results
     std::string lineBuffer;                    // reused for every result line

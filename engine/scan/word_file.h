@@ -132,8 +132,12 @@ class WordFileReader {
     // already read from a file without NUL bytes, which NextLine would return
     // whole; stops in front of any other line and of a line that passes, and
     // then sets `passes` to whether the line in front is known to pass.
+    // Where an out-of-line copy lands otherwise shifts its loop against the
+    // cache lines: the Set scan measured 22% slower for it. On a line of its
+    // own it runs alike in every build.
     template <class Test>
-    std::size_t SkipWordsFailing(const Test& test, std::size_t maxLines, bool& passes) {
+    [[gnu::aligned(64)]] std::size_t SkipWordsFailing(const Test& test, std::size_t maxLines,
+                                                      bool& passes) {
         passes = false;
         std::size_t skipped = 0;
 #if LEXIKORN_SSE2

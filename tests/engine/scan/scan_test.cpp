@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "pump_interrupt.h"
 #include "scan/search_session.h"
 #include "scan/word_file.h"
 #include "services/memory_window_services.h"
@@ -181,15 +182,12 @@ TEST_F(ScanTest, ProgressStaysInBoundsWhenFilesChangeDuringTheSearch) {
 TEST_F(ScanTest, InterruptFromThePumpKeepsTheLineJustRead) {
     WriteRepeated(4, "ABCD", 25000);
     WriteRepeated(5, "ABCDE", 10);
-    bool searchingInPump = false;
-    window.onPump = [&] {
-        searchingInPump = session.IsSearching();
-        session.OnInterrupt();
-    };
+    const testing::InterruptFromPump interrupt(window, session);
     auto options = Options("A*");
     options.maxResults = 15000;
     session.OnSearch(options);
-    EXPECT_TRUE(searchingInPump);
+    ASSERT_TRUE(interrupt.Pressed());
+    EXPECT_TRUE(interrupt.SearchingThen());
     EXPECT_FALSE(session.IsSearching());
     EXPECT_EQ(window.pumpCount, 1);
     ASSERT_EQ(window.lines.size(), 10002u);

@@ -11,6 +11,7 @@
 
 #include "fixture.h"
 #include "printable.h"
+#include "pump_interrupt.h"
 #include "scan/search_session.h"
 #include "scan/word_file.h"
 #include "services/memory_window_services.h"
@@ -220,14 +221,11 @@ TEST(ScanThreadsTest, InterruptFromThePumpEndsTheList) {
     session.currentBase = base;
     session.scanThreads = 2;
     session.scanStretchBytes = 100;
-    int pumps = 0;
-    window.onPump = [&] {
-        if (++pumps == 5)
-            session.OnInterrupt();
-    };
+    const testing::InterruptFromPump interrupt(window, session, 5);
     session.OnSearch(OptionsOf({"every word", SearchType::Sequence, "?*", 1'000'000, "", ""}));
     const int listed = static_cast<int>(window.lines.size()) - 1;
-    EXPECT_EQ(pumps, 5);
+    EXPECT_EQ(window.pumpCount, 5);
+    EXPECT_TRUE(interrupt.SearchingThen());
     EXPECT_EQ(window.lines.back(), "Onderbroken: " + std::to_string(listed) + "e");
     EXPECT_EQ(session.scanState.resultCount, listed);
     EXPECT_FALSE(session.IsSearching());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "pump_interrupt.h"
 #include "scan/search_session.h"
 #include "services/memory_window_services.h"
 
@@ -180,15 +181,12 @@ TEST_F(SearchWithinTest, PumpsEvery200Lines) {
 
 TEST_F(SearchWithinTest, InterruptKeepsTheLineJustFetched) {
     window.lines = Repeated("AAP", 500);
-    bool searchingInPump = false;
-    window.onPump = [&] {
-        searchingInPump = session.IsSearching();
-        session.OnInterrupt();
-    };
+    const testing::InterruptFromPump interrupt(window, session);
     auto options = Options("AAP");
     options.maxResults = 15000;
     session.OnSearchWithin(options);
-    EXPECT_TRUE(searchingInPump);
+    ASSERT_TRUE(interrupt.Pressed());
+    EXPECT_TRUE(interrupt.SearchingThen());
     EXPECT_FALSE(session.IsSearching());
     Lines expected(201, "AAP");
     expected.push_back("Doorzoeken onderbroken na: 201e.");
