@@ -363,6 +363,7 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
         if (slotPlace[s] != kNoPlace)
             placedSlots.push_back(s);
     }
+    PlanLongWords(itemAt);
 }
 
 bool SequenceProgram::Accepts(const VarItem& item, unsigned char c,
@@ -700,6 +701,11 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
             }
         }
         return Run(looseTable.data(), word);
+    }
+    if (letters == nullptr && !lineRuns.empty() && ShortWordLength(word) == 64) {
+        const int fits = MatchesLongWord(word);
+        if (fits >= 0)
+            return fits != 0;
     }
     if (followable && anyLive) {
         // A fixed position of few bytes refuses most words in a few steps.

@@ -123,6 +123,82 @@ class SequenceProgram {
     int MatchesShortWord(std::string_view text, MatchState* letters);
     void ReportLetters(std::string_view word, MatchState& letters);
 
+    // Lines of 64 bytes and more (MatchesLongWord): the runs of positions
+    // between the stars are placed one after another. A run without a capture
+    // of its own is a literal once the letters it reads are known, and its
+    // first candidate place is the best (the later runs get the most room); a
+    // run that captures is tried at each candidate place, but once per choice
+    // of its letters, at the first place that gives them.
+    static constexpr std::size_t kLongWords = 8;  // lines of up to 511 bytes
+    // Per byte: the words of its places, then zeros for reads past the end.
+    static constexpr std::size_t kLongStride = 2 * kLongWords;
+    struct LineItem {
+        enum Kind : std::uint8_t {
+            kFixed,    // a fixed position: the places of its set
+            kRead,     // a test of a letter captured in an earlier run
+            kCapture,  // a live capture: its letter is chosen at the place
+            kCheck,    // a test of a letter captured earlier in the same run
+        };
+        Kind kind = kFixed;
+        std::uint8_t slot = 0;
+        std::uint16_t offset = 0;    // in the run
+        std::uint16_t fixedSet = 0;  // kFixed
+    };
+    struct LineRun {
+        enum Anchor : std::uint8_t { kAtStart, kAtEnd, kFloating };
+        Anchor anchor = kFloating;
+        std::uint16_t length = 0;
+        std::uint16_t rest = 0;  // this run's positions and those of the runs after it
+        // In lineItems: the candidates' sources, then the per-place work.
+        std::uint16_t firstStatic = 0;
+        std::uint16_t endStatic = 0;
+        std::uint16_t endDynamic = 0;
+        // In lineApart: pairs of slots whose letters must differ, checked
+        // once the second is chosen here.
+        std::uint16_t firstApart = 0;
+        std::uint16_t endApart = 0;
+        bool captures = false;
+        // Letters side by side (2 or 3 of them, at gramOffset) in run
+        // gramRun, known once this run is placed: the line must hold them at
+        // or after that run's first place, gramGap behind this run's end (for
+        // the run itself: its first place). An entry below 256 is a slot,
+        // else 256 + a byte.
+        std::uint8_t gramLength = 0;
+        std::uint16_t gramRun = 0;
+        std::uint16_t gramGap = 0;
+        std::uint16_t gramOffset = 0;
+        std::uint16_t gram[3] = {};
+        // A capturing run: a later run (aheadRun, from aheadGap behind this
+        // run's first place) with sources known before this run, lineItems
+        // [aheadFirst, aheadEnd), and a read at aheadRead of the letter
+        // captured here at aheadCapture. Its candidate places give the only
+        // letters worth capturing.
+        std::uint16_t aheadRun = 0;
+        std::uint16_t aheadGap = 0;
+        std::uint16_t aheadFirst = 0;
+        std::uint16_t aheadEnd = 0;
+        std::uint16_t aheadRead = 0;
+        std::uint16_t aheadCapture = 0;
+    };
+    void PlanLongWords(const std::vector<int>& itemAt);
+    // 1 or 0; -1 for a line of under 64 or over 511 bytes.
+    int MatchesLongWord(std::string_view text);
+    bool PlaceRuns(std::size_t r, std::size_t from);
+    bool GramMayFit(const LineRun& run, std::size_t lowest) const;
+    // Word k of the places in [lowest, highest] at which the sources
+    // lineItems[first, end) hold (and `extra` at `extraOffset`, if given).
+    std::uint64_t CandidateWord(std::size_t first, std::size_t end, std::size_t k,
+                                std::size_t lowest, std::size_t highest,
+                                const std::uint64_t* extra = nullptr,
+                                std::size_t extraOffset = 0) const;
+    // The places of the letters a capture may take, from its aheadRun; false
+    // when there are none.
+    bool AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places);
+    const std::uint64_t* SourceOf(const LineItem& item) const;
+    static std::uint32_t GramHash(std::uint32_t key, int length) {
+        return ((key | static_cast<std::uint32_t>(length) << 24) * 0x9E3779B1u) >> (32 - kGramLog);
+    }
+
     std::size_t positions = 0;  // K: the automaton's states are 0..K
     std::size_t words = 1;      // 64-bit words per state set
     // Row c: bit i when position i takes byte c (variables left out in
@@ -226,6 +302,35 @@ class SequenceProgram {
     std::size_t wordLength = 0;
     std::string_view shortWord;
     bool anyChosen = false;
+
+    // Per line of MatchesLongWord.
+    std::vector<LineRun> lineRuns;
+    std::vector<LineItem> lineItems;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
+    bool lineNever = false;  // a test of a variable never captured
+    bool linePairs = false;  // a literal's gram of 2 letters
+    bool lineTriples = false;
+    std::vector<std::uint64_t> placesLong;      // 256 rows of kLongStride
+    std::vector<std::uint64_t> fixedLong;       // per fixed set, the same
+    std::vector<std::uint64_t> candidatesLong;  // per run, its candidate places
+    std::vector<std::uint64_t> aheadLong;       // per run, AheadPlaces (kLongStride)
+    std::string_view longWord;
+    std::size_t longLength = 0;
+    std::size_t longWords = 0;  // words of places in use
+    // The last place of each gram (by hash; a collision only lets more
+    // through), valid while its stamp is the line's.
+    static constexpr int kGramLog = 12;
+    std::vector<std::uint32_t> gramLast;
+    std::uint32_t gramStamp = 0;
+    // The choices of letters a capturing run has made so far, by hash; an
+    // entry of another stamp is from an earlier run or line.
+    struct Seen {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+    };
+    static constexpr int kSeenLog = 10;
+    std::vector<Seen> seenChoices;
+    std::uint32_t seenStamp = 0;
 
     std::string againWord;
     const char* againData = nullptr;

@@ -716,9 +716,15 @@ TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
 // back and fit, and many, so that most lines miss.
 TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
     const std::vector<const char*> patterns = {
-        "*&$^*&$^*^$&*", "*&$*$&*",    "*&$^*^$&*",  "&$*$&",      "*&$*&$*&$*", "-*&$^*^$&*",
-        "*&$*^*$&^*",    "*&$&*$&$*",  "*&?$*$?&*",  "*&$^*&*$*",  "*&$*&*",     "?&$*$&?",
-        "*&$*^&*$^*&^*", "*&$^*^&$*X", "*&$[AB]*&$", "*&$*$^*&^*", "*&$*$^*^$&*"};
+        "*&$^*&$^*^$&*", "*&$*$&*", "*&$^*^$&*", "&$*$&", "*&$*&$*&$*", "-*&$^*^$&*", "*&$*^*$&^*",
+        "*&$&*$&$*", "*&?$*$?&*", "*&$^*&*$*", "*&$*&*", "?&$*$&?", "*&$*^&*$^*&^*", "*&$^*^&$*X",
+        "*&$[AB]*&$", "*&$*$^*&^*", "*&$*$^*^$&*",
+        // Several runs that capture, a later run reading letters of two of
+        // them, runs that read earlier letters in other orders, fixed bytes,
+        // '?' and groups in a run, a run at the line's start or end.
+        "*&$*^*$&^*", "*&$*^$*&^*$^&*", "*&$^&*&$^&*", "*&A$*$A&*", "*&$[ABC]*$&*", "*&$^*$&*^&*",
+        "-*&$*^*$&^*", "&$*^*$&^", "*&$^*^$&*&$^*", "*&$*?^*&^$*", "*&*$*&$*$&*", "*&$^*&$^*^$&",
+        "*&{A}$*$&*&?$*", "*A&*$&*&$A*"};
     int matches = 0;
     int misses = 0;
     CompareOnRandomWords(patterns, 298, 40, "ABCDE", 64, 235, matches, misses);

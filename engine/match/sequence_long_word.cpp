@@ -1,0 +1,456 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The runs between the stars of a pattern with letter variables, placed one
+// after another on a line of 64 bytes and more.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "match/sequence_program.h"
+
+namespace lexikorn {
+
+namespace {
+
+// The bytes before the first end byte (below the blank or from 0x80 up), at
+// most `limit`; eight at a time while eight are there.
+std::size_t LineLength(std::string_view text, std::size_t limit) {
+    std::size_t n = 0;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    for (; n + 8 <= limit; n += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + n, 8);
+        const std::uint64_t ends = (bytes | ((bytes - kOnes * 0x20) & ~bytes)) & kHigh;
+        if (ends != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+            break;
+        }
+    }
+    while (n < limit && static_cast<signed char>(text[n]) >= 0x20)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
+    // Each position of the pattern is an offset in at most 5 words of places.
+    if (!anyStar || !anyLive || positions >= 64 * kLongWords)
+        return;
+    auto starAt = [&](std::size_t i) { return ((starBits[i / 64] >> (i % 64)) & 1) != 0; };
+    std::vector<int> captureRun(slotVar.size(), -1);
+    std::vector<std::pair<std::size_t, std::size_t>> bounds;
+    std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>> apartOf;
+    for (std::size_t begin = 0, i = 1; i <= positions; ++i) {
+        if (i == positions || starAt(i)) {
+            if (i > begin)
+                bounds.emplace_back(begin, i);
+            begin = i;
+        }
+    }
+    for (const auto& [begin, end] : bounds) {
+        const auto r = static_cast<int>(lineRuns.size());
+        LineRun run;
+        run.anchor = begin == 0 && !starAt(0)          ? LineRun::kAtStart
+                     : end == positions && !endsInStar ? LineRun::kAtEnd
+                                                       : LineRun::kFloating;
+        run.length = static_cast<std::uint16_t>(end - begin);
+        run.firstStatic = static_cast<std::uint16_t>(lineItems.size());
+        std::vector<LineItem> reads;
+        std::vector<LineItem> fixed;
+        std::vector<LineItem> dynamic;
+        apartOf.emplace_back();
+        for (std::size_t i = begin; i < end; ++i) {
+            LineItem item;
+            item.offset = static_cast<std::uint16_t>(i - begin);
+            if (itemAt[i] < 0) {
+                item.kind = LineItem::kFixed;
+                item.fixedSet = steps[i].source;
+                fixed.push_back(item);
+                continue;
+            }
+            const VarItem& var = varItems[static_cast<std::size_t>(itemAt[i])];
+            if (var.slot < 0) {
+                lineNever = true;
+                continue;
+            }
+            const auto slot = static_cast<std::size_t>(var.slot);
+            item.slot = static_cast<std::uint8_t>(slot);
+            if (var.capture) {
+                if (!slotLive[slot])
+                    continue;  // any byte
+                captureRun[slot] = r;
+                item.kind = LineItem::kCapture;
+                dynamic.push_back(item);
+                run.captures = true;
+                continue;
+            }
+            // The letters a test sets apart from its own differ from it as
+            // soon as the later of the two is chosen; given that, the test
+            // takes its own letter alone.
+            for (int other : var.others) {
+                const int later =
+                    std::max(captureRun[slot], captureRun[static_cast<std::size_t>(other)]);
+                const std::pair<std::uint8_t, std::uint8_t> pair =
+                    std::minmax(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(other));
+                auto& pairs = apartOf[static_cast<std::size_t>(later)];
+                if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
+                    pairs.push_back(pair);
+            }
+            item.kind = captureRun[slot] == r ? LineItem::kCheck : LineItem::kRead;
+            (item.kind == LineItem::kCheck ? dynamic : reads).push_back(item);
+        }
+        // The sources that refuse the most places first.
+        auto width = [&](const LineItem& item) {
+            const FixedSet& set = fixedSets[item.fixedSet];
+            return set.others ? 256 - (set.end - set.begin) : set.end - set.begin;
+        };
+        std::stable_sort(fixed.begin(), fixed.end(),
+                         [&](const LineItem& a, const LineItem& b) { return width(a) < width(b); });
+        lineItems.insert(lineItems.end(), reads.begin(), reads.end());
+        lineItems.insert(lineItems.end(), fixed.begin(), fixed.end());
+        run.endStatic = static_cast<std::uint16_t>(lineItems.size());
+        lineItems.insert(lineItems.end(), dynamic.begin(), dynamic.end());
+        run.endDynamic = static_cast<std::uint16_t>(lineItems.size());
+        lineRuns.push_back(run);
+    }
+    for (std::size_t r = 0; r < lineRuns.size(); ++r) {
+        lineRuns[r].firstApart = static_cast<std::uint16_t>(lineApart.size());
+        lineApart.insert(lineApart.end(), apartOf[r].begin(), apartOf[r].end());
+        lineRuns[r].endApart = static_cast<std::uint16_t>(lineApart.size());
+    }
+    std::size_t rest = 0;
+    for (std::size_t r = lineRuns.size(); r-- > 0;) {
+        rest += lineRuns[r].length;
+        lineRuns[r].rest = static_cast<std::uint16_t>(rest);
+    }
+    // Whether an item of a run is known once run `placed` is: a fixed set,
+    // or a read of a letter captured by then.
+    auto knownBy = [&](const LineItem& item, int placed) {
+        return item.kind == LineItem::kFixed ||
+               (item.kind == LineItem::kRead && captureRun[item.slot] <= placed);
+    };
+    for (std::size_t r = 0; r < lineRuns.size(); ++r) {
+        LineRun& run = lineRuns[r];
+        const int placed = static_cast<int>(r);
+        // The longest row of single letters known once this run is placed,
+        // in this run (a literal) or a later one (a capturing run).
+        for (std::size_t j = run.captures ? r + 1 : r; j < lineRuns.size(); ++j) {
+            const LineRun& target = lineRuns[j];
+            std::vector<int> letterAt(target.length, -1);
+            for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+                const LineItem& item = lineItems[k];
+                if (!knownBy(item, placed))
+                    continue;
+                if (item.kind == LineItem::kRead) {
+                    letterAt[item.offset] = item.slot;
+                } else {
+                    const FixedSet& set = fixedSets[item.fixedSet];
+                    if (!set.others && set.end - set.begin == 1)
+                        letterAt[item.offset] = 256 + fixedBytes[set.begin];
+                }
+            }
+            for (std::size_t at = 0; at < target.length; ++at) {
+                std::size_t length = 0;
+                while (length < 3 && at + length < target.length && letterAt[at + length] >= 0)
+                    ++length;
+                if (length >= 2 && length > run.gramLength) {
+                    run.gramLength = static_cast<std::uint8_t>(length);
+                    run.gramRun = static_cast<std::uint16_t>(j);
+                    run.gramOffset = static_cast<std::uint16_t>(at);
+                    for (std::size_t k = 0; k < length; ++k)
+                        run.gram[k] = static_cast<std::uint16_t>(letterAt[at + k]);
+                }
+            }
+            if (!run.captures)
+                break;
+        }
+        if (run.gramLength != 0) {
+            std::size_t gap = 0;
+            for (std::size_t j = r + 1; j < run.gramRun; ++j)
+                gap += lineRuns[j].length;
+            run.gramGap = static_cast<std::uint16_t>(gap);
+        }
+        linePairs = linePairs || run.gramLength == 2;
+        lineTriples = lineTriples || run.gramLength == 3;
+        if (!run.captures)
+            continue;
+        // The later run that reads a letter captured here and holds the most
+        // sources known before this run.
+        std::size_t best = 0;
+        for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
+            const LineItem& capture = lineItems[d];
+            if (capture.kind != LineItem::kCapture)
+                continue;
+            std::size_t gap = run.length;
+            for (std::size_t j = r + 1; j < lineRuns.size(); gap += lineRuns[j++].length) {
+                const LineRun& target = lineRuns[j];
+                std::size_t known = 0;
+                const LineItem* read = nullptr;
+                for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+                    const LineItem& item = lineItems[k];
+                    if (knownBy(item, placed - 1))
+                        ++known;
+                    else if (item.kind == LineItem::kRead && item.slot == capture.slot)
+                        read = &item;
+                }
+                if (read == nullptr || known <= best)
+                    continue;
+                best = known;
+                run.aheadRun = static_cast<std::uint16_t>(j);
+                run.aheadGap = static_cast<std::uint16_t>(gap);
+                run.aheadRead = read->offset;
+                run.aheadCapture = capture.offset;
+            }
+        }
+        if (best == 0)
+            continue;
+        const LineRun& target = lineRuns[run.aheadRun];
+        run.aheadFirst = static_cast<std::uint16_t>(lineItems.size());
+        for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+            if (knownBy(lineItems[k], placed - 1))
+                lineItems.push_back(lineItems[k]);
+        }
+        run.aheadEnd = static_cast<std::uint16_t>(lineItems.size());
+    }
+
+    placesLong.assign(256 * kLongStride, 0);
+    fixedLong.assign(fixedSets.size() * kLongStride, 0);
+    candidatesLong.assign(lineRuns.size() * kLongWords, 0);
+    aheadLong.assign(lineRuns.size() * kLongStride, 0);
+    if (linePairs || lineTriples)
+        gramLast.assign(std::size_t{1} << kGramLog, 0);
+    seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
+}
+
+inline bool SequenceProgram::GramMayFit(const LineRun& run, std::size_t lowest) const {
+    std::uint32_t key = 0;
+    for (std::size_t k = 0; k < run.gramLength; ++k) {
+        const std::uint16_t entry = run.gram[k];
+        key = key << 8 | static_cast<std::uint32_t>(entry < 256 ? values[entry] : entry - 256);
+    }
+    const std::uint32_t last = gramLast[GramHash(key, run.gramLength)];
+    return (last >> 16) == gramStamp && (last & 0xFFFF) >= lowest + run.gramOffset;
+}
+
+int SequenceProgram::MatchesLongWord(std::string_view text) {
+    if (lineRuns.empty())
+        return -1;
+    const std::size_t n = LineLength(text, std::min(text.size(), 64 * kLongWords));
+    if (n < 64 || n >= 64 * kLongWords)
+        return -1;
+    if (lineNever || n < positions)
+        return 0;
+    longWord = text.substr(0, n);
+    longLength = n;
+    longWords = (n + 63) / 64;
+    for (std::size_t p = 0; p < n; ++p)
+        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] |= std::uint64_t{1}
+                                                                                  << (p % 64);
+    for (std::size_t f = 0; f < fixedSets.size(); ++f) {
+        const FixedSet& set = fixedSets[f];
+        std::uint64_t* row = &fixedLong[f * kLongStride];
+        for (std::size_t k = 0; k < kLongWords; ++k) {
+            std::uint64_t mask = 0;
+            if (k < longWords) {
+                for (std::size_t b = set.begin; b < set.end; ++b)
+                    mask |= placesLong[fixedBytes[b] * kLongStride + k];
+                if (set.others) {
+                    const std::uint64_t all = k + 1 < longWords || n % 64 == 0
+                                                  ? ~std::uint64_t{0}
+                                                  : (std::uint64_t{1} << (n % 64)) - 1;
+                    mask = all & ~mask;
+                }
+            }
+            row[k] = mask;
+        }
+    }
+    if (linePairs || lineTriples) {
+        gramStamp = (gramStamp + 1) & 0xFFFF;
+        if (gramStamp == 0) {
+            std::fill(gramLast.begin(), gramLast.end(), 0);
+            gramStamp = 1;
+        }
+        const std::uint32_t stamp = gramStamp << 16;
+        std::uint32_t key = static_cast<unsigned char>(text[0]);
+        for (std::size_t p = 1; p < n; ++p) {
+            key = (key << 8 | static_cast<unsigned char>(text[p])) & 0xFFFFFF;
+            const auto start = static_cast<std::uint32_t>(p);
+            if (linePairs)
+                gramLast[GramHash(key & 0xFFFF, 2)] = stamp | (start - 1);
+            if (lineTriples && p >= 2)
+                gramLast[GramHash(key, 3)] = stamp | (start - 2);
+        }
+    }
+    const bool fits = PlaceRuns(0, 0);
+    for (std::size_t p = 0; p < n; ++p)
+        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] = 0;
+    return fits ? 1 : 0;
+}
+
+const std::uint64_t* SequenceProgram::SourceOf(const LineItem& item) const {
+    if (item.kind == LineItem::kFixed)
+        return &fixedLong[item.fixedSet * kLongStride];
+    return &placesLong[static_cast<std::size_t>(values[item.slot]) * kLongStride];
+}
+
+std::uint64_t SequenceProgram::CandidateWord(std::size_t first, std::size_t end, std::size_t k,
+                                             std::size_t lowest, std::size_t highest,
+                                             const std::uint64_t* extra,
+                                             std::size_t extraOffset) const {
+    std::uint64_t bits = ~std::uint64_t{0};
+    if (k == lowest / 64)
+        bits &= ~std::uint64_t{0} << (lowest % 64);
+    if (k == highest / 64)
+        bits &= ~std::uint64_t{0} >> (63 - highest % 64);
+    auto shifted = [k](const std::uint64_t* source, std::size_t offset) {
+        source += k + offset / 64;
+        const unsigned shift = offset % 64;
+        std::uint64_t places = source[0] >> shift;
+        if (shift != 0)
+            places |= source[1] << (64 - shift);
+        return places;
+    };
+    if (extra != nullptr)
+        bits &= shifted(extra, extraOffset);
+    for (std::size_t i = first; i < end && bits != 0; ++i)
+        bits &= shifted(SourceOf(lineItems[i]), lineItems[i].offset);
+    return bits;
+}
+
+bool SequenceProgram::AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places) {
+    const LineRun& target = lineRuns[run.aheadRun];
+    const std::size_t n = longLength;
+    const std::size_t highest = n - target.rest;
+    const std::size_t lowest = target.anchor == LineRun::kAtEnd ? highest : from + run.aheadGap;
+    std::fill(places, places + kLongWords, std::uint64_t{0});
+    if (lowest > highest)
+        return false;
+    bool letters[256] = {};
+    bool any = false;
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+        for (std::uint64_t bits = CandidateWord(run.aheadFirst, run.aheadEnd, k, lowest, highest);
+             bits != 0; bits &= bits - 1) {
+            const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+            const auto c = static_cast<unsigned char>(longWord[q + run.aheadRead]);
+            if (letters[c])
+                continue;
+            letters[c] = true;
+            any = true;
+            for (std::size_t w = 0; w < longWords; ++w)
+                places[w] |= placesLong[c * kLongStride + w];
+        }
+    }
+    return any;
+}
+
+bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
+    if (r == lineRuns.size())
+        return true;
+    const LineRun& run = lineRuns[r];
+    const std::size_t n = longLength;
+    std::size_t lowest = 0;
+    std::size_t highest = 0;
+    if (run.anchor == LineRun::kAtEnd) {
+        lowest = highest = n - run.length;
+        if (lowest < from)
+            return false;
+    } else if (run.anchor == LineRun::kFloating) {
+        if (from + run.rest > n)
+            return false;
+        lowest = from;
+        highest = n - run.rest;
+    }
+    if (!run.captures) {
+        // Its first place leaves the later runs the most room.
+        if (run.gramLength != 0 && !GramMayFit(run, lowest))
+            return false;
+        for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+            const std::uint64_t bits =
+                CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest);
+            if (bits != 0)
+                return PlaceRuns(
+                    r + 1, 64 * k + static_cast<std::size_t>(std::countr_zero(bits)) + run.length);
+        }
+        return false;
+    }
+    std::uint64_t* candidates = &candidatesLong[r * kLongWords];
+    const std::uint64_t* ahead = nullptr;
+    if (run.aheadEnd != run.aheadFirst) {
+        std::uint64_t* places = &aheadLong[r * kLongStride];
+        if (!AheadPlaces(run, from, places))
+            return false;
+        ahead = places;
+    }
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k)
+        candidates[k] = CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest, ahead,
+                                      run.aheadCapture);
+    seenStamp = seenStamp + 1;
+    if (seenStamp == 0) {
+        std::fill(seenChoices.begin(), seenChoices.end(), Seen{});
+        seenStamp = 1;
+    }
+    const std::uint32_t stamp = seenStamp;
+    // The per-place work from locals: the letters written here could
+    // otherwise be the run's own fields for all the compiler knows.
+    int* const letters = values.data();
+    const char* const text = longWord.data();
+    const LineItem* const dynamicBegin = lineItems.data() + run.endStatic;
+    const LineItem* const dynamicEnd = lineItems.data() + run.endDynamic;
+    const auto* const apartBegin = lineApart.data() + run.firstApart;
+    const auto* const apartEnd = lineApart.data() + run.endApart;
+    const std::size_t length = run.length;
+    const std::size_t gramLength = run.gramLength;
+    const std::uint16_t gram[3] = {run.gram[0], run.gram[1], run.gram[2]};
+    const LineRun& gramTarget = lineRuns[run.gramRun];
+    // The gram's lowest place: fixed for a run at the end, else behind p.
+    const bool gramAtEnd = gramTarget.anchor == LineRun::kAtEnd;
+    const std::size_t gramFrom =
+        gramAtEnd ? n - gramTarget.length + run.gramOffset : length + run.gramGap + run.gramOffset;
+    const std::uint32_t* const grams = gramLast.data();
+    const std::uint32_t gramValid = gramStamp;
+    Seen* const seenTable = seenChoices.data();
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+        for (std::uint64_t bits = candidates[k]; bits != 0; bits &= bits - 1) {
+            const std::size_t p = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+            bool fits = true;
+            std::uint64_t key = 0;
+            for (const LineItem* item = dynamicBegin; item != dynamicEnd && fits; ++item) {
+                const auto c = static_cast<unsigned char>(text[p + item->offset]);
+                if (item->kind == LineItem::kCapture) {
+                    letters[item->slot] = c;
+                    key = key << 8 | c;
+                } else {
+                    fits = letters[item->slot] == c;
+                }
+            }
+            if (!fits)
+                continue;
+            if (gramLength != 0) {
+                std::uint32_t gramKey = 0;
+                for (std::size_t g = 0; g < gramLength; ++g)
+                    gramKey = gramKey << 8 | static_cast<std::uint32_t>(
+                                                 gram[g] < 256 ? letters[gram[g]] : gram[g] - 256);
+                const std::uint32_t last = grams[GramHash(gramKey, static_cast<int>(gramLength))];
+                if ((last >> 16) != gramValid ||
+                    (last & 0xFFFF) < (gramAtEnd ? gramFrom : p + gramFrom))
+                    continue;
+            }
+            for (const auto* pair = apartBegin; pair != apartEnd && fits; ++pair)
+                fits = letters[pair->first] != letters[pair->second];
+            if (!fits)
+                continue;
+            // The same letters at a later place leave the later runs less room.
+            Seen& seen = seenTable[(key * 0x9E3779B97F4A7C15u) >> (64 - kSeenLog)];
+            if (seen.stamp == stamp && seen.key == key)
+                continue;
+            seen = Seen{key, stamp};
+            if (PlaceRuns(r + 1, p + length))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace lexikorn
