@@ -136,6 +136,7 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         const int placed = static_cast<int>(r);
         // The longest row of single letters known once this run is placed,
         // in this run (a literal) or a later one (a capturing run).
+        std::size_t gramScore = 0;
         for (std::size_t j = run.captures ? r + 1 : r; j < lineRuns.size(); ++j) {
             const LineRun& target = lineRuns[j];
             std::vector<int> letterAt(target.length, -1);
@@ -151,17 +152,32 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
                         letterAt[item.offset] = 256 + fixedBytes[set.begin];
                 }
             }
+            // Up to three known letters within four places; more letters
+            // first, then the narrower.
             for (std::size_t at = 0; at < target.length; ++at) {
-                std::size_t length = 0;
-                while (length < 3 && at + length < target.length && letterAt[at + length] >= 0)
-                    ++length;
-                if (length >= 2 && length > run.gramLength) {
-                    run.gramLength = static_cast<std::uint8_t>(length);
-                    run.gramRun = static_cast<std::uint16_t>(j);
-                    run.gramOffset = static_cast<std::uint16_t>(at);
-                    for (std::size_t k = 0; k < length; ++k)
-                        run.gram[k] = static_cast<std::uint16_t>(letterAt[at + k]);
+                if (letterAt[at] < 0)
+                    continue;
+                std::size_t taken[3] = {at, 0, 0};
+                std::size_t length = 1;
+                for (std::size_t o = at + 1; o < at + 4 && o < target.length && length < 3; ++o) {
+                    if (letterAt[o] >= 0)
+                        taken[length++] = o;
                 }
+                if (length < 2)
+                    continue;
+                const std::size_t span = taken[length - 1] - at;
+                const std::size_t score = 8 * length - span;
+                if (run.gramLength != 0 && score <= gramScore)
+                    continue;
+                gramScore = score;
+                run.gramLength = static_cast<std::uint8_t>(length);
+                run.gramRun = static_cast<std::uint16_t>(j);
+                run.gramOffset = static_cast<std::uint16_t>(at);
+                for (std::size_t k = 0; k < length; ++k)
+                    run.gram[k] = static_cast<std::uint16_t>(letterAt[taken[k]]);
+                const std::size_t second = taken[1] - at;
+                const std::size_t third = length == 3 ? taken[2] - at : 0;
+                run.gramShape = static_cast<std::uint8_t>(second | third << 2 | length << 4);
             }
             if (!run.captures)
                 break;
@@ -172,8 +188,25 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
                 gap += lineRuns[j].length;
             run.gramGap = static_cast<std::uint16_t>(gap);
         }
-        linePairs = linePairs || run.gramLength == 2;
-        lineTriples = lineTriples || run.gramLength == 3;
+        if (run.captures && run.gramLength != 0) {
+            run.ownGram = true;
+            for (std::size_t g = 0; g < run.gramLength; ++g) {
+                const LineItem* capture = nullptr;
+                for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
+                    if (lineItems[d].kind == LineItem::kCapture && lineItems[d].slot == run.gram[g])
+                        capture = &lineItems[d];
+                }
+                run.ownGram = run.ownGram && capture != nullptr;
+                if (capture != nullptr)
+                    run.ownGramAt[g] = capture->offset;
+            }
+        }
+        if (run.gramLength != 0) {
+            const auto known = std::find(gramShapes.begin(), gramShapes.end(), run.gramShape);
+            run.gramTable = static_cast<std::uint8_t>(known - gramShapes.begin());
+            if (known == gramShapes.end())
+                gramShapes.push_back(run.gramShape);
+        }
         if (!run.captures)
             continue;
         // The later run that reads a letter captured here and holds the most
@@ -215,12 +248,34 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         run.aheadEnd = static_cast<std::uint16_t>(lineItems.size());
     }
 
+    for (const LineRun& run : lineRuns) {
+        if (run.anchor == LineRun::kFloating)
+            continue;
+        for (std::size_t k = run.firstStatic; k < run.endStatic; ++k) {
+            const LineItem& item = lineItems[k];
+            if (item.kind != LineItem::kFixed)
+                continue;
+            AnchoredByte fixed;
+            fixed.fromEnd = run.anchor == LineRun::kAtEnd;
+            fixed.place = fixed.fromEnd ? run.length - item.offset : item.offset;
+            const FixedSet& set = fixedSets[item.fixedSet];
+            for (int c = 0; c < 256; ++c) {
+                const bool listed =
+                    std::find(fixedBytes.begin() + static_cast<std::ptrdiff_t>(set.begin),
+                              fixedBytes.begin() + static_cast<std::ptrdiff_t>(set.end),
+                              static_cast<unsigned char>(c)) !=
+                    fixedBytes.begin() + static_cast<std::ptrdiff_t>(set.end);
+                if (listed != set.others)
+                    fixed.takes[c / 64] |= std::uint64_t{1} << (c % 64);
+            }
+            anchoredBytes.push_back(fixed);
+        }
+    }
     placesLong.assign(256 * kLongStride, 0);
     fixedLong.assign(fixedSets.size() * kLongStride, 0);
-    candidatesLong.assign(lineRuns.size() * kLongWords, 0);
     aheadLong.assign(lineRuns.size() * kLongStride, 0);
-    if (linePairs || lineTriples)
-        gramLast.assign(std::size_t{1} << kGramLog, 0);
+    if (!gramShapes.empty())
+        gramLast.assign(gramShapes.size() << kGramLog, 0);
     seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
 }
 
@@ -230,7 +285,8 @@ inline bool SequenceProgram::GramMayFit(const LineRun& run, std::size_t lowest) 
         const std::uint16_t entry = run.gram[k];
         key = key << 8 | static_cast<std::uint32_t>(entry < 256 ? values[entry] : entry - 256);
     }
-    const std::uint32_t last = gramLast[GramHash(key, run.gramLength)];
+    const std::uint32_t last =
+        gramLast[(std::size_t{run.gramTable} << kGramLog) + GramHash(key, run.gramShape)];
     return (last >> 16) == gramStamp && (last & 0xFFFF) >= lowest + run.gramOffset;
 }
 
@@ -242,6 +298,13 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
         return -1;
     if (lineNever || n < positions)
         return 0;
+    // The fixed bytes at the line's start and end refuse most lines at once.
+    for (const AnchoredByte& fixed : anchoredBytes) {
+        const auto c =
+            static_cast<unsigned char>(text[fixed.fromEnd ? n - fixed.place : fixed.place]);
+        if (((fixed.takes[c / 64] >> (c % 64)) & 1) == 0)
+            return 0;
+    }
     longWord = text.substr(0, n);
     longLength = n;
     longWords = (n + 63) / 64;
@@ -266,21 +329,35 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
             row[k] = mask;
         }
     }
-    if (linePairs || lineTriples) {
+    if (!gramShapes.empty()) {
         gramStamp = (gramStamp + 1) & 0xFFFF;
         if (gramStamp == 0) {
             std::fill(gramLast.begin(), gramLast.end(), 0);
             gramStamp = 1;
         }
         const std::uint32_t stamp = gramStamp << 16;
-        std::uint32_t key = static_cast<unsigned char>(text[0]);
-        for (std::size_t p = 1; p < n; ++p) {
-            key = (key << 8 | static_cast<unsigned char>(text[p])) & 0xFFFFFF;
-            const auto start = static_cast<std::uint32_t>(p);
-            if (linePairs)
-                gramLast[GramHash(key & 0xFFFF, 2)] = stamp | (start - 1);
-            if (lineTriples && p >= 2)
-                gramLast[GramHash(key, 3)] = stamp | (start - 2);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        // A table per shape, the places going up: the entry of a hash is the
+        // last place of any gram with it, so a collision only lets more
+        // through.
+        for (std::size_t t = 0; t < gramShapes.size(); ++t) {
+            const std::uint8_t shape = gramShapes[t];
+            std::uint32_t* const table = &gramLast[t << kGramLog];
+            const std::size_t second = shape & 3;
+            const std::size_t third = (shape >> 2) & 3;
+            if (third == 0) {
+                for (std::size_t p = 0; p + second < n; ++p) {
+                    const std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
+                    table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
+                }
+            } else {
+                for (std::size_t p = 0; p + third < n; ++p) {
+                    const std::uint32_t key = std::uint32_t{bytes[p]} << 16 |
+                                              std::uint32_t{bytes[p + second]} << 8 |
+                                              bytes[p + third];
+                    table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
+                }
+            }
         }
     }
     const bool fits = PlaceRuns(0, 0);
@@ -327,16 +404,16 @@ bool SequenceProgram::AheadPlaces(const LineRun& run, std::size_t from, std::uin
     std::fill(places, places + kLongWords, std::uint64_t{0});
     if (lowest > highest)
         return false;
-    bool letters[256] = {};
+    std::uint64_t letters[4] = {};
     bool any = false;
     for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
         for (std::uint64_t bits = CandidateWord(run.aheadFirst, run.aheadEnd, k, lowest, highest);
              bits != 0; bits &= bits - 1) {
             const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
             const auto c = static_cast<unsigned char>(longWord[q + run.aheadRead]);
-            if (letters[c])
+            if (((letters[c / 64] >> (c % 64)) & 1) != 0)
                 continue;
-            letters[c] = true;
+            letters[c / 64] |= std::uint64_t{1} << (c % 64);
             any = true;
             for (std::size_t w = 0; w < longWords; ++w)
                 places[w] |= placesLong[c * kLongStride + w];
@@ -375,7 +452,6 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
         }
         return false;
     }
-    std::uint64_t* candidates = &candidatesLong[r * kLongWords];
     const std::uint64_t* ahead = nullptr;
     if (run.aheadEnd != run.aheadFirst) {
         std::uint64_t* places = &aheadLong[r * kLongStride];
@@ -383,9 +459,6 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
             return false;
         ahead = places;
     }
-    for (std::size_t k = lowest / 64; k <= highest / 64; ++k)
-        candidates[k] = CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest, ahead,
-                                      run.aheadCapture);
     seenStamp = seenStamp + 1;
     if (seenStamp == 0) {
         std::fill(seenChoices.begin(), seenChoices.end(), Seen{});
@@ -402,17 +475,47 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
     const auto* const apartEnd = lineApart.data() + run.endApart;
     const std::size_t length = run.length;
     const std::size_t gramLength = run.gramLength;
+    const std::uint8_t gramShape = run.gramShape;
     const std::uint16_t gram[3] = {run.gram[0], run.gram[1], run.gram[2]};
     const LineRun& gramTarget = lineRuns[run.gramRun];
     // The gram's lowest place: fixed for a run at the end, else behind p.
     const bool gramAtEnd = gramTarget.anchor == LineRun::kAtEnd;
     const std::size_t gramFrom =
         gramAtEnd ? n - gramTarget.length + run.gramOffset : length + run.gramGap + run.gramOffset;
-    const std::uint32_t* const grams = gramLast.data();
+    const std::uint32_t* const grams =
+        gramLength != 0 ? &gramLast[std::size_t{run.gramTable} << kGramLog] : nullptr;
     const std::uint32_t gramValid = gramStamp;
     Seen* const seenTable = seenChoices.data();
+    const bool gramEach = gramLength != 0 && !run.ownGram;
+    // The gram of a run that captures all its letters, from the line's own
+    // bytes; a word of places at a time, as a line that fits often does so
+    // at its first places.
+    const bool ownGram = gramLength != 0 && run.ownGram;
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t at0 = run.ownGramAt[0];
+    const std::size_t at1 = run.ownGramAt[1];
+    const std::size_t at2 = run.ownGramAt[2];
+    auto ownGramHolds = [&](std::size_t k, std::uint64_t bits) {
+        std::uint64_t keep = 0;
+        for (; bits != 0; bits &= bits - 1) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+            const std::size_t p = 64 * k + bit;
+            std::uint32_t gramKey = std::uint32_t{bytes[p + at0]} << 8 | bytes[p + at1];
+            if (gramLength == 3)
+                gramKey = gramKey << 8 | bytes[p + at2];
+            const std::uint32_t last = grams[GramHash(gramKey, gramShape)];
+            const bool may = (last >> 16) == gramValid &&
+                             (last & 0xFFFF) >= (gramAtEnd ? gramFrom : p + gramFrom);
+            keep |= std::uint64_t{may} << bit;
+        }
+        return keep;
+    };
     for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
-        for (std::uint64_t bits = candidates[k]; bits != 0; bits &= bits - 1) {
+        std::uint64_t candidates = CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest,
+                                                 ahead, run.aheadCapture);
+        if (ownGram)
+            candidates = ownGramHolds(k, candidates);
+        for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
             const std::size_t p = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
             bool fits = true;
             std::uint64_t key = 0;
@@ -427,12 +530,12 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
             }
             if (!fits)
                 continue;
-            if (gramLength != 0) {
+            if (gramEach) {
                 std::uint32_t gramKey = 0;
                 for (std::size_t g = 0; g < gramLength; ++g)
                     gramKey = gramKey << 8 | static_cast<std::uint32_t>(
                                                  gram[g] < 256 ? letters[gram[g]] : gram[g] - 256);
-                const std::uint32_t last = grams[GramHash(gramKey, static_cast<int>(gramLength))];
+                const std::uint32_t last = grams[GramHash(gramKey, gramShape)];
                 if ((last >> 16) != gramValid ||
                     (last & 0xFFFF) < (gramAtEnd ? gramFrom : p + gramFrom))
                     continue;

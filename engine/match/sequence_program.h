@@ -164,10 +164,19 @@ class SequenceProgram {
         // the run itself: its first place). An entry below 256 is a slot,
         // else 256 + a byte.
         std::uint8_t gramLength = 0;
+        // The places of the gram's letters after the first (1 to 3 on), and
+        // how many: second | third << 2 | length << 4.
+        std::uint8_t gramShape = 0;
+        std::uint8_t gramTable = 0;  // its shape's table in gramLast
         std::uint16_t gramRun = 0;
         std::uint16_t gramGap = 0;
         std::uint16_t gramOffset = 0;
         std::uint16_t gram[3] = {};
+        // A capturing run whose gram holds only letters it captures itself:
+        // their offsets in it, so that the gram is asked per place before
+        // any letter is chosen.
+        bool ownGram = false;
+        std::uint16_t ownGramAt[3] = {};
         // A capturing run: a later run (aheadRun, from aheadGap behind this
         // run's first place) with sources known before this run, lineItems
         // [aheadFirst, aheadEnd), and a read at aheadRead of the letter
@@ -195,8 +204,8 @@ class SequenceProgram {
     // when there are none.
     bool AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places);
     const std::uint64_t* SourceOf(const LineItem& item) const;
-    static std::uint32_t GramHash(std::uint32_t key, int length) {
-        return ((key | static_cast<std::uint32_t>(length) << 24) * 0x9E3779B1u) >> (32 - kGramLog);
+    static std::uint32_t GramHash(std::uint32_t key, std::uint8_t shape) {
+        return ((key | std::uint32_t{shape} << 24) * 0x9E3779B1u) >> (32 - kGramLog);
     }
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
@@ -307,13 +316,19 @@ class SequenceProgram {
     std::vector<LineRun> lineRuns;
     std::vector<LineItem> lineItems;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
-    bool lineNever = false;  // a test of a variable never captured
-    bool linePairs = false;  // a literal's gram of 2 letters
-    bool lineTriples = false;
-    std::vector<std::uint64_t> placesLong;      // 256 rows of kLongStride
-    std::vector<std::uint64_t> fixedLong;       // per fixed set, the same
-    std::vector<std::uint64_t> candidatesLong;  // per run, its candidate places
-    std::vector<std::uint64_t> aheadLong;       // per run, AheadPlaces (kLongStride)
+    bool lineNever = false;                // a test of a variable never captured
+    std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
+    // A fixed position of the run at the line's start or end: its place
+    // (back from one past the end), and the bytes it takes.
+    struct AnchoredByte {
+        bool fromEnd = false;
+        std::size_t place = 0;
+        std::uint64_t takes[4] = {};
+    };
+    std::vector<AnchoredByte> anchoredBytes;
+    std::vector<std::uint64_t> placesLong;  // 256 rows of kLongStride
+    std::vector<std::uint64_t> fixedLong;   // per fixed set, the same
+    std::vector<std::uint64_t> aheadLong;   // per run, AheadPlaces (kLongStride)
     std::string_view longWord;
     std::size_t longLength = 0;
     std::size_t longWords = 0;  // words of places in use
