@@ -3,36 +3,13 @@
 // after another on a line of 64 bytes and more.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
+#include "match/sequence_bytes.h"
 #include "match/sequence_program.h"
 
 namespace lexikorn {
 
-namespace {
-
-// The bytes before the first end byte (below the blank or from 0x80 up), at
-// most `limit`; eight at a time while eight are there.
-std::size_t LineLength(std::string_view text, std::size_t limit) {
-    std::size_t n = 0;
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
-    for (; n + 8 <= limit; n += 8) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, text.data() + n, 8);
-        const std::uint64_t ends = (bytes | ((bytes - kOnes * 0x20) & ~bytes)) & kHigh;
-        if (ends != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return n + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
-            break;
-        }
-    }
-    while (n < limit && static_cast<signed char>(text[n]) >= 0x20)
-        ++n;
-    return n;
-}
-
-}  // namespace
+using sequence::LineLength;
 
 void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
     // Each position of the pattern is an offset in at most 5 words of places.

@@ -93,6 +93,34 @@ class SequenceProgram {
         std::vector<int> others;  // for a test: the other variables' slots it must differ from
     };
 
+    // The compiler's steps, in their order (sequence_compile.cpp).
+    struct PatternPosition;
+    void ReadPositions(std::string_view pattern, const MatchContext& context,
+                       std::vector<PatternPosition>& taken, std::vector<bool>& starInFront);
+    void BuildRows(const std::vector<PatternPosition>& taken, const std::vector<bool>& starInFront);
+    // Which captures the tests read, and which letters stand at fixed places.
+    void PlanSlots();
+    void PlanApartLetters();
+    void PlanFixedItems();
+    void BuildLooseTable();
+    // The steps of Follow; the variable item at each position (-1: none).
+    std::vector<int> PlanSteps(const std::vector<PatternPosition>& taken);
+    // A position at a fixed distance from the word's start or end.
+    bool AtFixedPlace(std::size_t position) const;
+
+    // The shift-and engines (sequence_shift_and.cpp).
+    bool MatchesPlain(std::string_view word, MatchState* letters) const;
+    // Every variable at a fixed place: its bytes tested there, then the
+    // loose run.
+    bool MatchesAtFixedPlaces(std::string_view word) const;
+    // Every letter a test reads stands at a fixed place: one run with the
+    // rows of those letters corrected.
+    bool MatchesWithPlacedLetters(std::string_view word);
+    // The letters to choose, one choice at a time (Choose).
+    bool MatchesByChoice(std::string_view word, MatchState* letters);
+    // The word holds letters often enough for each capture still to choose
+    // (per word: `present`, `counts`).
+    bool LettersSuffice() const;
     bool Run(const std::uint64_t* table, std::string_view word) const;
     bool RunOne(const std::uint64_t* table, std::string_view word) const;
     template <class Row>
@@ -120,8 +148,16 @@ class SequenceProgram {
     // Follow's choice of the letter of the capture at position `at`.
     bool ChooseAt(std::size_t at, std::uint64_t reached);
     // Matches by Follow for a word of under 64 bytes (1 or 0); -1 for a
-    // longer one.
+    // longer one (sequence_places.cpp).
     int MatchesShortWord(std::string_view text, MatchState* letters);
+    // Its steps: the places of the word's bytes and of their repeats; the
+    // letters that must differ; the sources of the fixed positions and the
+    // letters at fixed places (true when there are some); the letters of the
+    // fitting way.
+    void MarkShortWord(std::string_view text);
+    bool ApartLettersOccur() const;
+    bool PrepareSources(std::string_view text);
+    void ReportShortWordLetters(std::string_view text, MatchState& letters);
     void ReportLetters(std::string_view word, MatchState& letters);
 
     // Lines of 64 bytes and more (MatchesLongWord): the runs of positions
