@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compiler of a Sequence pattern: the positions and their rows, the
-// captures and the tests that read them, and the plans of each engine.
+// captures and the tests that compare with them, and the plans of each
+// engine.
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -171,7 +172,8 @@ bool SequenceProgram::AtFixedPlace(std::size_t position) const {
 }
 
 void SequenceProgram::PlanSlots() {
-    // Which captures a test reads, and how many tests read each as their own.
+    // Which captures a test compares with, and how many tests have each as
+    // their own.
     slotLive.assign(slotVar.size(), false);
     slotTests.assign(slotVar.size(), 0);
     slotDiffers.assign(slotVar.size(), {});
@@ -234,7 +236,7 @@ void SequenceProgram::PlanApartLetters() {
 
 void SequenceProgram::PlanFixedItems() {
     // Whether every position of a variable stands at a fixed place, in the
-    // order of the word (captures before the tests that read them).
+    // order of the word (captures before the tests that compare with them).
     allFixed = slotVar.size() <= kFewSlots;
     for (const VarItem& item : varItems) {
         FixedItem fixed;
@@ -287,7 +289,22 @@ std::vector<int> SequenceProgram::PlanSteps(const std::vector<PatternPosition>& 
     for (std::size_t k = 0; k < varItems.size(); ++k)
         itemAt[varItems[k].position] = static_cast<int>(k);
     steps.assign(positions, Step{});
-    std::size_t firstLive = positions;
+    const std::vector<std::size_t> fixedAt = PlanFixedSteps(taken, itemAt);
+    const std::size_t firstLive = PlanVariableSteps(itemAt);
+    // The loose way first when fixed bytes after a choice of letters may
+    // refuse the word for every choice.
+    for (std::size_t i : fixedAt)
+        looseFirst = looseFirst || i > firstLive;
+    maxLater = std::max(maxLater, std::min(static_cast<int>(apartNeed), kMaxLater));
+    for (std::size_t s = 0; s < slotVar.size(); ++s) {
+        if (slotPlace[s] != kNoPlace)
+            placedSlots.push_back(s);
+    }
+    return itemAt;
+}
+
+std::vector<std::size_t> SequenceProgram::PlanFixedSteps(const std::vector<PatternPosition>& taken,
+                                                         const std::vector<int>& itemAt) {
     std::vector<std::size_t> fixedAt;
     for (std::size_t i = 0; i < positions; ++i) {
         Step& step = steps[i];
@@ -312,6 +329,11 @@ std::vector<int> SequenceProgram::PlanSteps(const std::vector<PatternPosition>& 
         fixedSets.push_back(set);
         fixedAt.push_back(i);
     }
+    return fixedAt;
+}
+
+std::size_t SequenceProgram::PlanVariableSteps(const std::vector<int>& itemAt) {
+    std::size_t firstLive = positions;
     // After the fixed sets: any byte, then each slot's letter.
     const std::size_t anyByte = fixedSets.size();
     sources.assign(anyByte + 1 + slotVar.size(), 0);
@@ -345,16 +367,7 @@ std::vector<int> SequenceProgram::PlanSteps(const std::vector<PatternPosition>& 
                 step.differs |= static_cast<std::uint8_t>(1u << other);
         }
     }
-    // The loose way first when fixed bytes after a choice of letters may
-    // refuse the word for every choice.
-    for (std::size_t i : fixedAt)
-        looseFirst = looseFirst || i > firstLive;
-    maxLater = std::max(maxLater, std::min(static_cast<int>(apartNeed), kMaxLater));
-    for (std::size_t s = 0; s < slotVar.size(); ++s) {
-        if (slotPlace[s] != kNoPlace)
-            placedSlots.push_back(s);
-    }
-    return itemAt;
+    return firstLive;
 }
 
 void SequenceProgram::PlanAdjacentLetters() {
@@ -368,7 +381,7 @@ void SequenceProgram::PlanAdjacentLetters() {
     for (std::size_t i = 1; i < positions; ++i) {
         if (!joined(i))
             continue;
-        // Runs that read the same letters in the same order ask once.
+        // Runs that test the same letters in the same order ask once.
         const std::pair<int, int> pair{slotOfPosition[i - 1], slotOfPosition[i]};
         if (std::find(pairSlots.begin(), pairSlots.end(), pair) == pairSlots.end())
             pairSlots.push_back(pair);

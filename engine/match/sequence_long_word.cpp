@@ -16,81 +16,16 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
     if (!anyStar || !anyLive || positions >= 64 * kLongWords)
         return;
     auto starAt = [&](std::size_t i) { return ((starBits[i / 64] >> (i % 64)) & 1) != 0; };
-    std::vector<int> captureRun(slotVar.size(), -1);
-    std::vector<std::pair<std::size_t, std::size_t>> bounds;
+    captureRunOf.assign(slotVar.size(), -1);
     std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>> apartOf;
     for (std::size_t begin = 0, i = 1; i <= positions; ++i) {
         if (i == positions || starAt(i)) {
-            if (i > begin)
-                bounds.emplace_back(begin, i);
+            if (i > begin) {
+                apartOf.emplace_back();
+                lineRuns.push_back(ReadLineRun(begin, i, itemAt, apartOf));
+            }
             begin = i;
         }
-    }
-    for (const auto& [begin, end] : bounds) {
-        const auto r = static_cast<int>(lineRuns.size());
-        LineRun run;
-        run.anchor = begin == 0 && !starAt(0)          ? LineRun::kAtStart
-                     : end == positions && !endsInStar ? LineRun::kAtEnd
-                                                       : LineRun::kFloating;
-        run.length = static_cast<std::uint16_t>(end - begin);
-        run.firstStatic = static_cast<std::uint16_t>(lineItems.size());
-        std::vector<LineItem> reads;
-        std::vector<LineItem> fixed;
-        std::vector<LineItem> dynamic;
-        apartOf.emplace_back();
-        for (std::size_t i = begin; i < end; ++i) {
-            LineItem item;
-            item.offset = static_cast<std::uint16_t>(i - begin);
-            if (itemAt[i] < 0) {
-                item.kind = LineItem::kFixed;
-                item.fixedSet = steps[i].source;
-                fixed.push_back(item);
-                continue;
-            }
-            const VarItem& var = varItems[static_cast<std::size_t>(itemAt[i])];
-            if (var.slot < 0) {
-                lineNever = true;
-                continue;
-            }
-            const auto slot = static_cast<std::size_t>(var.slot);
-            item.slot = static_cast<std::uint8_t>(slot);
-            if (var.capture) {
-                if (!slotLive[slot])
-                    continue;  // any byte
-                captureRun[slot] = r;
-                item.kind = LineItem::kCapture;
-                dynamic.push_back(item);
-                run.captures = true;
-                continue;
-            }
-            // The letters a test sets apart from its own differ from it as
-            // soon as the later of the two is chosen; given that, the test
-            // takes its own letter alone.
-            for (int other : var.others) {
-                const int later =
-                    std::max(captureRun[slot], captureRun[static_cast<std::size_t>(other)]);
-                const std::pair<std::uint8_t, std::uint8_t> pair =
-                    std::minmax(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(other));
-                auto& pairs = apartOf[static_cast<std::size_t>(later)];
-                if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
-                    pairs.push_back(pair);
-            }
-            item.kind = captureRun[slot] == r ? LineItem::kCheck : LineItem::kRead;
-            (item.kind == LineItem::kCheck ? dynamic : reads).push_back(item);
-        }
-        // The sources that refuse the most places first.
-        auto width = [&](const LineItem& item) {
-            const FixedSet& set = fixedSets[item.fixedSet];
-            return set.others ? 256 - (set.end - set.begin) : set.end - set.begin;
-        };
-        std::stable_sort(fixed.begin(), fixed.end(),
-                         [&](const LineItem& a, const LineItem& b) { return width(a) < width(b); });
-        lineItems.insert(lineItems.end(), reads.begin(), reads.end());
-        lineItems.insert(lineItems.end(), fixed.begin(), fixed.end());
-        run.endStatic = static_cast<std::uint16_t>(lineItems.size());
-        lineItems.insert(lineItems.end(), dynamic.begin(), dynamic.end());
-        run.endDynamic = static_cast<std::uint16_t>(lineItems.size());
-        lineRuns.push_back(run);
     }
     for (std::size_t r = 0; r < lineRuns.size(); ++r) {
         lineRuns[r].firstApart = static_cast<std::uint16_t>(lineApart.size());
@@ -102,129 +37,219 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         rest += lineRuns[r].length;
         lineRuns[r].rest = static_cast<std::uint16_t>(rest);
     }
-    // Whether an item of a run is known once run `placed` is: a fixed set,
-    // or a read of a letter captured by then.
-    auto knownBy = [&](const LineItem& item, int placed) {
-        return item.kind == LineItem::kFixed ||
-               (item.kind == LineItem::kRead && captureRun[item.slot] <= placed);
-    };
     for (std::size_t r = 0; r < lineRuns.size(); ++r) {
-        LineRun& run = lineRuns[r];
-        const int placed = static_cast<int>(r);
-        // The longest row of single letters known once this run is placed,
-        // in this run (a literal) or a later one (a capturing run).
-        std::size_t gramScore = 0;
-        for (std::size_t j = run.captures ? r + 1 : r; j < lineRuns.size(); ++j) {
+        PlanGram(r);
+        if (lineRuns[r].captures)
+            PlanAhead(r);
+    }
+    PlanAnchoredBytes();
+    placesLong.assign(256 * kLongStride, 0);
+    fixedLong.assign(fixedSets.size() * kLongStride, 0);
+    aheadLong.assign(lineRuns.size() * kLongStride, 0);
+    if (!gramShapes.empty())
+        gramLast.assign(gramShapes.size() << kGramLog, 0);
+    seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
+}
+
+SequenceProgram::LineRun SequenceProgram::ReadLineRun(
+    std::size_t begin, std::size_t end, const std::vector<int>& itemAt,
+    std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>>& apartOf) {
+    const auto r = static_cast<int>(lineRuns.size());
+    auto starAt = [&](std::size_t i) { return ((starBits[i / 64] >> (i % 64)) & 1) != 0; };
+    LineRun run;
+    run.anchor = begin == 0 && !starAt(0)          ? LineRun::kAtStart
+                 : end == positions && !endsInStar ? LineRun::kAtEnd
+                                                   : LineRun::kFloating;
+    run.length = static_cast<std::uint16_t>(end - begin);
+    run.firstStatic = static_cast<std::uint16_t>(lineItems.size());
+    std::vector<LineItem> knownTests;
+    std::vector<LineItem> fixed;
+    std::vector<LineItem> dynamic;
+    for (std::size_t i = begin; i < end; ++i) {
+        LineItem item;
+        item.offset = static_cast<std::uint16_t>(i - begin);
+        if (itemAt[i] < 0) {
+            item.kind = LineItem::kFixed;
+            item.fixedSet = steps[i].source;
+            fixed.push_back(item);
+            continue;
+        }
+        const VarItem& var = varItems[static_cast<std::size_t>(itemAt[i])];
+        if (var.slot < 0) {
+            lineNever = true;
+            continue;
+        }
+        const auto slot = static_cast<std::size_t>(var.slot);
+        item.slot = static_cast<std::uint8_t>(slot);
+        if (var.capture) {
+            if (!slotLive[slot])
+                continue;  // any byte
+            captureRunOf[slot] = r;
+            item.kind = LineItem::kCapture;
+            dynamic.push_back(item);
+            run.captures = true;
+            continue;
+        }
+        // The letters a test sets apart from its own differ from it as
+        // soon as the later of the two is chosen; given that, the test
+        // takes its own letter alone.
+        for (int other : var.others) {
+            const int later =
+                std::max(captureRunOf[slot], captureRunOf[static_cast<std::size_t>(other)]);
+            const std::pair<std::uint8_t, std::uint8_t> pair =
+                std::minmax(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(other));
+            auto& pairs = apartOf[static_cast<std::size_t>(later)];
+            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
+                pairs.push_back(pair);
+        }
+        item.kind = captureRunOf[slot] == r ? LineItem::kTestHere : LineItem::kKnownTest;
+        (item.kind == LineItem::kTestHere ? dynamic : knownTests).push_back(item);
+    }
+    // The sources that refuse the most places first.
+    auto width = [&](const LineItem& item) {
+        const FixedSet& set = fixedSets[item.fixedSet];
+        return set.others ? 256 - (set.end - set.begin) : set.end - set.begin;
+    };
+    std::stable_sort(fixed.begin(), fixed.end(),
+                     [&](const LineItem& a, const LineItem& b) { return width(a) < width(b); });
+    lineItems.insert(lineItems.end(), knownTests.begin(), knownTests.end());
+    lineItems.insert(lineItems.end(), fixed.begin(), fixed.end());
+    run.endStatic = static_cast<std::uint16_t>(lineItems.size());
+    lineItems.insert(lineItems.end(), dynamic.begin(), dynamic.end());
+    run.endDynamic = static_cast<std::uint16_t>(lineItems.size());
+    return run;
+}
+
+bool SequenceProgram::KnownBy(const LineItem& item, int placed) const {
+    return item.kind == LineItem::kFixed ||
+           (item.kind == LineItem::kKnownTest && captureRunOf[item.slot] <= placed);
+}
+
+void SequenceProgram::FindGram(LineRun& run, std::size_t j, int placed, std::size_t& gramScore) {
+    const LineRun& target = lineRuns[j];
+    std::vector<int> letterAt(target.length, -1);
+    for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+        const LineItem& item = lineItems[k];
+        if (!KnownBy(item, placed))
+            continue;
+        if (item.kind == LineItem::kKnownTest) {
+            letterAt[item.offset] = item.slot;
+        } else {
+            const FixedSet& set = fixedSets[item.fixedSet];
+            if (!set.others && set.end - set.begin == 1)
+                letterAt[item.offset] = 256 + fixedBytes[set.begin];
+        }
+    }
+    // Up to three known letters within four places; more letters
+    // first, then the narrower.
+    for (std::size_t at = 0; at < target.length; ++at) {
+        if (letterAt[at] < 0)
+            continue;
+        std::size_t taken[3] = {at, 0, 0};
+        std::size_t length = 1;
+        for (std::size_t o = at + 1; o < at + 4 && o < target.length && length < 3; ++o) {
+            if (letterAt[o] >= 0)
+                taken[length++] = o;
+        }
+        if (length < 2)
+            continue;
+        const std::size_t span = taken[length - 1] - at;
+        const std::size_t score = 8 * length - span;
+        if (run.gramLength != 0 && score <= gramScore)
+            continue;
+        gramScore = score;
+        run.gramLength = static_cast<std::uint8_t>(length);
+        run.gramRun = static_cast<std::uint16_t>(j);
+        run.gramOffset = static_cast<std::uint16_t>(at);
+        for (std::size_t k = 0; k < length; ++k)
+            run.gram[k] = static_cast<std::uint16_t>(letterAt[taken[k]]);
+        const std::size_t second = taken[1] - at;
+        const std::size_t third = length == 3 ? taken[2] - at : 0;
+        run.gramShape = static_cast<std::uint8_t>(second | third << 2 | length << 4);
+    }
+}
+
+void SequenceProgram::PlanGram(std::size_t r) {
+    LineRun& run = lineRuns[r];
+    const int placed = static_cast<int>(r);
+    // The longest row of single letters known once this run is placed,
+    // in this run (a literal) or a later one (a capturing run).
+    std::size_t gramScore = 0;
+    for (std::size_t j = run.captures ? r + 1 : r; j < lineRuns.size(); ++j) {
+        FindGram(run, j, placed, gramScore);
+        if (!run.captures)
+            break;
+    }
+    if (run.gramLength != 0) {
+        std::size_t gap = 0;
+        for (std::size_t j = r + 1; j < run.gramRun; ++j)
+            gap += lineRuns[j].length;
+        run.gramGap = static_cast<std::uint16_t>(gap);
+    }
+    if (run.captures && run.gramLength != 0) {
+        run.ownGram = true;
+        for (std::size_t g = 0; g < run.gramLength; ++g) {
+            const LineItem* capture = nullptr;
+            for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
+                if (lineItems[d].kind == LineItem::kCapture && lineItems[d].slot == run.gram[g])
+                    capture = &lineItems[d];
+            }
+            run.ownGram = run.ownGram && capture != nullptr;
+            if (capture != nullptr)
+                run.ownGramAt[g] = capture->offset;
+        }
+    }
+    if (run.gramLength != 0) {
+        const auto known = std::find(gramShapes.begin(), gramShapes.end(), run.gramShape);
+        run.gramTable = static_cast<std::uint8_t>(known - gramShapes.begin());
+        if (known == gramShapes.end())
+            gramShapes.push_back(run.gramShape);
+    }
+}
+
+void SequenceProgram::PlanAhead(std::size_t r) {
+    LineRun& run = lineRuns[r];
+    const int placed = static_cast<int>(r);
+    // The later run that tests a letter captured here and holds the most
+    // sources known before this run.
+    std::size_t best = 0;
+    for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
+        const LineItem& capture = lineItems[d];
+        if (capture.kind != LineItem::kCapture)
+            continue;
+        std::size_t gap = run.length;
+        for (std::size_t j = r + 1; j < lineRuns.size(); gap += lineRuns[j++].length) {
             const LineRun& target = lineRuns[j];
-            std::vector<int> letterAt(target.length, -1);
+            std::size_t known = 0;
+            const LineItem* test = nullptr;
             for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
                 const LineItem& item = lineItems[k];
-                if (!knownBy(item, placed))
-                    continue;
-                if (item.kind == LineItem::kRead) {
-                    letterAt[item.offset] = item.slot;
-                } else {
-                    const FixedSet& set = fixedSets[item.fixedSet];
-                    if (!set.others && set.end - set.begin == 1)
-                        letterAt[item.offset] = 256 + fixedBytes[set.begin];
-                }
+                if (KnownBy(item, placed - 1))
+                    ++known;
+                else if (item.kind == LineItem::kKnownTest && item.slot == capture.slot)
+                    test = &item;
             }
-            // Up to three known letters within four places; more letters
-            // first, then the narrower.
-            for (std::size_t at = 0; at < target.length; ++at) {
-                if (letterAt[at] < 0)
-                    continue;
-                std::size_t taken[3] = {at, 0, 0};
-                std::size_t length = 1;
-                for (std::size_t o = at + 1; o < at + 4 && o < target.length && length < 3; ++o) {
-                    if (letterAt[o] >= 0)
-                        taken[length++] = o;
-                }
-                if (length < 2)
-                    continue;
-                const std::size_t span = taken[length - 1] - at;
-                const std::size_t score = 8 * length - span;
-                if (run.gramLength != 0 && score <= gramScore)
-                    continue;
-                gramScore = score;
-                run.gramLength = static_cast<std::uint8_t>(length);
-                run.gramRun = static_cast<std::uint16_t>(j);
-                run.gramOffset = static_cast<std::uint16_t>(at);
-                for (std::size_t k = 0; k < length; ++k)
-                    run.gram[k] = static_cast<std::uint16_t>(letterAt[taken[k]]);
-                const std::size_t second = taken[1] - at;
-                const std::size_t third = length == 3 ? taken[2] - at : 0;
-                run.gramShape = static_cast<std::uint8_t>(second | third << 2 | length << 4);
-            }
-            if (!run.captures)
-                break;
-        }
-        if (run.gramLength != 0) {
-            std::size_t gap = 0;
-            for (std::size_t j = r + 1; j < run.gramRun; ++j)
-                gap += lineRuns[j].length;
-            run.gramGap = static_cast<std::uint16_t>(gap);
-        }
-        if (run.captures && run.gramLength != 0) {
-            run.ownGram = true;
-            for (std::size_t g = 0; g < run.gramLength; ++g) {
-                const LineItem* capture = nullptr;
-                for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
-                    if (lineItems[d].kind == LineItem::kCapture && lineItems[d].slot == run.gram[g])
-                        capture = &lineItems[d];
-                }
-                run.ownGram = run.ownGram && capture != nullptr;
-                if (capture != nullptr)
-                    run.ownGramAt[g] = capture->offset;
-            }
-        }
-        if (run.gramLength != 0) {
-            const auto known = std::find(gramShapes.begin(), gramShapes.end(), run.gramShape);
-            run.gramTable = static_cast<std::uint8_t>(known - gramShapes.begin());
-            if (known == gramShapes.end())
-                gramShapes.push_back(run.gramShape);
-        }
-        if (!run.captures)
-            continue;
-        // The later run that reads a letter captured here and holds the most
-        // sources known before this run.
-        std::size_t best = 0;
-        for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
-            const LineItem& capture = lineItems[d];
-            if (capture.kind != LineItem::kCapture)
+            if (test == nullptr || known <= best)
                 continue;
-            std::size_t gap = run.length;
-            for (std::size_t j = r + 1; j < lineRuns.size(); gap += lineRuns[j++].length) {
-                const LineRun& target = lineRuns[j];
-                std::size_t known = 0;
-                const LineItem* read = nullptr;
-                for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
-                    const LineItem& item = lineItems[k];
-                    if (knownBy(item, placed - 1))
-                        ++known;
-                    else if (item.kind == LineItem::kRead && item.slot == capture.slot)
-                        read = &item;
-                }
-                if (read == nullptr || known <= best)
-                    continue;
-                best = known;
-                run.aheadRun = static_cast<std::uint16_t>(j);
-                run.aheadGap = static_cast<std::uint16_t>(gap);
-                run.aheadRead = read->offset;
-                run.aheadCapture = capture.offset;
-            }
+            best = known;
+            run.aheadRun = static_cast<std::uint16_t>(j);
+            run.aheadGap = static_cast<std::uint16_t>(gap);
+            run.aheadTest = test->offset;
+            run.aheadCapture = capture.offset;
         }
-        if (best == 0)
-            continue;
-        const LineRun& target = lineRuns[run.aheadRun];
-        run.aheadFirst = static_cast<std::uint16_t>(lineItems.size());
-        for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
-            if (knownBy(lineItems[k], placed - 1))
-                lineItems.push_back(lineItems[k]);
-        }
-        run.aheadEnd = static_cast<std::uint16_t>(lineItems.size());
     }
+    if (best == 0)
+        return;
+    const LineRun& target = lineRuns[run.aheadRun];
+    run.aheadFirst = static_cast<std::uint16_t>(lineItems.size());
+    for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+        if (KnownBy(lineItems[k], placed - 1))
+            lineItems.push_back(lineItems[k]);
+    }
+    run.aheadEnd = static_cast<std::uint16_t>(lineItems.size());
+}
 
+void SequenceProgram::PlanAnchoredBytes() {
     for (const LineRun& run : lineRuns) {
         if (run.anchor == LineRun::kFloating)
             continue;
@@ -248,12 +273,6 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
             anchoredBytes.push_back(fixed);
         }
     }
-    placesLong.assign(256 * kLongStride, 0);
-    fixedLong.assign(fixedSets.size() * kLongStride, 0);
-    aheadLong.assign(lineRuns.size() * kLongStride, 0);
-    if (!gramShapes.empty())
-        gramLast.assign(gramShapes.size() << kGramLog, 0);
-    seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
 }
 
 inline bool SequenceProgram::GramMayFit(const LineRun& run, std::size_t lowest) const {
@@ -282,7 +301,18 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
         if (((fixed.takes[c / 64] >> (c % 64)) & 1) == 0)
             return 0;
     }
-    longWord = text.substr(0, n);
+    MarkLongWord(text.substr(0, n));
+    if (!gramShapes.empty())
+        BuildGramTables();
+    const bool fits = PlaceRuns(0, 0);
+    for (std::size_t p = 0; p < n; ++p)
+        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] = 0;
+    return fits ? 1 : 0;
+}
+
+void SequenceProgram::MarkLongWord(std::string_view text) {
+    const std::size_t n = text.size();
+    longWord = text;
     longLength = n;
     longWords = (n + 63) / 64;
     for (std::size_t p = 0; p < n; ++p)
@@ -306,41 +336,38 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
             row[k] = mask;
         }
     }
-    if (!gramShapes.empty()) {
-        gramStamp = (gramStamp + 1) & 0xFFFF;
-        if (gramStamp == 0) {
-            std::fill(gramLast.begin(), gramLast.end(), 0);
-            gramStamp = 1;
-        }
-        const std::uint32_t stamp = gramStamp << 16;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        // A table per shape, the places going up: the entry of a hash is the
-        // last place of any gram with it, so a collision only lets more
-        // through.
-        for (std::size_t t = 0; t < gramShapes.size(); ++t) {
-            const std::uint8_t shape = gramShapes[t];
-            std::uint32_t* const table = &gramLast[t << kGramLog];
-            const std::size_t second = shape & 3;
-            const std::size_t third = (shape >> 2) & 3;
-            if (third == 0) {
-                for (std::size_t p = 0; p + second < n; ++p) {
-                    const std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
-                    table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
-                }
-            } else {
-                for (std::size_t p = 0; p + third < n; ++p) {
-                    const std::uint32_t key = std::uint32_t{bytes[p]} << 16 |
-                                              std::uint32_t{bytes[p + second]} << 8 |
-                                              bytes[p + third];
-                    table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
-                }
+}
+
+void SequenceProgram::BuildGramTables() {
+    const std::size_t n = longLength;
+    gramStamp = (gramStamp + 1) & 0xFFFF;
+    if (gramStamp == 0) {
+        std::fill(gramLast.begin(), gramLast.end(), 0);
+        gramStamp = 1;
+    }
+    const std::uint32_t stamp = gramStamp << 16;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    // A table per shape, the places going up: the entry of a hash is the
+    // last place of any gram with it, so a collision only lets more
+    // through.
+    for (std::size_t t = 0; t < gramShapes.size(); ++t) {
+        const std::uint8_t shape = gramShapes[t];
+        std::uint32_t* const table = &gramLast[t << kGramLog];
+        const std::size_t second = shape & 3;
+        const std::size_t third = (shape >> 2) & 3;
+        if (third == 0) {
+            for (std::size_t p = 0; p + second < n; ++p) {
+                const std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
+                table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
+            }
+        } else {
+            for (std::size_t p = 0; p + third < n; ++p) {
+                const std::uint32_t key = std::uint32_t{bytes[p]} << 16 |
+                                          std::uint32_t{bytes[p + second]} << 8 | bytes[p + third];
+                table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
             }
         }
     }
-    const bool fits = PlaceRuns(0, 0);
-    for (std::size_t p = 0; p < n; ++p)
-        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] = 0;
-    return fits ? 1 : 0;
 }
 
 const std::uint64_t* SequenceProgram::SourceOf(const LineItem& item) const {
@@ -387,7 +414,7 @@ bool SequenceProgram::AheadPlaces(const LineRun& run, std::size_t from, std::uin
         for (std::uint64_t bits = CandidateWord(run.aheadFirst, run.aheadEnd, k, lowest, highest);
              bits != 0; bits &= bits - 1) {
             const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
-            const auto c = static_cast<unsigned char>(longWord[q + run.aheadRead]);
+            const auto c = static_cast<unsigned char>(longWord[q + run.aheadTest]);
             if (((letters[c / 64] >> (c % 64)) & 1) != 0)
                 continue;
             letters[c / 64] |= std::uint64_t{1} << (c % 64);
@@ -429,6 +456,15 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
         }
         return false;
     }
+    return PlaceCapturingRun(r, from, lowest, highest);
+}
+
+bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::size_t lowest,
+                                        std::size_t highest) {
+    // One piece: the loop over the candidate places is the hot part of a
+    // long line, and its set-up (the locals below) is hoisted out of it.
+    const LineRun& run = lineRuns[r];
+    const std::size_t n = longLength;
     const std::uint64_t* ahead = nullptr;
     if (run.aheadEnd != run.aheadFirst) {
         std::uint64_t* places = &aheadLong[r * kLongStride];

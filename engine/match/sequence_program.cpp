@@ -34,7 +34,7 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
     if (!Run(looseTable.data(), word))
         return false;
     if (!anyLive && letters == nullptr)
-        return true;  // no test reads a letter: the loose run decides
+        return true;  // no test compares with a letter: the loose run decides
     if (order.empty() && letters == nullptr && words == 1 && slotVar.size() <= kFewSlots)
         return MatchesWithPlacedLetters(word);
     return MatchesByChoice(word, letters);

@@ -1,26 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A Sequence pattern compiled once for all the words of a search.
+// A Sequence pattern compiled once for all the words of a search, and the
+// scan's quick tests built on it: Matches says whether a word fits, exactly
+// as the language says, and which letters a fitting way captures.
 //
-// The pattern becomes a row of positions, each taking one character from a
-// set of bytes, with a '*' as a loop in front of a position. All the ways
-// through the pattern are followed at once, one bit per position (a
-// shift-and automaton), so a word costs at most (positions / 64 + 1) steps
-// per character, whatever the stars: no split of a '*' is tried twice.
+// The pattern becomes a row of positions, each taking one byte from a set,
+// with a '*' as a loop in front of a position. Three engines answer
+// (sequence_program.cpp picks one per word; sequence_compile.cpp builds what
+// each needs):
 //
-// Letter variables: the word fits when some choice of captured letters lets
-// it through the automaton in which each capture takes only its letter and
-// each test only the letters it accepts. Only the captures that a later test
-// reads are chosen; a capture at a fixed distance from the word's start or
-// end takes the letter standing there, the others one of the word's own
-// letters (often enough in the word for its tests). A choice is cut short as
-// soon as the automaton with the letters chosen so far refuses the word.
-//
-// A word of under 64 bytes is followed the other way round: along the
-// pattern, one bit per place in the word. A capture is where its letter gets
-// chosen, among those standing at the places reached, and every test comes
-// after its captures: the places reached before a capture are shared by all
-// its choices, and a choice costs the rest of the pattern, not a pass over the
-// word.
+// - The shift-and run (sequence_shift_and.cpp): all the ways through the
+//   pattern at once, one bit per position, so a word costs at most
+//   (positions / 64 + 1) steps per byte whatever the stars. With letter
+//   variables the word fits when some choice of captured letters lets it
+//   through the automaton in which each capture takes only its letter and
+//   each test only the letters it accepts; only the captures a later test
+//   compares with are chosen, a capture at a fixed distance from the word's
+//   start or end takes the letter standing there, and a choice is cut short
+//   as soon as the automaton with the letters chosen so far refuses the word.
+// - The way along the pattern (sequence_places.cpp), for a word of under 64
+//   bytes: one bit per place in the word. A capture chooses its letter among
+//   those standing at the places reached, so the places before it are shared
+//   by all its choices and a choice costs the rest of the pattern, not a pass
+//   over the word.
+// - The runs placed on a line of 64 to 511 bytes (sequence_long_word.cpp):
+//   the runs between the stars, one after another, on bit sets of the line's
+//   places; a run without a capture of its own is a literal once its letters
+//   are known, and a capturing run is tried once per choice of its letters.
 #pragma once
 
 #include <array>
@@ -98,13 +103,19 @@ class SequenceProgram {
     void ReadPositions(std::string_view pattern, const MatchContext& context,
                        std::vector<PatternPosition>& taken, std::vector<bool>& starInFront);
     void BuildRows(const std::vector<PatternPosition>& taken, const std::vector<bool>& starInFront);
-    // Which captures the tests read, and which letters stand at fixed places.
+    // Which captures the tests compare with, and which letters stand at
+    // fixed places.
     void PlanSlots();
     void PlanApartLetters();
     void PlanFixedItems();
     void BuildLooseTable();
     // The steps of Follow; the variable item at each position (-1: none).
     std::vector<int> PlanSteps(const std::vector<PatternPosition>& taken);
+    // The fixed positions' sets (and their positions); the variables' steps
+    // (and the first live capture).
+    std::vector<std::size_t> PlanFixedSteps(const std::vector<PatternPosition>& taken,
+                                            const std::vector<int>& itemAt);
+    std::size_t PlanVariableSteps(const std::vector<int>& itemAt);
     // A position at a fixed distance from the word's start or end.
     bool AtFixedPlace(std::size_t position) const;
 
@@ -113,7 +124,7 @@ class SequenceProgram {
     // Every variable at a fixed place: its bytes tested there, then the
     // loose run.
     bool MatchesAtFixedPlaces(std::string_view word) const;
-    // Every letter a test reads stands at a fixed place: one run with the
+    // Every letter a test compares with stands at a fixed place: one run with the
     // rows of those letters corrected.
     bool MatchesWithPlacedLetters(std::string_view word);
     // The letters to choose, one choice at a time (Choose).
@@ -162,19 +173,20 @@ class SequenceProgram {
 
     // Lines of 64 bytes and more (MatchesLongWord): the runs of positions
     // between the stars are placed one after another. A run without a capture
-    // of its own is a literal once the letters it reads are known, and its
+    // of its own is a literal once the letters it tests are known, and its
     // first candidate place is the best (the later runs get the most room); a
     // run that captures is tried at each candidate place, but once per choice
     // of its letters, at the first place that gives them.
     static constexpr std::size_t kLongWords = 8;  // lines of up to 511 bytes
-    // Per byte: the words of its places, then zeros for reads past the end.
+    // Per byte: the words of its places, then zeros for the shifts past the
+    // end.
     static constexpr std::size_t kLongStride = 2 * kLongWords;
     struct LineItem {
         enum Kind : std::uint8_t {
-            kFixed,    // a fixed position: the places of its set
-            kRead,     // a test of a letter captured in an earlier run
-            kCapture,  // a live capture: its letter is chosen at the place
-            kCheck,    // a test of a letter captured earlier in the same run
+            kFixed,      // a fixed position: the places of its set
+            kKnownTest,  // a test of a letter captured in an earlier run
+            kCapture,    // a live capture: its letter is chosen at the place
+            kTestHere,   // a test of a letter captured earlier in the same run
         };
         Kind kind = kFixed;
         std::uint8_t slot = 0;
@@ -216,20 +228,40 @@ class SequenceProgram {
         std::uint16_t ownGramAt[3] = {};
         // A capturing run: a later run (aheadRun, from aheadGap behind this
         // run's first place) with sources known before this run, lineItems
-        // [aheadFirst, aheadEnd), and a read at aheadRead of the letter
+        // [aheadFirst, aheadEnd), and a test at aheadTest of the letter
         // captured here at aheadCapture. Its candidate places give the only
         // letters worth capturing.
         std::uint16_t aheadRun = 0;
         std::uint16_t aheadGap = 0;
         std::uint16_t aheadFirst = 0;
         std::uint16_t aheadEnd = 0;
-        std::uint16_t aheadRead = 0;
+        std::uint16_t aheadTest = 0;
         std::uint16_t aheadCapture = 0;
     };
+    // The plan for long lines (sequence_long_word.cpp): the runs and their
+    // items, then per run its gram and the later run it looks ahead to.
     void PlanLongWords(const std::vector<int>& itemAt);
+    LineRun ReadLineRun(std::size_t begin, std::size_t end, const std::vector<int>& itemAt,
+                        std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>>& apartOf);
+    // Whether a source of a run is known once run `placed` is: a fixed set,
+    // or a test of a letter captured by then.
+    bool KnownBy(const LineItem& item, int placed) const;
+    void PlanGram(std::size_t r);
+    // The best gram for `run` in run j, if better than `gramScore`.
+    void FindGram(LineRun& run, std::size_t j, int placed, std::size_t& gramScore);
+    void PlanAhead(std::size_t r);
+    void PlanAnchoredBytes();
     // 1 or 0; -1 for a line of under 64 or over 511 bytes.
     int MatchesLongWord(std::string_view text);
+    // The places of the line's bytes and of the fixed sets; the last place
+    // of each gram.
+    void MarkLongWord(std::string_view text);
+    void BuildGramTables();
+    // Whether runs r and on fit from place `from` on, with the letters
+    // captured by the runs before.
     bool PlaceRuns(std::size_t r, std::size_t from);
+    bool PlaceCapturingRun(std::size_t r, std::size_t from, std::size_t lowest,
+                           std::size_t highest);
     bool GramMayFit(const LineRun& run, std::size_t lowest) const;
     // Word k of the places in [lowest, highest] at which the sources
     // lineItems[first, end) hold (and `extra` at `extraOffset`, if given).
@@ -271,7 +303,7 @@ class SequenceProgram {
     bool allFixed = false;
     std::vector<int> slotVar;                   // slot -> variable
     std::vector<std::size_t> slotAt;            // slot -> position of its capture
-    std::vector<bool> slotLive;                 // a test reads it
+    std::vector<bool> slotLive;                 // a test compares with it
     std::vector<std::size_t> slotPlace;         // a position at a fixed place that shows its letter
     std::vector<int> slotTests;                 // tests whose own slot it is
     std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
@@ -305,7 +337,7 @@ class SequenceProgram {
     static constexpr int kMaxLater = 64;  // more than a word of under 64 bytes holds
     struct Step {
         bool star = false;         // a '*' in front
-        bool capture = false;      // of a letter a test reads
+        bool capture = false;      // of a letter a test compares with
         std::uint8_t slot = 0;     // of a capture or test
         std::uint8_t later = 0;    // capture: how often its tests need the letter after it
         std::uint8_t differs = 0;  // capture: bit o when its letter must differ from slot o's
@@ -354,6 +386,7 @@ class SequenceProgram {
     std::vector<LineItem> lineItems;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
     bool lineNever = false;                // a test of a variable never captured
+    std::vector<int> captureRunOf;         // slot -> the run of its capture
     std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
     // A fixed position of the run at the line's start or end: its place
     // (back from one past the end), and the bytes it takes.

@@ -412,8 +412,8 @@ bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool chec
 
 void SequenceProgram::ReportLetters(std::string_view word, MatchState& letters) {
     // The letter of a variable is that of its last capture. One that no test
-    // reads is free: the first of the word's letters that still lets the
-    // word through.
+    // compares with is free: the first of the word's letters that still lets
+    // the word through.
     int last[3] = {-1, -1, -1};
     for (std::size_t s = 0; s < slotVar.size(); ++s)
         last[slotVar[s]] = static_cast<int>(s);
