@@ -46,8 +46,12 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
     placesLong.assign(256 * kLongStride, 0);
     fixedLong.assign(fixedSets.size() * kLongStride, 0);
     aheadLong.assign(lineRuns.size() * kLongStride, 0);
-    if (!gramShapes.empty())
-        gramLast.assign(gramShapes.size() << kGramLog, 0);
+    if (!gramShapes.empty()) {
+        // One table may take more room in the cache: fewer collisions.
+        gramLog = gramShapes.size() == 1 ? kGramLog + 1 : kGramLog;
+        gramLast.assign(gramShapes.size() << gramLog, 0);
+        gramHashAt.assign(gramShapes.size() * 64 * kLongWords, 0);
+    }
     seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
 }
 
@@ -198,12 +202,22 @@ void SequenceProgram::PlanGram(std::size_t r) {
             if (capture != nullptr)
                 run.ownGramAt[g] = capture->offset;
         }
+        // Captured in the gram's own layout: the hash of the line's gram at
+        // each place, from the table's set-up, is the one to look up.
+        const std::size_t second = run.gramShape & 3;
+        const std::size_t third = (run.gramShape >> 2) & 3;
+        run.ownGramHashed = run.ownGram && run.ownGramAt[1] == run.ownGramAt[0] + second &&
+                            (run.gramLength == 2 || run.ownGramAt[2] == run.ownGramAt[0] + third);
     }
     if (run.gramLength != 0) {
         const auto known = std::find(gramShapes.begin(), gramShapes.end(), run.gramShape);
         run.gramTable = static_cast<std::uint8_t>(known - gramShapes.begin());
-        if (known == gramShapes.end())
+        if (known == gramShapes.end()) {
             gramShapes.push_back(run.gramShape);
+            gramHashKept.push_back(false);
+        }
+        if (run.ownGramHashed)
+            gramHashKept[run.gramTable] = true;
     }
 }
 
@@ -282,7 +296,7 @@ inline bool SequenceProgram::GramMayFit(const LineRun& run, std::size_t lowest) 
         key = key << 8 | static_cast<std::uint32_t>(entry < 256 ? values[entry] : entry - 256);
     }
     const std::uint32_t last =
-        gramLast[(std::size_t{run.gramTable} << kGramLog) + GramHash(key, run.gramShape)];
+        gramLast[(std::size_t{run.gramTable} << gramLog) + GramHash(key, run.gramShape)];
     return (last >> 16) == gramStamp && (last & 0xFFFF) >= lowest + run.gramOffset;
 }
 
@@ -352,19 +366,27 @@ void SequenceProgram::BuildGramTables() {
     // through.
     for (std::size_t t = 0; t < gramShapes.size(); ++t) {
         const std::uint8_t shape = gramShapes[t];
-        std::uint32_t* const table = &gramLast[t << kGramLog];
+        std::uint32_t* const table = &gramLast[t << gramLog];
+        std::uint16_t* const hashes = &gramHashAt[t * 64 * kLongWords];
+        const bool keep = gramHashKept[t];
         const std::size_t second = shape & 3;
         const std::size_t third = (shape >> 2) & 3;
         if (third == 0) {
             for (std::size_t p = 0; p + second < n; ++p) {
                 const std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
-                table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
+                const std::uint32_t hash = GramHash(key, shape);
+                table[hash] = stamp | static_cast<std::uint32_t>(p);
+                if (keep)
+                    hashes[p] = static_cast<std::uint16_t>(hash);
             }
         } else {
             for (std::size_t p = 0; p + third < n; ++p) {
                 const std::uint32_t key = std::uint32_t{bytes[p]} << 16 |
                                           std::uint32_t{bytes[p + second]} << 8 | bytes[p + third];
-                table[GramHash(key, shape)] = stamp | static_cast<std::uint32_t>(p);
+                const std::uint32_t hash = GramHash(key, shape);
+                table[hash] = stamp | static_cast<std::uint32_t>(p);
+                if (keep)
+                    hashes[p] = static_cast<std::uint16_t>(hash);
             }
         }
     }
@@ -496,7 +518,7 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const std::size_t gramFrom =
         gramAtEnd ? n - gramTarget.length + run.gramOffset : length + run.gramGap + run.gramOffset;
     const std::uint32_t* const grams =
-        gramLength != 0 ? &gramLast[std::size_t{run.gramTable} << kGramLog] : nullptr;
+        gramLength != 0 ? &gramLast[std::size_t{run.gramTable} << gramLog] : nullptr;
     const std::uint32_t gramValid = gramStamp;
     Seen* const seenTable = seenChoices.data();
     const bool gramEach = gramLength != 0 && !run.ownGram;
@@ -508,8 +530,21 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const std::size_t at0 = run.ownGramAt[0];
     const std::size_t at1 = run.ownGramAt[1];
     const std::size_t at2 = run.ownGramAt[2];
+    const std::uint16_t* const hashes =
+        run.ownGramHashed ? &gramHashAt[run.gramTable * 64 * kLongWords + at0] : nullptr;
     auto ownGramHolds = [&](std::size_t k, std::uint64_t bits) {
         std::uint64_t keep = 0;
+        if (hashes != nullptr) {
+            // The gram at each place is in the table: only its last place
+            // counts.
+            for (; bits != 0; bits &= bits - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+                const std::size_t p = 64 * k + bit;
+                const std::uint32_t last = grams[hashes[p]] & 0xFFFF;
+                keep |= std::uint64_t{last >= (gramAtEnd ? gramFrom : p + gramFrom)} << bit;
+            }
+            return keep;
+        }
         for (; bits != 0; bits &= bits - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(bits));
             const std::size_t p = 64 * k + bit;

@@ -225,6 +225,7 @@ class SequenceProgram {
         // their offsets in it, so that the gram is asked per place before
         // any letter is chosen.
         bool ownGram = false;
+        bool ownGramHashed = false;  // and in the gram's layout (gramHashAt)
         std::uint16_t ownGramAt[3] = {};
         // A capturing run: a later run (aheadRun, from aheadGap behind this
         // run's first place) with sources known before this run, lineItems
@@ -273,8 +274,8 @@ class SequenceProgram {
     // when there are none.
     bool AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places);
     const std::uint64_t* SourceOf(const LineItem& item) const;
-    static std::uint32_t GramHash(std::uint32_t key, std::uint8_t shape) {
-        return ((key | std::uint32_t{shape} << 24) * 0x9E3779B1u) >> (32 - kGramLog);
+    std::uint32_t GramHash(std::uint32_t key, std::uint8_t shape) const {
+        return ((key | std::uint32_t{shape} << 24) * 0x9E3779B1u) >> (32 - gramLog);
     }
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
@@ -405,7 +406,11 @@ class SequenceProgram {
     // The last place of each gram (by hash; a collision only lets more
     // through), valid while its stamp is the line's.
     static constexpr int kGramLog = 12;
+    int gramLog = kGramLog;  // of the tables in use: up to 13, for a hash of 16 bits
     std::vector<std::uint32_t> gramLast;
+    // Per shape and place of the line: the hash of the gram standing there.
+    std::vector<std::uint16_t> gramHashAt;
+    std::vector<bool> gramHashKept;  // per shape: a run asks gramHashAt
     std::uint32_t gramStamp = 0;
     // The choices of letters a capturing run has made so far, by hash; an
     // entry of another stamp is from an earlier run or line.
