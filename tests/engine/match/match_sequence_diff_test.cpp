@@ -4,6 +4,7 @@
 // the captured letters of a failed alternative are undone (each alternative
 // starts from the letters held at its '*').
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -568,6 +569,44 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
                          misses);
     EXPECT_GT(matches, 300);
     EXPECT_GT(misses, 300);
+}
+
+// The same runs on long lines that repeat themselves (a letter, a pair, a
+// period of three or five), so that one choice of letters stands at many
+// places and a gram's last place is far from its first, at the lengths where
+// the long-line way starts and stops (64 and 511 bytes, 512 for the
+// automaton), with a fitting tail or an end byte after it.
+TEST(MatchSequenceDiffTest, RunsOfVariablesOnLinesThatRepeat) {
+    const char* patterns[] = {"*&$^*&$^*^$&*", "*&$^*^$&*", "*&$*^$*&^*$^&*", "*&$*^*$&^*",
+                              "*&A$*$A&*",     "*&?$*$?&*", "&$*$&",          "*&$^&*&$^&*",
+                              "*&*&*&*",       "-*&$*$&*",  "*&$[AB]*&$",     "*&$*&$*&$*X"};
+    const char* periods[] = {"A", "AB", "ABC", "ABCDE", "ABCABD"};
+    const char* tails[] = {"", "CBA", "ABCCBA", "XYZZYX",
+                           "\x01"
+                           "ABCCBA"};
+    int matches = 0;
+    int misses = 0;
+    const MatchContext context;
+    for (const char* entered : patterns) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
+        Compiled compiled(context, pattern);
+        for (const char* period : periods) {
+            for (const std::size_t length : {64, 300, 511, 512}) {
+                for (const char* tail : tails) {
+                    std::string line;
+                    while (line.size() + std::strlen(tail) < length)
+                        line += period[line.size() % std::strlen(period)];
+                    line += tail;
+                    SCOPED_TRACE(std::string(entered) + " / " + Printable(line));
+                    (ExpectAgreement(context, pattern, compiled, line) ? matches : misses)++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(matches, 200);
+    EXPECT_GT(misses, 200);
 }
 
 // Lines of 100,000 bytes, as a search within results may have them: every
