@@ -69,29 +69,9 @@ bool SequenceProgram::ChooseAt(std::size_t at, std::uint64_t reached) {
     return false;
 }
 
-int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters) {
-    const std::size_t n = ShortWordLength(text);
-    if (n == 64)
-        return -1;  // too long for a machine word of places: the other way
-    if (n < positions)
-        return 0;  // every position takes a byte
-    text = text.substr(0, n);
-    MarkShortWord(text);
-    bool fits = ApartLettersOccur();
-    if (fits) {
-        const bool anyPlaced = PrepareSources(text);
-        fits = !((looseFirst && !fewBytesFixed) || anyPlaced) || Follow<false>(0, 1);
-        anyChosen = false;
-        fits = fits && Follow<true>(0, 1);
-        if (fits && letters != nullptr)
-            ReportShortWordLetters(text, *letters);
-    }
-    for (std::size_t p = 0; p < n; ++p)
-        placesOf[static_cast<unsigned char>(text[p])] = 0;
-    return fits ? 1 : 0;
-}
-
-void SequenceProgram::MarkShortWord(std::string_view text) {
+// In line: MatchesShortWord runs for every word of under 64 bytes, and a
+// call would reload the program's fields.
+[[gnu::always_inline]] inline void SequenceProgram::MarkShortWord(std::string_view text) {
     // The places of each byte, and the places after which the same byte
     // occurs k more times (k up to what a capture's tests need): a place
     // gets one more each time its byte comes again. One loop per count of
@@ -135,7 +115,7 @@ void SequenceProgram::MarkShortWord(std::string_view text) {
     laterPlaces[0] = placesBefore;
 }
 
-bool SequenceProgram::ApartLettersOccur() const {
+[[gnu::always_inline]] inline bool SequenceProgram::ApartLettersOccur() const {
     // Letters that must all differ need that many different letters, each
     // often enough: one last place with apartNeed - 1 after it per letter.
     // Asked before the rest is set up, as it refuses many words.
@@ -144,7 +124,7 @@ bool SequenceProgram::ApartLettersOccur() const {
                                       static_cast<int>(order.size())));
 }
 
-bool SequenceProgram::PrepareSources(std::string_view text) {
+[[gnu::always_inline]] inline bool SequenceProgram::PrepareSources(std::string_view text) {
     const std::size_t n = text.size();
     shortWord = text;
     wordLength = n;
@@ -180,6 +160,28 @@ bool SequenceProgram::PrepareSources(std::string_view text) {
         }
     }
     return anyPlaced;
+}
+
+int SequenceProgram::MatchesShortWord(std::string_view text, MatchState* letters) {
+    const std::size_t n = ShortWordLength(text);
+    if (n == 64)
+        return -1;  // too long for a machine word of places: the other way
+    if (n < positions)
+        return 0;  // every position takes a byte
+    text = text.substr(0, n);
+    MarkShortWord(text);
+    bool fits = ApartLettersOccur();
+    if (fits) {
+        const bool anyPlaced = PrepareSources(text);
+        fits = !((looseFirst && !fewBytesFixed) || anyPlaced) || Follow<false>(0, 1);
+        anyChosen = false;
+        fits = fits && Follow<true>(0, 1);
+        if (fits && letters != nullptr)
+            ReportShortWordLetters(text, *letters);
+    }
+    for (std::size_t p = 0; p < n; ++p)
+        placesOf[static_cast<unsigned char>(text[p])] = 0;
+    return fits ? 1 : 0;
 }
 
 void SequenceProgram::ReportShortWordLetters(std::string_view text, MatchState& letters) {
