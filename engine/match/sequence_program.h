@@ -139,6 +139,9 @@ class SequenceProgram {
     void FillTable(const std::vector<int>& values);
     bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
     bool Choose(std::size_t level, std::string_view word, bool check);
+    // Choose for the first of a run of captures side by side: the run's
+    // letters at each place of the word.
+    bool ChooseRunAtEachPlace(std::size_t level, std::string_view word);
     // Letters side by side in the pattern (no '*' between) must stand side
     // by side in the word: pairs exactly, triples by a hash of them.
     void PlanAdjacentLetters();

@@ -343,6 +343,31 @@ bool SequenceProgram::AdjacentLettersOccur() const {
     return true;
 }
 
+bool SequenceProgram::ChooseRunAtEachPlace(std::size_t level, std::string_view word) {
+    // The run's first letter: take the run's letters at each place.
+    std::size_t length = 1;
+    while (level + length < order.size() && chainFrom[level + length] >= 0)
+        ++length;
+    for (std::size_t p = 0; p + length <= word.size(); ++p) {
+        bool fits = true;
+        for (std::size_t k = 0; k < length; ++k)
+            values[static_cast<std::size_t>(order[level + k])] = kUnknown;
+        for (std::size_t k = 0; k < length && fits; ++k) {
+            const auto own = static_cast<std::size_t>(order[level + k]);
+            const auto c = static_cast<unsigned char>(word[p + k]);
+            fits = counts[c] >= static_cast<std::uint32_t>(1 + slotTests[own]);
+            for (int other : slotDiffers[own])
+                fits = fits && values[static_cast<std::size_t>(other)] != c;
+            values[own] = c;
+        }
+        if (fits && Choose(level + length, word, true))
+            return true;
+    }
+    for (std::size_t k = 0; k < length; ++k)
+        values[static_cast<std::size_t>(order[level + k])] = kUnknown;
+    return false;
+}
+
 bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool check) {
     if (check || level == order.size()) {
         if (!pairSlots.empty() && !AdjacentLettersOccur())
@@ -364,30 +389,8 @@ bool SequenceProgram::Choose(std::size_t level, std::string_view word, bool chec
     const bool runGoesOn = level + 1 < order.size() && chainFrom[level + 1] >= 0;
     const int before =
         chainFrom[level] >= 0 ? values[static_cast<std::size_t>(chainFrom[level])] : kUnknown;
-    if (runGoesOn && before == kUnknown) {
-        // The run's first letter: take the run's letters at each place.
-        std::size_t length = 1;
-        while (level + length < order.size() && chainFrom[level + length] >= 0)
-            ++length;
-        for (std::size_t p = 0; p + length <= word.size(); ++p) {
-            bool fits = true;
-            for (std::size_t k = 0; k < length; ++k)
-                values[static_cast<std::size_t>(order[level + k])] = kUnknown;
-            for (std::size_t k = 0; k < length && fits; ++k) {
-                const auto own = static_cast<std::size_t>(order[level + k]);
-                const auto c = static_cast<unsigned char>(word[p + k]);
-                fits = counts[c] >= static_cast<std::uint32_t>(1 + slotTests[own]);
-                for (int other : slotDiffers[own])
-                    fits = fits && values[static_cast<std::size_t>(other)] != c;
-                values[own] = c;
-            }
-            if (fits && Choose(level + length, word, true))
-                return true;
-        }
-        for (std::size_t k = 0; k < length; ++k)
-            values[static_cast<std::size_t>(order[level + k])] = kUnknown;
-        return false;
-    }
+    if (runGoesOn && before == kUnknown)
+        return ChooseRunAtEachPlace(level, word);
     for (unsigned char c : present) {
         // The capture and each of its tests take one of the word's letters.
         if (counts[c] < static_cast<std::uint32_t>(1 + slotTests[slot]))
