@@ -1,26 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A Sequence pattern compiled once for all the words of a search.
+// A Sequence pattern compiled once for all the words of a search, and the
+// scan's quick tests built on it: Matches says whether a word fits, exactly
+// as the language says, and which letters a fitting way captures.
 //
-// The pattern becomes a row of positions, each taking one character from a
-// set of bytes, with a '*' as a loop in front of a position. All the ways
-// through the pattern are followed at once, one bit per position (a
-// shift-and automaton), so a word costs at most (positions / 64 + 1) steps
-// per character, whatever the stars: no split of a '*' is tried twice.
+// The pattern becomes a row of positions, each taking one byte from a set,
+// with a '*' as a loop in front of a position. Three engines answer
+// (sequence_program.cpp picks one per word; sequence_compile.cpp builds what
+// each needs):
 //
-// Letter variables: the word fits when some choice of captured letters lets
-// it through the automaton in which each capture takes only its letter and
-// each test only the letters it accepts. Only the captures that a later test
-// reads are chosen; a capture at a fixed distance from the word's start or
-// end takes the letter standing there, the others one of the word's own
-// letters (often enough in the word for its tests). A choice is cut short as
-// soon as the automaton with the letters chosen so far refuses the word.
-//
-// A word of under 64 bytes is followed the other way round: along the
-// pattern, one bit per place in the word. A capture is where its letter gets
-// chosen, among those standing at the places reached, and every test comes
-// after its captures: the places reached before a capture are shared by all
-// its choices, and a choice costs the rest of the pattern, not a pass over the
-// word.
+// - The shift-and run (sequence_shift_and.cpp): all the ways through the
+//   pattern at once, one bit per position, so a word costs at most
+//   (positions / 64 + 1) steps per byte whatever the stars. With letter
+//   variables the word fits when some choice of captured letters lets it
+//   through the automaton in which each capture takes only its letter and
+//   each test only the letters it accepts; only the captures a later test
+//   compares with are chosen, a capture at a fixed distance from the word's
+//   start or end takes the letter standing there, and a choice is cut short
+//   as soon as the automaton with the letters chosen so far refuses the word.
+// - The way along the pattern (sequence_places.cpp), for a word of under 64
+//   bytes: one bit per place in the word. A capture chooses its letter among
+//   those standing at the places reached, so the places before it are shared
+//   by all its choices and a choice costs the rest of the pattern, not a pass
+//   over the word.
+// - The runs placed on a line of 64 to 511 bytes (sequence_long_word.cpp):
+//   the runs between the stars, one after another, on bit sets of the line's
+//   places; a run without a capture of its own is a literal once its letters
+//   are known, and a capturing run is tried once per choice of its letters.
 #pragma once
 
 #include <array>
@@ -33,6 +38,7 @@
 
 #include "match/match.h"
 #include "quick/simd.h"
+#include "quick/variable_equalities.h"
 #include "quick/word_bytes.h"
 
 namespace lexikorn {
@@ -92,6 +98,40 @@ class SequenceProgram {
         std::vector<int> others;  // for a test: the other variables' slots it must differ from
     };
 
+    // The compiler's steps, in their order (sequence_compile.cpp).
+    struct PatternPosition;
+    void ReadPositions(std::string_view pattern, const MatchContext& context,
+                       std::vector<PatternPosition>& taken, std::vector<bool>& starInFront);
+    void BuildRows(const std::vector<PatternPosition>& taken, const std::vector<bool>& starInFront);
+    // Which captures the tests compare with, and which letters stand at
+    // fixed places.
+    void PlanSlots();
+    void PlanApartLetters();
+    void PlanFixedItems();
+    void BuildLooseTable();
+    // The steps of Follow; the variable item at each position (-1: none).
+    std::vector<int> PlanSteps(const std::vector<PatternPosition>& taken);
+    // The fixed positions' sets (and their positions); the variables' steps
+    // (and the first live capture).
+    std::vector<std::size_t> PlanFixedSteps(const std::vector<PatternPosition>& taken,
+                                            const std::vector<int>& itemAt);
+    std::size_t PlanVariableSteps(const std::vector<int>& itemAt);
+    // A position at a fixed distance from the word's start or end.
+    bool AtFixedPlace(std::size_t position) const;
+
+    // The shift-and engines (sequence_shift_and.cpp).
+    bool MatchesPlain(std::string_view word, MatchState* letters) const;
+    // Every variable at a fixed place: its bytes tested there, then the
+    // loose run.
+    bool MatchesAtFixedPlaces(std::string_view word) const;
+    // Every letter a test compares with stands at a fixed place: one run with the
+    // rows of those letters corrected.
+    bool MatchesWithPlacedLetters(std::string_view word);
+    // The letters to choose, one choice at a time (Choose).
+    bool MatchesByChoice(std::string_view word, MatchState* letters);
+    // The word holds letters often enough for each capture still to choose
+    // (per word: `present`, `counts`).
+    bool LettersSuffice() const;
     bool Run(const std::uint64_t* table, std::string_view word) const;
     bool RunOne(const std::uint64_t* table, std::string_view word) const;
     template <class Row>
@@ -99,6 +139,9 @@ class SequenceProgram {
     void FillTable(const std::vector<int>& values);
     bool Accepts(const VarItem& item, unsigned char c, const std::vector<int>& values) const;
     bool Choose(std::size_t level, std::string_view word, bool check);
+    // Choose for the first of a run of captures side by side: the run's
+    // letters at each place of the word.
+    bool ChooseRunAtEachPlace(std::size_t level, std::string_view word);
     // Letters side by side in the pattern (no '*' between) must stand side
     // by side in the word: pairs exactly, triples by a hash of them.
     void PlanAdjacentLetters();
@@ -119,9 +162,124 @@ class SequenceProgram {
     // Follow's choice of the letter of the capture at position `at`.
     bool ChooseAt(std::size_t at, std::uint64_t reached);
     // Matches by Follow for a word of under 64 bytes (1 or 0); -1 for a
-    // longer one.
+    // longer one (sequence_places.cpp).
     int MatchesShortWord(std::string_view text, MatchState* letters);
+    // Its steps: the places of the word's bytes and of their repeats; the
+    // letters that must differ; the sources of the fixed positions and the
+    // letters at fixed places (true when there are some); the letters of the
+    // fitting way.
+    void MarkShortWord(std::string_view text);
+    bool ApartLettersOccur() const;
+    bool PrepareSources(std::string_view text);
+    void ReportShortWordLetters(std::string_view text, MatchState& letters);
     void ReportLetters(std::string_view word, MatchState& letters);
+
+    // Lines of 64 bytes and more (MatchesLongWord): the runs of positions
+    // between the stars are placed one after another. A run without a capture
+    // of its own is a literal once the letters it tests are known, and its
+    // first candidate place is the best (the later runs get the most room); a
+    // run that captures is tried at each candidate place, but once per choice
+    // of its letters, at the first place that gives them.
+    static constexpr std::size_t kLongWords = 8;  // lines of up to 511 bytes
+    // Per byte: the words of its places, then zeros for the shifts past the
+    // end.
+    static constexpr std::size_t kLongStride = 2 * kLongWords;
+    struct LineItem {
+        enum Kind : std::uint8_t {
+            kFixed,      // a fixed position: the places of its set
+            kKnownTest,  // a test of a letter captured in an earlier run
+            kCapture,    // a live capture: its letter is chosen at the place
+            kTestHere,   // a test of a letter captured earlier in the same run
+        };
+        Kind kind = kFixed;
+        std::uint8_t slot = 0;
+        std::uint16_t offset = 0;    // in the run
+        std::uint16_t fixedSet = 0;  // kFixed
+    };
+    struct LineRun {
+        enum Anchor : std::uint8_t { kAtStart, kAtEnd, kFloating };
+        Anchor anchor = kFloating;
+        std::uint16_t length = 0;
+        std::uint16_t rest = 0;  // this run's positions and those of the runs after it
+        // In lineItems: the candidates' sources, then the per-place work.
+        std::uint16_t firstStatic = 0;
+        std::uint16_t endStatic = 0;
+        std::uint16_t endDynamic = 0;
+        // In lineApart: pairs of slots whose letters must differ, checked
+        // once the second is chosen here.
+        std::uint16_t firstApart = 0;
+        std::uint16_t endApart = 0;
+        bool captures = false;
+        // Letters side by side (2 or 3 of them, at gramOffset) in run
+        // gramRun, known once this run is placed: the line must hold them at
+        // or after that run's first place, gramGap behind this run's end (for
+        // the run itself: its first place). An entry below 256 is a slot,
+        // else 256 + a byte.
+        std::uint8_t gramLength = 0;
+        // The places of the gram's letters after the first (1 to 3 on), and
+        // how many: second | third << 2 | length << 4.
+        std::uint8_t gramShape = 0;
+        std::uint8_t gramTable = 0;  // its shape's table in gramLast
+        std::uint16_t gramRun = 0;
+        std::uint16_t gramGap = 0;
+        std::uint16_t gramOffset = 0;
+        std::uint16_t gram[3] = {};
+        // A capturing run whose gram holds only letters it captures itself:
+        // their offsets in it, so that the gram is asked per place before
+        // any letter is chosen.
+        bool ownGram = false;
+        bool ownGramHashed = false;  // and in the gram's layout (gramHashAt)
+        std::uint16_t ownGramAt[3] = {};
+        // A capturing run: a later run (aheadRun, from aheadGap behind this
+        // run's first place) with sources known before this run, lineItems
+        // [aheadFirst, aheadEnd), and a test at aheadTest of the letter
+        // captured here at aheadCapture. Its candidate places give the only
+        // letters worth capturing.
+        std::uint16_t aheadRun = 0;
+        std::uint16_t aheadGap = 0;
+        std::uint16_t aheadFirst = 0;
+        std::uint16_t aheadEnd = 0;
+        std::uint16_t aheadTest = 0;
+        std::uint16_t aheadCapture = 0;
+    };
+    // The plan for long lines (sequence_long_word.cpp): the runs and their
+    // items, then per run its gram and the later run it looks ahead to.
+    void PlanLongWords(const std::vector<int>& itemAt);
+    LineRun ReadLineRun(std::size_t begin, std::size_t end, const std::vector<int>& itemAt,
+                        std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>>& apartOf);
+    // Whether a source of a run is known once run `placed` is: a fixed set,
+    // or a test of a letter captured by then.
+    bool KnownBy(const LineItem& item, int placed) const;
+    void PlanGram(std::size_t r);
+    // The best gram for `run` in run j, if better than `gramScore`.
+    void FindGram(LineRun& run, std::size_t j, int placed, std::size_t& gramScore);
+    void PlanAhead(std::size_t r);
+    void PlanAnchoredBytes();
+    // 1 or 0; -1 for a line of under 64 or over 511 bytes.
+    int MatchesLongWord(std::string_view text);
+    // The places of the line's bytes and of the fixed sets; the last place
+    // of each gram.
+    void MarkLongWord(std::string_view text);
+    void BuildGramTables();
+    // Whether runs r and on fit from place `from` on, with the letters
+    // captured by the runs before.
+    bool PlaceRuns(std::size_t r, std::size_t from);
+    bool PlaceCapturingRun(std::size_t r, std::size_t from, std::size_t lowest,
+                           std::size_t highest);
+    bool GramMayFit(const LineRun& run, std::size_t lowest) const;
+    // Word k of the places in [lowest, highest] at which the sources
+    // lineItems[first, end) hold (and `extra` at `extraOffset`, if given).
+    std::uint64_t CandidateWord(std::size_t first, std::size_t end, std::size_t k,
+                                std::size_t lowest, std::size_t highest,
+                                const std::uint64_t* extra = nullptr,
+                                std::size_t extraOffset = 0) const;
+    // The places of the letters a capture may take, from its aheadRun; false
+    // when there are none.
+    bool AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places);
+    const std::uint64_t* SourceOf(const LineItem& item) const;
+    std::uint32_t GramHash(std::uint32_t key, std::uint8_t shape) const {
+        return ((key | std::uint32_t{shape} << 24) * 0x9E3779B1u) >> (32 - gramLog);
+    }
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
     std::size_t words = 1;      // 64-bit words per state set
@@ -149,7 +307,7 @@ class SequenceProgram {
     bool allFixed = false;
     std::vector<int> slotVar;                   // slot -> variable
     std::vector<std::size_t> slotAt;            // slot -> position of its capture
-    std::vector<bool> slotLive;                 // a test reads it
+    std::vector<bool> slotLive;                 // a test compares with it
     std::vector<std::size_t> slotPlace;         // a position at a fixed place that shows its letter
     std::vector<int> slotTests;                 // tests whose own slot it is
     std::vector<std::vector<int>> slotDiffers;  // slots whose letter a test sets apart from its own
@@ -183,7 +341,7 @@ class SequenceProgram {
     static constexpr int kMaxLater = 64;  // more than a word of under 64 bytes holds
     struct Step {
         bool star = false;         // a '*' in front
-        bool capture = false;      // of a letter a test reads
+        bool capture = false;      // of a letter a test compares with
         std::uint8_t slot = 0;     // of a capture or test
         std::uint8_t later = 0;    // capture: how often its tests need the letter after it
         std::uint8_t differs = 0;  // capture: bit o when its letter must differ from slot o's
@@ -227,6 +385,46 @@ class SequenceProgram {
     std::string_view shortWord;
     bool anyChosen = false;
 
+    // Per line of MatchesLongWord.
+    std::vector<LineRun> lineRuns;
+    std::vector<LineItem> lineItems;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
+    bool lineNever = false;                // a test of a variable never captured
+    std::vector<int> captureRunOf;         // slot -> the run of its capture
+    std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
+    // A fixed position of the run at the line's start or end: its place
+    // (back from one past the end), and the bytes it takes.
+    struct AnchoredByte {
+        bool fromEnd = false;
+        std::size_t place = 0;
+        std::uint64_t takes[4] = {};
+    };
+    std::vector<AnchoredByte> anchoredBytes;
+    std::vector<std::uint64_t> placesLong;  // 256 rows of kLongStride
+    std::vector<std::uint64_t> fixedLong;   // per fixed set, the same
+    std::vector<std::uint64_t> aheadLong;   // per run, AheadPlaces (kLongStride)
+    std::string_view longWord;
+    std::size_t longLength = 0;
+    std::size_t longWords = 0;  // words of places in use
+    // The last place of each gram (by hash; a collision only lets more
+    // through), valid while its stamp is the line's.
+    static constexpr int kGramLog = 12;
+    int gramLog = kGramLog;  // of the tables in use: up to 13, for a hash of 16 bits
+    std::vector<std::uint32_t> gramLast;
+    // Per shape and place of the line: the hash of the gram standing there.
+    std::vector<std::uint16_t> gramHashAt;
+    std::vector<bool> gramHashKept;  // per shape: a run asks gramHashAt
+    std::uint32_t gramStamp = 0;
+    // The choices of letters a capturing run has made so far, by hash; an
+    // entry of another stamp is from an earlier run or line.
+    struct Seen {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+    };
+    static constexpr int kSeenLog = 10;
+    std::vector<Seen> seenChoices;
+    std::uint32_t seenStamp = 0;
+
     std::string againWord;
     const char* againData = nullptr;
 };
@@ -265,102 +463,6 @@ class SequenceQuickTest {
     bool negated;
     bool isShort;
     bool chooses;
-};
-
-// What the letter variables of a normalised Sequence pattern ask of a word
-// before any letter is chosen. The runs of the pattern between its '*'s stand
-// in the word in their order and apart, the first at its start and the last
-// at its end; within a run a variable that stands twice does so at a fixed
-// distance, so the word holds the same byte at both places, and the run's
-// own bytes stand at theirs. The run whose takes are read most often in
-// later runs (the binding run) is tried at each of its places, and those
-// reads then ask for the letters it takes there (only a run with bytes of
-// its own to hold: any other fits almost anywhere, and the matcher does
-// better). A variable of the first and the last run stands at fixed places
-// from the word's start and end. A quick test in front of the matcher; it
-// never refuses a word the matcher takes.
-class VariableEqualities {
-  public:
-    // Empty (Applies() false) for a negation and for a pattern without a
-    // variable twice in one run, in both the first and the last run, or
-    // read after a run with bytes of its own that takes it.
-    explicit VariableEqualities(std::string_view pattern);
-    bool Applies() const { return anyEqual || !acrossWord.empty() || bindingRun != kNone; }
-    // False when the word (up to its first byte below the blank or from 0x80
-    // up) has no places for the runs, in the pattern's order and apart, at
-    // which each run holds its equal bytes and its own.
-    bool MayFit(std::string_view word) const;
-    // MayFit for a word whose 32 bytes from word.data() can be read.
-    bool Padded(std::string_view word) const;
-    // For a word that ends before its 32nd byte (kExactBelow), MayFit and
-    // Padded answer exactly what the matcher does: the pattern holds one
-    // variable, taken once and read only where the runs see it, and besides
-    // it only bytes that stand for themselves, '@' and '?'.
-    bool Exact() const { return exact; }
-    static constexpr std::size_t kExactBelow = 32;
-
-  private:
-    struct Run {
-        std::size_t length;  // positions
-        enum Anchor { kFloating, kAtStart, kAtEnd, kWhole } anchor;
-        // Offsets in the run of the two places, and the index of their
-        // distance in `distances`.
-        struct Equal {
-            std::size_t first;
-            std::size_t second;
-            std::size_t distance;
-        };
-        std::vector<Equal> equal;
-        // A place that takes one byte: its offset, and the byte's index in
-        // `literalBytes`.
-        struct Literal {
-            std::size_t offset;
-            std::size_t index;
-        };
-        std::vector<Literal> literals;
-        std::vector<std::size_t> notBlank;  // offsets of '?'
-        // The places that read a letter the binding run takes: the offset,
-        // and the index of the take in `bound`.
-        std::vector<Literal> reads;
-        // Its tests in `ownTests`.
-        std::size_t firstTest;
-        std::size_t endTest;
-    };
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    static constexpr std::size_t kMostDistances = 8;
-    // Bytes past these are left to the matcher.
-    static constexpr std::size_t kMostLiterals = 8;
-    // Padded's sources: the distances, the literal bytes, then "not the
-    // blank".
-    static constexpr std::size_t kNotBlank = kMostDistances + kMostLiterals;
-    bool AcrossWordHolds(std::string_view word, std::size_t end) const;
-    // The first and the last place at which `run` may start behind a run
-    // ending at `from`, in a word of `end` bytes; false when there is none.
-    bool Span(const Run& run, std::size_t from, std::size_t end, std::size_t& lowest,
-              std::size_t& highest) const;
-
-    // Every run, in the pattern's order.
-    std::vector<Run> runs;
-    std::vector<std::size_t> distances;
-    std::vector<char> literalBytes;
-    // The equal and own bytes of all runs in one row, for Padded: a run
-    // holds at i when, for each of its tests, source `source` has bit i +
-    // offset.
-    struct OwnTest {
-        std::size_t source;
-        std::size_t offset;
-    };
-    std::vector<OwnTest> ownTests;
-    // The run (kNone: none) whose letters later runs read, and its takes:
-    // their offsets in it.
-    std::size_t bindingRun = kNone;
-    std::vector<Run::Literal> bound;
-    bool anyEqual = false;
-    bool anyNotBlank = false;
-    bool exact = false;
-    // A variable in the first run and in the last: its place from the
-    // word's start and, counted back from one past its end, the other.
-    std::vector<std::pair<std::size_t, std::size_t>> acrossWord;
 };
 
 // SequenceQuickTest with VariableEqualities in front. Where they are Exact,

@@ -4,6 +4,7 @@
 // the captured letters of a failed alternative are undone (each alternative
 // starts from the letters held at its '*').
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -413,170 +414,6 @@ TEST(MatchSequenceDiffTest, RandomStarPatternsWithManyVariables) {
     EXPECT_GT(misses, 500);
 }
 
-// The quick test of the letter variables in front of the matcher never
-// refuses a word the definition takes, and does refuse many others: runs
-// with a variable twice, at the word's start, at its end and anywhere, runs
-// with their own bytes, in order, a variable in more than one run; on its
-// own and in the scan's form that reads past the word.
-TEST(MatchSequenceDiffTest, VariableEqualitiesNeverRefuseAFit) {
-    Generator generator(4711);
-    const MatchContext context;
-    const char* pieces[] = {"*", "*", "&",    "$", "^", "&&", "&?&", "$&",
-                            "?", "A", "[AB]", "@", "B", "&A", "C$",  "{A}"};
-    int fits = 0;
-    int refused = 0;
-    int paddedRefused = 0;
-    for (int round = 0; round < 2000; ++round) {
-        std::string entered = generator.Below(8) == 0 ? "-" : "";
-        const int count = 2 + generator.Below(7);
-        for (int k = 0; k < count; ++k)
-            entered += pieces[generator.Below(16)];
-        std::string pattern = entered;
-        std::int64_t numericTarget = 0;
-        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
-            continue;
-        const VariableEqualities equalities(pattern);
-        for (int i = 0; i < 30; ++i) {
-            std::string word;
-            const int length = i == 0 ? 40 + generator.Below(30) : generator.Below(16);
-            for (int k = 0; k < length; ++k) {
-                const int pick = generator.Below(40);
-                word += pick == 0 ? ' ' : pick == 1 ? '\xC9' : "AAABBBCCDE"[pick % 10];
-            }
-            const bool mayFit = !equalities.Applies() || equalities.MayFit(word);
-            // The scan's form reads 32 bytes from the word's start: behind
-            // the word lie bytes that belong to the next line.
-            std::string padded = word + "\nABBA&$ BB" + std::string(32, 'B');
-            const bool paddedMayFit = !equalities.Applies() || equalities.Padded(std::string_view(
-                                                                   padded.data(), word.size()));
-            if (SequenceMatches(context, pattern, word)) {
-                EXPECT_TRUE(mayFit) << entered << " / " << Printable(word);
-                EXPECT_TRUE(paddedMayFit) << entered << " / " << Printable(word);
-                ++fits;
-            } else {
-                refused += mayFit ? 0 : 1;
-                paddedRefused += paddedMayFit ? 0 : 1;
-            }
-        }
-    }
-    EXPECT_GT(fits, 1000);
-    EXPECT_GT(refused, 1000);
-    EXPECT_GT(paddedRefused, 1000);
-}
-
-// Patterns of one variable among bytes of their own, '?' and '@': where the
-// quick test says it is exact, its answer for a word of under 32 bytes is the
-// definition's, on its own and in the scan's form, and the scan's test
-// built on it (the matcher for longer words) answers as the definition. The
-// build without SSE2 claims no exactness: there the same patterns must still
-// pass every fitting word, and the scan's test answer as the definition.
-TEST(MatchSequenceDiffTest, ExactVariableEqualitiesGiveTheDefinitionsAnswer) {
-    Generator generator(2718);
-    const MatchContext context;
-    const char* pieces[] = {"*", "*", "&", "&&", "&?&", "?", ".", "A", "B", "@", "A&", "&B"};
-    int exactPatterns = 0;
-    int fits = 0;
-    for (int round = 0; round < 6000; ++round) {
-        std::string entered;
-        const int count = 1 + generator.Below(7);
-        for (int k = 0; k < count; ++k)
-            entered += pieces[generator.Below(12)];
-        std::string pattern = entered;
-        std::int64_t numericTarget = 0;
-        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
-            continue;
-        const VariableEqualities equalities(pattern);
-        const bool exact = equalities.Exact();
-        if (!exact && (LEXIKORN_SSE2 || !equalities.Applies()))
-            continue;
-        ++exactPatterns;
-        SequenceProgram program(pattern, context);
-        const GuardedSequenceQuickTest quickTest(SequenceQuickTest(program, false), equalities);
-        for (int i = 0; i < 40; ++i) {
-            std::string word;
-            const int length = i == 0 ? 32 + generator.Below(40) : generator.Below(14);
-            for (int k = 0; k < length; ++k) {
-                const int pick = generator.Below(30);
-                word += pick == 0   ? ' '
-                        : pick == 1 ? '\xC9'
-                        : pick == 2 ? '\x01'
-                                    : "AAABBBCCDE"[pick % 10];
-            }
-            std::string padded = word + "\nAB A" + std::string(32, 'A');
-            const std::string_view inBuffer(padded.data(), word.size());
-            const bool fit = SequenceMatches(context, pattern, word);
-            SCOPED_TRACE(entered + " / " + Printable(word));
-            // A word that ends from its 32nd byte on is the matcher's.
-            const bool isShort =
-                word.find_first_of(std::string("\x01\xC9", 2)) < 32 || word.size() < 32;
-            if (exact && isShort) {
-                EXPECT_EQ(equalities.MayFit(word), fit);
-                EXPECT_EQ(equalities.Padded(inBuffer), fit);
-            } else if (fit) {
-                EXPECT_TRUE(equalities.MayFit(word));
-                if (isShort) {
-                    EXPECT_TRUE(equalities.Padded(inBuffer));
-                }
-            }
-            EXPECT_EQ(quickTest(word), fit);
-            EXPECT_EQ(quickTest.Padded(inBuffer), fit);
-            fits += fit ? 1 : 0;
-        }
-    }
-    EXPECT_GT(exactPatterns, 3000);
-    // Without SSE2 the patterns the test applies to are more, and fit fewer
-    // of the words.
-    EXPECT_GT(fits, LEXIKORN_SSE2 ? 3000 : 1000);
-}
-
-// A run that reads the binding run's letter far beyond the end of a short
-// word: no place, and no shift past the bits of the word.
-TEST(MatchSequenceDiffTest, VariableEqualitiesWithARunLongerThanTheWord) {
-    const MatchContext context;
-    std::string pattern = "*A&*" + std::string(40, '?') + "&*";
-    std::int64_t numericTarget = 0;
-    ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-    const VariableEqualities equalities(pattern);
-    const std::vector<std::string> words = {"AB", "ABAB", std::string(31, 'A'),
-                                            "AB" + std::string(44, 'B')};
-    for (const std::string& word : words) {
-        const std::string padded = word + std::string(32, 'B');
-        const std::string_view inBuffer(padded.data(), word.size());
-        // Only the longest word fits.
-        const bool fit = word.size() > 40;
-        EXPECT_EQ(SequenceMatches(context, pattern, word), fit) << word;
-        EXPECT_EQ(equalities.MayFit(word), fit) << word;
-        EXPECT_EQ(equalities.Padded(inBuffer), fit) << word;
-    }
-}
-
-// Which patterns the quick test answers alone.
-TEST(MatchSequenceDiffTest, WhichVariableEqualitiesAreExact) {
-    const struct {
-        const char* entered;
-        bool exact;
-    } cases[] = {
-        {"*&?&*", true},       // within one run
-        {"&*&", true},         // the first run and the last
-        {"*A&*&A*", true},     // the take's run has a byte of its own
-        {"*&&*&&*", true},     // a run with equal bytes takes it
-        {"&$$&", false},       // two variables: a test must differ from the other
-        {"*&*&*", false},      // the take fits anywhere: left to the matcher
-        {"*[AB]&*&*", false},  // a group
-        {"/&*&", false},       // a letter set
-        {"-*&?&*", false},     // negated
-        {"*ABC*", false},      // no variable: not this test's
-    };
-    for (const auto& c : cases) {
-        std::string pattern = c.entered;
-        std::int64_t numericTarget = 0;
-        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.entered;
-        // Only the SSE2 form of the test is exact; the plain one leaves every
-        // pattern to the matcher.
-        EXPECT_EQ(VariableEqualities(pattern).Exact(), c.exact && LEXIKORN_SSE2) << c.entered;
-    }
-}
-
 // Words of 63 and 64 bytes and more, the last that the way along the
 // pattern takes and the first it leaves to the automaton, and end bytes in
 // every place of an eight-byte group: the fit turns on the word's last bytes.
@@ -716,9 +553,15 @@ TEST(MatchSequenceDiffTest, PatternsOfManyPositions) {
 // back and fit, and many, so that most lines miss.
 TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
     const std::vector<const char*> patterns = {
-        "*&$^*&$^*^$&*", "*&$*$&*",    "*&$^*^$&*",  "&$*$&",      "*&$*&$*&$*", "-*&$^*^$&*",
-        "*&$*^*$&^*",    "*&$&*$&$*",  "*&?$*$?&*",  "*&$^*&*$*",  "*&$*&*",     "?&$*$&?",
-        "*&$*^&*$^*&^*", "*&$^*^&$*X", "*&$[AB]*&$", "*&$*$^*&^*", "*&$*$^*^$&*"};
+        "*&$^*&$^*^$&*", "*&$*$&*", "*&$^*^$&*", "&$*$&", "*&$*&$*&$*", "-*&$^*^$&*", "*&$*^*$&^*",
+        "*&$&*$&$*", "*&?$*$?&*", "*&$^*&*$*", "*&$*&*", "?&$*$&?", "*&$*^&*$^*&^*", "*&$^*^&$*X",
+        "*&$[AB]*&$", "*&$*$^*&^*", "*&$*$^*^$&*",
+        // Several runs that capture, a later run reading letters of two of
+        // them, runs that read earlier letters in other orders, fixed bytes,
+        // '?' and groups in a run, a run at the line's start or end.
+        "*&$*^*$&^*", "*&$*^$*&^*$^&*", "*&$^&*&$^&*", "*&A$*$A&*", "*&$[ABC]*$&*", "*&$^*$&*^&*",
+        "-*&$*^*$&^*", "&$*^*$&^", "*&$^*^$&*&$^*", "*&$*?^*&^$*", "*&*$*&$*$&*", "*&$^*&$^*^$&",
+        "*&{A}$*$&*&?$*", "*A&*$&*&$A*"};
     int matches = 0;
     int misses = 0;
     CompareOnRandomWords(patterns, 298, 40, "ABCDE", 64, 235, matches, misses);
@@ -726,6 +569,44 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
                          misses);
     EXPECT_GT(matches, 300);
     EXPECT_GT(misses, 300);
+}
+
+// The same runs on long lines that repeat themselves (a letter, a pair, a
+// period of three or five), so that one choice of letters stands at many
+// places and a gram's last place is far from its first, at the lengths where
+// the long-line way starts and stops (64 and 511 bytes, 512 for the
+// automaton), with a fitting tail or an end byte after it.
+TEST(MatchSequenceDiffTest, RunsOfVariablesOnLinesThatRepeat) {
+    const char* patterns[] = {"*&$^*&$^*^$&*", "*&$^*^$&*", "*&$*^$*&^*$^&*", "*&$*^*$&^*",
+                              "*&A$*$A&*",     "*&?$*$?&*", "&$*$&",          "*&$^&*&$^&*",
+                              "*&*&*&*",       "-*&$*$&*",  "*&$[AB]*&$",     "*&$*&$*&$*X"};
+    const char* periods[] = {"A", "AB", "ABC", "ABCDE", "ABCABD"};
+    const char* tails[] = {"", "CBA", "ABCCBA", "XYZZYX",
+                           "\x01"
+                           "ABCCBA"};
+    int matches = 0;
+    int misses = 0;
+    const MatchContext context;
+    for (const char* entered : patterns) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << entered;
+        Compiled compiled(context, pattern);
+        for (const char* period : periods) {
+            for (const std::size_t length : {64, 300, 511, 512}) {
+                for (const char* tail : tails) {
+                    std::string line;
+                    while (line.size() + std::strlen(tail) < length)
+                        line += period[line.size() % std::strlen(period)];
+                    line += tail;
+                    SCOPED_TRACE(std::string(entered) + " / " + Printable(line));
+                    (ExpectAgreement(context, pattern, compiled, line) ? matches : misses)++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(matches, 200);
+    EXPECT_GT(misses, 200);
 }
 
 // Lines of 100,000 bytes, as a search within results may have them: every

@@ -1,0 +1,607 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The runs between the stars of a pattern with letter variables, placed one
+// after another on a line of 64 bytes and more.
+#include <algorithm>
+#include <bit>
+
+#include "match/sequence_bytes.h"
+#include "match/sequence_program.h"
+
+namespace lexikorn {
+
+using sequence::LineLength;
+
+void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
+    // Each position of the pattern is an offset in at most 5 words of places.
+    if (!anyStar || !anyLive || positions >= 64 * kLongWords)
+        return;
+    auto starAt = [&](std::size_t i) { return ((starBits[i / 64] >> (i % 64)) & 1) != 0; };
+    captureRunOf.assign(slotVar.size(), -1);
+    std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>> apartOf;
+    for (std::size_t begin = 0, i = 1; i <= positions; ++i) {
+        if (i == positions || starAt(i)) {
+            if (i > begin) {
+                apartOf.emplace_back();
+                lineRuns.push_back(ReadLineRun(begin, i, itemAt, apartOf));
+            }
+            begin = i;
+        }
+    }
+    for (std::size_t r = 0; r < lineRuns.size(); ++r) {
+        lineRuns[r].firstApart = static_cast<std::uint16_t>(lineApart.size());
+        lineApart.insert(lineApart.end(), apartOf[r].begin(), apartOf[r].end());
+        lineRuns[r].endApart = static_cast<std::uint16_t>(lineApart.size());
+    }
+    std::size_t rest = 0;
+    for (std::size_t r = lineRuns.size(); r-- > 0;) {
+        rest += lineRuns[r].length;
+        lineRuns[r].rest = static_cast<std::uint16_t>(rest);
+    }
+    for (std::size_t r = 0; r < lineRuns.size(); ++r) {
+        PlanGram(r);
+        if (lineRuns[r].captures)
+            PlanAhead(r);
+    }
+    PlanAnchoredBytes();
+    placesLong.assign(256 * kLongStride, 0);
+    fixedLong.assign(fixedSets.size() * kLongStride, 0);
+    aheadLong.assign(lineRuns.size() * kLongStride, 0);
+    if (!gramShapes.empty()) {
+        // One table may take more room in the cache: fewer collisions.
+        gramLog = gramShapes.size() == 1 ? kGramLog + 1 : kGramLog;
+        gramLast.assign(gramShapes.size() << gramLog, 0);
+        gramHashAt.assign(gramShapes.size() * 64 * kLongWords, 0);
+    }
+    seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
+}
+
+SequenceProgram::LineRun SequenceProgram::ReadLineRun(
+    std::size_t begin, std::size_t end, const std::vector<int>& itemAt,
+    std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>>& apartOf) {
+    const auto r = static_cast<int>(lineRuns.size());
+    auto starAt = [&](std::size_t i) { return ((starBits[i / 64] >> (i % 64)) & 1) != 0; };
+    LineRun run;
+    run.anchor = begin == 0 && !starAt(0)          ? LineRun::kAtStart
+                 : end == positions && !endsInStar ? LineRun::kAtEnd
+                                                   : LineRun::kFloating;
+    run.length = static_cast<std::uint16_t>(end - begin);
+    run.firstStatic = static_cast<std::uint16_t>(lineItems.size());
+    std::vector<LineItem> knownTests;
+    std::vector<LineItem> fixed;
+    std::vector<LineItem> dynamic;
+    for (std::size_t i = begin; i < end; ++i) {
+        LineItem item;
+        item.offset = static_cast<std::uint16_t>(i - begin);
+        if (itemAt[i] < 0) {
+            item.kind = LineItem::kFixed;
+            item.fixedSet = steps[i].source;
+            fixed.push_back(item);
+            continue;
+        }
+        const VarItem& var = varItems[static_cast<std::size_t>(itemAt[i])];
+        if (var.slot < 0) {
+            lineNever = true;
+            continue;
+        }
+        const auto slot = static_cast<std::size_t>(var.slot);
+        item.slot = static_cast<std::uint8_t>(slot);
+        if (var.capture) {
+            if (!slotLive[slot])
+                continue;  // any byte
+            captureRunOf[slot] = r;
+            item.kind = LineItem::kCapture;
+            dynamic.push_back(item);
+            run.captures = true;
+            continue;
+        }
+        // The letters a test sets apart from its own differ from it as
+        // soon as the later of the two is chosen; given that, the test
+        // takes its own letter alone.
+        for (int other : var.others) {
+            const int later =
+                std::max(captureRunOf[slot], captureRunOf[static_cast<std::size_t>(other)]);
+            const std::pair<std::uint8_t, std::uint8_t> pair =
+                std::minmax(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(other));
+            auto& pairs = apartOf[static_cast<std::size_t>(later)];
+            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
+                pairs.push_back(pair);
+        }
+        item.kind = captureRunOf[slot] == r ? LineItem::kTestHere : LineItem::kKnownTest;
+        (item.kind == LineItem::kTestHere ? dynamic : knownTests).push_back(item);
+    }
+    // The sources that refuse the most places first.
+    auto width = [&](const LineItem& item) {
+        const FixedSet& set = fixedSets[item.fixedSet];
+        return set.others ? 256 - (set.end - set.begin) : set.end - set.begin;
+    };
+    std::stable_sort(fixed.begin(), fixed.end(),
+                     [&](const LineItem& a, const LineItem& b) { return width(a) < width(b); });
+    lineItems.insert(lineItems.end(), knownTests.begin(), knownTests.end());
+    lineItems.insert(lineItems.end(), fixed.begin(), fixed.end());
+    run.endStatic = static_cast<std::uint16_t>(lineItems.size());
+    lineItems.insert(lineItems.end(), dynamic.begin(), dynamic.end());
+    run.endDynamic = static_cast<std::uint16_t>(lineItems.size());
+    return run;
+}
+
+bool SequenceProgram::KnownBy(const LineItem& item, int placed) const {
+    return item.kind == LineItem::kFixed ||
+           (item.kind == LineItem::kKnownTest && captureRunOf[item.slot] <= placed);
+}
+
+void SequenceProgram::FindGram(LineRun& run, std::size_t j, int placed, std::size_t& gramScore) {
+    const LineRun& target = lineRuns[j];
+    std::vector<int> letterAt(target.length, -1);
+    for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+        const LineItem& item = lineItems[k];
+        if (!KnownBy(item, placed))
+            continue;
+        if (item.kind == LineItem::kKnownTest) {
+            letterAt[item.offset] = item.slot;
+        } else {
+            const FixedSet& set = fixedSets[item.fixedSet];
+            if (!set.others && set.end - set.begin == 1)
+                letterAt[item.offset] = 256 + fixedBytes[set.begin];
+        }
+    }
+    // Up to three known letters within four places; more letters
+    // first, then the narrower.
+    for (std::size_t at = 0; at < target.length; ++at) {
+        if (letterAt[at] < 0)
+            continue;
+        std::size_t taken[3] = {at, 0, 0};
+        std::size_t length = 1;
+        for (std::size_t o = at + 1; o < at + 4 && o < target.length && length < 3; ++o) {
+            if (letterAt[o] >= 0)
+                taken[length++] = o;
+        }
+        if (length < 2)
+            continue;
+        const std::size_t span = taken[length - 1] - at;
+        const std::size_t score = 8 * length - span;
+        if (run.gramLength != 0 && score <= gramScore)
+            continue;
+        gramScore = score;
+        run.gramLength = static_cast<std::uint8_t>(length);
+        run.gramRun = static_cast<std::uint16_t>(j);
+        run.gramOffset = static_cast<std::uint16_t>(at);
+        for (std::size_t k = 0; k < length; ++k)
+            run.gram[k] = static_cast<std::uint16_t>(letterAt[taken[k]]);
+        const std::size_t second = taken[1] - at;
+        const std::size_t third = length == 3 ? taken[2] - at : 0;
+        run.gramShape = static_cast<std::uint8_t>(second | third << 2 | length << 4);
+    }
+}
+
+void SequenceProgram::PlanGram(std::size_t r) {
+    LineRun& run = lineRuns[r];
+    const int placed = static_cast<int>(r);
+    // The longest row of single letters known once this run is placed,
+    // in this run (a literal) or a later one (a capturing run).
+    std::size_t gramScore = 0;
+    for (std::size_t j = run.captures ? r + 1 : r; j < lineRuns.size(); ++j) {
+        FindGram(run, j, placed, gramScore);
+        if (!run.captures)
+            break;
+    }
+    if (run.gramLength != 0) {
+        std::size_t gap = 0;
+        for (std::size_t j = r + 1; j < run.gramRun; ++j)
+            gap += lineRuns[j].length;
+        run.gramGap = static_cast<std::uint16_t>(gap);
+    }
+    if (run.captures && run.gramLength != 0) {
+        run.ownGram = true;
+        for (std::size_t g = 0; g < run.gramLength; ++g) {
+            const LineItem* capture = nullptr;
+            for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
+                if (lineItems[d].kind == LineItem::kCapture && lineItems[d].slot == run.gram[g])
+                    capture = &lineItems[d];
+            }
+            run.ownGram = run.ownGram && capture != nullptr;
+            if (capture != nullptr)
+                run.ownGramAt[g] = capture->offset;
+        }
+        // Captured in the gram's own layout: the hash of the line's gram at
+        // each place, from the table's set-up, is the one to look up.
+        const std::size_t second = run.gramShape & 3;
+        const std::size_t third = (run.gramShape >> 2) & 3;
+        run.ownGramHashed = run.ownGram && run.ownGramAt[1] == run.ownGramAt[0] + second &&
+                            (run.gramLength == 2 || run.ownGramAt[2] == run.ownGramAt[0] + third);
+    }
+    if (run.gramLength != 0) {
+        const auto known = std::find(gramShapes.begin(), gramShapes.end(), run.gramShape);
+        run.gramTable = static_cast<std::uint8_t>(known - gramShapes.begin());
+        if (known == gramShapes.end()) {
+            gramShapes.push_back(run.gramShape);
+            gramHashKept.push_back(false);
+        }
+        if (run.ownGramHashed)
+            gramHashKept[run.gramTable] = true;
+    }
+}
+
+void SequenceProgram::PlanAhead(std::size_t r) {
+    LineRun& run = lineRuns[r];
+    const int placed = static_cast<int>(r);
+    // The later run that tests a letter captured here and holds the most
+    // sources known before this run.
+    std::size_t best = 0;
+    for (std::size_t d = run.endStatic; d < run.endDynamic; ++d) {
+        const LineItem& capture = lineItems[d];
+        if (capture.kind != LineItem::kCapture)
+            continue;
+        std::size_t gap = run.length;
+        for (std::size_t j = r + 1; j < lineRuns.size(); gap += lineRuns[j++].length) {
+            const LineRun& target = lineRuns[j];
+            std::size_t known = 0;
+            const LineItem* test = nullptr;
+            for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+                const LineItem& item = lineItems[k];
+                if (KnownBy(item, placed - 1))
+                    ++known;
+                else if (item.kind == LineItem::kKnownTest && item.slot == capture.slot)
+                    test = &item;
+            }
+            if (test == nullptr || known <= best)
+                continue;
+            best = known;
+            run.aheadRun = static_cast<std::uint16_t>(j);
+            run.aheadGap = static_cast<std::uint16_t>(gap);
+            run.aheadTest = test->offset;
+            run.aheadCapture = capture.offset;
+        }
+    }
+    if (best == 0)
+        return;
+    const LineRun& target = lineRuns[run.aheadRun];
+    run.aheadFirst = static_cast<std::uint16_t>(lineItems.size());
+    for (std::size_t k = target.firstStatic; k < target.endStatic; ++k) {
+        if (KnownBy(lineItems[k], placed - 1))
+            lineItems.push_back(lineItems[k]);
+    }
+    run.aheadEnd = static_cast<std::uint16_t>(lineItems.size());
+}
+
+void SequenceProgram::PlanAnchoredBytes() {
+    for (const LineRun& run : lineRuns) {
+        if (run.anchor == LineRun::kFloating)
+            continue;
+        for (std::size_t k = run.firstStatic; k < run.endStatic; ++k) {
+            const LineItem& item = lineItems[k];
+            if (item.kind != LineItem::kFixed)
+                continue;
+            AnchoredByte fixed;
+            fixed.fromEnd = run.anchor == LineRun::kAtEnd;
+            fixed.place = fixed.fromEnd ? run.length - item.offset : item.offset;
+            const FixedSet& set = fixedSets[item.fixedSet];
+            for (int c = 0; c < 256; ++c) {
+                const bool listed =
+                    std::find(fixedBytes.begin() + static_cast<std::ptrdiff_t>(set.begin),
+                              fixedBytes.begin() + static_cast<std::ptrdiff_t>(set.end),
+                              static_cast<unsigned char>(c)) !=
+                    fixedBytes.begin() + static_cast<std::ptrdiff_t>(set.end);
+                if (listed != set.others)
+                    fixed.takes[c / 64] |= std::uint64_t{1} << (c % 64);
+            }
+            anchoredBytes.push_back(fixed);
+        }
+    }
+}
+
+inline bool SequenceProgram::GramMayFit(const LineRun& run, std::size_t lowest) const {
+    std::uint32_t key = 0;
+    for (std::size_t k = 0; k < run.gramLength; ++k) {
+        const std::uint16_t entry = run.gram[k];
+        key = key << 8 | static_cast<std::uint32_t>(entry < 256 ? values[entry] : entry - 256);
+    }
+    const std::uint32_t last =
+        gramLast[(std::size_t{run.gramTable} << gramLog) + GramHash(key, run.gramShape)];
+    return (last >> 16) == gramStamp && (last & 0xFFFF) >= lowest + run.gramOffset;
+}
+
+int SequenceProgram::MatchesLongWord(std::string_view text) {
+    if (lineRuns.empty())
+        return -1;
+    const std::size_t n = LineLength(text, std::min(text.size(), 64 * kLongWords));
+    if (n < 64 || n >= 64 * kLongWords)
+        return -1;
+    if (lineNever || n < positions)
+        return 0;
+    // The fixed bytes at the line's start and end refuse most lines at once.
+    for (const AnchoredByte& fixed : anchoredBytes) {
+        const auto c =
+            static_cast<unsigned char>(text[fixed.fromEnd ? n - fixed.place : fixed.place]);
+        if (((fixed.takes[c / 64] >> (c % 64)) & 1) == 0)
+            return 0;
+    }
+    MarkLongWord(text.substr(0, n));
+    if (!gramShapes.empty())
+        BuildGramTables();
+    const bool fits = PlaceRuns(0, 0);
+    for (std::size_t p = 0; p < n; ++p)
+        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] = 0;
+    return fits ? 1 : 0;
+}
+
+void SequenceProgram::MarkLongWord(std::string_view text) {
+    const std::size_t n = text.size();
+    longWord = text;
+    longLength = n;
+    longWords = (n + 63) / 64;
+    for (std::size_t p = 0; p < n; ++p)
+        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] |= std::uint64_t{1}
+                                                                                  << (p % 64);
+    for (std::size_t f = 0; f < fixedSets.size(); ++f) {
+        const FixedSet& set = fixedSets[f];
+        std::uint64_t* row = &fixedLong[f * kLongStride];
+        for (std::size_t k = 0; k < kLongWords; ++k) {
+            std::uint64_t mask = 0;
+            if (k < longWords) {
+                for (std::size_t b = set.begin; b < set.end; ++b)
+                    mask |= placesLong[fixedBytes[b] * kLongStride + k];
+                if (set.others) {
+                    const std::uint64_t all = k + 1 < longWords || n % 64 == 0
+                                                  ? ~std::uint64_t{0}
+                                                  : (std::uint64_t{1} << (n % 64)) - 1;
+                    mask = all & ~mask;
+                }
+            }
+            row[k] = mask;
+        }
+    }
+}
+
+void SequenceProgram::BuildGramTables() {
+    const std::size_t n = longLength;
+    gramStamp = (gramStamp + 1) & 0xFFFF;
+    if (gramStamp == 0) {
+        std::fill(gramLast.begin(), gramLast.end(), 0);
+        gramStamp = 1;
+    }
+    const std::uint32_t stamp = gramStamp << 16;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    // A table per shape, the places going up: the entry of a hash is the
+    // last place of any gram with it, so a collision only lets more
+    // through.
+    for (std::size_t t = 0; t < gramShapes.size(); ++t) {
+        const std::uint8_t shape = gramShapes[t];
+        std::uint32_t* const table = &gramLast[t << gramLog];
+        std::uint16_t* const hashes = &gramHashAt[t * 64 * kLongWords];
+        const bool keep = gramHashKept[t];
+        const std::size_t second = shape & 3;
+        const std::size_t third = (shape >> 2) & 3;
+        if (third == 0) {
+            for (std::size_t p = 0; p + second < n; ++p) {
+                const std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
+                const std::uint32_t hash = GramHash(key, shape);
+                table[hash] = stamp | static_cast<std::uint32_t>(p);
+                if (keep)
+                    hashes[p] = static_cast<std::uint16_t>(hash);
+            }
+        } else {
+            for (std::size_t p = 0; p + third < n; ++p) {
+                const std::uint32_t key = std::uint32_t{bytes[p]} << 16 |
+                                          std::uint32_t{bytes[p + second]} << 8 | bytes[p + third];
+                const std::uint32_t hash = GramHash(key, shape);
+                table[hash] = stamp | static_cast<std::uint32_t>(p);
+                if (keep)
+                    hashes[p] = static_cast<std::uint16_t>(hash);
+            }
+        }
+    }
+}
+
+const std::uint64_t* SequenceProgram::SourceOf(const LineItem& item) const {
+    if (item.kind == LineItem::kFixed)
+        return &fixedLong[item.fixedSet * kLongStride];
+    return &placesLong[static_cast<std::size_t>(values[item.slot]) * kLongStride];
+}
+
+std::uint64_t SequenceProgram::CandidateWord(std::size_t first, std::size_t end, std::size_t k,
+                                             std::size_t lowest, std::size_t highest,
+                                             const std::uint64_t* extra,
+                                             std::size_t extraOffset) const {
+    std::uint64_t bits = ~std::uint64_t{0};
+    if (k == lowest / 64)
+        bits &= ~std::uint64_t{0} << (lowest % 64);
+    if (k == highest / 64)
+        bits &= ~std::uint64_t{0} >> (63 - highest % 64);
+    auto shifted = [k](const std::uint64_t* source, std::size_t offset) {
+        source += k + offset / 64;
+        const unsigned shift = offset % 64;
+        std::uint64_t places = source[0] >> shift;
+        if (shift != 0)
+            places |= source[1] << (64 - shift);
+        return places;
+    };
+    if (extra != nullptr)
+        bits &= shifted(extra, extraOffset);
+    for (std::size_t i = first; i < end && bits != 0; ++i)
+        bits &= shifted(SourceOf(lineItems[i]), lineItems[i].offset);
+    return bits;
+}
+
+bool SequenceProgram::AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places) {
+    const LineRun& target = lineRuns[run.aheadRun];
+    const std::size_t n = longLength;
+    const std::size_t highest = n - target.rest;
+    const std::size_t lowest = target.anchor == LineRun::kAtEnd ? highest : from + run.aheadGap;
+    std::fill(places, places + kLongWords, std::uint64_t{0});
+    if (lowest > highest)
+        return false;
+    std::uint64_t letters[4] = {};
+    bool any = false;
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+        for (std::uint64_t bits = CandidateWord(run.aheadFirst, run.aheadEnd, k, lowest, highest);
+             bits != 0; bits &= bits - 1) {
+            const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+            const auto c = static_cast<unsigned char>(longWord[q + run.aheadTest]);
+            if (((letters[c / 64] >> (c % 64)) & 1) != 0)
+                continue;
+            letters[c / 64] |= std::uint64_t{1} << (c % 64);
+            any = true;
+            for (std::size_t w = 0; w < longWords; ++w)
+                places[w] |= placesLong[c * kLongStride + w];
+        }
+    }
+    return any;
+}
+
+bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
+    if (r == lineRuns.size())
+        return true;
+    const LineRun& run = lineRuns[r];
+    const std::size_t n = longLength;
+    std::size_t lowest = 0;
+    std::size_t highest = 0;
+    if (run.anchor == LineRun::kAtEnd) {
+        lowest = highest = n - run.length;
+        if (lowest < from)
+            return false;
+    } else if (run.anchor == LineRun::kFloating) {
+        if (from + run.rest > n)
+            return false;
+        lowest = from;
+        highest = n - run.rest;
+    }
+    if (!run.captures) {
+        // Its first place leaves the later runs the most room.
+        if (run.gramLength != 0 && !GramMayFit(run, lowest))
+            return false;
+        for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+            const std::uint64_t bits =
+                CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest);
+            if (bits != 0)
+                return PlaceRuns(
+                    r + 1, 64 * k + static_cast<std::size_t>(std::countr_zero(bits)) + run.length);
+        }
+        return false;
+    }
+    return PlaceCapturingRun(r, from, lowest, highest);
+}
+
+bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::size_t lowest,
+                                        std::size_t highest) {
+    // One piece: the loop over the candidate places is the hot part of a
+    // long line, and its set-up (the locals below) is hoisted out of it.
+    const LineRun& run = lineRuns[r];
+    const std::size_t n = longLength;
+    const std::uint64_t* ahead = nullptr;
+    if (run.aheadEnd != run.aheadFirst) {
+        std::uint64_t* places = &aheadLong[r * kLongStride];
+        if (!AheadPlaces(run, from, places))
+            return false;
+        ahead = places;
+    }
+    seenStamp = seenStamp + 1;
+    if (seenStamp == 0) {
+        std::fill(seenChoices.begin(), seenChoices.end(), Seen{});
+        seenStamp = 1;
+    }
+    const std::uint32_t stamp = seenStamp;
+    // The per-place work from locals: the letters written here could
+    // otherwise be the run's own fields for all the compiler knows.
+    int* const letters = values.data();
+    const char* const text = longWord.data();
+    const LineItem* const dynamicBegin = lineItems.data() + run.endStatic;
+    const LineItem* const dynamicEnd = lineItems.data() + run.endDynamic;
+    const auto* const apartBegin = lineApart.data() + run.firstApart;
+    const auto* const apartEnd = lineApart.data() + run.endApart;
+    const std::size_t length = run.length;
+    const std::size_t gramLength = run.gramLength;
+    const std::uint8_t gramShape = run.gramShape;
+    const std::uint16_t gram[3] = {run.gram[0], run.gram[1], run.gram[2]};
+    const LineRun& gramTarget = lineRuns[run.gramRun];
+    // The gram's lowest place: fixed for a run at the end, else behind p.
+    const bool gramAtEnd = gramTarget.anchor == LineRun::kAtEnd;
+    const std::size_t gramFrom =
+        gramAtEnd ? n - gramTarget.length + run.gramOffset : length + run.gramGap + run.gramOffset;
+    const std::uint32_t* const grams =
+        gramLength != 0 ? &gramLast[std::size_t{run.gramTable} << gramLog] : nullptr;
+    const std::uint32_t gramValid = gramStamp;
+    Seen* const seenTable = seenChoices.data();
+    const bool gramEach = gramLength != 0 && !run.ownGram;
+    // The gram of a run that captures all its letters, from the line's own
+    // bytes; a word of places at a time, as a line that fits often does so
+    // at its first places.
+    const bool ownGram = gramLength != 0 && run.ownGram;
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t at0 = run.ownGramAt[0];
+    const std::size_t at1 = run.ownGramAt[1];
+    const std::size_t at2 = run.ownGramAt[2];
+    const std::uint16_t* const hashes =
+        run.ownGramHashed ? &gramHashAt[run.gramTable * 64 * kLongWords + at0] : nullptr;
+    auto ownGramHolds = [&](std::size_t k, std::uint64_t bits) {
+        std::uint64_t keep = 0;
+        if (hashes != nullptr) {
+            // The gram at each place is in the table: only its last place
+            // counts.
+            for (; bits != 0; bits &= bits - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+                const std::size_t p = 64 * k + bit;
+                const std::uint32_t last = grams[hashes[p]] & 0xFFFF;
+                keep |= std::uint64_t{last >= (gramAtEnd ? gramFrom : p + gramFrom)} << bit;
+            }
+            return keep;
+        }
+        for (; bits != 0; bits &= bits - 1) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+            const std::size_t p = 64 * k + bit;
+            std::uint32_t gramKey = std::uint32_t{bytes[p + at0]} << 8 | bytes[p + at1];
+            if (gramLength == 3)
+                gramKey = gramKey << 8 | bytes[p + at2];
+            const std::uint32_t last = grams[GramHash(gramKey, gramShape)];
+            const bool may = (last >> 16) == gramValid &&
+                             (last & 0xFFFF) >= (gramAtEnd ? gramFrom : p + gramFrom);
+            keep |= std::uint64_t{may} << bit;
+        }
+        return keep;
+    };
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+        std::uint64_t candidates = CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest,
+                                                 ahead, run.aheadCapture);
+        if (ownGram)
+            candidates = ownGramHolds(k, candidates);
+        for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+            const std::size_t p = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+            bool fits = true;
+            std::uint64_t key = 0;
+            for (const LineItem* item = dynamicBegin; item != dynamicEnd && fits; ++item) {
+                const auto c = static_cast<unsigned char>(text[p + item->offset]);
+                if (item->kind == LineItem::kCapture) {
+                    letters[item->slot] = c;
+                    key = key << 8 | c;
+                } else {
+                    fits = letters[item->slot] == c;
+                }
+            }
+            if (!fits)
+                continue;
+            if (gramEach) {
+                std::uint32_t gramKey = 0;
+                for (std::size_t g = 0; g < gramLength; ++g)
+                    gramKey = gramKey << 8 | static_cast<std::uint32_t>(
+                                                 gram[g] < 256 ? letters[gram[g]] : gram[g] - 256);
+                const std::uint32_t last = grams[GramHash(gramKey, gramShape)];
+                if ((last >> 16) != gramValid ||
+                    (last & 0xFFFF) < (gramAtEnd ? gramFrom : p + gramFrom))
+                    continue;
+            }
+            for (const auto* pair = apartBegin; pair != apartEnd && fits; ++pair)
+                fits = letters[pair->first] != letters[pair->second];
+            if (!fits)
+                continue;
+            // The same letters at a later place leave the later runs less room.
+            Seen& seen = seenTable[(key * 0x9E3779B97F4A7C15u) >> (64 - kSeenLog)];
+            if (seen.stamp == stamp && seen.key == key)
+                continue;
+            seen = Seen{key, stamp};
+            if (PlaceRuns(r + 1, p + length))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace lexikorn
