@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "quick/word_bytes.h"
 #include "quick/simd.h"
+#include "quick/word_bytes.h"
 
 namespace lexikorn {
 
