@@ -17,7 +17,7 @@ struct HiddenRequest {
     int maxLines = 100;
     bool lower = false;
     bool ijSquare = false;  // read the IJ-square sibling set; lengths count IJ as one
-    bool raw = false;  // Windows-1252 bytes in and out instead of UTF-8
+    bool raw = false;       // Windows-1252 bytes in and out instead of UTF-8
 };
 
 // Reads PHRASE and the options of the hidden command. A fault is a usage

@@ -26,9 +26,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "rank/count_table.h"
 #include "dialog_template.h"
 #include "fixture.h"
+#include "rank/count_table.h"
 #include "word_search_dlg.h"
 
 using lexikorn::CWordSearchDlg;

@@ -159,7 +159,9 @@ TEST_F(IjSquareTest, TheWordIJAloneStaysOutOfTheSiblingAndOutOfOtherFiles) {
     EXPECT_EQ(ReadBytes(dir.File("ij/WRD02.DOC")), "IJ\r\n");
     EXPECT_EQ(ReadBytes(dir.File("ij/WRD19.DOC")), "");
     EXPECT_EQ(ReadBytes(dir.File("ij/WRD-IJ02.DOC")), "");
-    EXPECT_EQ(ReadBytes(dir.File("ij/WRD-IJ05.DOC")), "ALT\x7F" "D\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("ij/WRD-IJ05.DOC")),
+              "ALT\x7F"
+              "D\r\n");
 }
 
 TEST_F(IjSquareTest, HiddenWordsCountTheSquareAsOneLetter) {
