@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnagramQuickTest anagram(clean);
     const SubsetQuickTest subset(clean);
     const FrequencyQuickTest frequency(clean);
-    const VariableEqualities equalities(clean);
+    const VariablesQuickTest equalities(clean);
     MatchState state;
     for (;;) {
         const std::size_t end = rest.find('\n');
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (state.matched && (!mayFit || !inOneGo))
                 std::abort();
             const std::size_t end = quick::EndOfWord(padded.view);
-            if (equalities.Exact() && end < VariableEqualities::kExactBelow &&
+            if (equalities.Exact() && end < VariablesQuickTest::kExactBelow &&
                 (mayFit != (state.matched != 0) || inOneGo != (state.matched != 0)))
                 std::abort();
         }

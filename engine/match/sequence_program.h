@@ -38,7 +38,7 @@
 
 #include "match/match.h"
 #include "quick/simd.h"
-#include "quick/variable_equalities.h"
+#include "quick/variables_quick_test.h"
 #include "quick/word_bytes.h"
 
 namespace lexikorn {
@@ -465,7 +465,7 @@ class SequenceQuickTest {
     bool chooses;
 };
 
-// SequenceQuickTest with VariableEqualities in front. Where they are Exact,
+// SequenceQuickTest with VariablesQuickTest in front. Where they are Exact,
 // they answer alone for a word of under 32 bytes, without choosing letters.
 class GuardedSequenceQuickTest {
   public:
@@ -473,22 +473,22 @@ class GuardedSequenceQuickTest {
     static constexpr bool kSkipsLines = true;
 
     GuardedSequenceQuickTest(const SequenceQuickTest& sequenceTest,
-                             const VariableEqualities& equalities)
+                             const VariablesQuickTest& equalities)
         : sequenceTest(sequenceTest), equalities(equalities), exact(equalities.Exact()) {}
     bool operator()(std::string_view word) const {
         return equalities.MayFit(word) &&
-               ((exact && quick::EndOfWord(word) < VariableEqualities::kExactBelow) ||
+               ((exact && quick::EndOfWord(word) < VariablesQuickTest::kExactBelow) ||
                 sequenceTest(word));
     }
     bool Padded(std::string_view word) const {
         return equalities.Padded(word) &&
-               ((exact && word.size() < VariableEqualities::kExactBelow) ||
+               ((exact && word.size() < VariablesQuickTest::kExactBelow) ||
                 sequenceTest.Padded(word));
     }
 
   private:
     SequenceQuickTest sequenceTest;
-    const VariableEqualities& equalities;
+    const VariablesQuickTest& equalities;
     bool exact;
 };
 

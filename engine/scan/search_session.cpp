@@ -441,7 +441,7 @@ void WithQuickTest(const WordScan& scan, F&& f) {
             } else {
                 const bool negated = !pattern.empty() && pattern.front() == '-';
                 SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
-                const VariableEqualities equalities(pattern);
+                const VariablesQuickTest equalities(pattern);
                 if (equalities.Applies() || equalities.Exact())
                     f(GuardedSequenceQuickTest(SequenceQuickTest(program, negated), equalities));
                 else

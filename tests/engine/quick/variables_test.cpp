@@ -14,7 +14,7 @@
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
 #include "quick/simd.h"
-#include "quick/variable_equalities.h"
+#include "quick/variables_quick_test.h"
 #include "reference/sequence.h"
 
 namespace lexikorn {
@@ -52,7 +52,7 @@ std::string Printable(std::string_view text) {
 // with a variable twice, at the word's start, at its end and anywhere, runs
 // with their own bytes, in order, a variable in more than one run; on its
 // own and in the scan's form that reads past the word.
-TEST(VariableEqualitiesTest, NeverRefuseAFit) {
+TEST(LetterVariablesQuickTest, NeverRefuseAFit) {
     Generator generator(4711);
     const MatchContext context;
     const char* pieces[] = {"*", "*", "&",    "$", "^", "&&", "&?&", "$&",
@@ -69,7 +69,7 @@ TEST(VariableEqualitiesTest, NeverRefuseAFit) {
         std::int64_t numericTarget = 0;
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
             continue;
-        const VariableEqualities equalities(pattern);
+        const VariablesQuickTest equalities(pattern);
         for (int i = 0; i < 30; ++i) {
             std::string word;
             const int length = i == 0 ? 40 + generator.Below(30) : generator.Below(16);
@@ -104,7 +104,7 @@ TEST(VariableEqualitiesTest, NeverRefuseAFit) {
 // built on it (the matcher for longer words) answers as the definition. The
 // build without SSE2 claims no exactness: there the same patterns must still
 // pass every fitting word, and the scan's test answer as the definition.
-TEST(VariableEqualitiesTest, ExactOnesGiveTheDefinitionsAnswer) {
+TEST(LetterVariablesQuickTest, ExactOnesGiveTheDefinitionsAnswer) {
     Generator generator(2718);
     const MatchContext context;
     const char* pieces[] = {"*", "*", "&", "&&", "&?&", "?", ".", "A", "B", "@", "A&", "&B"};
@@ -119,7 +119,7 @@ TEST(VariableEqualitiesTest, ExactOnesGiveTheDefinitionsAnswer) {
         std::int64_t numericTarget = 0;
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
             continue;
-        const VariableEqualities equalities(pattern);
+        const VariablesQuickTest equalities(pattern);
         const bool exact = equalities.Exact();
         if (!exact && (LEXIKORN_SSE2 || !equalities.Applies()))
             continue;
@@ -165,12 +165,12 @@ TEST(VariableEqualitiesTest, ExactOnesGiveTheDefinitionsAnswer) {
 
 // A run that reads the binding run's letter far beyond the end of a short
 // word: no place, and no shift past the bits of the word.
-TEST(VariableEqualitiesTest, ARunLongerThanTheWord) {
+TEST(LetterVariablesQuickTest, ARunLongerThanTheWord) {
     const MatchContext context;
     std::string pattern = "*A&*" + std::string(40, '?') + "&*";
     std::int64_t numericTarget = 0;
     ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-    const VariableEqualities equalities(pattern);
+    const VariablesQuickTest equalities(pattern);
     const std::vector<std::string> words = {"AB", "ABAB", std::string(31, 'A'),
                                             "AB" + std::string(44, 'B')};
     for (const std::string& word : words) {
@@ -185,7 +185,7 @@ TEST(VariableEqualitiesTest, ARunLongerThanTheWord) {
 }
 
 // Which patterns the quick test answers alone.
-TEST(VariableEqualitiesTest, WhichAreExact) {
+TEST(LetterVariablesQuickTest, WhichAreExact) {
     const struct {
         const char* entered;
         bool exact;
@@ -207,7 +207,7 @@ TEST(VariableEqualitiesTest, WhichAreExact) {
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.entered;
         // Only the SSE2 form of the test is exact; the plain one leaves every
         // pattern to the matcher.
-        EXPECT_EQ(VariableEqualities(pattern).Exact(), c.exact && LEXIKORN_SSE2) << c.entered;
+        EXPECT_EQ(VariablesQuickTest(pattern).Exact(), c.exact && LEXIKORN_SSE2) << c.entered;
     }
 }
 

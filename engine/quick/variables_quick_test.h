@@ -24,12 +24,12 @@
 
 namespace lexikorn {
 
-class VariableEqualities {
+class VariablesQuickTest {
   public:
     // Empty (Applies() false) for a negation and for a pattern without a
     // variable twice in one run, in both the first and the last run, or
     // tested after a run with bytes of its own that captures it.
-    explicit VariableEqualities(std::string_view pattern);
+    explicit VariablesQuickTest(std::string_view pattern);
     bool Applies() const { return anyEqual || !acrossWord.empty() || bindingRun != kNone; }
     // False when the word (up to its first byte below the blank or from 0x80
     // up) has no places for the runs, in the pattern's order and apart, at

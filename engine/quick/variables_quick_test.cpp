@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/variable_equalities.h"
+#include "quick/variables_quick_test.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 namespace lexikorn {
 
 // What reading the pattern leaves for the constructor's later steps.
-struct VariableEqualities::Reading {
+struct VariablesQuickTest::Reading {
     std::vector<Run> all{Run{0, Run::kAtStart, {}, {}, {}, {}, 0, 0}};
     // Where each variable stands first in the run, and in the first run.
     std::ptrdiff_t first[3] = {-1, -1, -1};
@@ -34,7 +34,7 @@ struct VariableEqualities::Reading {
     bool used[3] = {};
 };
 
-VariableEqualities::VariableEqualities(std::string_view pattern) {
+VariablesQuickTest::VariablesQuickTest(std::string_view pattern) {
     pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
     if (pattern.empty() || pattern.front() == '-')
         return;
@@ -47,7 +47,7 @@ VariableEqualities::VariableEqualities(std::string_view pattern) {
     KeepRunsWithPlaces(reading);
 }
 
-void VariableEqualities::ReadRuns(std::string_view pattern, Reading& reading) {
+void VariablesQuickTest::ReadRuns(std::string_view pattern, Reading& reading) {
     std::vector<Run>& all = reading.all;
     for (std::size_t p = 0; p < pattern.size(); ++p) {
         const char c = pattern[p];
@@ -113,7 +113,7 @@ void VariableEqualities::ReadRuns(std::string_view pattern, Reading& reading) {
     }
 }
 
-void VariableEqualities::AnchorRuns(Reading& reading) {
+void VariablesQuickTest::AnchorRuns(Reading& reading) {
     // The last run, behind a '*', ends at the word's end; without a '*' the
     // one run is the whole word.
     std::vector<Run>& all = reading.all;
@@ -134,7 +134,7 @@ void VariableEqualities::AnchorRuns(Reading& reading) {
     }
 }
 
-void VariableEqualities::NumberDistances(Reading& reading) {
+void VariablesQuickTest::NumberDistances(Reading& reading) {
     for (Run& run : reading.all) {
         for (Run::Equal& equal : run.equal) {
             const std::size_t distance = equal.second - equal.first;
@@ -158,7 +158,7 @@ void VariableEqualities::NumberDistances(Reading& reading) {
     }
 }
 
-void VariableEqualities::ChooseBindingRun(Reading& reading) {
+void VariablesQuickTest::ChooseBindingRun(Reading& reading) {
     // The run whose captures the most tests in later runs see: it is tried
     // at each of its places, and those tests then ask for its letters. Only
     // a variable captured once keeps that letter for all its later tests.
@@ -196,7 +196,7 @@ void VariableEqualities::ChooseBindingRun(Reading& reading) {
     }
 }
 
-void VariableEqualities::DecideExact(const Reading& reading) {
+void VariablesQuickTest::DecideExact(const Reading& reading) {
     // Exact: one variable, captured once, every test of it in another run
     // than the capture's seen by the binding run or by the first and the
     // last run; and the word can go the scan's way (MayFit asks the binding
@@ -217,7 +217,7 @@ void VariableEqualities::DecideExact(const Reading& reading) {
     }
 }
 
-void VariableEqualities::KeepRunsWithPlaces(Reading& reading) {
+void VariablesQuickTest::KeepRunsWithPlaces(Reading& reading) {
     // A run of no places holds nothing: the runs around it fit as they
     // would without it.
     std::vector<Run>& all = reading.all;
@@ -231,7 +231,7 @@ void VariableEqualities::KeepRunsWithPlaces(Reading& reading) {
     }
 }
 
-bool VariableEqualities::Span(const Run& run, std::size_t from, std::size_t end,
+bool VariablesQuickTest::Span(const Run& run, std::size_t from, std::size_t end,
                               std::size_t& lowest, std::size_t& highest) const {
     if (from + run.length > end || (run.anchor == Run::kWhole && run.length != end))
         return false;
@@ -241,7 +241,7 @@ bool VariableEqualities::Span(const Run& run, std::size_t from, std::size_t end,
     return true;
 }
 
-bool VariableEqualities::AcrossWordHolds(std::string_view word, std::size_t end) const {
+bool VariablesQuickTest::AcrossWordHolds(std::string_view word, std::size_t end) const {
     for (const auto& [fromStart, fromEnd] : acrossWord) {
         if (word[fromStart] != word[end - fromEnd])
             return false;
@@ -249,7 +249,7 @@ bool VariableEqualities::AcrossWordHolds(std::string_view word, std::size_t end)
     return true;
 }
 
-bool VariableEqualities::MayFit(std::string_view word) const {
+bool VariablesQuickTest::MayFit(std::string_view word) const {
     const std::size_t end = quick::EndOfWord(word);
 #if LEXIKORN_SSE2
     // A short word goes the scan's way, from a copy with room behind it.
@@ -339,7 +339,7 @@ std::uint32_t EqualBits(const quick::Block& block, std::size_t d) {
 }  // namespace
 #endif
 
-bool VariableEqualities::Padded(std::string_view word) const {
+bool VariablesQuickTest::Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
     if (word.size() < 32 && distances.size() <= kMostDistances) {
         const quick::Block block(word.data());
