@@ -13,6 +13,7 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
+#include "printable.h"
 #include "quick/simd.h"
 #include "quick/variables_quick_test.h"
 #include "reference/sequence.h"
@@ -21,6 +22,7 @@ namespace lexikorn {
 namespace {
 
 using reference::SequenceMatches;
+using testing::Printable;
 
 // The same draws as the matcher's own random tests.
 class Generator {
@@ -31,21 +33,6 @@ class Generator {
   private:
     std::mt19937 random;
 };
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            static const char* digits = "0123456789ABCDEF";
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
 
 // The quick test of the letter variables in front of the matcher never
 // refuses a word the definition takes, and does refuse many others: runs
