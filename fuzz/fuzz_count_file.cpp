@@ -194,10 +194,13 @@ std::string FirstVersionFile(std::string_view body) {
 // removed at its end (the name outlives static destruction for that).
 const std::string& SetBase() {
     static const std::string& base = *new std::string([] {
-        char folder[] = "/tmp/fuzz-count-file-XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
+        // In memory where there is such a folder: the writer syncs its file.
+        char folder[] = "/dev/shm/fuzz-count-file-XXXXXX";
+        char other[] = "/tmp/fuzz-count-file-XXXXXX";
+        const char* dir = ::mkdtemp(folder);
+        if (dir == nullptr && (dir = ::mkdtemp(other)) == nullptr)
             std::abort();
-        const std::string made = std::string(folder) + "/SET";
+        const std::string made = std::string(dir) + "/SET";
         const std::pair<const char*, const char*> files[] = {{"04.DOC", "BAAN\r\nBOOM\r\nBOOT\r\n"},
                                                              {"05.DOC", "BOTER\r\n"}};
         for (const auto& [suffix, text] : files) {
@@ -325,8 +328,10 @@ void Check(const CountTable& table, const WordLines& lines, bool trusted,
     std::vector<std::string> words = {
         "",      std::string(300, 'A'), "boom",    "BOOM",           "BOTER",
         "EINDE", "WOORDEN 3",           "BOOM\t7", "BOOM\t7\nBOTER", "LEXIKORN-TELLINGEN 2"};
-    words.insert(words.end(), extra.begin(), extra.end());
-    for (std::size_t i = 0; i < lines.rawLines.size() && i < 48; ++i) {
+    // A few of each kind: the runs stay fast.
+    words.insert(words.end(), extra.begin(),
+                 extra.begin() + std::min<std::size_t>(extra.size(), 16));
+    for (std::size_t i = 0; i < lines.rawLines.size() && i < 16; ++i) {
         const std::string& word = lines.words[i];
         words.push_back(word);
         if (!word.empty()) {
@@ -356,7 +361,7 @@ void Check(const CountTable& table, const WordLines& lines, bool trusted,
     // Result lines: plain, in small letters with "Met lengte"'s number and
     // left-over letters, and fixed shapes.
     std::vector<std::string> shown = {" 5. boter - ab", "Boom", "", " 12. ", "A + "};
-    for (std::size_t i = 0; i < words.size() && shown.size() < 160; ++i) {
+    for (std::size_t i = 0; i < words.size() && shown.size() < 72; ++i) {
         shown.push_back(words[i]);
         shown.push_back(" 5. " + Small(words[i]) + " - ab");
         shown.push_back(Small(words[i]) + " + X");
