@@ -464,7 +464,10 @@ std::uint64_t CountTable::Find(const char* slots, int bits, std::string_view wor
         if (lineAt < wordsAt || lineAt >= wordsEnd || wordsEnd - lineAt <= word.size() + 1)
             continue;
         const char* const line = bytes + lineAt;
-        if (line[word.size()] != '\t' || std::memcmp(line, word.data(), word.size()) != 0)
+        // The word's letters inside another line are not its line: a slot
+        // with its tag may point there.
+        if ((lineAt != wordsAt && line[-1] != '\n') || line[word.size()] != '\t' ||
+            std::memcmp(line, word.data(), word.size()) != 0)
             continue;
         std::uint64_t count = 0;
         const auto [last, ec] = std::from_chars(line + word.size() + 1, end, count);

@@ -44,8 +44,9 @@
 //   its checksum, not each line: the index is used as it stands. A look-up
 //   hashes the word once, compares tags in the slots and the word's bytes
 //   only where a tag fits, and reads the count of the word it finds. Even a
-//   file made to fool the checksum cannot make a look-up read outside it or
-//   run on without end.
+//   file made to fool the checksum cannot make a look-up read outside it,
+//   run on without end, or take the word's letters inside another line
+//   for its line: a slot counts only where it points at a line's start.
 #pragma once
 
 #include <cstdint>

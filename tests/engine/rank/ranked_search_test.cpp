@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -315,6 +316,65 @@ TEST_F(CountFileTest, AnIndexMadeToFoolTheChecksumCannotMisleadALookUp) {
                                                                                    : 120u))
                 << word << ": " << count;
         }
+    }
+}
+
+// The checksum of `text` put on its INDEX line, as a file made to fool it has.
+std::string WithFittingSum(std::string text) {
+    const std::size_t sumAt = text.find('\n', text.find("\nINDEX ") + 1) - 16;
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx",
+                  static_cast<unsigned long long>(CountFileSum(text, sumAt)));
+    return text.replace(sumAt, 16, sum, 16);
+}
+
+// A slot with a word's own tag that points at those letters inside another
+// line, or at a line no longer a line of its own: the letters there are the
+// word's, the count is not.
+TEST_F(CountFileTest, ASlotPointingIntoALineGivesNoCount) {
+    ASSERT_TRUE(Write({{"BAAN", 3}, {"BOOM", 7}, {"XBOOM", 9}}));
+    const std::string good = ReadBytes(CountFileName(base));
+    const std::size_t index = good.find("EINDE\n") + 6;
+    const std::size_t boom = good.find("\nBOOM\t") + 1;
+    auto slotOf = [&](std::size_t lineAt) {
+        for (std::size_t at = index; at + 8 <= good.size(); at += 8) {
+            std::uint32_t offset = 0;
+            std::memcpy(&offset, good.data() + at, 4);  // little-endian, as this machine
+            if (offset == lineAt)
+                return at;
+        }
+        ADD_FAILURE() << "no slot for the line at " << lineAt;
+        return index;
+    };
+    auto pointedAt = [&](std::size_t lineAt) {
+        std::string text = good;
+        const auto offset = static_cast<std::uint32_t>(lineAt);
+        std::memcpy(text.data() + slotOf(boom), &offset, 4);
+        return WithFittingSum(text);
+    };
+    auto joined = [&] {
+        std::string text = good;
+        text[boom - 1] = 'x';  // "BAAN\t3xBOOM\t7": BAAN's count spoilt, BOOM's line gone
+        return WithFittingSum(text);
+    };
+    // The table of the most common words reads the lines, not the slots:
+    // BOOM's own line, where it is still there, gives its count.
+    const struct {
+        const char* what;
+        std::string text;
+        std::uint64_t above;
+    } cases[] = {
+        {"into XBOOM's line", pointedAt(good.find("XBOOM\t") + 1), 7},
+        {"at a line joined to the one before", joined(), 0},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(CountFileName(base), c.text);
+        const CountLoad load = LoadCountTable(base);
+        ASSERT_EQ(load.state, CountLoadState::Loaded) << c.what << ": " << load.message;
+        EXPECT_EQ(load.table->Count("BOOM"), 0u) << c.what;
+        EXPECT_EQ(load.table->CountOfLine("boom"), 0u) << c.what;
+        EXPECT_EQ(load.table->CountsAbove(0).CountOfLine("BOOM"), c.above) << c.what;
+        EXPECT_EQ(load.table->Count("XBOOM"), 9u) << c.what;
     }
 }
 
