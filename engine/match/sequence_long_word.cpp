@@ -32,6 +32,19 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         lineApart.insert(lineApart.end(), apartOf[r].begin(), apartOf[r].end());
         lineRuns[r].endApart = static_cast<std::uint16_t>(lineApart.size());
     }
+    for (LineRun& run : lineRuns) {
+        run.firstSame = static_cast<std::uint16_t>(lineSame.size());
+        for (std::size_t t = run.endStatic; t < run.endDynamic; ++t) {
+            if (lineItems[t].kind != LineItem::kTestHere)
+                continue;
+            for (std::size_t c = run.endStatic; c < t; ++c) {
+                if (lineItems[c].kind == LineItem::kCapture &&
+                    lineItems[c].slot == lineItems[t].slot)
+                    lineSame.emplace_back(lineItems[c].offset, lineItems[t].offset);
+            }
+        }
+        run.endSame = static_cast<std::uint16_t>(lineSame.size());
+    }
     std::size_t rest = 0;
     for (std::size_t r = lineRuns.size(); r-- > 0;) {
         rest += lineRuns[r].length;
@@ -316,9 +329,26 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
             return 0;
     }
     MarkLongWord(text.substr(0, n));
-    if (!gramShapes.empty())
-        BuildGramTables();
-    const bool fits = PlaceRuns(0, 0);
+    // Where lines fit often, they mostly do so with the first letters each
+    // run may capture: such a try without the tables costs less than their
+    // set-up. Kept up while one try in four succeeds, and else made on one
+    // line in 32 to see whether the lines have changed.
+    bool fits = false;
+    if (probeOn || (++probeSkipped & 31) == 0) {
+        probing = true;
+        fits = PlaceRuns(0, 0);
+        probing = false;
+        probeHits += fits ? 1 : 0;
+        if (++probeTries == 256) {
+            probeOn = probeHits * 4 >= probeTries;
+            probeTries = probeHits = 0;
+        }
+    }
+    if (!fits) {
+        if (!gramShapes.empty())
+            BuildGramTables();
+        fits = PlaceRuns(0, 0);
+    }
     for (std::size_t p = 0; p < n; ++p)
         placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] = 0;
     return fits ? 1 : 0;
@@ -422,6 +452,28 @@ std::uint64_t SequenceProgram::CandidateWord(std::size_t first, std::size_t end,
     return bits;
 }
 
+std::uint64_t SequenceProgram::SameWord(std::size_t k, std::size_t a, std::size_t b) const {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    const std::size_t base = 64 * k;
+    std::uint64_t bits = 0;
+#if LEXIKORN_SSE2
+    if (base + 64 + std::max(a, b) <= longLength) {
+        for (std::size_t j = 0; j < 64; j += 16) {
+            const __m128i x =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + a + j));
+            const __m128i y =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + b + j));
+            bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))}
+                    << j;
+        }
+        return bits;
+    }
+#endif
+    for (std::size_t i = 0; i < 64 && base + i + std::max(a, b) < longLength; ++i)
+        bits |= std::uint64_t{bytes[base + i + a] == bytes[base + i + b]} << i;
+    return bits;
+}
+
 bool SequenceProgram::AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places) {
     const LineRun& target = lineRuns[run.aheadRun];
     const std::size_t n = longLength;
@@ -467,7 +519,7 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
     }
     if (!run.captures) {
         // Its first place leaves the later runs the most room.
-        if (run.gramLength != 0 && !GramMayFit(run, lowest))
+        if (run.gramLength != 0 && !probing && !GramMayFit(run, lowest))
             return false;
         for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
             const std::uint64_t bits =
@@ -488,7 +540,7 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const LineRun& run = lineRuns[r];
     const std::size_t n = longLength;
     const std::uint64_t* ahead = nullptr;
-    if (run.aheadEnd != run.aheadFirst) {
+    if (run.aheadEnd != run.aheadFirst && !probing) {
         std::uint64_t* places = &aheadLong[r * kLongStride];
         if (!AheadPlaces(run, from, places))
             return false;
@@ -508,6 +560,8 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const LineItem* const dynamicEnd = lineItems.data() + run.endDynamic;
     const auto* const apartBegin = lineApart.data() + run.firstApart;
     const auto* const apartEnd = lineApart.data() + run.endApart;
+    const auto* const sameBegin = lineSame.data() + run.firstSame;
+    const auto* const sameEnd = lineSame.data() + run.endSame;
     const std::size_t length = run.length;
     const std::size_t gramLength = run.gramLength;
     const std::uint8_t gramShape = run.gramShape;
@@ -521,11 +575,12 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
         gramLength != 0 ? &gramLast[std::size_t{run.gramTable} << gramLog] : nullptr;
     const std::uint32_t gramValid = gramStamp;
     Seen* const seenTable = seenChoices.data();
-    const bool gramEach = gramLength != 0 && !run.ownGram;
+    const bool gramEach = gramLength != 0 && !run.ownGram && !probing;
     // The gram of a run that captures all its letters, from the line's own
     // bytes; a word of places at a time, as a line that fits often does so
     // at its first places.
-    const bool ownGram = gramLength != 0 && run.ownGram;
+    const bool ownGram = gramLength != 0 && run.ownGram && !probing;
+    std::size_t tries = probing ? kProbeChoices : kNoPlace;
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
     const std::size_t at0 = run.ownGramAt[0];
     const std::size_t at1 = run.ownGramAt[1];
@@ -561,6 +616,8 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
         std::uint64_t candidates = CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest,
                                                  ahead, run.aheadCapture);
+        for (const auto* same = sameBegin; same != sameEnd && candidates != 0; ++same)
+            candidates &= SameWord(k, same->first, same->second);
         if (ownGram)
             candidates = ownGramHolds(k, candidates);
         for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
@@ -599,6 +656,8 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
             seen = Seen{key, stamp};
             if (PlaceRuns(r + 1, p + length))
                 return true;
+            if (--tries == 0)
+                return false;
         }
     }
     return false;

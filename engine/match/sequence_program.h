@@ -209,6 +209,10 @@ class SequenceProgram {
         // once the second is chosen here.
         std::uint16_t firstApart = 0;
         std::uint16_t endApart = 0;
+        // In lineSame: the offsets of a capture and of a test of its letter
+        // in this run, whose bytes must be equal at any place.
+        std::uint16_t firstSame = 0;
+        std::uint16_t endSame = 0;
         bool captures = false;
         // Letters side by side (2 or 3 of them, at gramOffset) in run
         // gramRun, known once this run is placed: the line must hold them at
@@ -277,6 +281,9 @@ class SequenceProgram {
     // when there are none.
     bool AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places);
     const std::uint64_t* SourceOf(const LineItem& item) const;
+    // Word k of the places at which the line's bytes `a` and `b` on are
+    // equal (0 where `b` on is past the end).
+    std::uint64_t SameWord(std::size_t k, std::size_t a, std::size_t b) const;
     std::uint32_t GramHash(std::uint32_t key, std::uint8_t shape) const {
         return ((key | std::uint32_t{shape} << 24) * 0x9E3779B1u) >> (32 - gramLog);
     }
@@ -389,6 +396,7 @@ class SequenceProgram {
     std::vector<LineRun> lineRuns;
     std::vector<LineItem> lineItems;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> lineSame;
     bool lineNever = false;                // a test of a variable never captured
     std::vector<int> captureRunOf;         // slot -> the run of its capture
     std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
@@ -422,6 +430,14 @@ class SequenceProgram {
         std::uint32_t stamp = 0;
     };
     static constexpr int kSeenLog = 10;
+    // A first try of a line with the first few choices of each capturing
+    // run, without the grams and the look ahead.
+    static constexpr std::size_t kProbeChoices = 2;
+    bool probing = false;
+    bool probeOn = true;
+    std::uint32_t probeTries = 0;
+    std::uint32_t probeHits = 0;
+    std::uint32_t probeSkipped = 0;
     std::vector<Seen> seenChoices;
     std::uint32_t seenStamp = 0;
 
