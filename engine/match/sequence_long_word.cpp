@@ -3,6 +3,7 @@
 // after another on a line of 64 bytes and more.
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 #include "match/sequence_bytes.h"
 #include "match/sequence_program.h"
@@ -349,8 +350,14 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
             BuildGramTables();
         fits = PlaceRuns(0, 0);
     }
-    for (std::size_t p = 0; p < n; ++p)
-        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] = 0;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t k = 0; k < longWords; ++k) {
+        std::uint64_t* const column = placesLong.data() + k;
+        const unsigned char* const block = bytes + 64 * k;
+        const std::size_t end = std::min<std::size_t>(n - 64 * k, 64);
+        for (std::size_t i = 0; i < end; ++i)
+            column[std::size_t{block[i]} * kLongStride] = 0;
+    }
     return fits ? 1 : 0;
 }
 
@@ -359,9 +366,15 @@ void SequenceProgram::MarkLongWord(std::string_view text) {
     longWord = text;
     longLength = n;
     longWords = (n + 63) / 64;
-    for (std::size_t p = 0; p < n; ++p)
-        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] |= std::uint64_t{1}
-                                                                                  << (p % 64);
+    // A block of 64 places at a time: one word of each row.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t k = 0; k < longWords; ++k) {
+        std::uint64_t* const column = placesLong.data() + k;
+        const unsigned char* const block = bytes + 64 * k;
+        const std::size_t end = std::min<std::size_t>(n - 64 * k, 64);
+        for (std::size_t i = 0; i < end; ++i)
+            column[std::size_t{block[i]} * kLongStride] |= std::uint64_t{1} << i;
+    }
     for (std::size_t f = 0; f < fixedSets.size(); ++f) {
         const FixedSet& set = fixedSets[f];
         std::uint64_t* row = &fixedLong[f * kLongStride];
@@ -401,24 +414,27 @@ void SequenceProgram::BuildGramTables() {
         const bool keep = gramHashKept[t];
         const std::size_t second = shape & 3;
         const std::size_t third = (shape >> 2) & 3;
-        if (third == 0) {
-            for (std::size_t p = 0; p + second < n; ++p) {
-                const std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
-                const std::uint32_t hash = GramHash(key, shape);
+        // GramHash with its terms in locals: the stores to the tables could
+        // otherwise change gramLog for all the compiler knows.
+        const std::uint32_t tag = std::uint32_t{shape} << 24;
+        const int shift = 32 - gramLog;
+        auto fill = [&](auto keepHashes, auto three) {
+            for (std::size_t p = 0; p + (three ? third : second) < n; ++p) {
+                std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
+                if constexpr (three)
+                    key = key << 8 | bytes[p + third];
+                const std::uint32_t hash = ((key | tag) * 0x9E3779B1u) >> shift;
                 table[hash] = stamp | static_cast<std::uint32_t>(p);
-                if (keep)
+                if constexpr (keepHashes)
                     hashes[p] = static_cast<std::uint16_t>(hash);
             }
-        } else {
-            for (std::size_t p = 0; p + third < n; ++p) {
-                const std::uint32_t key = std::uint32_t{bytes[p]} << 16 |
-                                          std::uint32_t{bytes[p + second]} << 8 | bytes[p + third];
-                const std::uint32_t hash = GramHash(key, shape);
-                table[hash] = stamp | static_cast<std::uint32_t>(p);
-                if (keep)
-                    hashes[p] = static_cast<std::uint16_t>(hash);
-            }
-        }
+        };
+        if (third == 0)
+            keep ? fill(std::true_type{}, std::false_type{})
+                 : fill(std::false_type{}, std::false_type{});
+        else
+            keep ? fill(std::true_type{}, std::true_type{})
+                 : fill(std::false_type{}, std::true_type{});
     }
 }
 
