@@ -53,8 +53,10 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
     }
     for (std::size_t r = 0; r < lineRuns.size(); ++r) {
         PlanGram(r);
-        if (lineRuns[r].captures)
+        if (lineRuns[r].captures) {
             PlanAhead(r);
+            PlanNear(r);
+        }
     }
     PlanAnchoredBytes();
     placesLong.assign(256 * kLongStride, 0);
@@ -67,6 +69,9 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         gramHashAt.assign(gramShapes.size() * 64 * kLongWords, 0);
     }
     seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
+    if (nearDeltas != 0)
+        nearMasks.assign(kBetweenAt + 4096, 0);
+    nearUse.assign(lineRuns.size(), NearUse{});
 }
 
 SequenceProgram::LineRun SequenceProgram::ReadLineRun(
@@ -277,6 +282,126 @@ void SequenceProgram::PlanAhead(std::size_t r) {
     run.aheadEnd = static_cast<std::uint16_t>(lineItems.size());
 }
 
+void SequenceProgram::PlanNear(std::size_t r) {
+    LineRun& run = lineRuns[r];
+    const int placed = static_cast<int>(r);
+    auto knownAs = [&](const LineItem& item) {
+        if (item.kind == LineItem::kFixed) {
+            const FixedSet& set = fixedSets[item.fixedSet];
+            return !set.others && set.end - set.begin == 1 ? 256 + fixedBytes[set.begin] : -1;
+        }
+        return captureRunOf[item.slot] <= placed ? int{item.slot} : -1;
+    };
+    std::vector<NearLetter> found;
+    for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
+        if (captureRunOf[slot] <= placed)
+            continue;
+        for (auto j = static_cast<std::size_t>(captureRunOf[slot]); j < lineRuns.size(); ++j) {
+            const LineRun& target = lineRuns[j];
+            for (std::size_t a = target.firstStatic; a < target.endDynamic; ++a) {
+                const LineItem& own = lineItems[a];
+                if (own.kind == LineItem::kFixed || own.slot != slot)
+                    continue;
+                int beforeKnown = -1;
+                int afterKnown = -1;
+                for (std::size_t b = target.firstStatic; b < target.endDynamic; ++b) {
+                    const LineItem& other = lineItems[b];
+                    if (other.offset + 1 == own.offset && knownAs(other) >= 0)
+                        beforeKnown = knownAs(other);
+                    if (other.offset == own.offset + 1 && knownAs(other) >= 0)
+                        afterKnown = knownAs(other);
+                }
+                if (beforeKnown >= 0 && afterKnown >= 0) {
+                    NearLetter near;
+                    near.slot = static_cast<std::uint8_t>(slot);
+                    near.known = static_cast<std::uint16_t>(beforeKnown);
+                    near.known2 = static_cast<std::uint16_t>(afterKnown);
+                    if (std::find(found.begin(), found.end(), near) == found.end())
+                        found.push_back(near);
+                    nearDeltas |= 1u << kNearMost;
+                }
+                for (std::size_t b = target.firstStatic; b < target.endDynamic; ++b) {
+                    const LineItem& other = lineItems[b];
+                    const int delta = int{own.offset} - int{other.offset};
+                    const int known = knownAs(other);
+                    if (known < 0 || delta == 0 || delta < -kNearMost || delta > kNearMost)
+                        continue;
+                    NearLetter near;
+                    near.slot = static_cast<std::uint8_t>(slot);
+                    near.known = static_cast<std::uint16_t>(known);
+                    near.delta = static_cast<std::int8_t>(delta);
+                    if (std::find(found.begin(), found.end(), near) == found.end())
+                        found.push_back(near);
+                    nearDeltas |= 1u << (delta + kNearMost);
+                }
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const NearLetter& a, const NearLetter& b) { return a.slot < b.slot; });
+    run.firstNear = static_cast<std::uint16_t>(lineNear.size());
+    lineNear.insert(lineNear.end(), found.begin(), found.end());
+    run.endNear = static_cast<std::uint16_t>(lineNear.size());
+}
+
+void SequenceProgram::BuildNear() {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    const std::size_t n = longLength;
+    for (int d = 1; d <= kNearMost; ++d) {
+        if ((nearDeltas >> (kNearMost + d) & 1) == 0 && (nearDeltas >> (kNearMost - d) & 1) == 0)
+            continue;
+        // The byte's classes d places after it, and d places before it.
+        std::uint64_t* const after = &nearMasks[static_cast<std::size_t>(kNearMost + d) * 256];
+        std::uint64_t* const before = &nearMasks[static_cast<std::size_t>(kNearMost - d) * 256];
+        for (std::size_t p = 0; p < n; ++p)
+            after[bytes[p]] = before[bytes[p]] = 0;
+        for (std::size_t p = 0; p + static_cast<std::size_t>(d) < n; ++p) {
+            const unsigned char x = bytes[p];
+            const unsigned char y = bytes[p + static_cast<std::size_t>(d)];
+            after[x] |= std::uint64_t{1} << (y & 63);
+            before[y] |= std::uint64_t{1} << (x & 63);
+        }
+    }
+    if ((nearDeltas >> kNearMost & 1) != 0) {
+        // The classes between two bytes a place apart, by their classes.
+        std::uint64_t* const between = &nearMasks[kBetweenAt];
+        auto pair = [&](std::size_t p) {
+            return std::size_t{bytes[p] & 63u} << 6 | (bytes[p + 2] & 63u);
+        };
+        for (std::size_t p = 0; p + 2 < n; ++p)
+            between[pair(p)] = 0;
+        for (std::size_t p = 0; p + 2 < n; ++p)
+            between[pair(p)] |= std::uint64_t{1} << (bytes[p + 1] & 63);
+    }
+    nearBuilt = true;
+}
+
+bool SequenceProgram::NearLettersFit(const LineRun& run) {
+    if (!nearBuilt)
+        BuildNear();
+    // Per later slot (its entries side by side): some byte class stands next
+    // to every letter known.
+    std::uint64_t classes = ~std::uint64_t{0};
+    int current = -1;
+    for (std::size_t i = run.firstNear; i < run.endNear; ++i) {
+        const NearLetter& near = lineNear[i];
+        if (near.slot != current) {
+            if (classes == 0)
+                return false;
+            classes = ~std::uint64_t{0};
+            current = near.slot;
+        }
+        auto letter = [&](std::uint16_t known) {
+            return known < 256 ? static_cast<std::size_t>(values[known]) : known - 256u;
+        };
+        const std::size_t known = letter(near.known);
+        classes &= near.delta != 0
+                       ? nearMasks[static_cast<std::size_t>(kNearMost + near.delta) * 256 + known]
+                       : nearMasks[kBetweenAt + ((known & 63) << 6 | (letter(near.known2) & 63))];
+    }
+    return classes != 0;
+}
+
 void SequenceProgram::PlanAnchoredBytes() {
     for (const LineRun& run : lineRuns) {
         if (run.anchor == LineRun::kFloating)
@@ -334,6 +459,7 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
     // run may capture: such a try without the tables costs less than their
     // set-up. Kept up while one try in four succeeds, and else made on one
     // line in 32 to see whether the lines have changed.
+    nearBuilt = false;
     bool fits = false;
     if (probeOn || (++probeSkipped & 31) == 0) {
         probing = true;
@@ -576,6 +702,9 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const LineItem* const dynamicEnd = lineItems.data() + run.endDynamic;
     const auto* const apartBegin = lineApart.data() + run.firstApart;
     const auto* const apartEnd = lineApart.data() + run.endApart;
+    NearUse& use = nearUse[r];
+    const std::uint16_t nearFirst = run.firstNear;
+    const std::uint16_t nearEnd = run.endNear;
     const auto* const sameBegin = lineSame.data() + run.firstSame;
     const auto* const sameEnd = lineSame.data() + run.endSame;
     const std::size_t length = run.length;
@@ -670,6 +799,17 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
             if (seen.stamp == stamp && seen.key == key)
                 continue;
             seen = Seen{key, stamp};
+            if (nearFirst != nearEnd && !probing && (use.on || (++use.skipped & 31) == 0)) {
+                const bool refused = !NearLettersFit(run);
+                // Kept up while it refuses one choice in four.
+                use.refused += refused ? 1 : 0;
+                if (++use.tries == 1024) {
+                    use.on = use.refused * 4 >= use.tries;
+                    use.tries = use.refused = 0;
+                }
+                if (refused)
+                    continue;
+            }
             if (PlaceRuns(r + 1, p + length))
                 return true;
             if (--tries == 0)

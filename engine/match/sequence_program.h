@@ -213,6 +213,10 @@ class SequenceProgram {
         // in this run, whose bytes must be equal at any place.
         std::uint16_t firstSame = 0;
         std::uint16_t endSame = 0;
+        // In lineNear: what a capture here tells of the letters of later
+        // captures, by the letters next to them (checked per choice).
+        std::uint16_t firstNear = 0;
+        std::uint16_t endNear = 0;
         bool captures = false;
         // Letters side by side (2 or 3 of them, at gramOffset) in run
         // gramRun, known once this run is placed: the line must hold them at
@@ -259,6 +263,11 @@ class SequenceProgram {
     void FindGram(LineRun& run, std::size_t j, int placed, std::size_t& gramScore);
     void PlanAhead(std::size_t r);
     void PlanAnchoredBytes();
+    void PlanNear(std::size_t r);
+    // The byte classes next to each byte of the line (nearMasks), and
+    // whether every later capture of `run` may still find a letter.
+    void BuildNear();
+    bool NearLettersFit(const LineRun& run);
     // 1 or 0; -1 for a line of under 64 or over 511 bytes.
     int MatchesLongWord(std::string_view text);
     // The places of the line's bytes and of the fixed sets; the last place
@@ -397,6 +406,33 @@ class SequenceProgram {
     std::vector<LineItem> lineItems;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> lineSame;
+    // A later capture's letter stands `delta` places from a letter known
+    // (a slot, or 256 + a byte) in some run, or (delta 0) between two: it is
+    // among the classes (byte & 63; two bytes of a class only let more
+    // through) found there in the line.
+    struct NearLetter {
+        std::uint8_t slot = 0;
+        std::int8_t delta = 0;
+        std::uint16_t known = 0;
+        std::uint16_t known2 = 0;  // delta 0: between `known` and this letter
+        bool operator==(const NearLetter&) const = default;
+    };
+    // Per run: whether its check of later letters refuses enough choices.
+    struct NearUse {
+        bool on = true;
+        std::uint32_t tries = 0;
+        std::uint32_t refused = 0;
+        std::uint32_t skipped = 0;
+    };
+    std::vector<NearUse> nearUse;
+    static constexpr int kNearMost = 3;
+    static constexpr std::size_t kBetweenAt = (2 * kNearMost + 1) * 256;
+    std::vector<NearLetter> lineNear;
+    std::uint32_t nearDeltas = 0;  // bit kNearMost + delta: a delta in use
+    // Per delta, per byte; from kBetweenAt, per pair of classes a place
+    // apart.
+    std::vector<std::uint64_t> nearMasks;
+    bool nearBuilt = false;
     bool lineNever = false;                // a test of a variable never captured
     std::vector<int> captureRunOf;         // slot -> the run of its capture
     std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
