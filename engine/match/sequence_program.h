@@ -179,7 +179,12 @@ class SequenceProgram {
     // of its own is a literal once the letters it tests are known, and its
     // first candidate place is the best (the later runs get the most room); a
     // run that captures is tried at each candidate place, but once per choice
-    // of its letters, at the first place that gives them.
+    // of its letters, at the first place that gives them. A test of a letter
+    // the same run captures takes only the places where the line equals
+    // itself that far on; a choice goes on only when every later capture can
+    // still find a letter next to the letters known. Where most lines fit, a
+    // line is first tried with the first two choices of each run and none of
+    // the per-line tables.
     static constexpr std::size_t kLongWords = 8;  // lines of up to 511 bytes
     // Per byte: the words of its places, then zeros for the shifts past the
     // end.
