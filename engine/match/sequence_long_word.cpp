@@ -3,6 +3,7 @@
 // after another on a line of 64 bytes and more.
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 #include "match/sequence_bytes.h"
 #include "match/sequence_program.h"
@@ -32,6 +33,19 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         lineApart.insert(lineApart.end(), apartOf[r].begin(), apartOf[r].end());
         lineRuns[r].endApart = static_cast<std::uint16_t>(lineApart.size());
     }
+    for (LineRun& run : lineRuns) {
+        run.firstSame = static_cast<std::uint16_t>(lineSame.size());
+        for (std::size_t t = run.endStatic; t < run.endDynamic; ++t) {
+            if (lineItems[t].kind != LineItem::kTestHere)
+                continue;
+            for (std::size_t c = run.endStatic; c < t; ++c) {
+                if (lineItems[c].kind == LineItem::kCapture &&
+                    lineItems[c].slot == lineItems[t].slot)
+                    lineSame.emplace_back(lineItems[c].offset, lineItems[t].offset);
+            }
+        }
+        run.endSame = static_cast<std::uint16_t>(lineSame.size());
+    }
     std::size_t rest = 0;
     for (std::size_t r = lineRuns.size(); r-- > 0;) {
         rest += lineRuns[r].length;
@@ -39,8 +53,10 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
     }
     for (std::size_t r = 0; r < lineRuns.size(); ++r) {
         PlanGram(r);
-        if (lineRuns[r].captures)
+        if (lineRuns[r].captures) {
             PlanAhead(r);
+            PlanNear(r);
+        }
     }
     PlanAnchoredBytes();
     placesLong.assign(256 * kLongStride, 0);
@@ -53,6 +69,9 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         gramHashAt.assign(gramShapes.size() * 64 * kLongWords, 0);
     }
     seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
+    if (nearDeltas != 0)
+        nearMasks.assign(kBetweenAt + 4096, 0);
+    nearUse.assign(lineRuns.size(), NearUse{});
 }
 
 SequenceProgram::LineRun SequenceProgram::ReadLineRun(
@@ -263,6 +282,126 @@ void SequenceProgram::PlanAhead(std::size_t r) {
     run.aheadEnd = static_cast<std::uint16_t>(lineItems.size());
 }
 
+void SequenceProgram::PlanNear(std::size_t r) {
+    LineRun& run = lineRuns[r];
+    const int placed = static_cast<int>(r);
+    auto knownAs = [&](const LineItem& item) {
+        if (item.kind == LineItem::kFixed) {
+            const FixedSet& set = fixedSets[item.fixedSet];
+            return !set.others && set.end - set.begin == 1 ? 256 + fixedBytes[set.begin] : -1;
+        }
+        return captureRunOf[item.slot] <= placed ? int{item.slot} : -1;
+    };
+    std::vector<NearLetter> found;
+    for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
+        if (captureRunOf[slot] <= placed)
+            continue;
+        for (auto j = static_cast<std::size_t>(captureRunOf[slot]); j < lineRuns.size(); ++j) {
+            const LineRun& target = lineRuns[j];
+            for (std::size_t a = target.firstStatic; a < target.endDynamic; ++a) {
+                const LineItem& own = lineItems[a];
+                if (own.kind == LineItem::kFixed || own.slot != slot)
+                    continue;
+                int beforeKnown = -1;
+                int afterKnown = -1;
+                for (std::size_t b = target.firstStatic; b < target.endDynamic; ++b) {
+                    const LineItem& other = lineItems[b];
+                    if (other.offset + 1 == own.offset && knownAs(other) >= 0)
+                        beforeKnown = knownAs(other);
+                    if (other.offset == own.offset + 1 && knownAs(other) >= 0)
+                        afterKnown = knownAs(other);
+                }
+                if (beforeKnown >= 0 && afterKnown >= 0) {
+                    NearLetter near;
+                    near.slot = static_cast<std::uint8_t>(slot);
+                    near.known = static_cast<std::uint16_t>(beforeKnown);
+                    near.known2 = static_cast<std::uint16_t>(afterKnown);
+                    if (std::find(found.begin(), found.end(), near) == found.end())
+                        found.push_back(near);
+                    nearDeltas |= 1u << kNearMost;
+                }
+                for (std::size_t b = target.firstStatic; b < target.endDynamic; ++b) {
+                    const LineItem& other = lineItems[b];
+                    const int delta = int{own.offset} - int{other.offset};
+                    const int known = knownAs(other);
+                    if (known < 0 || delta == 0 || delta < -kNearMost || delta > kNearMost)
+                        continue;
+                    NearLetter near;
+                    near.slot = static_cast<std::uint8_t>(slot);
+                    near.known = static_cast<std::uint16_t>(known);
+                    near.delta = static_cast<std::int8_t>(delta);
+                    if (std::find(found.begin(), found.end(), near) == found.end())
+                        found.push_back(near);
+                    nearDeltas |= 1u << (delta + kNearMost);
+                }
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const NearLetter& a, const NearLetter& b) { return a.slot < b.slot; });
+    run.firstNear = static_cast<std::uint16_t>(lineNear.size());
+    lineNear.insert(lineNear.end(), found.begin(), found.end());
+    run.endNear = static_cast<std::uint16_t>(lineNear.size());
+}
+
+void SequenceProgram::BuildNear() {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    const std::size_t n = longLength;
+    for (int d = 1; d <= kNearMost; ++d) {
+        if ((nearDeltas >> (kNearMost + d) & 1) == 0 && (nearDeltas >> (kNearMost - d) & 1) == 0)
+            continue;
+        // The byte's classes d places after it, and d places before it.
+        std::uint64_t* const after = &nearMasks[static_cast<std::size_t>(kNearMost + d) * 256];
+        std::uint64_t* const before = &nearMasks[static_cast<std::size_t>(kNearMost - d) * 256];
+        for (std::size_t p = 0; p < n; ++p)
+            after[bytes[p]] = before[bytes[p]] = 0;
+        for (std::size_t p = 0; p + static_cast<std::size_t>(d) < n; ++p) {
+            const unsigned char x = bytes[p];
+            const unsigned char y = bytes[p + static_cast<std::size_t>(d)];
+            after[x] |= std::uint64_t{1} << (y & 63);
+            before[y] |= std::uint64_t{1} << (x & 63);
+        }
+    }
+    if ((nearDeltas >> kNearMost & 1) != 0) {
+        // The classes between two bytes a place apart, by their classes.
+        std::uint64_t* const between = &nearMasks[kBetweenAt];
+        auto pair = [&](std::size_t p) {
+            return std::size_t{bytes[p] & 63u} << 6 | (bytes[p + 2] & 63u);
+        };
+        for (std::size_t p = 0; p + 2 < n; ++p)
+            between[pair(p)] = 0;
+        for (std::size_t p = 0; p + 2 < n; ++p)
+            between[pair(p)] |= std::uint64_t{1} << (bytes[p + 1] & 63);
+    }
+    nearBuilt = true;
+}
+
+bool SequenceProgram::NearLettersFit(const LineRun& run) {
+    if (!nearBuilt)
+        BuildNear();
+    // Per later slot (its entries side by side): some byte class stands next
+    // to every letter known.
+    std::uint64_t classes = ~std::uint64_t{0};
+    int current = -1;
+    for (std::size_t i = run.firstNear; i < run.endNear; ++i) {
+        const NearLetter& near = lineNear[i];
+        if (near.slot != current) {
+            if (classes == 0)
+                return false;
+            classes = ~std::uint64_t{0};
+            current = near.slot;
+        }
+        auto letter = [&](std::uint16_t known) {
+            return known < 256 ? static_cast<std::size_t>(values[known]) : known - 256u;
+        };
+        const std::size_t known = letter(near.known);
+        classes &= near.delta != 0
+                       ? nearMasks[static_cast<std::size_t>(kNearMost + near.delta) * 256 + known]
+                       : nearMasks[kBetweenAt + ((known & 63) << 6 | (letter(near.known2) & 63))];
+    }
+    return classes != 0;
+}
+
 void SequenceProgram::PlanAnchoredBytes() {
     for (const LineRun& run : lineRuns) {
         if (run.anchor == LineRun::kFloating)
@@ -316,11 +455,35 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
             return 0;
     }
     MarkLongWord(text.substr(0, n));
-    if (!gramShapes.empty())
-        BuildGramTables();
-    const bool fits = PlaceRuns(0, 0);
-    for (std::size_t p = 0; p < n; ++p)
-        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] = 0;
+    // Where lines fit often, they mostly do so with the first letters each
+    // run may capture: such a try without the tables costs less than their
+    // set-up. Kept up while one try in four succeeds, and else made on one
+    // line in 32 to see whether the lines have changed.
+    nearBuilt = false;
+    bool fits = false;
+    if (probeOn || (++probeSkipped & 31) == 0) {
+        probing = true;
+        fits = PlaceRuns(0, 0);
+        probing = false;
+        probeHits += fits ? 1 : 0;
+        if (++probeTries == 256) {
+            probeOn = probeHits * 4 >= probeTries;
+            probeTries = probeHits = 0;
+        }
+    }
+    if (!fits) {
+        if (!gramShapes.empty())
+            BuildGramTables();
+        fits = PlaceRuns(0, 0);
+    }
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t k = 0; k < longWords; ++k) {
+        std::uint64_t* const column = placesLong.data() + k;
+        const unsigned char* const block = bytes + 64 * k;
+        const std::size_t end = std::min<std::size_t>(n - 64 * k, 64);
+        for (std::size_t i = 0; i < end; ++i)
+            column[std::size_t{block[i]} * kLongStride] = 0;
+    }
     return fits ? 1 : 0;
 }
 
@@ -329,9 +492,15 @@ void SequenceProgram::MarkLongWord(std::string_view text) {
     longWord = text;
     longLength = n;
     longWords = (n + 63) / 64;
-    for (std::size_t p = 0; p < n; ++p)
-        placesLong[static_cast<unsigned char>(text[p]) * kLongStride + p / 64] |= std::uint64_t{1}
-                                                                                  << (p % 64);
+    // A block of 64 places at a time: one word of each row.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t k = 0; k < longWords; ++k) {
+        std::uint64_t* const column = placesLong.data() + k;
+        const unsigned char* const block = bytes + 64 * k;
+        const std::size_t end = std::min<std::size_t>(n - 64 * k, 64);
+        for (std::size_t i = 0; i < end; ++i)
+            column[std::size_t{block[i]} * kLongStride] |= std::uint64_t{1} << i;
+    }
     for (std::size_t f = 0; f < fixedSets.size(); ++f) {
         const FixedSet& set = fixedSets[f];
         std::uint64_t* row = &fixedLong[f * kLongStride];
@@ -371,24 +540,27 @@ void SequenceProgram::BuildGramTables() {
         const bool keep = gramHashKept[t];
         const std::size_t second = shape & 3;
         const std::size_t third = (shape >> 2) & 3;
-        if (third == 0) {
-            for (std::size_t p = 0; p + second < n; ++p) {
-                const std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
-                const std::uint32_t hash = GramHash(key, shape);
+        // GramHash with its terms in locals: the stores to the tables could
+        // otherwise change gramLog for all the compiler knows.
+        const std::uint32_t tag = std::uint32_t{shape} << 24;
+        const int shift = 32 - gramLog;
+        auto fill = [&](auto keepHashes, auto three) {
+            for (std::size_t p = 0; p + (three ? third : second) < n; ++p) {
+                std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
+                if constexpr (three)
+                    key = key << 8 | bytes[p + third];
+                const std::uint32_t hash = ((key | tag) * 0x9E3779B1u) >> shift;
                 table[hash] = stamp | static_cast<std::uint32_t>(p);
-                if (keep)
+                if constexpr (keepHashes)
                     hashes[p] = static_cast<std::uint16_t>(hash);
             }
-        } else {
-            for (std::size_t p = 0; p + third < n; ++p) {
-                const std::uint32_t key = std::uint32_t{bytes[p]} << 16 |
-                                          std::uint32_t{bytes[p + second]} << 8 | bytes[p + third];
-                const std::uint32_t hash = GramHash(key, shape);
-                table[hash] = stamp | static_cast<std::uint32_t>(p);
-                if (keep)
-                    hashes[p] = static_cast<std::uint16_t>(hash);
-            }
-        }
+        };
+        if (third == 0)
+            keep ? fill(std::true_type{}, std::false_type{})
+                 : fill(std::false_type{}, std::false_type{});
+        else
+            keep ? fill(std::true_type{}, std::true_type{})
+                 : fill(std::false_type{}, std::true_type{});
     }
 }
 
@@ -419,6 +591,28 @@ std::uint64_t SequenceProgram::CandidateWord(std::size_t first, std::size_t end,
         bits &= shifted(extra, extraOffset);
     for (std::size_t i = first; i < end && bits != 0; ++i)
         bits &= shifted(SourceOf(lineItems[i]), lineItems[i].offset);
+    return bits;
+}
+
+std::uint64_t SequenceProgram::SameWord(std::size_t k, std::size_t a, std::size_t b) const {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    const std::size_t base = 64 * k;
+    std::uint64_t bits = 0;
+#if LEXIKORN_SSE2
+    if (base + 64 + std::max(a, b) <= longLength) {
+        for (std::size_t j = 0; j < 64; j += 16) {
+            const __m128i x =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + a + j));
+            const __m128i y =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + b + j));
+            bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))}
+                    << j;
+        }
+        return bits;
+    }
+#endif
+    for (std::size_t i = 0; i < 64 && base + i + std::max(a, b) < longLength; ++i)
+        bits |= std::uint64_t{bytes[base + i + a] == bytes[base + i + b]} << i;
     return bits;
 }
 
@@ -467,7 +661,7 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
     }
     if (!run.captures) {
         // Its first place leaves the later runs the most room.
-        if (run.gramLength != 0 && !GramMayFit(run, lowest))
+        if (run.gramLength != 0 && !probing && !GramMayFit(run, lowest))
             return false;
         for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
             const std::uint64_t bits =
@@ -488,7 +682,7 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const LineRun& run = lineRuns[r];
     const std::size_t n = longLength;
     const std::uint64_t* ahead = nullptr;
-    if (run.aheadEnd != run.aheadFirst) {
+    if (run.aheadEnd != run.aheadFirst && !probing) {
         std::uint64_t* places = &aheadLong[r * kLongStride];
         if (!AheadPlaces(run, from, places))
             return false;
@@ -508,6 +702,11 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const LineItem* const dynamicEnd = lineItems.data() + run.endDynamic;
     const auto* const apartBegin = lineApart.data() + run.firstApart;
     const auto* const apartEnd = lineApart.data() + run.endApart;
+    NearUse& use = nearUse[r];
+    const std::uint16_t nearFirst = run.firstNear;
+    const std::uint16_t nearEnd = run.endNear;
+    const auto* const sameBegin = lineSame.data() + run.firstSame;
+    const auto* const sameEnd = lineSame.data() + run.endSame;
     const std::size_t length = run.length;
     const std::size_t gramLength = run.gramLength;
     const std::uint8_t gramShape = run.gramShape;
@@ -521,11 +720,12 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
         gramLength != 0 ? &gramLast[std::size_t{run.gramTable} << gramLog] : nullptr;
     const std::uint32_t gramValid = gramStamp;
     Seen* const seenTable = seenChoices.data();
-    const bool gramEach = gramLength != 0 && !run.ownGram;
+    const bool gramEach = gramLength != 0 && !run.ownGram && !probing;
     // The gram of a run that captures all its letters, from the line's own
     // bytes; a word of places at a time, as a line that fits often does so
     // at its first places.
-    const bool ownGram = gramLength != 0 && run.ownGram;
+    const bool ownGram = gramLength != 0 && run.ownGram && !probing;
+    std::size_t tries = probing ? kProbeChoices : kNoPlace;
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
     const std::size_t at0 = run.ownGramAt[0];
     const std::size_t at1 = run.ownGramAt[1];
@@ -561,6 +761,8 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
         std::uint64_t candidates = CandidateWord(run.firstStatic, run.endStatic, k, lowest, highest,
                                                  ahead, run.aheadCapture);
+        for (const auto* same = sameBegin; same != sameEnd && candidates != 0; ++same)
+            candidates &= SameWord(k, same->first, same->second);
         if (ownGram)
             candidates = ownGramHolds(k, candidates);
         for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
@@ -597,8 +799,21 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
             if (seen.stamp == stamp && seen.key == key)
                 continue;
             seen = Seen{key, stamp};
+            if (nearFirst != nearEnd && !probing && (use.on || (++use.skipped & 31) == 0)) {
+                const bool refused = !NearLettersFit(run);
+                // Kept up while it refuses one choice in four.
+                use.refused += refused ? 1 : 0;
+                if (++use.tries == 1024) {
+                    use.on = use.refused * 4 >= use.tries;
+                    use.tries = use.refused = 0;
+                }
+                if (refused)
+                    continue;
+            }
             if (PlaceRuns(r + 1, p + length))
                 return true;
+            if (--tries == 0)
+                return false;
         }
     }
     return false;

@@ -179,7 +179,12 @@ class SequenceProgram {
     // of its own is a literal once the letters it tests are known, and its
     // first candidate place is the best (the later runs get the most room); a
     // run that captures is tried at each candidate place, but once per choice
-    // of its letters, at the first place that gives them.
+    // of its letters, at the first place that gives them. A test of a letter
+    // the same run captures takes only the places where the line equals
+    // itself that far on; a choice goes on only when every later capture can
+    // still find a letter next to the letters known. Where most lines fit, a
+    // line is first tried with the first two choices of each run and none of
+    // the per-line tables.
     static constexpr std::size_t kLongWords = 8;  // lines of up to 511 bytes
     // Per byte: the words of its places, then zeros for the shifts past the
     // end.
@@ -209,6 +214,14 @@ class SequenceProgram {
         // once the second is chosen here.
         std::uint16_t firstApart = 0;
         std::uint16_t endApart = 0;
+        // In lineSame: the offsets of a capture and of a test of its letter
+        // in this run, whose bytes must be equal at any place.
+        std::uint16_t firstSame = 0;
+        std::uint16_t endSame = 0;
+        // In lineNear: what a capture here tells of the letters of later
+        // captures, by the letters next to them (checked per choice).
+        std::uint16_t firstNear = 0;
+        std::uint16_t endNear = 0;
         bool captures = false;
         // Letters side by side (2 or 3 of them, at gramOffset) in run
         // gramRun, known once this run is placed: the line must hold them at
@@ -255,6 +268,11 @@ class SequenceProgram {
     void FindGram(LineRun& run, std::size_t j, int placed, std::size_t& gramScore);
     void PlanAhead(std::size_t r);
     void PlanAnchoredBytes();
+    void PlanNear(std::size_t r);
+    // The byte classes next to each byte of the line (nearMasks), and
+    // whether every later capture of `run` may still find a letter.
+    void BuildNear();
+    bool NearLettersFit(const LineRun& run);
     // 1 or 0; -1 for a line of under 64 or over 511 bytes.
     int MatchesLongWord(std::string_view text);
     // The places of the line's bytes and of the fixed sets; the last place
@@ -277,6 +295,9 @@ class SequenceProgram {
     // when there are none.
     bool AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places);
     const std::uint64_t* SourceOf(const LineItem& item) const;
+    // Word k of the places at which the line's bytes `a` and `b` on are
+    // equal (0 where `b` on is past the end).
+    std::uint64_t SameWord(std::size_t k, std::size_t a, std::size_t b) const;
     std::uint32_t GramHash(std::uint32_t key, std::uint8_t shape) const {
         return ((key | std::uint32_t{shape} << 24) * 0x9E3779B1u) >> (32 - gramLog);
     }
@@ -389,6 +410,34 @@ class SequenceProgram {
     std::vector<LineRun> lineRuns;
     std::vector<LineItem> lineItems;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> lineSame;
+    // A later capture's letter stands `delta` places from a letter known
+    // (a slot, or 256 + a byte) in some run, or (delta 0) between two: it is
+    // among the classes (byte & 63; two bytes of a class only let more
+    // through) found there in the line.
+    struct NearLetter {
+        std::uint8_t slot = 0;
+        std::int8_t delta = 0;
+        std::uint16_t known = 0;
+        std::uint16_t known2 = 0;  // delta 0: between `known` and this letter
+        bool operator==(const NearLetter&) const = default;
+    };
+    // Per run: whether its check of later letters refuses enough choices.
+    struct NearUse {
+        bool on = true;
+        std::uint32_t tries = 0;
+        std::uint32_t refused = 0;
+        std::uint32_t skipped = 0;
+    };
+    std::vector<NearUse> nearUse;
+    static constexpr int kNearMost = 3;
+    static constexpr std::size_t kBetweenAt = (2 * kNearMost + 1) * 256;
+    std::vector<NearLetter> lineNear;
+    std::uint32_t nearDeltas = 0;  // bit kNearMost + delta: a delta in use
+    // Per delta, per byte; from kBetweenAt, per pair of classes a place
+    // apart.
+    std::vector<std::uint64_t> nearMasks;
+    bool nearBuilt = false;
     bool lineNever = false;                // a test of a variable never captured
     std::vector<int> captureRunOf;         // slot -> the run of its capture
     std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
@@ -422,6 +471,14 @@ class SequenceProgram {
         std::uint32_t stamp = 0;
     };
     static constexpr int kSeenLog = 10;
+    // A first try of a line with the first few choices of each capturing
+    // run, without the grams and the look ahead.
+    static constexpr std::size_t kProbeChoices = 2;
+    bool probing = false;
+    bool probeOn = true;
+    std::uint32_t probeTries = 0;
+    std::uint32_t probeHits = 0;
+    std::uint32_t probeSkipped = 0;
     std::vector<Seen> seenChoices;
     std::uint32_t seenStamp = 0;
 

@@ -561,7 +561,12 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
         // '?' and groups in a run, a run at the line's start or end.
         "*&$*^*$&^*", "*&$*^$*&^*$^&*", "*&$^&*&$^&*", "*&A$*$A&*", "*&$[ABC]*$&*", "*&$^*$&*^&*",
         "-*&$*^*$&^*", "&$*^*$&^", "*&$^*^$&*&$^*", "*&$*?^*&^$*", "*&*$*&$*$&*", "*&$^*&$^*^$&",
-        "*&{A}$*$&*&?$*", "*A&*$&*&$A*"};
+        "*&{A}$*$&*&?$*", "*A&*$&*&$A*",
+        // Four and five runs; a run that tests its own letters a place or
+        // a few on; with a negation, '?' and fixed letters among them.
+        "*&$*^$*&^*$^&*&$*", "-*&$*^$*&^*$^&*", "*&?$*^$*&?^*$^&*", "*&$A*^$*&^*$^&*",
+        "*&$^*$^*&^*^$&*$&*", "*&$*^&*$^*&^*^$&*", "*&&$*$$&*", "*&$^$&*&$^*", "*&?&$*$&*",
+        "*&$&$*^$^*&^&*", "-*&$&*$&$*", "*&$?&*B$&*"};
     int matches = 0;
     int misses = 0;
     CompareOnRandomWords(patterns, 298, 40, "ABCDE", 64, 235, matches, misses);
@@ -579,7 +584,8 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
 TEST(MatchSequenceDiffTest, RunsOfVariablesOnLinesThatRepeat) {
     const char* patterns[] = {"*&$^*&$^*^$&*", "*&$^*^$&*", "*&$*^$*&^*$^&*", "*&$*^*$&^*",
                               "*&A$*$A&*",     "*&?$*$?&*", "&$*$&",          "*&$^&*&$^&*",
-                              "*&*&*&*",       "-*&$*$&*",  "*&$[AB]*&$",     "*&$*&$*&$*X"};
+                              "*&*&*&*",       "-*&$*$&*",  "*&$[AB]*&$",     "*&$*&$*&$*X",
+                              "*&$&*$&$*",     "*&&$*$$&*", "*&$^$&*&$^*",    "*&$*^&*$^*&^*"};
     const char* periods[] = {"A", "AB", "ABC", "ABCDE", "ABCABD"};
     const char* tails[] = {"", "CBA", "ABCCBA", "XYZZYX",
                            "\x01"
