@@ -16,6 +16,7 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
+#include "printable.h"
 #include "quick/simd.h"
 #include "reference/sequence.h"
 
@@ -25,6 +26,7 @@ namespace {
 using reference::EndsWord;
 using reference::SequenceMatches;
 using reference::SequenceMatchesRemembering;
+using testing::Printable;
 
 bool Engine(const MatchContext& context, std::string_view pattern, std::string_view word) {
     MatchState state;
@@ -55,21 +57,6 @@ class Compiled {
     bool negated;
     SequenceProgram program;
 };
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            static const char* digits = "0123456789ABCDEF";
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
 
 // Random entered patterns over a small alphabet, so that words fit often.
 class Generator {
