@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +237,30 @@ bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
     ::close(fd);
     text.resize(done);
     return true;
+}
+
+// The whole file mapped read-only, its pages mapped at once (one call
+// instead of a fault for each); null when it cannot be mapped, which leaves
+// reading it.
+std::shared_ptr<const char> MapWholeFile(const std::string& path, std::size_t& size, int& error) {
+    std::int64_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize, error);
+    if (fd < 0)
+        return nullptr;
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE;
+#endif
+    void* at = MAP_FAILED;
+    if (fileSize > 0 && static_cast<std::uint64_t>(fileSize) < SIZE_MAX)
+        at = ::mmap(nullptr, static_cast<std::size_t>(fileSize), PROT_READ, flags, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED)
+        return nullptr;
+    size = static_cast<std::size_t>(fileSize);
+    return std::shared_ptr<const char>(
+        static_cast<const char*>(at),
+        [size = size](const char* mapped) { ::munmap(const_cast<char*>(mapped), size); });
 }
 
 // The next line of `text` from `at` (without its LF); false at the end.
@@ -477,8 +502,17 @@ std::uint64_t CountTable::Find(const char* slots, int bits, std::string_view wor
 }
 
 bool CountTable::Parse(std::string text, std::string& error) {
+    mapped.reset();
     owned = std::move(text);
     size = owned.size();
+    return ParseBytes(error);
+}
+
+bool CountTable::Parse(std::shared_ptr<const char> bytes, std::size_t byteCount,
+                       std::string& error) {
+    mapped = std::move(bytes);
+    owned.clear();
+    size = byteCount;
     return ParseBytes(error);
 }
 
@@ -588,6 +622,11 @@ bool CountTable::ParseIndexed(std::size_t at, std::size_t wanted, std::string_vi
 }
 
 bool CountTable::ParseLines(std::size_t at, std::size_t wanted, std::string& error) {
+    if (mapped) {
+        // The index this version lacks is built behind the text, in a copy.
+        owned.assign(mapped.get(), size);
+        mapped.reset();
+    }
     const std::string_view all(owned);
     std::string_view line;
     const std::size_t first = at;
@@ -636,12 +675,16 @@ bool CountTable::ParseLines(std::size_t at, std::size_t wanted, std::string& err
     return true;
 }
 
-CountLoad LoadCountTable(const std::string& base) {
+CountLoad LoadCountTable(const std::string& base, CountFileMemory memory) {
     CountLoad load;
     const std::string name = CountFileName(base);
+    std::shared_ptr<const char> mapped;
+    std::size_t mappedSize = 0;
     std::string text;
     int error = 0;
-    if (!ReadWholeFile(name, text, error)) {
+    if (memory == CountFileMemory::Mapped)
+        mapped = MapWholeFile(name, mappedSize, error);
+    if (!mapped && !ReadWholeFile(name, text, error)) {
         if (error == ENOENT || error == ENOTDIR) {
             load.state = CountLoadState::Missing;
             load.message = "geen tellingen bij deze woordenlijst (" + name + " ontbreekt)";
@@ -655,7 +698,8 @@ CountLoad LoadCountTable(const std::string& base) {
     }
     CountTable table;
     std::string fault;
-    if (!table.Parse(std::move(text), fault)) {
+    if (!(mapped ? table.Parse(std::move(mapped), mappedSize, fault)
+                 : table.Parse(std::move(text), fault))) {
         load.state = CountLoadState::Damaged;
         load.message = "tellingen " + name + " zijn beschadigd: " + fault;
         return load;

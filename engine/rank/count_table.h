@@ -110,11 +110,13 @@ class CountTable {
     // Reads `text` (a count file's contents) without comparing its stamps.
     // False with `error` set when it is not a well-formed count file.
     bool Parse(std::string text, std::string& error);
+    // The same for a file's bytes mapped into memory, which the table keeps.
+    bool Parse(std::shared_ptr<const char> bytes, std::size_t size, std::string& error);
     // The stamps the file records, NN = 02 first.
     const std::vector<WordFileStamp>& Stamps() const { return stamps; }
 
   private:
-    const char* Bytes() const { return owned.data(); }
+    const char* Bytes() const { return mapped ? mapped.get() : owned.data(); }
     bool ParseBytes(std::string& error);
     bool ParseLines(std::size_t at, std::size_t wanted, std::string& error);
     bool ParseIndexed(std::size_t at, std::size_t wanted, std::string_view indexLine,
@@ -125,7 +127,8 @@ class CountTable {
     std::uint64_t Find(const char* slots, int bits, std::string_view word,
                        std::uint64_t hash) const;
 
-    std::string owned;  // the file as read; the slots of a first-version file appended
+    std::shared_ptr<const char> mapped;  // the file as mapped, or null
+    std::string owned;  // else the file as read; the slots of a first-version file appended
     std::size_t size = 0;
     std::size_t wordsAt = 0;   // the first word line
     std::size_t wordsEnd = 0;  // the EINDE line
@@ -148,8 +151,19 @@ struct CountLoad {
     std::optional<CountTable> table;
 };
 
+// How a count file comes into memory.
+enum class CountFileMemory {
+    // Copied: the table stands on its own, whatever becomes of the file.
+    Read,
+    // Mapped, which spares the copy and most of the cost of loading; the
+    // file must then not be cut short while the table lives (the writer
+    // renames a new file into place, which is safe): reading a part of the
+    // mapping that is gone raises SIGBUS.
+    Mapped,
+};
+
 // Reads the count file of `base` and checks it against the set's word files.
-CountLoad LoadCountTable(const std::string& base);
+CountLoad LoadCountTable(const std::string& base, CountFileMemory memory = CountFileMemory::Read);
 
 // Writes the count file of `base` for the word files as they are now:
 // `counts` holds each word once (any order) with a count from 1 up; words
