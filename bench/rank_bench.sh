@@ -55,14 +55,14 @@ once() {
     awk '/task-clock/ { cpu = $1 } /seconds time elapsed/ { wall = $1 * 1000 }
          END { printf "%.3f %.3f\n", wall, cpu }' "$work/stat"
 }
-# costs SPEC...: each SPEC a file holding one command per line (run in turn,
-# their costs added: "search + sort"); prints "WALL CPU" per SPEC, means of
-# `runs` rounds in which every SPEC runs once. A line "< FILE" before a
+# costs RECIPE...: each RECIPE a file holding one command per line (run in turn,
+# their costs added: "search + sort"); prints "WALL CPU" per RECIPE, means of
+# `runs` rounds in which every RECIPE runs once. A line "< FILE" before a
 # command gives it stdin.
 costs() {
-    local round spec input line specs=("$@")
+    local round recipe input line recipes=("$@")
     for ((round = 0; round < runs + 1; ++round)); do
-        for spec in "${specs[@]}"; do
+        for recipe in "${recipes[@]}"; do
             input=/dev/null
             while IFS= read -r line; do
                 if [[ $line == "< "* ]]; then
@@ -73,22 +73,22 @@ costs() {
                 eval "command=($line)"
                 # The first round warms the caches and is not counted.
                 if [ "$round" -gt 0 ]; then
-                    echo "$spec $(once "$input" "${command[@]}")"
+                    echo "$recipe $(once "$input" "${command[@]}")"
                 else
                     once "$input" "${command[@]}" >/dev/null
                 fi
                 input=/dev/null
-            done <"$spec"
+            done <"$recipe"
         done
     done | awk '{ wall[$1] += $2; cpu[$1] += $3 } END { for (s in wall) print s, wall[s], cpu[s] }' |
         awk -v runs="$runs" '{ printf "%s %.1f %.1f\n", $1, $2 / runs, $3 / runs }' >"$work/costs"
-    for spec in "$@"; do
-        awk -v s="$spec" '$1 == s { print $2, $3 }' "$work/costs"
+    for recipe in "$@"; do
+        awk -v s="$recipe" '$1 == s { print $2, $3 }' "$work/costs"
     done
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# row LABEL SPEC... (unranked, ranked, and the baseline's two): table rows.
+# row LABEL RECIPE... (unranked, ranked, and the baseline's two): table rows.
 row() {
     local label=$1 results
     shift
@@ -100,21 +100,21 @@ row() {
         echo "| base: $label | ${u[0]} / ${u[1]} | ${r[0]} / ${r[1]} | $(ratio "${r[0]}" "${u[0]}") / $(ratio "${r[1]}" "${u[1]}") |"
     fi
 }
-# spec NAME LINE...: writes a SPEC file, prints its name.
-spec() {
+# recipe NAME LINE...: writes a RECIPE file, prints its name.
+recipe() {
     local name=$work/$1
     shift
     printf '%s\n' "$@" >"$name"
     echo "$name"
 }
 # The unranked search of every line and the sort of its lines: PROGRAM BASE SEARCH.
-sorted_spec() {
+sorted_recipe() {
     local out=$work/list-$RANDOM
     eval "$(printf '%q' "$1") search --base $(printf '%q' "$2") --max $all $3" >"$out" 2>/dev/null || true
-    spec "sorted-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") --max $all $3" "< $out" "$(printf '%q' "$1") sort"
+    recipe "sorted-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") --max $all $3" "< $out" "$(printf '%q' "$1") sort"
 }
-ranked_spec() { spec "ranked-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") --rank $3"; }
-plain_spec() { spec "plain-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") $3"; }
+ranked_recipe() { recipe "ranked-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") --rank $3"; }
+plain_recipe() { recipe "plain-$RANDOM" "$(printf '%q' "$1") search --base $(printf '%q' "$2") $3"; }
 
 echo "| measure | unranked: wall / cpu ms | ranked: wall / cpu ms | ratio: wall / cpu |"
 echo "|---|---|---|---|"
@@ -123,21 +123,21 @@ for search in "${searches[@]}"; do
     for max in 100 "$all"; do
         shown="--max $max"
         [ "$max" != "$all" ] || shown="no maximum"
-        specs=("$(sorted_spec "$cli" "$base" "$search")" "$(ranked_spec "$cli" "$base" "--max $max $search")")
+        recipes=("$(sorted_recipe "$cli" "$base" "$search")" "$(ranked_recipe "$cli" "$base" "--max $max $search")")
         if [ -n "$other" ]; then
-            specs+=("$(sorted_spec "$other" "$other_base" "$search")"
-                "$(ranked_spec "$other" "$other_base" "--max $max $search")")
+            recipes+=("$(sorted_recipe "$other" "$other_base" "$search")"
+                "$(ranked_recipe "$other" "$other_base" "--max $max $search")")
         fi
-        row "Dutch set, $search, $shown: search + sort vs --rank" "${specs[@]}"
+        row "Dutch set, $search, $shown: search + sort vs --rank" "${recipes[@]}"
     done
 done
 
-specs=("$(plain_spec "$cli" "$base" "--lengths 5 QQQQQ")" "$(ranked_spec "$cli" "$base" "--lengths 5 QQQQQ")")
+recipes=("$(plain_recipe "$cli" "$base" "--lengths 5 QQQQQ")" "$(ranked_recipe "$cli" "$base" "--lengths 5 QQQQQ")")
 if [ -n "$other" ]; then
-    specs+=("$(plain_spec "$other" "$other_base" "--lengths 5 QQQQQ")"
-        "$(ranked_spec "$other" "$other_base" "--lengths 5 QQQQQ")")
+    recipes+=("$(plain_recipe "$other" "$other_base" "--lengths 5 QQQQQ")"
+        "$(ranked_recipe "$other" "$other_base" "--lengths 5 QQQQQ")")
 fi
-row "loading the count file (QQQQQ, fits nothing)" "${specs[@]}"
+row "loading the count file (QQQQQ, fits nothing)" "${recipes[@]}"
 
 if [ -f "${corpus}/WRD05.DOC" ]; then
     if [ ! -f "${corpus}/WRDTEL.DAT" ] && [ -n "$lexicon" ]; then
@@ -145,20 +145,20 @@ if [ -f "${corpus}/WRD05.DOC" ]; then
     fi
     if [ -f "${corpus}/WRDTEL.DAT" ]; then
         for pattern in "'?A?E?'" "'*ING'" "'*E*'" "'?*'"; do
-            specs=("$(plain_spec "$cli" "$corpus/WRD" "--max $all $pattern")"
-                "$(ranked_spec "$cli" "$corpus/WRD" "--max 100 $pattern")")
+            recipes=("$(plain_recipe "$cli" "$corpus/WRD" "--max $all $pattern")"
+                "$(ranked_recipe "$cli" "$corpus/WRD" "--max 100 $pattern")")
             if [ -n "$other" ]; then
-                specs+=("$(plain_spec "$other" "$other_corpus" "--max $all $pattern")"
-                    "$(ranked_spec "$other" "$other_corpus" "--max 100 $pattern")")
+                recipes+=("$(plain_recipe "$other" "$other_corpus" "--max $all $pattern")"
+                    "$(ranked_recipe "$other" "$other_corpus" "--max 100 $pattern")")
             fi
-            row "corpus, $pattern: every line vs ranked top 100" "${specs[@]}"
+            row "corpus, $pattern: every line vs ranked top 100" "${recipes[@]}"
         done
     fi
 fi
 
 for phrase in 'taalgebieden' 'nederlandse talen' 'nederlandse taalgebied'; do
     letters=$(printf '%s' "$phrase" | tr -d ' ' | wc -c)
-    mapfile -t results < <(costs "$(spec "anagrams-$letters" "$(printf '%q' "$cli") anagrams --base $(printf '%q' "$base") --words 3 --max 100 --rank '$phrase'")")
+    mapfile -t results < <(costs "$(recipe "anagrams-$letters" "$(printf '%q' "$cli") anagrams --base $(printf '%q' "$base") --words 3 --max 100 --rank '$phrase'")")
     r=(${results[0]})
     rss=$(/usr/bin/time -f %M "$cli" anagrams --base "$base" --words 3 --max 100 --rank "$phrase" 2>&1 >/dev/null | tail -1)
     echo "| anagrams --rank --max 100, $letters letters | | ${r[0]} / ${r[1]}, $rss kB peak | |"
