@@ -113,9 +113,18 @@ void SequenceProgram::PlanFullRun() {
         read[item.slot] = true;
         fullReads.push_back(entry);
     }
-    // The first reads of each slot before the comparisons.
-    std::stable_partition(fullReads.begin(), fullReads.end(),
-                          [](const FullRead& e) { return e.first; });
+    // A slot read again compares with its first read; the letters told
+    // apart, and the pairs below, by where the run reads them.
+    std::vector<std::uint16_t> offsetOf(captureRunOf.size(), 0);
+    for (const FullRead& entry : fullReads) {
+        if (entry.first)
+            offsetOf[entry.slot] = entry.offset;
+        else
+            fullSame.emplace_back(offsetOf[entry.slot], entry.offset);
+    }
+    std::erase_if(fullReads, [](const FullRead& e) { return !e.first; });
+    for (const auto& apart : lineApart)
+        fullApart.emplace_back(offsetOf[apart.first], offsetOf[apart.second]);
     for (std::size_t j = 0; j < static_cast<std::size_t>(fullRun); ++j) {
         const LineRun& earlier = lineRuns[j];
         std::vector<int> letterAt(earlier.length, -1);
@@ -132,11 +141,13 @@ void SequenceProgram::PlanFullRun() {
         for (std::size_t at = 0; at + 1 < earlier.length; ++at) {
             if (letterAt[at] < 0 || letterAt[at + 1] < 0)
                 continue;
+            auto offsetIn = [&](int known) {
+                return static_cast<std::uint16_t>(
+                    known < 256 ? offsetOf[static_cast<std::size_t>(known)] : known);
+            };
             FullPair pair;
-            pair.known[0] = static_cast<std::uint16_t>(letterAt[at]);
-            pair.known[1] = static_cast<std::uint16_t>(letterAt[at + 1]);
-            pair.offset = static_cast<std::uint16_t>(at);
-            pair.before = static_cast<std::uint16_t>(earlier.rest - run.rest);
+            pair.known[0] = offsetIn(letterAt[at]);
+            pair.known[1] = offsetIn(letterAt[at + 1]);
             fullPairs.push_back(pair);
             break;
         }
@@ -147,10 +158,7 @@ void SequenceProgram::PlanFullRun() {
             return;
         }
     }
-    if (!fullPairs.empty()) {
-        pairFirst.assign(std::size_t{1} << 16, 0);
-        linePairs.assign((std::size_t{1} << 16) / 64, 0);
-    }
+    linePairs.assign((std::size_t{1} << 16) / 64, 0);
     fullSeen.assign(std::size_t{1} << kSeenLog, FullSeen{});
 }
 
@@ -198,21 +206,10 @@ bool SequenceProgram::PlaceByFullRun() {
     if (lowest > highest)
         return false;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
-    if (!fullPairs.empty()) {
-        pairStamp = (pairStamp + 1) & 0xFFFF;
-        if (pairStamp == 0) {
-            std::fill(pairFirst.begin(), pairFirst.end(), 0);
-            pairStamp = 1;
-        }
-        const std::uint32_t stamp = pairStamp << 16;
-        std::fill(linePairs.begin(), linePairs.end(), std::uint64_t{0});
-        for (std::size_t p = 0; p + 1 < n; ++p) {
-            const std::size_t pair = std::size_t{bytes[p]} << 8 | bytes[p + 1];
-            linePairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
-        }
-        for (std::size_t p = n - 1; p-- > 0;)
-            pairFirst[std::size_t{bytes[p]} << 8 | bytes[p + 1]] =
-                stamp | static_cast<std::uint32_t>(p);
+    std::fill(linePairs.begin(), linePairs.end(), std::uint64_t{0});
+    for (std::size_t p = 0; p + 1 < n; ++p) {
+        const std::size_t pair = std::size_t{bytes[p]} << 8 | bytes[p + 1];
+        linePairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
     }
     fullStamp = fullStamp + 1;
     if (fullStamp == 0) {
@@ -220,8 +217,9 @@ bool SequenceProgram::PlaceByFullRun() {
         fullStamp = 1;
     }
     int* const letters = values.data();
-    auto letter = [&](std::uint16_t known) {
-        return known < 256 ? static_cast<unsigned>(letters[known]) : known - 256u;
+    // A pair's letter: read at an offset in the run, or a fixed byte.
+    auto byteOf = [](const unsigned char* at, std::uint16_t known) {
+        return known < 256 ? std::size_t{at[known]} : std::size_t{known - 256u};
     };
     // Each choice of letters once, at its first place behind the runs
     // before, which leaves the later runs the most room.
@@ -229,24 +227,22 @@ bool SequenceProgram::PlaceByFullRun() {
         for (std::uint64_t bits = CandidateWord(fullFixedFirst, run.endStatic, k, lowest, highest);
              bits != 0; bits &= bits - 1) {
             const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
-            // Without branches up to here: most places fail one of these
-            // tests, and which one is not foreseeable.
+            // Without branches up to here, and from the line's bytes: most
+            // places fail one of these tests, and which one is not foreseeable.
+            const unsigned char* const at = bytes + q;
             unsigned bad = 0;
-            for (const FullRead& read : fullReads) {
-                const int c = bytes[q + read.offset];
-                if (read.first)
-                    letters[read.slot] = c;
-                else
-                    bad |= static_cast<unsigned>(letters[read.slot] ^ c);
-            }
-            for (const auto& pair : lineApart)
-                bad |= letters[pair.first] == letters[pair.second] ? 1u : 0u;
+            for (const auto& same : fullSame)
+                bad |= static_cast<unsigned>(at[same.first] ^ at[same.second]);
+            for (const auto& apart : fullApart)
+                bad |= at[apart.first] == at[apart.second] ? 1u : 0u;
             for (const FullPair& pair : fullPairs) {
-                const std::size_t both = letter(pair.known[0]) << 8 | letter(pair.known[1]);
+                const std::size_t both = byteOf(at, pair.known[0]) << 8 | byteOf(at, pair.known[1]);
                 bad |= static_cast<unsigned>(~(linePairs[both / 64] >> (both % 64)) & 1);
             }
             if (bad != 0)
                 continue;
+            for (const FullRead& read : fullReads)
+                letters[read.slot] = at[read.offset];
             bool fits = true;
             std::uint64_t key = 0;
             for (const std::uint8_t slot : fullSlots)
@@ -254,19 +250,6 @@ bool SequenceProgram::PlaceByFullRun() {
             FullSeen& seen = fullSeen[(key * 0x9E3779B97F4A7C15u) >> (64 - kSeenLog)];
             if (seen.stamp != fullStamp || seen.key != key) {
                 seen = FullSeen{key, fullStamp, 0, false};
-                for (const FullPair& pair : fullPairs) {
-                    const std::uint32_t entry =
-                        pairFirst[letter(pair.known[0]) << 8 | letter(pair.known[1])];
-                    if ((entry >> 16) != pairStamp ||
-                        (entry & 0xFFFF) + pair.before > q + pair.offset) {
-                        // Still possible at a later place.
-                        seen.stamp = 0;
-                        fits = false;
-                        break;
-                    }
-                }
-                if (!fits)
-                    continue;
                 std::size_t end = 0;
                 seen.dead = !PlaceLiteralRuns(0, r, end);
                 seen.end = static_cast<std::uint16_t>(end);

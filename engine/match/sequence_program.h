@@ -488,8 +488,7 @@ class SequenceProgram {
     std::uint32_t probeSkipped = 0;
     std::vector<Seen> seenChoices;
     // The run that holds every variable (-1: none), what it reads, and per
-    // earlier run a pair of neighbours whose first place in the line bounds
-    // where that run may stand.
+    // earlier run a pair of neighbours that must stand in the line.
     int fullRun = -1;
     struct FullRead {
         std::uint16_t offset = 0;
@@ -497,16 +496,14 @@ class SequenceProgram {
         bool first = false;
     };
     std::vector<FullRead> fullReads;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> fullSame;   // offsets
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> fullApart;  // offsets
     std::vector<std::uint8_t> fullSlots;
     std::uint16_t fullFixedFirst = 0;
     struct FullPair {
-        std::uint16_t known[2] = {0, 0};  // slot, or 256 + byte
-        std::uint16_t offset = 0;
-        std::uint16_t before = 0;  // the lengths from this run to the full one
+        std::uint16_t known[2] = {0, 0};  // offset in the full run, or 256 + byte
     };
     std::vector<FullPair> fullPairs;
-    std::vector<std::uint32_t> pairFirst;  // 65536: stamp << 16 | first place
-    std::uint32_t pairStamp = 0;
     std::vector<std::uint64_t> linePairs;  // 65536 bits: the pairs in the line
     struct FullSeen {
         std::uint64_t key = 0;
