@@ -84,7 +84,7 @@ void SequenceProgram::PlanFullRun() {
     // Eight letters make the key of a choice.
     if (slots.empty() || slots.size() > 8 || lineRuns.size() < 2)
         return;
-    for (std::size_t r = 1; r < lineRuns.size() && fullRun < 0; ++r) {
+    for (std::size_t r = 0; r < lineRuns.size() && fullRun < 0; ++r) {
         const LineRun& run = lineRuns[r];
         std::vector<bool> held(captureRunOf.size(), false);
         for (std::size_t k = run.firstStatic; k < run.endDynamic; ++k) {
@@ -94,8 +94,12 @@ void SequenceProgram::PlanFullRun() {
         if (std::all_of(slots.begin(), slots.end(), [&](std::uint8_t s) { return held[s]; }))
             fullRun = static_cast<int>(r);
     }
-    if (fullRun < 0)
+    // Where the first run holds them all, the run by run search already
+    // binds them at once.
+    if (fullRun <= 0) {
+        fullRun = -1;
         return;
+    }
     const LineRun& run = lineRuns[static_cast<std::size_t>(fullRun)];
     fullSlots = slots;
     fullFixedFirst = run.endStatic;
