@@ -127,8 +127,14 @@ void SequenceProgram::PlanFullRun() {
             fullSame.emplace_back(offsetOf[entry.slot], entry.offset);
     }
     std::erase_if(fullReads, [](const FullRead& e) { return !e.first; });
-    for (const auto& apart : lineApart)
+    for (const auto& apart : lineApart) {
+        // Letters the run does not read are left to the run by run search.
+        if (!read[apart.first] || !read[apart.second]) {
+            fullRun = -1;
+            return;
+        }
         fullApart.emplace_back(offsetOf[apart.first], offsetOf[apart.second]);
+    }
     for (std::size_t j = 0; j < static_cast<std::size_t>(fullRun); ++j) {
         const LineRun& earlier = lineRuns[j];
         std::vector<int> letterAt(earlier.length, -1);
