@@ -72,6 +72,208 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
     if (nearDeltas != 0)
         nearMasks.assign(kBetweenAt + 4096, 0);
     nearUse.assign(lineRuns.size(), NearUse{});
+    PlanFullRun();
+}
+
+void SequenceProgram::PlanFullRun() {
+    std::vector<std::uint8_t> slots;
+    for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
+        if (captureRunOf[slot] >= 0)
+            slots.push_back(static_cast<std::uint8_t>(slot));
+    }
+    // Eight letters make the key of a choice.
+    if (slots.empty() || slots.size() > 8 || lineRuns.size() < 2)
+        return;
+    for (std::size_t r = 0; r < lineRuns.size() && fullRun < 0; ++r) {
+        const LineRun& run = lineRuns[r];
+        std::vector<bool> held(captureRunOf.size(), false);
+        for (std::size_t k = run.firstStatic; k < run.endDynamic; ++k) {
+            if (lineItems[k].kind != LineItem::kFixed)
+                held[lineItems[k].slot] = true;
+        }
+        if (std::all_of(slots.begin(), slots.end(), [&](std::uint8_t s) { return held[s]; }))
+            fullRun = static_cast<int>(r);
+    }
+    // Where the first run holds them all, the run by run search already
+    // binds them at once.
+    if (fullRun <= 0) {
+        fullRun = -1;
+        return;
+    }
+    const LineRun& run = lineRuns[static_cast<std::size_t>(fullRun)];
+    fullSlots = slots;
+    fullFixedFirst = run.endStatic;
+    std::vector<bool> read(captureRunOf.size(), false);
+    for (std::size_t k = run.firstStatic; k < run.endDynamic; ++k) {
+        const LineItem& item = lineItems[k];
+        if (item.kind == LineItem::kFixed) {
+            fullFixedFirst = std::min(fullFixedFirst, static_cast<std::uint16_t>(k));
+            continue;
+        }
+        FullRead entry;
+        entry.offset = item.offset;
+        entry.slot = item.slot;
+        entry.first = !read[item.slot];
+        read[item.slot] = true;
+        fullReads.push_back(entry);
+    }
+    // A slot read again compares with its first read; the letters told
+    // apart, and the pairs below, by where the run reads them.
+    std::vector<std::uint16_t> offsetOf(captureRunOf.size(), 0);
+    for (const FullRead& entry : fullReads) {
+        if (entry.first)
+            offsetOf[entry.slot] = entry.offset;
+        else
+            fullSame.emplace_back(offsetOf[entry.slot], entry.offset);
+    }
+    std::erase_if(fullReads, [](const FullRead& e) { return !e.first; });
+    for (const auto& apart : lineApart) {
+        // Letters the run does not read are left to the run by run search.
+        if (!read[apart.first] || !read[apart.second]) {
+            fullRun = -1;
+            return;
+        }
+        fullApart.emplace_back(offsetOf[apart.first], offsetOf[apart.second]);
+    }
+    for (std::size_t j = 0; j < static_cast<std::size_t>(fullRun); ++j) {
+        const LineRun& earlier = lineRuns[j];
+        std::vector<int> letterAt(earlier.length, -1);
+        for (std::size_t k = earlier.firstStatic; k < earlier.endDynamic; ++k) {
+            const LineItem& item = lineItems[k];
+            if (item.kind != LineItem::kFixed) {
+                letterAt[item.offset] = item.slot;
+                continue;
+            }
+            const FixedSet& set = fixedSets[item.fixedSet];
+            if (!set.others && set.end - set.begin == 1)
+                letterAt[item.offset] = 256 + fixedBytes[set.begin];
+        }
+        for (std::size_t at = 0; at + 1 < earlier.length; ++at) {
+            if (letterAt[at] < 0 || letterAt[at + 1] < 0)
+                continue;
+            auto offsetIn = [&](int known) {
+                return static_cast<std::uint16_t>(
+                    known < 256 ? offsetOf[static_cast<std::size_t>(known)] : known);
+            };
+            FullPair pair;
+            pair.known[0] = offsetIn(letterAt[at]);
+            pair.known[1] = offsetIn(letterAt[at + 1]);
+            fullPairs.push_back(pair);
+            break;
+        }
+        // A run before without a pair leaves too many choices to try: the
+        // run by run search does better there.
+        if (fullPairs.size() != j + 1) {
+            fullRun = -1;
+            return;
+        }
+    }
+    linePairs.assign((std::size_t{1} << 16) / 64, 0);
+    fullSeen.assign(std::size_t{1} << kSeenLog, FullSeen{});
+}
+
+bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end,
+                                       std::size_t& from) const {
+    const std::size_t n = longLength;
+    for (std::size_t r = first; r < end; ++r) {
+        const LineRun& run = lineRuns[r];
+        std::size_t lowest = 0;
+        std::size_t highest = 0;
+        if (run.anchor == LineRun::kAtEnd) {
+            lowest = highest = n - run.length;
+            if (lowest < from)
+                return false;
+        } else if (run.anchor == LineRun::kFloating) {
+            if (from + run.rest > n)
+                return false;
+            lowest = from;
+            highest = n - run.rest;
+        }
+        bool found = false;
+        for (std::size_t k = lowest / 64; k <= highest / 64 && !found; ++k) {
+            const std::uint64_t bits =
+                CandidateWord(run.firstStatic, run.endDynamic, k, lowest, highest);
+            if (bits != 0) {
+                from = 64 * k + static_cast<std::size_t>(std::countr_zero(bits)) + run.length;
+                found = true;
+            }
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+bool SequenceProgram::PlaceByFullRun() {
+    const auto r = static_cast<std::size_t>(fullRun);
+    const LineRun& run = lineRuns[r];
+    const std::size_t n = longLength;
+    const std::size_t before = lineRuns[0].rest - run.rest;
+    std::size_t lowest = before;
+    std::size_t highest = n - run.rest;
+    if (run.anchor == LineRun::kAtEnd)
+        lowest = highest = n - run.length;
+    if (lowest > highest)
+        return false;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    std::fill(linePairs.begin(), linePairs.end(), std::uint64_t{0});
+    for (std::size_t p = 0; p + 1 < n; ++p) {
+        const std::size_t pair = std::size_t{bytes[p]} << 8 | bytes[p + 1];
+        linePairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    }
+    fullStamp = fullStamp + 1;
+    if (fullStamp == 0) {
+        std::fill(fullSeen.begin(), fullSeen.end(), FullSeen{});
+        fullStamp = 1;
+    }
+    int* const letters = values.data();
+    // A pair's letter: read at an offset in the run, or a fixed byte.
+    auto byteOf = [](const unsigned char* at, std::uint16_t known) {
+        return known < 256 ? std::size_t{at[known]} : std::size_t{known - 256u};
+    };
+    // Each choice of letters once, at its first place behind the runs
+    // before, which leaves the later runs the most room.
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+        for (std::uint64_t bits = CandidateWord(fullFixedFirst, run.endStatic, k, lowest, highest);
+             bits != 0; bits &= bits - 1) {
+            const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+            // Without branches up to here, and from the line's bytes: most
+            // places fail one of these tests, and which one is not foreseeable.
+            const unsigned char* const at = bytes + q;
+            unsigned bad = 0;
+            for (const auto& same : fullSame)
+                bad |= static_cast<unsigned>(at[same.first] ^ at[same.second]);
+            for (const auto& apart : fullApart)
+                bad |= at[apart.first] == at[apart.second] ? 1u : 0u;
+            for (const FullPair& pair : fullPairs) {
+                const std::size_t both = byteOf(at, pair.known[0]) << 8 | byteOf(at, pair.known[1]);
+                bad |= static_cast<unsigned>(~(linePairs[both / 64] >> (both % 64)) & 1);
+            }
+            if (bad != 0)
+                continue;
+            for (const FullRead& read : fullReads)
+                letters[read.slot] = at[read.offset];
+            bool fits = true;
+            std::uint64_t key = 0;
+            for (const std::uint8_t slot : fullSlots)
+                key = key << 8 | static_cast<std::uint64_t>(letters[slot]);
+            FullSeen& seen = fullSeen[(key * 0x9E3779B97F4A7C15u) >> (64 - kSeenLog)];
+            if (seen.stamp != fullStamp || seen.key != key) {
+                seen = FullSeen{key, fullStamp, 0, false};
+                std::size_t end = 0;
+                seen.dead = !PlaceLiteralRuns(0, r, end);
+                seen.end = static_cast<std::uint16_t>(end);
+            }
+            if (seen.dead || q < seen.end)
+                continue;
+            std::size_t from = q + run.length;
+            if (PlaceLiteralRuns(r + 1, lineRuns.size(), from))
+                return true;
+            // A later place with these letters leaves the later runs less room.
+            seen.dead = true;
+        }
+    }
+    return false;
 }
 
 SequenceProgram::LineRun SequenceProgram::ReadLineRun(
@@ -472,9 +674,9 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
         }
     }
     if (!fits) {
-        if (!gramShapes.empty())
+        if (!gramShapes.empty() && fullRun < 0)
             BuildGramTables();
-        fits = PlaceRuns(0, 0);
+        fits = fullRun >= 0 ? PlaceByFullRun() : PlaceRuns(0, 0);
     }
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t k = 0; k < longWords; ++k) {

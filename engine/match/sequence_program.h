@@ -285,6 +285,13 @@ class SequenceProgram {
     bool PlaceCapturingRun(std::size_t r, std::size_t from, std::size_t lowest,
                            std::size_t highest);
     bool GramMayFit(const LineRun& run, std::size_t lowest) const;
+    // Where one run (not the first) holds every variable: its places bind
+    // all the letters at once, and the other runs are then literals.
+    void PlanFullRun();
+    bool PlaceByFullRun();
+    // Runs [first, end) as literals, each from `from` on; `from` becomes
+    // the end of the last.
+    bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from) const;
     // Word k of the places in [lowest, highest] at which the sources
     // lineItems[first, end) hold (and `extra` at `extraOffset`, if given).
     std::uint64_t CandidateWord(std::size_t first, std::size_t end, std::size_t k,
@@ -480,6 +487,32 @@ class SequenceProgram {
     std::uint32_t probeHits = 0;
     std::uint32_t probeSkipped = 0;
     std::vector<Seen> seenChoices;
+    // The run that holds every variable (-1: none), what it reads, and per
+    // earlier run a pair of neighbours that must stand in the line.
+    int fullRun = -1;
+    struct FullRead {
+        std::uint16_t offset = 0;
+        std::uint8_t slot = 0;
+        bool first = false;
+    };
+    std::vector<FullRead> fullReads;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> fullSame;   // offsets
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> fullApart;  // offsets
+    std::vector<std::uint8_t> fullSlots;
+    std::uint16_t fullFixedFirst = 0;
+    struct FullPair {
+        std::uint16_t known[2] = {0, 0};  // offset in the full run, or 256 + byte
+    };
+    std::vector<FullPair> fullPairs;
+    std::vector<std::uint64_t> linePairs;  // 65536 bits: the pairs in the line
+    struct FullSeen {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+        std::uint16_t end = 0;
+        bool dead = false;
+    };
+    std::vector<FullSeen> fullSeen;
+    std::uint32_t fullStamp = 0;
     std::uint32_t seenStamp = 0;
 
     std::string againWord;

@@ -553,7 +553,11 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
         // a few on; with a negation, '?' and fixed letters among them.
         "*&$*^$*&^*$^&*&$*", "-*&$*^$*&^*$^&*", "*&?$*^$*&?^*$^&*", "*&$A*^$*&^*$^&*",
         "*&$^*$^*&^*^$&*$&*", "*&$*^&*$^*&^*^$&*", "*&&$*$$&*", "*&$^$&*&$^*", "*&?&$*$&*",
-        "*&$&$*^$^*&^&*", "-*&$&*$&$*", "*&$?&*B$&*"};
+        "*&$&$*^$^*&^&*", "-*&$&*$&$*", "*&$?&*B$&*",
+        // A run after the first that holds every variable, in the middle
+        // (later runs then start behind it) or at the end, anchored or not.
+        "*&$*$^&*^&*", "*&$*^&$*&^*$^*", "*&$*$&^*^$*&*", "&$*^$&*&^", "*&$*$A^&*^*",
+        "*&B*$^&B*^$*", "-*&$*^&$*$^*", "&$*^$&", "*&$*^$*&^$*&$&*", "*&$*&^*$&^$*"};
     int matches = 0;
     int misses = 0;
     CompareOnRandomWords(patterns, 298, 40, "ABCDE", 64, 235, matches, misses);
@@ -572,7 +576,8 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesOnLinesThatRepeat) {
     const char* patterns[] = {"*&$^*&$^*^$&*", "*&$^*^$&*", "*&$*^$*&^*$^&*", "*&$*^*$&^*",
                               "*&A$*$A&*",     "*&?$*$?&*", "&$*$&",          "*&$^&*&$^&*",
                               "*&*&*&*",       "-*&$*$&*",  "*&$[AB]*&$",     "*&$*&$*&$*X",
-                              "*&$&*$&$*",     "*&&$*$$&*", "*&$^$&*&$^*",    "*&$*^&*$^*&^*"};
+                              "*&$&*$&$*",     "*&&$*$$&*", "*&$^$&*&$^*",    "*&$*^&*$^*&^*",
+                              "*&$*$^&*^&*",   "&$*^$&*&^", "*&$*^$*&^$*&$&*"};
     const char* periods[] = {"A", "AB", "ABC", "ABCDE", "ABCABD"};
     const char* tails[] = {"", "CBA", "ABCCBA", "XYZZYX",
                            "\x01"
