@@ -253,7 +253,6 @@ bool SequenceProgram::PlaceByFullRun() {
                 continue;
             for (const FullRead& read : fullReads)
                 letters[read.slot] = at[read.offset];
-            bool fits = true;
             std::uint64_t key = 0;
             for (const std::uint8_t slot : fullSlots)
                 key = key << 8 | static_cast<std::uint64_t>(letters[slot]);
