@@ -172,23 +172,31 @@ void SequenceProgram::PlanFullRun() {
     fullSeen.assign(std::size_t{1} << kSeenLog, FullSeen{});
 }
 
+bool SequenceProgram::RunPlaces(const LineRun& run, std::size_t from, std::size_t& lowest,
+                                std::size_t& highest) const {
+    const std::size_t n = longLength;
+    lowest = highest = 0;
+    if (run.anchor == LineRun::kAtEnd) {
+        lowest = highest = n - run.length;
+        return lowest >= from;
+    }
+    if (run.anchor == LineRun::kFloating) {
+        if (from + run.rest > n)
+            return false;
+        lowest = from;
+        highest = n - run.rest;
+    }
+    return true;
+}
+
 bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end,
                                        std::size_t& from) const {
-    const std::size_t n = longLength;
     for (std::size_t r = first; r < end; ++r) {
         const LineRun& run = lineRuns[r];
         std::size_t lowest = 0;
         std::size_t highest = 0;
-        if (run.anchor == LineRun::kAtEnd) {
-            lowest = highest = n - run.length;
-            if (lowest < from)
-                return false;
-        } else if (run.anchor == LineRun::kFloating) {
-            if (from + run.rest > n)
-                return false;
-            lowest = from;
-            highest = n - run.rest;
-        }
+        if (!RunPlaces(run, from, lowest, highest))
+            return false;
         bool found = false;
         for (std::size_t k = lowest / 64; k <= highest / 64 && !found; ++k) {
             const std::uint64_t bits =
@@ -847,19 +855,10 @@ bool SequenceProgram::PlaceRuns(std::size_t r, std::size_t from) {
     if (r == lineRuns.size())
         return true;
     const LineRun& run = lineRuns[r];
-    const std::size_t n = longLength;
     std::size_t lowest = 0;
     std::size_t highest = 0;
-    if (run.anchor == LineRun::kAtEnd) {
-        lowest = highest = n - run.length;
-        if (lowest < from)
-            return false;
-    } else if (run.anchor == LineRun::kFloating) {
-        if (from + run.rest > n)
-            return false;
-        lowest = from;
-        highest = n - run.rest;
-    }
+    if (!RunPlaces(run, from, lowest, highest))
+        return false;
     if (!run.captures) {
         // Its first place leaves the later runs the most room.
         if (run.gramLength != 0 && !probing && !GramMayFit(run, lowest))

@@ -292,6 +292,10 @@ class SequenceProgram {
     // Runs [first, end) as literals, each from `from` on; `from` becomes
     // the end of the last.
     bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from) const;
+    // The first and last place `run` may take when the runs before it end
+    // at `from`; false when it has none.
+    bool RunPlaces(const LineRun& run, std::size_t from, std::size_t& lowest,
+                   std::size_t& highest) const;
     // Word k of the places in [lowest, highest] at which the sources
     // lineItems[first, end) hold (and `extra` at `extraOffset`, if given).
     std::uint64_t CandidateWord(std::size_t first, std::size_t end, std::size_t k,
