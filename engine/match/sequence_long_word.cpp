@@ -502,6 +502,12 @@ void SequenceProgram::PlanNear(std::size_t r) {
         return captureRunOf[item.slot] <= placed ? int{item.slot} : -1;
     };
     std::vector<NearLetter> found;
+    // Each check once; `bit` marks the distance it asks about.
+    const auto keep = [&](const NearLetter& near, int bit) {
+        if (std::find(found.begin(), found.end(), near) == found.end())
+            found.push_back(near);
+        nearDeltas |= 1u << bit;
+    };
     for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
         if (captureRunOf[slot] <= placed)
             continue;
@@ -525,9 +531,7 @@ void SequenceProgram::PlanNear(std::size_t r) {
                     near.slot = static_cast<std::uint8_t>(slot);
                     near.known = static_cast<std::uint16_t>(beforeKnown);
                     near.known2 = static_cast<std::uint16_t>(afterKnown);
-                    if (std::find(found.begin(), found.end(), near) == found.end())
-                        found.push_back(near);
-                    nearDeltas |= 1u << kNearMost;
+                    keep(near, kNearMost);
                 }
                 for (std::size_t b = target.firstStatic; b < target.endDynamic; ++b) {
                     const LineItem& other = lineItems[b];
@@ -539,9 +543,7 @@ void SequenceProgram::PlanNear(std::size_t r) {
                     near.slot = static_cast<std::uint8_t>(slot);
                     near.known = static_cast<std::uint16_t>(known);
                     near.delta = static_cast<std::int8_t>(delta);
-                    if (std::find(found.begin(), found.end(), near) == found.end())
-                        found.push_back(near);
-                    nearDeltas |= 1u << (delta + kNearMost);
+                    keep(near, delta + kNearMost);
                 }
             }
         }
