@@ -3,10 +3,12 @@
 // follows the language word for word: every '*' tries each split in turn, and
 // the captured letters of a failed alternative are undone (each alternative
 // starts from the letters held at its '*').
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -565,6 +567,185 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
                          misses);
     EXPECT_GT(matches, 300);
     EXPECT_GT(misses, 300);
+}
+
+// A pattern of 2 to 5 runs between stars, each of 1 to 4 positions drawn
+// mostly from one, two or all three letter variables in any order, so that a
+// run captures letters and tests its own or those of the runs before it, or
+// an earlier run again, forwards or backwards; now and then '?', a fixed
+// letter or a group, a run anchored at the line's start or end, or a
+// negation.
+std::string PatternOfRuns(Generator& generator) {
+    const char* others[] = {"?", "?", "A", "B", "E", "X", "[AB]", "[BCD]", "{A}", "{AE}"};
+    std::string entered = generator.Below(8) == 0 ? "-" : "";
+    if (generator.Below(6) != 0)
+        entered += '*';
+    const int runs = 2 + generator.Below(4);
+    std::vector<std::vector<std::string>> written;
+    for (int r = 0; r < runs; ++r) {
+        if (r > 0)
+            entered += '*';
+        if (r > 0 && generator.Below(4) == 0) {
+            // An earlier run again, or backwards: all its letters tested.
+            std::vector<std::string> again = written[static_cast<std::size_t>(generator.Below(r))];
+            if (generator.Below(2) == 0)
+                std::reverse(again.begin(), again.end());
+            for (const std::string& position : again)
+                entered += position;
+            written.push_back(again);
+            continue;
+        }
+        std::string variables = "&$^";
+        for (std::size_t k = variables.size(); k > 1; --k)
+            std::swap(variables[k - 1],
+                      variables[static_cast<std::size_t>(generator.Below(static_cast<int>(k)))]);
+        variables.resize(static_cast<std::size_t>(1 + generator.Below(3)));
+        const std::size_t length = static_cast<std::size_t>(1 + generator.Below(4));
+        std::vector<std::string> positions;
+        for (std::size_t k = 0; k < length; ++k) {
+            if (generator.Below(8) == 0)
+                positions.emplace_back(others[generator.Below(10)]);
+            else if (k < variables.size())
+                positions.emplace_back(1, variables[k]);
+            else
+                positions.emplace_back(1, variables[static_cast<std::size_t>(generator.Below(
+                                              static_cast<int>(variables.size())))]);
+        }
+        for (std::size_t k = positions.size(); k > 1; --k)
+            std::swap(positions[k - 1],
+                      positions[static_cast<std::size_t>(generator.Below(static_cast<int>(k)))]);
+        for (const std::string& position : positions)
+            entered += position;
+        written.push_back(positions);
+    }
+    if (generator.Below(6) != 0)
+        entered += '*';
+    return entered;
+}
+
+// A line of `length` bytes (when the pattern's runs leave room) that a
+// pattern of runs from PatternOfRuns fits when not negated: its runs written
+// with three different letters for the variables, one to three bytes apart
+// or side by side, in random letters of `alphabet`; `letterAt` gets the
+// places of the variables' letters.
+std::string LineFittingRuns(Generator& generator, std::string_view entered, std::size_t length,
+                            std::string_view alphabet, std::vector<std::size_t>& letterAt) {
+    auto anyOf = [&](std::string_view letters) {
+        return letters[static_cast<std::size_t>(generator.Below(static_cast<int>(letters.size())))];
+    };
+    std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t k = letters.size(); k > 1; --k)
+        std::swap(letters[k - 1],
+                  letters[static_cast<std::size_t>(generator.Below(static_cast<int>(k)))]);
+    std::string line;
+    std::vector<std::size_t> gaps;
+    letterAt.clear();
+    for (std::size_t i = entered.front() == '-' ? 1 : 0; i < entered.size(); ++i) {
+        const char c = entered[i];
+        if (c == '*') {
+            gaps.push_back(line.size());
+            for (int k = generator.Below(4); k > 0; --k)
+                line += anyOf(alphabet);
+        } else if (c == '&' || c == '$' || c == '^') {
+            letterAt.push_back(line.size());
+            line += letters[c == '&' ? 0 : c == '$' ? 1 : 2];
+        } else if (c == '?') {
+            line += anyOf(alphabet);
+        } else if (c == '[' || c == '{') {
+            const std::size_t end = entered.find(c == '[' ? ']' : '}', i);
+            const std::string_view members = entered.substr(i + 1, end - i - 1);
+            char pick = anyOf(members);
+            while (c == '{' && members.find(pick) != std::string_view::npos)
+                pick = anyOf(alphabet);
+            line += pick;
+            i = end;
+        } else {
+            line += c;
+        }
+    }
+    if (line.size() < length && !gaps.empty()) {
+        std::string filler;
+        while (line.size() + filler.size() < length)
+            filler += anyOf(alphabet);
+        const std::size_t at =
+            gaps[static_cast<std::size_t>(generator.Below(static_cast<int>(gaps.size())))];
+        line.insert(at, filler);
+        for (std::size_t& place : letterAt)
+            place += place >= at ? filler.size() : 0;
+    }
+    return line;
+}
+
+// Generated patterns of such runs on random lines of the long-line way (64 to
+// 511 bytes) and a few just outside it (63 and 512): five letters, so that
+// runs come back and fit, and twenty-six, so that most lines miss; then on
+// lines made to fit them, where a run may stand right behind the one before.
+TEST(MatchSequenceDiffTest, GeneratedRunsOfVariablesOnLongRandomLines) {
+    Generator generator(51164);
+    std::set<std::string> seen;
+    std::vector<const char*> patterns;
+    for (int round = 0; round < 2000 && patterns.size() < 300; ++round) {
+        const std::string entered = PatternOfRuns(generator);
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
+            continue;
+        const auto [place, added] = seen.insert(entered);
+        if (added)
+            patterns.push_back(place->c_str());
+    }
+    ASSERT_EQ(patterns.size(), 300U);
+    const std::string_view few = "ABCDE";
+    const std::string_view many = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    int matches = 0;
+    int misses = 0;
+    CompareOnRandomWords(patterns, 5111, 6, few, 64, 448, matches, misses);
+    EXPECT_GT(matches, 500);
+    EXPECT_GT(misses, 300);
+    int manyMatches = 0;
+    int manyMisses = 0;
+    CompareOnRandomWords(patterns, 5112, 2, many, 64, 448, manyMatches, manyMisses);
+    EXPECT_GT(manyMatches, 80);
+    EXPECT_GT(manyMisses, 200);
+    // On 512 bytes of many letters the reference tries a great many splits
+    // for some patterns of five runs: a sixth of the patterns there.
+    std::vector<const char*> someOfThem;
+    for (std::size_t i = 0; i < patterns.size(); i += 6)
+        someOfThem.push_back(patterns[i]);
+    int edgeMatches = 0;
+    int edgeMisses = 0;
+    CompareOnRandomWords(patterns, 5113, 1, few, 63, 1, edgeMatches, edgeMisses);
+    CompareOnRandomWords(patterns, 5114, 1, few, 512, 1, edgeMatches, edgeMisses);
+    CompareOnRandomWords(patterns, 5115, 1, many, 63, 1, edgeMatches, edgeMisses);
+    CompareOnRandomWords(someOfThem, 5116, 1, many, 512, 1, edgeMatches, edgeMisses);
+    EXPECT_GT(edgeMatches, 200);
+    EXPECT_GT(edgeMisses, 200);
+    // Lines made to fit, in which runs often stand side by side or at the
+    // line's very start or end; or with one letter of a variable changed.
+    const MatchContext context;
+    int madeMatches = 0;
+    int madeMisses = 0;
+    Generator lines(5117);
+    std::vector<std::size_t> letterAt;
+    for (const char* entered : patterns) {
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        Compiled compiled(context, pattern);
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t length = static_cast<std::size_t>(64 + lines.Below(448));
+            std::string line =
+                LineFittingRuns(lines, entered, length, i < 2 ? few : many, letterAt);
+            if (i % 2 == 1 && !letterAt.empty())
+                line[letterAt[static_cast<std::size_t>(
+                    lines.Below(static_cast<int>(letterAt.size())))]] =
+                    many[static_cast<std::size_t>(lines.Below(26))];
+            SCOPED_TRACE(std::string(entered) + " / " + Printable(line));
+            (ExpectAgreement(context, pattern, compiled, line) ? madeMatches : madeMisses)++;
+        }
+    }
+    EXPECT_GT(madeMatches, 400);
+    EXPECT_GT(madeMisses, 150);
 }
 
 // The same runs on long lines that repeat themselves (a letter, a pair, a
