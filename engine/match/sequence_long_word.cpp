@@ -3,6 +3,7 @@
 // after another on a line of 64 bytes and more.
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <type_traits>
 
 #include "match/sequence_bytes.h"
@@ -69,107 +70,10 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         gramHashAt.assign(gramShapes.size() * 64 * kLongWords, 0);
     }
     seenChoices.assign(std::size_t{1} << kSeenLog, Seen{});
+    PlanBindingRun();
     if (nearDeltas != 0)
         nearMasks.assign(kBetweenAt + 4096, 0);
     nearUse.assign(lineRuns.size(), NearUse{});
-    PlanFullRun();
-}
-
-void SequenceProgram::PlanFullRun() {
-    std::vector<std::uint8_t> slots;
-    for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
-        if (captureRunOf[slot] >= 0)
-            slots.push_back(static_cast<std::uint8_t>(slot));
-    }
-    // Eight letters make the key of a choice.
-    if (slots.empty() || slots.size() > 8 || lineRuns.size() < 2)
-        return;
-    for (std::size_t r = 0; r < lineRuns.size() && fullRun < 0; ++r) {
-        const LineRun& run = lineRuns[r];
-        std::vector<bool> held(captureRunOf.size(), false);
-        for (std::size_t k = run.firstStatic; k < run.endDynamic; ++k) {
-            if (lineItems[k].kind != LineItem::kFixed)
-                held[lineItems[k].slot] = true;
-        }
-        if (std::all_of(slots.begin(), slots.end(), [&](std::uint8_t s) { return held[s]; }))
-            fullRun = static_cast<int>(r);
-    }
-    // Where the first run holds them all, the run by run search already
-    // binds them at once.
-    if (fullRun <= 0) {
-        fullRun = -1;
-        return;
-    }
-    const LineRun& run = lineRuns[static_cast<std::size_t>(fullRun)];
-    fullSlots = slots;
-    fullFixedFirst = run.endStatic;
-    std::vector<bool> read(captureRunOf.size(), false);
-    for (std::size_t k = run.firstStatic; k < run.endDynamic; ++k) {
-        const LineItem& item = lineItems[k];
-        if (item.kind == LineItem::kFixed) {
-            fullFixedFirst = std::min(fullFixedFirst, static_cast<std::uint16_t>(k));
-            continue;
-        }
-        FullRead entry;
-        entry.offset = item.offset;
-        entry.slot = item.slot;
-        entry.first = !read[item.slot];
-        read[item.slot] = true;
-        fullReads.push_back(entry);
-    }
-    // A slot read again compares with its first read; the letters told
-    // apart, and the pairs below, by where the run reads them.
-    std::vector<std::uint16_t> offsetOf(captureRunOf.size(), 0);
-    for (const FullRead& entry : fullReads) {
-        if (entry.first)
-            offsetOf[entry.slot] = entry.offset;
-        else
-            fullSame.emplace_back(offsetOf[entry.slot], entry.offset);
-    }
-    std::erase_if(fullReads, [](const FullRead& e) { return !e.first; });
-    for (const auto& apart : lineApart) {
-        // Letters the run does not read are left to the run by run search.
-        if (!read[apart.first] || !read[apart.second]) {
-            fullRun = -1;
-            return;
-        }
-        fullApart.emplace_back(offsetOf[apart.first], offsetOf[apart.second]);
-    }
-    for (std::size_t j = 0; j < static_cast<std::size_t>(fullRun); ++j) {
-        const LineRun& earlier = lineRuns[j];
-        std::vector<int> letterAt(earlier.length, -1);
-        for (std::size_t k = earlier.firstStatic; k < earlier.endDynamic; ++k) {
-            const LineItem& item = lineItems[k];
-            if (item.kind != LineItem::kFixed) {
-                letterAt[item.offset] = item.slot;
-                continue;
-            }
-            const FixedSet& set = fixedSets[item.fixedSet];
-            if (!set.others && set.end - set.begin == 1)
-                letterAt[item.offset] = 256 + fixedBytes[set.begin];
-        }
-        for (std::size_t at = 0; at + 1 < earlier.length; ++at) {
-            if (letterAt[at] < 0 || letterAt[at + 1] < 0)
-                continue;
-            auto offsetIn = [&](int known) {
-                return static_cast<std::uint16_t>(
-                    known < 256 ? offsetOf[static_cast<std::size_t>(known)] : known);
-            };
-            FullPair pair;
-            pair.known[0] = offsetIn(letterAt[at]);
-            pair.known[1] = offsetIn(letterAt[at + 1]);
-            fullPairs.push_back(pair);
-            break;
-        }
-        // A run before without a pair leaves too many choices to try: the
-        // run by run search does better there.
-        if (fullPairs.size() != j + 1) {
-            fullRun = -1;
-            return;
-        }
-    }
-    linePairs.assign((std::size_t{1} << 16) / 64, 0);
-    fullSeen.assign(std::size_t{1} << kSeenLog, FullSeen{});
 }
 
 bool SequenceProgram::RunPlaces(const LineRun& run, std::size_t from, std::size_t& lowest,
@@ -191,6 +95,22 @@ bool SequenceProgram::RunPlaces(const LineRun& run, std::size_t from, std::size_
 
 bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end,
                                        std::size_t& from) const {
+    auto letter = [&](std::uint16_t known) {
+        return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
+    };
+    if (pairLastBuilt) {
+        // Most runs that do not fit miss their pair at or after their
+        // first place: a look-up each before any run is placed.
+        std::size_t least = from;
+        for (std::size_t r = first; r < end; ++r) {
+            const LineRun& run = lineRuns[r];
+            const std::size_t at = run.anchor == LineRun::kAtEnd ? longLength - run.length : least;
+            if (run.pairDelta != 0 && !PairFrom(run.pairDelta, letter(run.pairFirst),
+                                                letter(run.pairSecond), at + run.pairAt))
+                return false;
+            least += run.length;
+        }
+    }
     for (std::size_t r = first; r < end; ++r) {
         const LineRun& run = lineRuns[r];
         std::size_t lowest = 0;
@@ -210,77 +130,6 @@ bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end,
             return false;
     }
     return true;
-}
-
-bool SequenceProgram::PlaceByFullRun() {
-    const auto r = static_cast<std::size_t>(fullRun);
-    const LineRun& run = lineRuns[r];
-    const std::size_t n = longLength;
-    const std::size_t before = lineRuns[0].rest - run.rest;
-    std::size_t lowest = before;
-    std::size_t highest = n - run.rest;
-    if (run.anchor == LineRun::kAtEnd)
-        lowest = highest = n - run.length;
-    if (lowest > highest)
-        return false;
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
-    std::fill(linePairs.begin(), linePairs.end(), std::uint64_t{0});
-    for (std::size_t p = 0; p + 1 < n; ++p) {
-        const std::size_t pair = std::size_t{bytes[p]} << 8 | bytes[p + 1];
-        linePairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
-    }
-    fullStamp = fullStamp + 1;
-    if (fullStamp == 0) {
-        std::fill(fullSeen.begin(), fullSeen.end(), FullSeen{});
-        fullStamp = 1;
-    }
-    int* const letters = values.data();
-    // A pair's letter: read at an offset in the run, or a fixed byte.
-    auto byteOf = [](const unsigned char* at, std::uint16_t known) {
-        return known < 256 ? std::size_t{at[known]} : std::size_t{known - 256u};
-    };
-    // Each choice of letters once, at its first place behind the runs
-    // before, which leaves the later runs the most room.
-    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
-        for (std::uint64_t bits = CandidateWord(fullFixedFirst, run.endStatic, k, lowest, highest);
-             bits != 0; bits &= bits - 1) {
-            const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
-            // Without branches up to here, and from the line's bytes: most
-            // places fail one of these tests, and which one is not foreseeable.
-            const unsigned char* const at = bytes + q;
-            unsigned bad = 0;
-            for (const auto& same : fullSame)
-                bad |= static_cast<unsigned>(at[same.first] ^ at[same.second]);
-            for (const auto& apart : fullApart)
-                bad |= at[apart.first] == at[apart.second] ? 1u : 0u;
-            for (const FullPair& pair : fullPairs) {
-                const std::size_t both = byteOf(at, pair.known[0]) << 8 | byteOf(at, pair.known[1]);
-                bad |= static_cast<unsigned>(~(linePairs[both / 64] >> (both % 64)) & 1);
-            }
-            if (bad != 0)
-                continue;
-            for (const FullRead& read : fullReads)
-                letters[read.slot] = at[read.offset];
-            std::uint64_t key = 0;
-            for (const std::uint8_t slot : fullSlots)
-                key = key << 8 | static_cast<std::uint64_t>(letters[slot]);
-            FullSeen& seen = fullSeen[(key * 0x9E3779B97F4A7C15u) >> (64 - kSeenLog)];
-            if (seen.stamp != fullStamp || seen.key != key) {
-                seen = FullSeen{key, fullStamp, 0, false};
-                std::size_t end = 0;
-                seen.dead = !PlaceLiteralRuns(0, r, end);
-                seen.end = static_cast<std::uint16_t>(end);
-            }
-            if (seen.dead || q < seen.end)
-                continue;
-            std::size_t from = q + run.length;
-            if (PlaceLiteralRuns(r + 1, lineRuns.size(), from))
-                return true;
-            // A later place with these letters leaves the later runs less room.
-            seen.dead = true;
-        }
-    }
-    return false;
 }
 
 SequenceProgram::LineRun SequenceProgram::ReadLineRun(
@@ -555,25 +404,30 @@ void SequenceProgram::PlanNear(std::size_t r) {
     run.endNear = static_cast<std::uint16_t>(lineNear.size());
 }
 
-void SequenceProgram::BuildNear() {
+void SequenceProgram::BuildNear(std::uint32_t deltas) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
     const std::size_t n = longLength;
+    deltas &= ~nearBuilt;
+    nearBuilt |= deltas;
+    // Per distance d: the classes d places after each class (row
+    // kNearMost + d), and d places before it (row kNearMost - d); a row of
+    // 64 words, each direction only where it is asked.
     for (int d = 1; d <= kNearMost; ++d) {
-        if ((nearDeltas >> (kNearMost + d) & 1) == 0 && (nearDeltas >> (kNearMost - d) & 1) == 0)
-            continue;
-        // The byte's classes d places after it, and d places before it.
-        std::uint64_t* const after = &nearMasks[static_cast<std::size_t>(kNearMost + d) * 256];
-        std::uint64_t* const before = &nearMasks[static_cast<std::size_t>(kNearMost - d) * 256];
-        for (std::size_t p = 0; p < n; ++p)
-            after[bytes[p]] = before[bytes[p]] = 0;
-        for (std::size_t p = 0; p + static_cast<std::size_t>(d) < n; ++p) {
-            const unsigned char x = bytes[p];
-            const unsigned char y = bytes[p + static_cast<std::size_t>(d)];
-            after[x] |= std::uint64_t{1} << (y & 63);
-            before[y] |= std::uint64_t{1} << (x & 63);
+        const auto ahead = static_cast<std::size_t>(d);
+        if ((deltas >> (kNearMost + d) & 1) != 0) {
+            std::uint64_t* const after = &nearMasks[(kNearMost + ahead) * 64];
+            std::fill(after, after + 64, std::uint64_t{0});
+            for (std::size_t p = 0; p + ahead < n; ++p)
+                after[bytes[p] & 63] |= std::uint64_t{1} << (bytes[p + ahead] & 63);
+        }
+        if ((deltas >> (kNearMost - d) & 1) != 0) {
+            std::uint64_t* const before = &nearMasks[(kNearMost - ahead) * 64];
+            std::fill(before, before + 64, std::uint64_t{0});
+            for (std::size_t p = 0; p + ahead < n; ++p)
+                before[bytes[p + ahead] & 63] |= std::uint64_t{1} << (bytes[p] & 63);
         }
     }
-    if ((nearDeltas >> kNearMost & 1) != 0) {
+    if ((deltas >> kNearMost & 1) != 0) {
         // The classes between two bytes a place apart, by their classes.
         std::uint64_t* const between = &nearMasks[kBetweenAt];
         auto pair = [&](std::size_t p) {
@@ -584,12 +438,11 @@ void SequenceProgram::BuildNear() {
         for (std::size_t p = 0; p + 2 < n; ++p)
             between[pair(p)] |= std::uint64_t{1} << (bytes[p + 1] & 63);
     }
-    nearBuilt = true;
 }
 
 bool SequenceProgram::NearLettersFit(const LineRun& run) {
-    if (!nearBuilt)
-        BuildNear();
+    if ((nearBuilt & nearDeltas) != nearDeltas)
+        BuildNear(nearDeltas);
     // Per later slot (its entries side by side): some byte class stands next
     // to every letter known.
     std::uint64_t classes = ~std::uint64_t{0};
@@ -606,9 +459,10 @@ bool SequenceProgram::NearLettersFit(const LineRun& run) {
             return known < 256 ? static_cast<std::size_t>(values[known]) : known - 256u;
         };
         const std::size_t known = letter(near.known);
-        classes &= near.delta != 0
-                       ? nearMasks[static_cast<std::size_t>(kNearMost + near.delta) * 256 + known]
-                       : nearMasks[kBetweenAt + ((known & 63) << 6 | (letter(near.known2) & 63))];
+        classes &=
+            near.delta != 0
+                ? nearMasks[static_cast<std::size_t>(kNearMost + near.delta) * 64 + (known & 63)]
+                : nearMasks[kBetweenAt + ((known & 63) << 6 | (letter(near.known2) & 63))];
     }
     return classes != 0;
 }
@@ -670,7 +524,8 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
     // run may capture: such a try without the tables costs less than their
     // set-up. Kept up while one try in four succeeds, and else made on one
     // line in 32 to see whether the lines have changed.
-    nearBuilt = false;
+    nearBuilt = 0;
+    pairLastBuilt = false;
     bool fits = false;
     if (probeOn || (++probeSkipped & 31) == 0) {
         probing = true;
@@ -683,9 +538,7 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
         }
     }
     if (!fits) {
-        if (!gramShapes.empty() && fullRun < 0)
-            BuildGramTables();
-        fits = fullRun >= 0 ? PlaceByFullRun() : PlaceRuns(0, 0);
+        fits = binding.run >= 0 ? PlaceByQuickerWay() : PlaceRunByRun();
     }
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t k = 0; k < longWords; ++k) {
@@ -696,6 +549,36 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
             column[std::size_t{block[i]} * kLongStride] = 0;
     }
     return fits ? 1 : 0;
+}
+
+bool SequenceProgram::PlaceRunByRun() {
+    if (!gramShapes.empty())
+        BuildGramTables();
+    return PlaceRuns(0, 0);
+}
+
+bool SequenceProgram::PlaceByQuickerWay() {
+    if (pinnedWay != LongLineWay::kTimed)
+        return pinnedWay == LongLineWay::kBinding ? PlaceByBindingRun() : PlaceRunByRun();
+    if (wayKeptFor > 0) {
+        --wayKeptFor;
+        return bindingQuicker ? PlaceByBindingRun() : PlaceRunByRun();
+    }
+    // The answer is the same either way; only the time differs.
+    const bool byBinding = (waySampled & 1) != 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool fits = byBinding ? PlaceByBindingRun() : PlaceRunByRun();
+    const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    wayTime[byBinding ? 1 : 0] += std::min<std::int64_t>(took, kWayLineMost);
+    if (++waySampled == kWaySample) {
+        bindingQuicker = wayTime[1] <= wayTime[0];
+        wayTime[0] = wayTime[1] = 0;
+        waySampled = 0;
+        wayKeptFor = kWayKept;
+    }
+    return fits;
 }
 
 void SequenceProgram::MarkLongWord(std::string_view text) {

@@ -85,6 +85,14 @@ class SequenceProgram {
         return (state & (std::uint64_t{1} << positions)) != 0;
     }
 
+    // Two exact ways may answer for a line of 64 bytes and more: the runs
+    // placed one after another, or the letters bound from one run. Which is
+    // quicker turns on the pattern and on the lines, so by default both are
+    // timed on a few lines now and then and the quicker goes on; a test may
+    // pin one.
+    enum class LongLineWay : std::uint8_t { kTimed, kRunByRun, kBinding };
+    void PinLongLineWay(LongLineWay way) { pinnedWay = way; }
+
   private:
     static constexpr int kUnknown = -1;
     static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
@@ -254,6 +262,14 @@ class SequenceProgram {
         std::uint16_t aheadEnd = 0;
         std::uint16_t aheadTest = 0;
         std::uint16_t aheadCapture = 0;
+        // With every letter known (the binding run): two letters of the run
+        // (a slot, or 256 + a byte), pairDelta places apart from offset
+        // pairAt on, that the line must hold at the run's first place or
+        // later; pairDelta 0 for none.
+        std::uint16_t pairFirst = 0;
+        std::uint16_t pairSecond = 0;
+        std::uint16_t pairAt = 0;
+        std::uint8_t pairDelta = 0;
     };
     // The plan for long lines (sequence_long_word.cpp): the runs and their
     // items, then per run its gram and the later run it looks ahead to.
@@ -271,7 +287,7 @@ class SequenceProgram {
     void PlanNear(std::size_t r);
     // The byte classes next to each byte of the line (nearMasks), and
     // whether every later capture of `run` may still find a letter.
-    void BuildNear();
+    void BuildNear(std::uint32_t deltas);
     bool NearLettersFit(const LineRun& run);
     // 1 or 0; -1 for a line of under 64 or over 511 bytes.
     int MatchesLongWord(std::string_view text);
@@ -285,10 +301,24 @@ class SequenceProgram {
     bool PlaceCapturingRun(std::size_t r, std::size_t from, std::size_t lowest,
                            std::size_t highest);
     bool GramMayFit(const LineRun& run, std::size_t lowest) const;
-    // Where one run (not the first) holds every variable: its places bind
-    // all the letters at once, and the other runs are then literals.
-    void PlanFullRun();
-    bool PlaceByFullRun();
+    // Where one run binds enough letters (sequence_binding_run.cpp): each
+    // choice of the letters it reads once, the letters it leaves from those
+    // the line holds next to known ones, then every run a literal. The run
+    // with the fewest choices a line by estimate, and none where even that
+    // is above kBindingMost.
+    void PlanBindingRun();
+    struct BindingPlan;
+    struct NearLetter;
+    BindingPlan PlanBindingBy(std::size_t r) const;
+    // A slot, 256 + the byte of a fixed position of one byte, or -1.
+    int LetterOf(const LineItem& item) const;
+    bool PlaceByBindingRun();
+    // Whether letter i left and those after it can be chosen, the runs
+    // before it ending at `from`.
+    bool ChooseRest(std::size_t i, std::size_t from);
+    // The classes that stand `delta` places from the class of `known` with
+    // the pair's first letter at place `least` or later.
+    std::uint32_t PairClasses(int delta, unsigned known, std::size_t least) const;
     // Runs [first, end) as literals, each from `from` on; `from` becomes
     // the end of the last.
     bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from) const;
@@ -442,13 +472,13 @@ class SequenceProgram {
     };
     std::vector<NearUse> nearUse;
     static constexpr int kNearMost = 3;
-    static constexpr std::size_t kBetweenAt = (2 * kNearMost + 1) * 256;
+    static constexpr std::size_t kBetweenAt = (2 * kNearMost + 1) * 64;
     std::vector<NearLetter> lineNear;
     std::uint32_t nearDeltas = 0;  // bit kNearMost + delta: a delta in use
-    // Per delta, per byte; from kBetweenAt, per pair of classes a place
-    // apart.
+    // Per delta, per class (byte & 63); from kBetweenAt, per pair of classes
+    // a place apart.
     std::vector<std::uint64_t> nearMasks;
-    bool nearBuilt = false;
+    std::uint32_t nearBuilt = 0;           // the deltas built for this line
     bool lineNever = false;                // a test of a variable never captured
     std::vector<int> captureRunOf;         // slot -> the run of its capture
     std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
@@ -491,32 +521,101 @@ class SequenceProgram {
     std::uint32_t probeHits = 0;
     std::uint32_t probeSkipped = 0;
     std::vector<Seen> seenChoices;
-    // The run that holds every variable (-1: none), what it reads, and per
-    // earlier run a pair of neighbours that must stand in the line.
-    int fullRun = -1;
-    struct FullRead {
+    // The binding run's plan: its first read of each letter (the key of a
+    // choice), the offsets it reads equal and apart, the pairs in other
+    // runs of letters it knows; then the letters left, in the order they are
+    // chosen, each with its neighbours known by then, the letters it must
+    // differ from, and the runs that can be placed once it is chosen
+    // ([0, keyRuns) with the run's letters alone).
+    struct BindingRead {
         std::uint16_t offset = 0;
         std::uint8_t slot = 0;
-        bool first = false;
     };
-    std::vector<FullRead> fullReads;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> fullSame;   // offsets
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> fullApart;  // offsets
-    std::vector<std::uint8_t> fullSlots;
-    std::uint16_t fullFixedFirst = 0;
-    struct FullPair {
-        std::uint16_t known[2] = {0, 0};  // offset in the full run, or 256 + byte
+    // A letter left stands `delta` places from a letter known by its choice
+    // (a slot, or 256 + a byte) in run `run`; the pair's first letter at
+    // least `gap` behind the runs placed before the choice.
+    struct BindingNear {
+        std::uint16_t known = 0;
+        std::int8_t delta = 0;
+        std::uint16_t run = 0;
+        std::uint16_t gap = 0;
+        bool operator==(const BindingNear&) const = default;
     };
-    std::vector<FullPair> fullPairs;
-    std::vector<std::uint64_t> linePairs;  // 65536 bits: the pairs in the line
-    struct FullSeen {
-        std::uint64_t key = 0;
-        std::uint32_t stamp = 0;
-        std::uint16_t end = 0;
-        bool dead = false;
+    struct BindingRest {
+        std::uint8_t slot = 0;
+        std::uint16_t firstNear = 0;
+        std::uint16_t endNear = 0;
+        std::uint16_t firstApart = 0;
+        std::uint16_t endApart = 0;
+        std::uint16_t runsEnd = 0;
     };
-    std::vector<FullSeen> fullSeen;
-    std::uint32_t fullStamp = 0;
+    struct BindingPlan {
+        int run = -1;
+        std::uint16_t fixedFirst = 0;
+        std::vector<BindingRead> reads;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> same;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> apart;
+        // Two letters `delta` places apart in another run: each an offset in
+        // this run (below 256) or a fixed byte (256 + byte), not both fixed;
+        // the first stands `gap` or more places after this run's place, or
+        // `gap` or more before it.
+        struct KeyPair {
+            std::uint16_t first = 0;
+            std::uint16_t second = 0;
+            std::uint8_t delta = 0;
+            bool before = false;  // in a run before this one
+            std::uint16_t gap = 0;
+        };
+        std::vector<KeyPair> keyPairs;
+        bool anyRestFree = false;  // a letter left that no known letter stands near
+        std::uint16_t keyRuns = 0;
+        std::vector<BindingRest> rest;
+        std::vector<BindingNear> restNear;
+        std::vector<std::uint8_t> restApart;
+        double estimate = 0;  // letter choices a line
+    };
+    static constexpr double kBindingMost = 600;
+    BindingPlan binding;
+    // The way chosen for the lines that the first try leaves (with a binding
+    // run): timed in turns on kWaySample lines, then kept for kWayKept.
+    bool PlaceByQuickerWay();
+    bool PlaceRunByRun();
+    static constexpr std::uint32_t kWaySample = 64;
+    static constexpr std::uint32_t kWayKept = 4096;
+    static constexpr std::int64_t kWayLineMost = 100000;  // ns: a preempted line counts no more
+    LongLineWay pinnedWay = LongLineWay::kTimed;
+    bool bindingQuicker = true;
+    std::uint32_t wayKeptFor = 0;
+    std::uint32_t waySampled = 0;
+    std::int64_t wayTime[2] = {};
+    // Per line, for the binding run. Letters are told by class (byte & 31:
+    // A to Z apart, and two bytes of a class only let more through). Per
+    // distance d a table forward, by first class << 5 | second class, and
+    // one backward, by second << 5 | first: the last place of the first
+    // letter of the pair, as pairStamp << 9 | place, so that an entry of an
+    // earlier line is below any of this one and no table is cleared per
+    // line. lineHolds: the stamp at each byte that the line holds.
+    static constexpr std::uint32_t kPairStamps = 61;  // entries stay below 2^15
+    std::vector<std::uint16_t> pairLast;              // kNearMost * 3 * 1024
+    std::uint8_t lineHolds[256] = {};
+    std::uint32_t lineClasses = 0;
+    std::uint32_t pairStamp = 0;
+    // Per distance: the last place forward and backward, the first forward.
+    enum PairKind : std::size_t { kLastForward, kLastBackward, kFirstForward };
+    static std::size_t PairTable(std::size_t delta, PairKind kind) {
+        return ((delta - 1) * 3 + kind) << 10;
+    }
+    std::uint32_t forwardDeltas = 0;  // bit d: a table in the plan
+    std::uint32_t backwardDeltas = 0;
+    std::uint32_t firstDeltas = 0;
+    bool pairLastBuilt = false;  // for this line
+    void BuildPairLast();
+    // Whether the pair stands with its first letter at place `least` or later.
+    bool PairFrom(std::size_t delta, unsigned first, unsigned second, std::size_t least) const {
+        const std::uint32_t entry =
+            pairLast[PairTable(delta, kLastForward) | (first & 31) << 5 | (second & 31)];
+        return entry >= (pairStamp << 9) + std::min<std::size_t>(least, 512);
+    }
     std::uint32_t seenStamp = 0;
 
     std::string againWord;

@@ -335,10 +335,13 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
                              "Fout", MessageIcon::Warning);
     }
     // Several threads pay only when each has a few stretches to do: starting
-    // them and handing lines over costs more than a stretch or two.
-    if (scanThreads > 1 && request.maxResults > 0 &&
-        scanState.totalBytes > 2 * std::int64_t{scanThreads} * scanStretchBytes) {
-        ScanInStretches(request, options, planned);
+    // them and handing lines over costs more than a stretch or two. So as
+    // many as have two stretches each, up to scanThreads.
+    const std::int64_t pairs =
+        scanState.totalBytes / (2 * std::max<std::int64_t>(1, scanStretchBytes));
+    const int threads = static_cast<int>(std::min<std::int64_t>(scanThreads, pairs));
+    if (threads > 1 && request.maxResults > 0) {
+        ScanInStretches(request, options, planned, threads);
     } else {
         for (int length = request.minLength; length <= request.maxLength; ++length) {
             if (scanState.stopRequested)
@@ -1030,10 +1033,10 @@ class SearchSession::StretchList {
 };
 
 void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
-                                    const std::vector<PlannedFile>& files) {
+                                    const std::vector<PlannedFile>& files, int threadCount) {
     const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     const std::vector<Stretch> stretches = StretchWork::Cut(files, scanStretchBytes);
-    const auto threads = static_cast<std::size_t>(std::max(1, scanThreads));
+    const auto threads = static_cast<std::size_t>(std::max(1, threadCount));
     StretchBoard board(stretches.size(), 2 * threads + 2,
                        static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
     const StretchWork work(scan, files, stretches, board, request.maxResults);

@@ -220,7 +220,7 @@ class SearchSession {
     class StretchWork;
     class StretchList;
     void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
-                         const std::vector<PlannedFile>& files);
+                         const std::vector<PlannedFile>& files, int threadCount);
     // Appends the lines of `text` (line i ends in the newline before
     // ends[i]) up to the maximum.
     void TakeStretchLines(std::string_view text, std::span<const std::size_t> ends, int maxResults);

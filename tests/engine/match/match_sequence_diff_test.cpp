@@ -41,11 +41,23 @@ class Compiled {
   public:
     Compiled(const MatchContext& context, std::string_view pattern)
         : negated(!pattern.empty() && pattern.front() == '-'),
-          program(negated ? pattern.substr(1) : pattern, context) {}
+          program(negated ? pattern.substr(1) : pattern, context),
+          runByRun(program),
+          binding(program) {
+        runByRun.PinLongLineWay(SequenceProgram::LongLineWay::kRunByRun);
+        binding.PinLongLineWay(SequenceProgram::LongLineWay::kBinding);
+    }
     bool operator()(std::string_view word) {
         const std::string_view clean = word.substr(0, word.find('\0'));
         const SequenceQuickTest quickTest(program, negated);
         const bool answer = quickTest(clean);
+        if (clean.size() >= 64) {
+            // Each way a long line may take, whichever the timing picks.
+            EXPECT_EQ(SequenceQuickTest(runByRun, negated)(clean), answer)
+                << "run by run: " << ::testing::PrintToString(std::string(clean));
+            EXPECT_EQ(SequenceQuickTest(binding, negated)(clean), answer)
+                << "bound letters: " << ::testing::PrintToString(std::string(clean));
+        }
         // The scan asks again for each word it stops at.
         EXPECT_EQ(quickTest(clean), answer) << ::testing::PrintToString(std::string(clean));
         // The way of the words under 32 bytes reads 32 bytes from the start.
@@ -58,6 +70,8 @@ class Compiled {
   private:
     bool negated;
     SequenceProgram program;
+    SequenceProgram runByRun;
+    SequenceProgram binding;
 };
 
 // Random entered patterns over a small alphabet, so that words fit often.

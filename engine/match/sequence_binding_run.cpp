@@ -1,0 +1,461 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The letters of a long line bound from one run: each choice of the letters
+// that run reads is taken once, and the letters it leaves to the other runs
+// only from those the line holds next to letters already known. With every
+// letter known the runs are literals, placed one after another.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+#include "match/sequence_program.h"
+#include "quick/simd.h"
+
+namespace lexikorn {
+
+namespace {
+
+// The share of places that hold a letter pair a few places apart, in a line
+// of random letters; for the plan's estimate only.
+constexpr double kPairShare = 0.4;
+constexpr double kLetters = 26;
+
+}  // namespace
+
+int SequenceProgram::LetterOf(const LineItem& item) const {
+    if (item.kind != LineItem::kFixed)
+        return item.slot;
+    const FixedSet& set = fixedSets[item.fixedSet];
+    return !set.others && set.end - set.begin == 1 ? 256 + fixedBytes[set.begin] : -1;
+}
+
+SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const {
+    BindingPlan plan;
+    plan.run = static_cast<int>(r);
+    const LineRun& run = lineRuns[r];
+    std::vector<bool> held(captureRunOf.size(), false);
+    std::vector<std::uint16_t> offsetOf(captureRunOf.size(), 0);
+    plan.fixedFirst = run.endStatic;
+    double keys = 256;
+    for (std::size_t k = run.firstStatic; k < run.endDynamic; ++k) {
+        const LineItem& item = lineItems[k];
+        if (item.kind == LineItem::kFixed) {
+            plan.fixedFirst = std::min(plan.fixedFirst, static_cast<std::uint16_t>(k));
+            keys /= LetterOf(item) >= 0 ? kLetters : 1.5;
+            continue;
+        }
+        if (held[item.slot]) {
+            plan.same.emplace_back(offsetOf[item.slot], item.offset);
+            keys /= kLetters;
+            continue;
+        }
+        held[item.slot] = true;
+        offsetOf[item.slot] = item.offset;
+        plan.reads.push_back(BindingRead{item.offset, item.slot});
+    }
+    if (plan.reads.empty())
+        return plan;
+    keys = std::min(keys, std::pow(kLetters, static_cast<double>(plan.reads.size())));
+    for (const auto& apart : lineApart) {
+        if (held[apart.first] && held[apart.second])
+            plan.apart.emplace_back(offsetOf[apart.first], offsetOf[apart.second]);
+    }
+    std::vector<std::uint8_t> rest;
+    for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
+        if (captureRunOf[slot] >= 0 && !held[slot])
+            rest.push_back(static_cast<std::uint8_t>(slot));
+    }
+    // Letters a few places apart in some run: (run, letter, letter, distance).
+    struct Pair {
+        std::size_t run;
+        int first;
+        int second;
+        int delta;       // the second's offset less the first's
+        std::size_t at;  // the first's offset
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t j = 0; j < lineRuns.size(); ++j) {
+        const LineRun& other = lineRuns[j];
+        for (std::size_t a = other.firstStatic; a < other.endDynamic; ++a) {
+            for (std::size_t b = other.firstStatic; b < other.endDynamic; ++b) {
+                const int delta = int{lineItems[b].offset} - int{lineItems[a].offset};
+                const int first = LetterOf(lineItems[a]);
+                const int second = LetterOf(lineItems[b]);
+                if (delta > 0 && delta <= kNearMost && first >= 0 && second >= 0 &&
+                    first != second && (first < 256 || second < 256))
+                    pairs.push_back(Pair{j, first, second, delta, lineItems[a].offset});
+            }
+        }
+    }
+    auto known = [&](int letter, std::size_t restChosen) {
+        if (letter >= 256 || held[static_cast<std::size_t>(letter)])
+            return true;
+        const auto at = std::find(rest.begin(), rest.end(), letter);
+        return static_cast<std::size_t>(at - rest.begin()) < restChosen;
+    };
+    // The pairs of letters known with the run's, in other runs: a choice of
+    // them goes on only where the line holds each pair far enough before or
+    // after the run's place.
+    double checks = 1;
+    for (const Pair& pair : pairs) {
+        if (pair.run == r || !known(pair.first, 0) || !known(pair.second, 0))
+            continue;
+        auto at = [&](int letter) {
+            return static_cast<std::uint16_t>(
+                letter < 256 ? offsetOf[static_cast<std::size_t>(letter)] : letter);
+        };
+        // Where the pair's first letter may stand, from the run's place q:
+        // in a later run at q + gap or after, in an earlier one at q - gap
+        // or before.
+        const bool before = pair.run < r;
+        std::size_t gap = 0;
+        for (std::size_t j = std::min(pair.run, r); j < std::max(pair.run, r); ++j)
+            gap += lineRuns[j].length;
+        gap = before ? gap - pair.at : gap + pair.at;
+        const BindingPlan::KeyPair keyPair{at(pair.first), at(pair.second),
+                                           static_cast<std::uint8_t>(pair.delta), before,
+                                           static_cast<std::uint16_t>(gap)};
+        const bool fresh = std::none_of(
+            plan.keyPairs.begin(), plan.keyPairs.end(), [&](const BindingPlan::KeyPair& p) {
+                return p.first == keyPair.first && p.second == keyPair.second &&
+                       p.delta == keyPair.delta && p.before == keyPair.before &&
+                       p.gap == keyPair.gap;
+            });
+        if (fresh) {
+            plan.keyPairs.push_back(keyPair);
+            checks *= kPairShare;
+        }
+    }
+    // The letters left, the one next to the most known letters first.
+    double choices = 1;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        std::size_t best = i;
+        std::size_t bestCount = 0;
+        for (std::size_t c = i; c < rest.size(); ++c) {
+            std::size_t count = 0;
+            for (const Pair& pair : pairs) {
+                const bool firstHere = pair.first == rest[c] && known(pair.second, i);
+                const bool secondHere = pair.second == rest[c] && known(pair.first, i);
+                count += firstHere || secondHere ? 1 : 0;
+            }
+            if (count > bestCount) {
+                best = c;
+                bestCount = count;
+            }
+        }
+        std::swap(rest[i], rest[best]);
+        BindingRest chosen;
+        chosen.slot = rest[i];
+        chosen.firstNear = static_cast<std::uint16_t>(plan.restNear.size());
+        std::vector<BindingNear> found;
+        for (const Pair& pair : pairs) {
+            BindingNear near;
+            near.run = static_cast<std::uint16_t>(pair.run);
+            near.gap = static_cast<std::uint16_t>(pair.at);
+            if (pair.first == rest[i] && known(pair.second, i)) {
+                near.known = static_cast<std::uint16_t>(pair.second);
+                near.delta = static_cast<std::int8_t>(-pair.delta);
+            } else if (pair.second == rest[i] && known(pair.first, i)) {
+                near.known = static_cast<std::uint16_t>(pair.first);
+                near.delta = static_cast<std::int8_t>(pair.delta);
+            } else {
+                continue;
+            }
+            if (std::find(found.begin(), found.end(), near) == found.end())
+                found.push_back(near);
+        }
+        plan.restNear.insert(plan.restNear.end(), found.begin(), found.end());
+        chosen.endNear = static_cast<std::uint16_t>(plan.restNear.size());
+        plan.anyRestFree = plan.anyRestFree || found.empty();
+        chosen.firstApart = static_cast<std::uint16_t>(plan.restApart.size());
+        for (const auto& apart : lineApart) {
+            const int other = apart.first == rest[i]    ? apart.second
+                              : apart.second == rest[i] ? apart.first
+                                                        : -1;
+            if (other >= 0 && known(other, i))
+                plan.restApart.push_back(static_cast<std::uint8_t>(other));
+        }
+        chosen.endApart = static_cast<std::uint16_t>(plan.restApart.size());
+        plan.rest.push_back(chosen);
+        double share = 1;
+        for (std::size_t f = 0; f < found.size(); ++f)
+            share *= kPairShare;
+        choices *= std::max(1.0, kLetters * share);
+    }
+    // Per letter left, the runs that can be placed once it is chosen: those
+    // before the first run that reads a letter chosen after it.
+    auto firstRunOf = [&](std::size_t from) {
+        std::size_t first = lineRuns.size();
+        for (std::size_t i = from; i < plan.rest.size(); ++i) {
+            for (std::size_t j = 0; j < lineRuns.size(); ++j) {
+                const LineRun& other = lineRuns[j];
+                for (std::size_t k = other.firstStatic; k < other.endDynamic; ++k) {
+                    if (lineItems[k].kind != LineItem::kFixed &&
+                        lineItems[k].slot == plan.rest[i].slot)
+                        first = std::min(first, j);
+                }
+            }
+        }
+        return first;
+    };
+    plan.keyRuns = static_cast<std::uint16_t>(firstRunOf(0));
+    std::size_t placed = plan.keyRuns;
+    for (std::size_t i = 0; i < plan.rest.size(); ++i) {
+        // A pair's first letter stands at least this far behind the runs
+        // placed before the choice.
+        for (std::size_t k = plan.rest[i].firstNear; k < plan.rest[i].endNear; ++k) {
+            BindingNear& near = plan.restNear[k];
+            for (std::size_t j = placed; j < near.run; ++j)
+                near.gap = static_cast<std::uint16_t>(near.gap + lineRuns[j].length);
+        }
+        placed = std::max(placed, firstRunOf(i + 1));
+        plan.rest[i].runsEnd = static_cast<std::uint16_t>(placed);
+    }
+    plan.estimate = keys * checks * choices;
+    return plan;
+}
+
+void SequenceProgram::PlanBindingRun() {
+    std::size_t slots = 0;
+    for (const int run : captureRunOf)
+        slots += run >= 0 ? 1 : 0;
+    // Eight letters make the key of a choice.
+    if (slots == 0 || slots > 8 || lineRuns.size() < 2)
+        return;
+    BindingPlan best;
+    for (std::size_t r = 0; r < lineRuns.size(); ++r) {
+        BindingPlan plan = PlanBindingBy(r);
+        if (!plan.reads.empty() && (best.run < 0 || plan.estimate < best.estimate))
+            best = std::move(plan);
+    }
+    // Beyond this many letter choices a line, the run by run search, which
+    // can give up on a choice before the later letters, does better.
+    if (best.run < 0 || best.estimate > kBindingMost)
+        return;
+    binding = std::move(best);
+    for (const BindingPlan::KeyPair& pair : binding.keyPairs)
+        (pair.before ? firstDeltas : forwardDeltas) |= 1u << pair.delta;
+    // Per run, a pair of its letters to look up before its places.
+    for (LineRun& run : lineRuns) {
+        for (std::size_t a = run.firstStatic; a < run.endDynamic && run.pairDelta == 0; ++a) {
+            for (std::size_t b = run.firstStatic; b < run.endDynamic; ++b) {
+                const int delta = int{lineItems[b].offset} - int{lineItems[a].offset};
+                const int first = LetterOf(lineItems[a]);
+                const int second = LetterOf(lineItems[b]);
+                if (delta <= 0 || delta > kNearMost || first < 0 || second < 0)
+                    continue;
+                run.pairFirst = static_cast<std::uint16_t>(first);
+                run.pairSecond = static_cast<std::uint16_t>(second);
+                run.pairAt = lineItems[a].offset;
+                run.pairDelta = static_cast<std::uint8_t>(delta);
+                forwardDeltas |= 1u << delta;
+                break;
+            }
+        }
+    }
+    for (const BindingNear& near : binding.restNear)
+        (near.delta > 0 ? forwardDeltas : backwardDeltas) |= 1u << std::abs(near.delta);
+    pairLast.assign(std::size_t{kNearMost} * 3 * 1024, 0);
+}
+
+bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
+    const BindingRest& rest = binding.rest[i];
+    std::uint32_t classes = binding.anyRestFree ? lineClasses : ~std::uint32_t{0};
+    for (std::size_t k = rest.firstNear; k < rest.endNear && classes != 0; ++k) {
+        const BindingNear& near = binding.restNear[k];
+        const unsigned known =
+            near.known < 256 ? static_cast<unsigned>(values[near.known]) : near.known - 256u;
+        classes &= PairClasses(near.delta, known, from + near.gap);
+    }
+    const std::size_t runsBefore = i == 0 ? binding.keyRuns : binding.rest[i - 1].runsEnd;
+    const std::uint8_t stamp = static_cast<std::uint8_t>(pairStamp);
+    for (; classes != 0; classes &= classes - 1) {
+        const auto byteClass = static_cast<unsigned>(std::countr_zero(classes));
+        // The bytes of the class that the line holds.
+        for (unsigned c = byteClass; c < 256; c += 32) {
+            if (lineHolds[c] != stamp)
+                continue;
+            values[rest.slot] = static_cast<int>(c);
+            bool apart = true;
+            for (std::size_t k = rest.firstApart; k < rest.endApart && apart; ++k)
+                apart = values[binding.restApart[k]] != static_cast<int>(c);
+            if (!apart)
+                continue;
+            std::size_t end = from;
+            if (!PlaceLiteralRuns(runsBefore, rest.runsEnd, end))
+                continue;
+            if (i + 1 == binding.rest.size() || ChooseRest(i + 1, end))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t SequenceProgram::PairClasses(int delta, unsigned known, std::size_t least) const {
+    // After the known letter: its row of the table forward; before it: its
+    // row of the table backward. Either way the entry is the last place of
+    // the pair's first letter.
+    const auto d = static_cast<std::size_t>(std::abs(delta));
+    const std::uint16_t* const row =
+        &pairLast[PairTable(d, delta > 0 ? kLastForward : kLastBackward) + ((known & 31u) << 5)];
+    const std::uint32_t bound =
+        (pairStamp << 9) + static_cast<std::uint32_t>(std::min<std::size_t>(least, 512));
+    std::uint32_t classes = 0;
+#if LEXIKORN_SSE2
+    const __m128i below = _mm_set1_epi16(static_cast<short>(bound - 1));
+    for (std::size_t c = 0; c < 32; c += 16) {
+        const __m128i low =
+            _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c)), below);
+        const __m128i high =
+            _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c + 8)), below);
+        classes |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) << c;
+    }
+#else
+    for (std::size_t c = 0; c < 32; ++c)
+        classes |= std::uint32_t{row[c] >= bound} << c;
+#endif
+    return classes;
+}
+
+void SequenceProgram::BuildPairLast() {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    const std::size_t n = longLength;
+    if (++pairStamp > kPairStamps) {
+        std::fill(pairLast.begin(), pairLast.end(), std::uint16_t{0});
+        std::fill(std::begin(lineHolds), std::end(lineHolds), std::uint8_t{0});
+        pairStamp = 1;
+    }
+    const std::uint32_t stamp = pairStamp << 9;
+    // The places going up, so that the last one stays; down for the first.
+    for (std::size_t d = 1; d <= kNearMost; ++d) {
+        std::uint16_t* const forward = &pairLast[PairTable(d, kLastForward)];
+        std::uint16_t* const backward = &pairLast[PairTable(d, kLastBackward)];
+        const bool wantForward = (forwardDeltas >> d & 1) != 0;
+        const bool wantBackward = (backwardDeltas >> d & 1) != 0;
+        if (wantForward && wantBackward) {
+            for (std::size_t p = 0; p + d < n; ++p) {
+                const unsigned first = bytes[p] & 31u;
+                const unsigned second = bytes[p + d] & 31u;
+                forward[first << 5 | second] = backward[second << 5 | first] =
+                    static_cast<std::uint16_t>(stamp | p);
+            }
+        } else if (wantForward || wantBackward) {
+            std::uint16_t* const table = wantForward ? forward : backward;
+            const int shiftFirst = wantForward ? 5 : 0;
+            const int shiftSecond = wantForward ? 0 : 5;
+            for (std::size_t p = 0; p + d < n; ++p)
+                table[(bytes[p] & 31u) << shiftFirst | (bytes[p + d] & 31u) << shiftSecond] =
+                    static_cast<std::uint16_t>(stamp | p);
+        }
+        if ((firstDeltas >> d & 1) != 0) {
+            std::uint16_t* const firsts = &pairLast[PairTable(d, kFirstForward)];
+            for (std::size_t p = n - d; p-- > 0;)
+                firsts[(bytes[p] & 31u) << 5 | (bytes[p + d] & 31u)] =
+                    static_cast<std::uint16_t>(stamp | p);
+        }
+    }
+    std::uint32_t classes = 0;
+    const auto holds = static_cast<std::uint8_t>(pairStamp);
+    for (std::size_t p = 0; p < n; ++p) {
+        lineHolds[bytes[p]] = holds;
+        classes |= std::uint32_t{1} << (bytes[p] & 31);
+    }
+    lineClasses = classes;
+    pairLastBuilt = true;
+}
+
+bool SequenceProgram::PlaceByBindingRun() {
+    const LineRun& run = lineRuns[static_cast<std::size_t>(binding.run)];
+    std::size_t lowest = 0;
+    std::size_t highest = 0;
+    if (!RunPlaces(run, lineRuns[0].rest - run.rest, lowest, highest) || lowest > highest)
+        return false;
+    BuildPairLast();
+    seenStamp = seenStamp + 1;
+    if (seenStamp == 0) {
+        std::fill(seenChoices.begin(), seenChoices.end(), Seen{});
+        seenStamp = 1;
+    }
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    int* const letters = values.data();
+    // A fixed byte of a pair, as if the line held it at every place.
+    unsigned char fixedRow[64];
+    int fixedRowByte = -1;
+    auto fixedBytes = [&](std::uint16_t known) -> const unsigned char* {
+        const int byte = known - 256;
+        if (fixedRowByte != byte) {
+            fixedRowByte = byte;
+            std::fill(std::begin(fixedRow), std::end(fixedRow), static_cast<unsigned char>(byte));
+        }
+        return fixedRow;
+    };
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+        std::uint64_t candidates =
+            CandidateWord(binding.fixedFirst, run.endStatic, k, lowest, highest);
+        for (const auto& same : binding.same) {
+            if (candidates != 0)
+                candidates &= SameWord(k, same.first, same.second);
+        }
+        for (const auto& apart : binding.apart) {
+            if (candidates != 0)
+                candidates &= ~SameWord(k, apart.first, apart.second);
+        }
+        // A pass per pair over the places left: no branch in it that the
+        // line's letters decide.
+        for (const BindingPlan::KeyPair& pair : binding.keyPairs) {
+            if (candidates == 0)
+                break;
+            const std::uint16_t* const table =
+                &pairLast[PairTable(pair.delta, pair.before ? kFirstForward : kLastForward)];
+            const unsigned char* const block = bytes + 64 * k;
+            const unsigned char* const firsts =
+                pair.first < 256 ? block + pair.first : fixedBytes(pair.first);
+            const unsigned char* const seconds =
+                pair.second < 256 ? block + pair.second : fixedBytes(pair.second);
+            // Entries as place + the line's base; q of the word's first bit.
+            const std::uint32_t base = pairStamp << 9;
+            const auto q = static_cast<std::uint32_t>(64 * k);
+            std::uint64_t kept = 0;
+            if (pair.before) {
+                const std::uint32_t most = base + q - pair.gap;  // at bit 0
+                for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+                    const std::uint32_t entry =
+                        table[(firsts[bit] & 31u) << 5 | (seconds[bit] & 31u)];
+                    kept |= std::uint64_t{entry >= base && entry <= most + bit} << bit;
+                }
+            } else {
+                const std::uint32_t least = base + q + pair.gap;  // at bit 0
+                for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+                    const std::uint32_t entry =
+                        table[(firsts[bit] & 31u) << 5 | (seconds[bit] & 31u)];
+                    kept |= std::uint64_t{entry >= least + bit} << bit;
+                }
+            }
+            candidates = kept;
+        }
+        for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+            const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+            std::uint64_t key = 0;
+            for (const BindingRead& read : binding.reads) {
+                const unsigned char c = bytes[q + read.offset];
+                letters[read.slot] = c;
+                key = key << 8 | c;
+            }
+            // Each choice once: at a later place it gives the same literals.
+            Seen& seen = seenChoices[(key * 0x9E3779B97F4A7C15u) >> (64 - kSeenLog)];
+            if (seen.stamp == seenStamp && seen.key == key)
+                continue;
+            seen = Seen{key, seenStamp};
+            std::size_t end = 0;
+            if (!PlaceLiteralRuns(0, binding.keyRuns, end))
+                continue;
+            if (binding.rest.empty() || ChooseRest(0, end))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace lexikorn
