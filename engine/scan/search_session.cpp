@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
@@ -335,11 +336,17 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
                              "Fout", MessageIcon::Warning);
     }
     // Several threads pay only when each has a few stretches to do: starting
-    // them and handing lines over costs more than a stretch or two. So as
-    // many as have two stretches each, up to scanThreads.
-    const std::int64_t pairs =
-        scanState.totalBytes / (2 * std::max<std::int64_t>(1, scanStretchBytes));
-    const int threads = static_cast<int>(std::min<std::int64_t>(scanThreads, pairs));
+    // them and handing lines over costs more than a stretch or two. Below
+    // that many bytes they still pay where the words cost more than their
+    // bytes (long lines with letter variables), as a sample tells: then as
+    // many as have a stretch each.
+    const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
+    int threads =
+        scanState.totalBytes > 2 * std::int64_t{scanThreads} * stretchBytes ? scanThreads : 1;
+    if (threads == 1 && scanThreads > 1 && scanState.totalBytes > 2 * stretchBytes &&
+        ScanCostsMore(request, options, planned))
+        threads = static_cast<int>(
+            std::min<std::int64_t>(scanThreads, scanState.totalBytes / stretchBytes));
     if (threads > 1 && request.maxResults > 0) {
         ScanInStretches(request, options, planned, threads);
     } else {
@@ -1031,6 +1038,37 @@ class SearchSession::StretchList {
     std::size_t titled;     // the file in the title
     std::size_t endedFile;  // its data ended at a 0x1A
 };
+
+bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOptions& options,
+                                  const std::vector<PlannedFile>& files) {
+    // Only a Volgorde pattern costs more than its bytes, on long lines.
+    if (request.type != SearchType::Sequence || files.empty())
+        return false;
+    const auto largest = std::max_element(
+        files.begin(), files.end(),
+        [](const PlannedFile& a, const PlannedFile& b) { return a.size < b.size; });
+    const std::int64_t bytes = std::min(largest->size, kCostSampleBytes);
+    WordFileReader reader;
+    if (bytes <= 0 || !reader.OpenStretch(largest->name, 0, bytes, bytes))
+        return false;
+    const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t fits = 0;
+    WithQuickTest(scan, [&](const auto& quickTest) {
+        std::string_view word;
+        while (reader.NextLine(word))
+            fits += quickTest.Padded(word) ? 1 : 0;
+    });
+    const auto took = std::chrono::steady_clock::now() - start;
+    reader.Close();
+    // A search that reaches its maximum soon reads only that far.
+    const std::int64_t toRead =
+        fits == 0 ? scanState.totalBytes
+                  : std::min<std::int64_t>(
+                        scanState.totalBytes,
+                        std::int64_t{request.maxResults} * bytes / static_cast<std::int64_t>(fits));
+    return took * toRead / bytes > scanThreadsPayAfter;
+}
 
 void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                                     const std::vector<PlannedFile>& files, int threadCount) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -177,6 +178,9 @@ class SearchSession {
     // Bytes of a word file that a thread takes at a time, and the most bytes
     // of list lines it holds before it waits for the list to take them.
     std::int64_t scanStretchBytes = std::int64_t{1024} * 1024;
+    // Below 2 * scanThreads stretches, a Volgorde search whose first bytes
+    // say that it takes longer than this still gets threads, one a stretch.
+    std::chrono::nanoseconds scanThreadsPayAfter = std::chrono::milliseconds{20};
     std::int64_t scanPartBytes = std::int64_t{256} * 1024;
 
   private:
@@ -221,6 +225,12 @@ class SearchSession {
     class StretchList;
     void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                          const std::vector<PlannedFile>& files, int threadCount);
+    // Whether the quick test over the first kCostSampleBytes of the largest
+    // file says that the whole scan (up to the maximum) takes more than
+    // scanThreadsPayAfter.
+    bool ScanCostsMore(const SearchRequest& request, const SearchOptions& options,
+                       const std::vector<PlannedFile>& files);
+    static constexpr std::int64_t kCostSampleBytes = 16 * 1024;
     // Appends the lines of `text` (line i ends in the newline before
     // ends[i]) up to the maximum.
     void TakeStretchLines(std::string_view text, std::span<const std::size_t> ends, int maxResults);

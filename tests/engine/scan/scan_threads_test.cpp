@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -168,6 +169,45 @@ TEST(ScanThreadsTest, ListsWhatOneThreadLists) {
                     << one.lines.size() << ", last " << testing::Printable(many.lines.back())
                     << " against " << testing::Printable(one.lines.back());
             }
+        }
+    }
+}
+
+// A Volgorde search that costs more than its bytes takes threads before the
+// files hold two stretches for each: then one a stretch. Told so here by a
+// sample that any time exceeds.
+TEST(ScanThreadsTest, ACostlySearchOfFewStretchesListsWhatOneThreadLists) {
+    TempDir dir;
+    const std::string base = dir.File("woorden");
+    WriteMixedWordFiles(base);
+    std::int64_t bytes = 0;
+    for (int n = 2; n <= 19; ++n) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(WordFileName(base, n), error);
+        bytes += error ? 0 : static_cast<std::int64_t>(size);
+    }
+    const std::vector<Search> searches = {
+        {"variables", SearchType::Sequence, "*&*$*&*", 1'000'000, "", ""},
+        {"every word", SearchType::Sequence, "?*", 1'000'000, "", ""},
+        {"maximum inside a stretch", SearchType::Sequence, "*&*&*", 37, "", ""},
+        {"not a Volgorde search", SearchType::Subset, "AEINRSTKLO", 1'000'000, "", ""},
+    };
+    for (const Search& search : searches) {
+        SCOPED_TRACE(search.name);
+        const Outcome one =
+            SearchOn(base, search, 1, bytes / 3, std::int64_t{1} << 20, false, false, false);
+        ASSERT_GE(one.lines.size(), 2u) << "the fixture must give this search something";
+        for (const std::int64_t stretchBytes : {bytes / 3, bytes / 5}) {
+            MemoryWindowServices window;
+            SearchSession session(window);
+            session.currentBase = base;
+            session.scanThreads = 8;
+            session.scanStretchBytes = stretchBytes;
+            session.scanPartBytes = 64;
+            session.scanThreadsPayAfter = std::chrono::nanoseconds{0};
+            session.OnSearch(OptionsOf(search));
+            EXPECT_EQ(window.lines, one.lines) << "stretches of " << stretchBytes;
+            EXPECT_EQ(session.scanState.resultCount, one.resultCount);
         }
     }
 }
