@@ -24,7 +24,7 @@ constexpr double kLetters = 26;
 
 int SequenceProgram::LetterOf(const LineItem& item) const {
     if (item.kind != LineItem::kFixed)
-        return item.slot;
+        return !looseOf.empty() && looseOf[item.slot] != 0 ? -1 : item.slot;
     const FixedSet& set = fixedSets[item.fixedSet];
     return !set.others && set.end - set.begin == 1 ? 256 + fixedBytes[set.begin] : -1;
 }
@@ -44,6 +44,8 @@ SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const
             keys /= LetterOf(item) >= 0 ? kLetters : 1.5;
             continue;
         }
+        if (looseOf[item.slot] != 0)
+            continue;  // the runs' places choose it
         if (held[item.slot]) {
             plan.same.emplace_back(offsetOf[item.slot], item.offset);
             keys /= kLetters;
@@ -62,7 +64,7 @@ SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const
     }
     std::vector<std::uint8_t> rest;
     for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
-        if (captureRunOf[slot] >= 0 && !held[slot])
+        if (captureRunOf[slot] >= 0 && !held[slot] && looseOf[slot] == 0)
             rest.push_back(static_cast<std::uint8_t>(slot));
     }
     // Letters a few places apart in some run: (run, letter, letter, distance).
@@ -172,7 +174,7 @@ SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const
             const int other = apart.first == rest[i]    ? apart.second
                               : apart.second == rest[i] ? apart.first
                                                         : -1;
-            if (other >= 0 && known(other, i))
+            if (other >= 0 && looseOf[static_cast<std::size_t>(other)] == 0 && known(other, i))
                 plan.restApart.push_back(static_cast<std::uint8_t>(other));
         }
         chosen.endApart = static_cast<std::uint16_t>(plan.restApart.size());
@@ -184,14 +186,25 @@ SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const
     }
     // Per letter left, the runs that can be placed once it is chosen: those
     // before the first run that reads a letter chosen after it.
+    // A letter left to the runs' places waits for the letters it differs
+    // from.
+    auto reads = [&](const LineItem& item, std::uint8_t slot) {
+        if (item.kind == LineItem::kFixed)
+            return false;
+        if (item.slot == slot)
+            return true;
+        if (looseOf[item.slot] == 0)
+            return false;
+        const auto& partners = loosePartners[looseOf[item.slot] - 1u];
+        return std::find(partners.begin(), partners.end(), slot) != partners.end();
+    };
     auto firstRunOf = [&](std::size_t from) {
         std::size_t first = lineRuns.size();
         for (std::size_t i = from; i < plan.rest.size(); ++i) {
             for (std::size_t j = 0; j < lineRuns.size(); ++j) {
                 const LineRun& other = lineRuns[j];
                 for (std::size_t k = other.firstStatic; k < other.endDynamic; ++k) {
-                    if (lineItems[k].kind != LineItem::kFixed &&
-                        lineItems[k].slot == plan.rest[i].slot)
+                    if (reads(lineItems[k], plan.rest[i].slot))
                         first = std::min(first, j);
                 }
             }
@@ -222,6 +235,26 @@ void SequenceProgram::PlanBindingRun() {
     // Eight letters make the key of a choice.
     if (slots == 0 || slots > 8 || lineRuns.size() < 2)
         return;
+    // A letter captured and never tested matters only where a test of
+    // another tells them apart: any byte but those letters will do, so the
+    // runs' places choose it instead of a loop over the line's letters.
+    looseOf.assign(captureRunOf.size(), 0);
+    std::vector<bool> tested(captureRunOf.size(), false);
+    for (const LineItem& item : lineItems) {
+        if (item.kind == LineItem::kTestHere || item.kind == LineItem::kKnownTest)
+            tested[item.slot] = true;
+    }
+    for (std::size_t slot = 0; slot < captureRunOf.size(); ++slot) {
+        if (captureRunOf[slot] < 0 || tested[slot] || loosePartners.size() == kLooseMost)
+            continue;
+        std::vector<std::uint8_t> partners;
+        for (const auto& apart : lineApart) {
+            if (apart.first == slot || apart.second == slot)
+                partners.push_back(apart.first == slot ? apart.second : apart.first);
+        }
+        loosePartners.push_back(std::move(partners));
+        looseOf[slot] = static_cast<std::uint8_t>(loosePartners.size());
+    }
     BindingPlan best;
     for (std::size_t r = 0; r < lineRuns.size(); ++r) {
         BindingPlan plan = PlanBindingBy(r);
@@ -230,8 +263,11 @@ void SequenceProgram::PlanBindingRun() {
     }
     // Beyond this many letter choices a line, the run by run search, which
     // can give up on a choice before the later letters, does better.
-    if (best.run < 0 || best.estimate > kBindingMost)
+    if (best.run < 0 || best.estimate > kBindingMost) {
+        looseOf.clear();
+        loosePartners.clear();
         return;
+    }
     binding = std::move(best);
     for (const BindingPlan::KeyPair& pair : binding.keyPairs)
         (pair.before ? firstDeltas : forwardDeltas) |= 1u << pair.delta;
@@ -258,6 +294,24 @@ void SequenceProgram::PlanBindingRun() {
     pairLast.assign(std::size_t{kNearMost} * 3 * 1024, 0);
 }
 
+void SequenceProgram::MarkLooseLetters() {
+    // Row 256 + i of placesLong: the places of any byte but the letters
+    // the ith loose letter differs from; its slot reads that row.
+    for (std::size_t i = 0; i < loosePartners.size(); ++i) {
+        std::uint64_t* const row = &placesLong[(256 + i) * kLongStride];
+        for (std::size_t k = 0; k < longWords; ++k) {
+            std::uint64_t places = k + 1 < longWords || longLength % 64 == 0
+                                       ? ~std::uint64_t{0}
+                                       : (std::uint64_t{1} << (longLength % 64)) - 1;
+            for (const std::uint8_t partner : loosePartners[i])
+                places &= ~placesLong[static_cast<std::size_t>(values[partner]) * kLongStride + k];
+            row[k] = places;
+        }
+        for (std::size_t k = longWords; k < kLongStride; ++k)
+            row[k] = 0;
+    }
+}
+
 bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
     const BindingRest& rest = binding.rest[i];
     std::uint32_t classes = binding.anyRestFree ? lineClasses : ~std::uint32_t{0};
@@ -282,6 +336,8 @@ bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
             if (!apart)
                 continue;
             std::size_t end = from;
+            if (!loosePartners.empty())
+                MarkLooseLetters();
             if (!PlaceLiteralRuns(runsBefore, rest.runsEnd, end))
                 continue;
             if (i + 1 == binding.rest.size() || ChooseRest(i + 1, end))
@@ -371,6 +427,10 @@ bool SequenceProgram::PlaceByBindingRun() {
     if (!RunPlaces(run, lineRuns[0].rest - run.rest, lowest, highest) || lowest > highest)
         return false;
     BuildPairLast();
+    for (std::size_t slot = 0; slot < looseOf.size(); ++slot) {
+        if (looseOf[slot] != 0)
+            values[slot] = 255 + looseOf[slot];
+    }
     seenStamp = seenStamp + 1;
     if (seenStamp == 0) {
         std::fill(seenChoices.begin(), seenChoices.end(), Seen{});
@@ -449,6 +509,8 @@ bool SequenceProgram::PlaceByBindingRun() {
                 continue;
             seen = Seen{key, seenStamp};
             std::size_t end = 0;
+            if (!loosePartners.empty())
+                MarkLooseLetters();
             if (!PlaceLiteralRuns(0, binding.keyRuns, end))
                 continue;
             if (binding.rest.empty() || ChooseRest(0, end))

@@ -60,7 +60,7 @@ void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
         }
     }
     PlanAnchoredBytes();
-    placesLong.assign(256 * kLongStride, 0);
+    placesLong.assign((256 + kLooseMost) * kLongStride, 0);
     fixedLong.assign(fixedSets.size() * kLongStride, 0);
     aheadLong.assign(lineRuns.size() * kLongStride, 0);
     if (!gramShapes.empty()) {

@@ -588,6 +588,13 @@ class SequenceProgram {
     std::uint32_t wayKeptFor = 0;
     std::uint32_t waySampled = 0;
     std::int64_t wayTime[2] = {};
+    // Per slot: 0, or 1 + its index among the letters captured and never
+    // tested, whose places the binding run takes from row 256 + index of
+    // placesLong; per index, the letters it must differ from.
+    static constexpr std::size_t kLooseMost = 8;
+    std::vector<std::uint8_t> looseOf;
+    std::vector<std::vector<std::uint8_t>> loosePartners;
+    void MarkLooseLetters();
     // Per line, for the binding run. Letters are told by class (byte & 31:
     // A to Z apart, and two bytes of a class only let more through). Per
     // distance d a table forward, by first class << 5 | second class, and
