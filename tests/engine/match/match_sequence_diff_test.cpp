@@ -573,7 +573,11 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesBetweenStarsOnLongRandomLines) {
         // A run after the first that holds every variable, in the middle
         // (later runs then start behind it) or at the end, anchored or not.
         "*&$*$^&*^&*", "*&$*^&$*&^*$^*", "*&$*$&^*^$*&*", "&$*^$&*&^", "*&$*$A^&*^*",
-        "*&B*$^&B*^$*", "-*&$*^&$*$^*", "&$*^$&", "*&$*^$*&^$*&$&*", "*&$*&^*$&^$*"};
+        "*&B*$^&B*^$*", "-*&$*^&$*$^*", "&$*^$&", "*&$*^$*&^$*&$&*", "*&$*&^*$&^$*",
+        // Letters captured and never tested, which only tests of others
+        // tell apart; letters left by the run with the fewest choices.
+        "*?$*^&&*?&&*", "*?&*^$*$?*$^$*", "*&*$?^*$&*^?&&*", "*$&*$^*^?$*$&&*", "*?$*?^$*&^*&$&*",
+        "*$$*^&?*?^&*$^*", "*&$*^*&*"};
     int matches = 0;
     int misses = 0;
     CompareOnRandomWords(patterns, 298, 40, "ABCDE", 64, 235, matches, misses);
