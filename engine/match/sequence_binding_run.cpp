@@ -255,22 +255,30 @@ void SequenceProgram::PlanBindingRun() {
         loosePartners.push_back(std::move(partners));
         looseOf[slot] = static_cast<std::uint8_t>(loosePartners.size());
     }
-    BindingPlan best;
     for (std::size_t r = 0; r < lineRuns.size(); ++r) {
         BindingPlan plan = PlanBindingBy(r);
-        if (!plan.reads.empty() && (best.run < 0 || plan.estimate < best.estimate))
-            best = std::move(plan);
+        if (!plan.reads.empty() && plan.estimate <= kBindingMost)
+            bindings.push_back(std::move(plan));
     }
-    // Beyond this many letter choices a line, the run by run search, which
-    // can give up on a choice before the later letters, does better.
-    if (best.run < 0 || best.estimate > kBindingMost) {
+    // Beyond kBindingMost letter choices a line, the run by run search,
+    // which can give up on a choice before the later letters, does better.
+    if (bindings.empty()) {
         looseOf.clear();
         loosePartners.clear();
         return;
     }
-    binding = std::move(best);
-    for (const BindingPlan::KeyPair& pair : binding.keyPairs)
-        (pair.before ? firstDeltas : forwardDeltas) |= 1u << pair.delta;
+    std::stable_sort(
+        bindings.begin(), bindings.end(),
+        [](const BindingPlan& a, const BindingPlan& b) { return a.estimate < b.estimate; });
+    if (bindings.size() > kBindingPlans)
+        bindings.resize(kBindingPlans);
+    for (BindingPlan& plan : bindings) {
+        for (const BindingPlan::KeyPair& pair : plan.keyPairs)
+            (pair.before ? plan.firstDeltas : plan.forwardDeltas) |= 1u << pair.delta;
+        for (const BindingNear& near : plan.restNear)
+            (near.delta > 0 ? plan.forwardDeltas : plan.backwardDeltas) |= 1u
+                                                                           << std::abs(near.delta);
+    }
     // Per run, a pair of its letters to look up before its places.
     for (LineRun& run : lineRuns) {
         for (std::size_t a = run.firstStatic; a < run.endDynamic && run.pairDelta == 0; ++a) {
@@ -284,13 +292,11 @@ void SequenceProgram::PlanBindingRun() {
                 run.pairSecond = static_cast<std::uint16_t>(second);
                 run.pairAt = lineItems[a].offset;
                 run.pairDelta = static_cast<std::uint8_t>(delta);
-                forwardDeltas |= 1u << delta;
+                runPairDeltas |= 1u << delta;
                 break;
             }
         }
     }
-    for (const BindingNear& near : binding.restNear)
-        (near.delta > 0 ? forwardDeltas : backwardDeltas) |= 1u << std::abs(near.delta);
     pairLast.assign(std::size_t{kNearMost} * 3 * 1024, 0);
 }
 
@@ -313,6 +319,7 @@ void SequenceProgram::MarkLooseLetters() {
 }
 
 bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
+    const BindingPlan& binding = bindings[bindingAt];
     const BindingRest& rest = binding.rest[i];
     std::uint32_t classes = binding.anyRestFree ? lineClasses : ~std::uint32_t{0};
     for (std::size_t k = rest.firstNear; k < rest.endNear && classes != 0; ++k) {
@@ -336,8 +343,6 @@ bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
             if (!apart)
                 continue;
             std::size_t end = from;
-            if (!loosePartners.empty())
-                MarkLooseLetters();
             if (!PlaceLiteralRuns(runsBefore, rest.runsEnd, end))
                 continue;
             if (i + 1 == binding.rest.size() || ChooseRest(i + 1, end))
@@ -374,6 +379,10 @@ std::uint32_t SequenceProgram::PairClasses(int delta, unsigned known, std::size_
 }
 
 void SequenceProgram::BuildPairLast() {
+    const BindingPlan& binding = bindings[bindingAt];
+    const std::uint32_t forwardDeltas = binding.forwardDeltas | runPairDeltas;
+    const std::uint32_t backwardDeltas = binding.backwardDeltas;
+    const std::uint32_t firstDeltas = binding.firstDeltas;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
     const std::size_t n = longLength;
     if (++pairStamp > kPairStamps) {
@@ -421,6 +430,7 @@ void SequenceProgram::BuildPairLast() {
 }
 
 bool SequenceProgram::PlaceByBindingRun() {
+    const BindingPlan& binding = bindings[bindingAt];
     const LineRun& run = lineRuns[static_cast<std::size_t>(binding.run)];
     std::size_t lowest = 0;
     std::size_t highest = 0;
@@ -509,8 +519,6 @@ bool SequenceProgram::PlaceByBindingRun() {
                 continue;
             seen = Seen{key, seenStamp};
             std::size_t end = 0;
-            if (!loosePartners.empty())
-                MarkLooseLetters();
             if (!PlaceLiteralRuns(0, binding.keyRuns, end))
                 continue;
             if (binding.rest.empty() || ChooseRest(0, end))

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <type_traits>
 
 #include "match/sequence_bytes.h"
@@ -93,8 +94,7 @@ bool SequenceProgram::RunPlaces(const LineRun& run, std::size_t from, std::size_
     return true;
 }
 
-bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end,
-                                       std::size_t& from) const {
+bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from) {
     auto letter = [&](std::uint16_t known) {
         return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
     };
@@ -117,19 +117,84 @@ bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end,
         std::size_t highest = 0;
         if (!RunPlaces(run, from, lowest, highest))
             return false;
-        bool found = false;
-        for (std::size_t k = lowest / 64; k <= highest / 64 && !found; ++k) {
-            const std::uint64_t bits =
-                CandidateWord(run.firstStatic, run.endDynamic, k, lowest, highest);
-            if (bits != 0) {
-                from = 64 * k + static_cast<std::size_t>(std::countr_zero(bits)) + run.length;
-                found = true;
-            }
+        if (pairLastBuilt && run.pairDelta != 0) {
+            // No place of the run after the last of its pair.
+            const std::size_t last =
+                PairLastPlace(run.pairDelta, letter(run.pairFirst), letter(run.pairSecond));
+            if (last < lowest + run.pairAt)
+                return false;
+            highest = std::min(highest, last - run.pairAt);
         }
-        if (!found)
+        const std::size_t place = FirstLiteralPlace(run, lowest, highest);
+        if (place == kNoPlace)
             return false;
+        from = place + run.length;
     }
     return true;
+}
+
+std::size_t SequenceProgram::FirstLiteralPlace(const LineRun& run, std::size_t lowest,
+                                               std::size_t highest) {
+    // CandidateWord with each source looked up once, not once a word; a
+    // loose letter's places are those of none of the letters it differs
+    // from, each such source negated.
+    constexpr std::size_t kMost = 16;
+    const std::uint64_t* rows[kMost];
+    unsigned shifts[kMost];
+    std::uint64_t flips[kMost];
+    std::size_t count = 0;
+    bool fits = true;
+    for (std::size_t i = run.firstStatic; i < run.endDynamic && fits; ++i) {
+        const LineItem& item = lineItems[i];
+        const bool loose = item.kind != LineItem::kFixed && values[item.slot] >= 256;
+        if (!loose) {
+            fits = count < kMost;
+            if (fits) {
+                rows[count] = SourceOf(item) + item.offset / 64;
+                shifts[count] = item.offset % 64;
+                flips[count++] = 0;
+            }
+            continue;
+        }
+        for (const std::uint8_t partner :
+             loosePartners[static_cast<std::size_t>(values[item.slot]) - 256]) {
+            fits = fits && count < kMost;
+            if (fits) {
+                rows[count] = &placesLong[static_cast<std::size_t>(values[partner]) * kLongStride] +
+                              item.offset / 64;
+                shifts[count] = item.offset % 64;
+                flips[count++] = ~std::uint64_t{0};
+            }
+        }
+    }
+    if (!fits) {
+        MarkLooseLetters();
+        for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+            const std::uint64_t bits =
+                CandidateWord(run.firstStatic, run.endDynamic, k, lowest, highest);
+            if (bits != 0)
+                return 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        return kNoPlace;
+    }
+    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+        std::uint64_t bits = ~std::uint64_t{0};
+        if (k == lowest / 64)
+            bits &= ~std::uint64_t{0} << (lowest % 64);
+        if (k == highest / 64)
+            bits &= ~std::uint64_t{0} >> (63 - highest % 64);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t* const source = rows[i] + k;
+            const unsigned shift = shifts[i];
+            std::uint64_t places = source[0] >> shift;
+            if (shift != 0)
+                places |= source[1] << (64 - shift);
+            bits &= places ^ flips[i];
+        }
+        if (bits != 0)
+            return 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    return kNoPlace;
 }
 
 SequenceProgram::LineRun SequenceProgram::ReadLineRun(
@@ -538,7 +603,7 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
         }
     }
     if (!fits) {
-        fits = binding.run >= 0 ? PlaceByQuickerWay() : PlaceRunByRun();
+        fits = bindings.empty() ? PlaceRunByRun() : PlaceByQuickerWay();
     }
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t k = 0; k < longWords; ++k) {
@@ -557,24 +622,34 @@ bool SequenceProgram::PlaceRunByRun() {
     return PlaceRuns(0, 0);
 }
 
+bool SequenceProgram::PlaceByWay(std::size_t way) {
+    if (way == 0)
+        return PlaceRunByRun();
+    bindingAt = way - 1;
+    return PlaceByBindingRun();
+}
+
 bool SequenceProgram::PlaceByQuickerWay() {
-    if (pinnedWay != LongLineWay::kTimed)
-        return pinnedWay == LongLineWay::kBinding ? PlaceByBindingRun() : PlaceRunByRun();
+    const std::size_t ways = 1 + bindings.size();
+    if (pinnedWay == LongLineWay::kRunByRun)
+        return PlaceRunByRun();
+    if (pinnedWay == LongLineWay::kBinding)
+        return PlaceByWay(1 + pinnedTurn++ % bindings.size());
     if (wayKeptFor > 0) {
         --wayKeptFor;
-        return bindingQuicker ? PlaceByBindingRun() : PlaceRunByRun();
+        return PlaceByWay(wayChosen);
     }
-    // The answer is the same either way; only the time differs.
-    const bool byBinding = (waySampled & 1) != 0;
+    // The answer is the same each way; only the time differs.
+    const std::size_t way = waySampled % ways;
     const auto start = std::chrono::steady_clock::now();
-    const bool fits = byBinding ? PlaceByBindingRun() : PlaceRunByRun();
+    const bool fits = PlaceByWay(way);
     const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::steady_clock::now() - start)
                           .count();
-    wayTime[byBinding ? 1 : 0] += std::min<std::int64_t>(took, kWayLineMost);
-    if (++waySampled == kWaySample) {
-        bindingQuicker = wayTime[1] <= wayTime[0];
-        wayTime[0] = wayTime[1] = 0;
+    wayTime[way] += std::min<std::int64_t>(took, kWayLineMost);
+    if (++waySampled == kWaySample * ways) {
+        wayChosen = static_cast<std::size_t>(std::min_element(wayTime, wayTime + ways) - wayTime);
+        std::fill(std::begin(wayTime), std::end(wayTime), std::int64_t{0});
         waySampled = 0;
         wayKeptFor = kWayKept;
     }

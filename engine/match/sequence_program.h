@@ -90,6 +90,7 @@ class SequenceProgram {
     // quicker turns on the pattern and on the lines, so by default both are
     // timed on a few lines now and then and the quicker goes on; a test may
     // pin one.
+    // kBinding takes the plans of letters bound from a run in turns.
     enum class LongLineWay : std::uint8_t { kTimed, kRunByRun, kBinding };
     void PinLongLineWay(LongLineWay way) { pinnedWay = way; }
 
@@ -321,7 +322,10 @@ class SequenceProgram {
     std::uint32_t PairClasses(int delta, unsigned known, std::size_t least) const;
     // Runs [first, end) as literals, each from `from` on; `from` becomes
     // the end of the last.
-    bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from) const;
+    bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from);
+    // The first place in [lowest, highest] at which every source of a run
+    // with all its letters known holds; kNoPlace for none.
+    std::size_t FirstLiteralPlace(const LineRun& run, std::size_t lowest, std::size_t highest);
     // The first and last place `run` may take when the runs before it end
     // at `from`; false when it has none.
     bool RunPlaces(const LineRun& run, std::size_t from, std::size_t& lowest,
@@ -573,21 +577,32 @@ class SequenceProgram {
         std::vector<BindingNear> restNear;
         std::vector<std::uint8_t> restApart;
         double estimate = 0;  // letter choices a line
+        // The tables of pairs its look-ups need (bit d: distance d).
+        std::uint32_t forwardDeltas = 0;
+        std::uint32_t backwardDeltas = 0;
+        std::uint32_t firstDeltas = 0;
     };
+    // The estimate leaves out where the pairs stand, which often decides:
+    // the few runs with the fewest choices are each a way of their own.
     static constexpr double kBindingMost = 600;
-    BindingPlan binding;
+    static constexpr std::size_t kBindingPlans = 3;
+    std::vector<BindingPlan> bindings;
+    std::size_t bindingAt = 0;  // the plan in use
     // The way chosen for the lines that the first try leaves (with a binding
-    // run): timed in turns on kWaySample lines, then kept for kWayKept.
+    // run): the run by run search (way 0) and each plan (way 1 + plan), timed
+    // in turns on kWaySample lines a way, the quickest then kept for kWayKept.
     bool PlaceByQuickerWay();
+    bool PlaceByWay(std::size_t way);
     bool PlaceRunByRun();
-    static constexpr std::uint32_t kWaySample = 64;
+    static constexpr std::uint32_t kWaySample = 32;
     static constexpr std::uint32_t kWayKept = 4096;
     static constexpr std::int64_t kWayLineMost = 100000;  // ns: a preempted line counts no more
     LongLineWay pinnedWay = LongLineWay::kTimed;
-    bool bindingQuicker = true;
+    std::size_t wayChosen = 0;
     std::uint32_t wayKeptFor = 0;
     std::uint32_t waySampled = 0;
-    std::int64_t wayTime[2] = {};
+    std::uint32_t pinnedTurn = 0;
+    std::int64_t wayTime[1 + kBindingPlans] = {};
     // Per slot: 0, or 1 + its index among the letters captured and never
     // tested, whose places the binding run takes from row 256 + index of
     // placesLong; per index, the letters it must differ from.
@@ -612,11 +627,16 @@ class SequenceProgram {
     static std::size_t PairTable(std::size_t delta, PairKind kind) {
         return ((delta - 1) * 3 + kind) << 10;
     }
-    std::uint32_t forwardDeltas = 0;  // bit d: a table in the plan
-    std::uint32_t backwardDeltas = 0;
-    std::uint32_t firstDeltas = 0;
-    bool pairLastBuilt = false;  // for this line
+    std::uint32_t runPairDeltas = 0;  // bit d: the runs' own pairs, forward
+    bool pairLastBuilt = false;       // for this line
     void BuildPairLast();
+    // The last place of the pair's first letter, or 0 where it is not in
+    // the line (place 0 is still to be placed against).
+    std::size_t PairLastPlace(std::size_t delta, unsigned first, unsigned second) const {
+        const std::uint32_t entry =
+            pairLast[PairTable(delta, kLastForward) | (first & 31) << 5 | (second & 31)];
+        return entry >= (pairStamp << 9) ? entry - (pairStamp << 9) : 0;
+    }
     // Whether the pair stands with its first letter at place `least` or later.
     bool PairFrom(std::size_t delta, unsigned first, unsigned second, std::size_t least) const {
         const std::uint32_t entry =
