@@ -4,7 +4,7 @@
 // as the language says, and which letters a fitting way captures.
 //
 // The pattern becomes a row of positions, each taking one byte from a set,
-// with a '*' as a loop in front of a position. Three engines answer
+// with a '*' as a loop in front of a position. Four engines answer
 // (sequence_program.cpp picks one per word; sequence_compile.cpp builds what
 // each needs):
 //
@@ -26,6 +26,10 @@
 //   the runs between the stars, one after another, on bit sets of the line's
 //   places; a run without a capture of its own is a literal once its letters
 //   are known, and a capturing run is tried once per choice of its letters.
+// - The letters of such a line bound from one run (sequence_binding_run.cpp):
+//   each choice of the letters that run reads once, the letters it leaves
+//   from the pairs the line holds next to known ones, then every run a
+//   literal. Which of the two answers a line is timed (PlaceByQuickerWay).
 #pragma once
 
 #include <array>
