@@ -313,7 +313,6 @@ class SequenceProgram {
     // is above kBindingMost.
     void PlanBindingRun();
     struct BindingPlan;
-    struct NearLetter;
     BindingPlan PlanBindingBy(std::size_t r) const;
     // A slot, 256 + the byte of a fixed position of one byte, or -1.
     int LetterOf(const LineItem& item) const;
