@@ -8,7 +8,9 @@
 # Usage: bench/long_lines.sh [--runs N] [--cli PATH]... [PATTERN]...
 #   --cli     a lexikorn-cli to time (default: $BUILD_DIR/bin/lexikorn-cli);
 #             give two to compare builds
-#   PATTERN   default: '*&$^*&$^*^$&*'
+#   PATTERN   default: twenty shapes (two to five runs, runs that hold every
+#             variable or one, letters captured and never tested, '?',
+#             fixed letters, a group, a negation)
 #   BUILD_DIR build folder (default: build)
 set -euo pipefail
 
@@ -25,7 +27,11 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ ${#clis[@]} -gt 0 ] || clis=("$build/bin/lexikorn-cli")
-[ ${#patterns[@]} -gt 0 ] || patterns=('*&$^*&$^*^$&*')
+[ ${#patterns[@]} -gt 0 ] || patterns=(
+    '*&$^*&$^*^$&*' '*&$^*^$&*' '*&$*&$*&$*' '-*&$^*^$&*' '*&$&*$&$*' '*&$*^&*$^*&^*'
+    '*&$^*^$&*&$^*' '*&$^&*&$^&*' '*&A$*$A&*' '*&$*^*$&^*' '*&?$*$?&*' '*&$[AEIOU]*$&*'
+    '*&$^*$&*^&*' '*&$*^$*&^*$^&*' '*&$*$&*' '*?$*?^$*&^*&$&*' '*&*$?^*$&*^?&&*'
+    '*$&*$^*^?$*$&&*' '*?^$*&$$*&?$$*' '*$$*^&?*?^&*$^*')
 command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 2; }
 
 dir=$build/bench-long-lines
