@@ -338,17 +338,22 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     // Several threads pay only when each has a few stretches to do: starting
     // them and handing lines over costs more than a stretch or two. Below
     // that many bytes they still pay where the words cost more than their
-    // bytes (long lines with letter variables), as a sample tells: then as
-    // many as have a stretch each.
-    const std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
+    // bytes (long lines with letter variables), as a sample tells: then
+    // every thread, with stretches small enough that each takes several and
+    // none is left waiting for the last.
+    std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
     int threads =
         scanState.totalBytes > 2 * std::int64_t{scanThreads} * stretchBytes ? scanThreads : 1;
-    if (threads == 1 && scanThreads > 1 && scanState.totalBytes > 2 * stretchBytes &&
-        ScanCostsMore(request, options, planned))
+    const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
+    if (threads == 1 && scanThreads > 1 && scanState.totalBytes > 4 * leastBytes &&
+        ScanCostsMore(request, options, planned)) {
+        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * scanThreads),
+                                                leastBytes, stretchBytes);
         threads = static_cast<int>(
             std::min<std::int64_t>(scanThreads, scanState.totalBytes / stretchBytes));
+    }
     if (threads > 1 && request.maxResults > 0) {
-        ScanInStretches(request, options, planned, threads);
+        ScanInStretches(request, options, planned, threads, stretchBytes);
     } else {
         for (int length = request.minLength; length <= request.maxLength; ++length) {
             if (scanState.stopRequested)
@@ -1071,9 +1076,10 @@ bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOpti
 }
 
 void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
-                                    const std::vector<PlannedFile>& files, int threadCount) {
+                                    const std::vector<PlannedFile>& files, int threadCount,
+                                    std::int64_t stretchBytes) {
     const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
-    const std::vector<Stretch> stretches = StretchWork::Cut(files, scanStretchBytes);
+    const std::vector<Stretch> stretches = StretchWork::Cut(files, stretchBytes);
     const auto threads = static_cast<std::size_t>(std::max(1, threadCount));
     StretchBoard board(stretches.size(), 2 * threads + 2,
                        static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));

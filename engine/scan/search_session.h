@@ -179,7 +179,8 @@ class SearchSession {
     // of list lines it holds before it waits for the list to take them.
     std::int64_t scanStretchBytes = std::int64_t{1024} * 1024;
     // Below 2 * scanThreads stretches, a Volgorde search whose first bytes
-    // say that it takes longer than this still gets threads, one a stretch.
+    // say that it takes longer than this still gets threads, with stretches
+    // of down to a sixteenth of scanStretchBytes, four a thread.
     std::chrono::nanoseconds scanThreadsPayAfter = std::chrono::milliseconds{20};
     std::int64_t scanPartBytes = std::int64_t{256} * 1024;
 
@@ -224,7 +225,8 @@ class SearchSession {
     class StretchWork;
     class StretchList;
     void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
-                         const std::vector<PlannedFile>& files, int threadCount);
+                         const std::vector<PlannedFile>& files, int threadCount,
+                         std::int64_t stretchBytes);
     // Whether the quick test over the first kCostSampleBytes of the largest
     // file says that the whole scan (up to the maximum) takes more than
     // scanThreadsPayAfter.

@@ -174,8 +174,8 @@ TEST(ScanThreadsTest, ListsWhatOneThreadLists) {
 }
 
 // A Volgorde search that costs more than its bytes takes threads before the
-// files hold two stretches for each: then one a stretch. Told so here by a
-// sample that any time exceeds.
+// files hold two stretches for each, with smaller stretches. Told so here by
+// a sample that any time exceeds.
 TEST(ScanThreadsTest, ACostlySearchOfFewStretchesListsWhatOneThreadLists) {
     TempDir dir;
     const std::string base = dir.File("woorden");
