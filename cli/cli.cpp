@@ -31,6 +31,7 @@
 #include "line_sort.h"
 #include "match/letter_pattern.h"
 #include "pattern/search_request.h"
+#include "processor_placement.h"
 #include "rank/count_table.h"
 #include "rank/ranked_search.h"
 #include "result_commands.h"
@@ -661,6 +662,8 @@ int Runner::Search(const CommandLine& line) {
     services.session = &session;
     session.keepSavedResults = false;
     session.scanThreads = ScanThreads(streams.err);
+    ProcessorPlacement placement;
+    session.threadPlacement = &placement;
 
     SearchOptions options;
     if (auto fault = ReadOptions(line, options, session))
@@ -715,6 +718,7 @@ int Runner::SearchByUse(const CommandLine& line, SearchOptions options, LineWrit
     services.session = &ranked;
     ranked.keepSavedResults = false;
     ranked.scanThreads = session.scanThreads;
+    ranked.threadPlacement = session.threadPlacement;
     ranked.currentBase = session.currentBase;
     ranked.upperCaseOutput = session.upperCaseOutput;
     ranked.withLength = session.withLength;

@@ -333,6 +333,7 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchOptions& options,
     inner.scanThreads = scanThreads;
     inner.scanStretchBytes = scanStretchBytes;
     inner.scanPartBytes = scanPartBytes;
+    inner.threadPlacement = threadPlacement;
     // "&Onderbreek" reaches this session from the window's pump.
     ranking.afterPump = [&] {
         if (scanState.stopRequested)

@@ -844,22 +844,31 @@ class StretchOut {
 // the search ends, they are told to stop and waited for on the way out.
 class WorkerThreads {
   public:
-    WorkerThreads(std::size_t count, StretchBoard& board, const std::function<void()>& work)
-        : board(board) {
+    WorkerThreads(std::size_t count, StretchBoard& board, const std::function<void()>& work,
+                  ThreadPlacement* placement)
+        : board(board), placement(placement) {
         threads.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
+        if (placement != nullptr)
+            placement->Begin(count + 1);
+        for (std::size_t i = 0; i < count; ++i) {
             threads.emplace_back(work);
+            if (placement != nullptr)
+                placement->Place(threads.back(), i + 1);
+        }
     }
     ~WorkerThreads() {
         board.Abandon();
         for (std::thread& thread : threads)
             thread.join();
+        if (placement != nullptr)
+            placement->End();
     }
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
   private:
     StretchBoard& board;
+    ThreadPlacement* placement;
     std::vector<std::thread> threads;
 };
 
@@ -1089,7 +1098,8 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
 
     // This thread lists the lines and, while the next lines to list are not
     // ready, examines a stretch of its own: one thread per processor in all.
-    const WorkerThreads workers(threads - 1, board, [&] { work.Work(); });
+    const WorkerThreads workers(
+        threads - 1, board, [&] { work.Work(); }, threadPlacement);
     WordFileReader ownReader;
     WithQuickTest(scan, [&](const auto& quickTest) {
         while (!list.Over()) {

@@ -19,6 +19,7 @@
 
 #include "match/match.h"
 #include "pattern/search_request.h"
+#include "scan/thread_placement.h"
 #include "services/window_services.h"
 
 namespace lexikorn {
@@ -182,6 +183,8 @@ class SearchSession {
     // say that it takes longer than this still gets threads, with stretches
     // of down to a sixteenth of scanStretchBytes, four a thread.
     std::chrono::nanoseconds scanThreadsPayAfter = std::chrono::milliseconds{20};
+    // Where the threads above one run; null: where the system puts them.
+    ThreadPlacement* threadPlacement = nullptr;
     std::int64_t scanPartBytes = std::int64_t{256} * 1024;
 
   private:
