@@ -14,6 +14,29 @@ namespace lexikorn {
 
 using sequence::LineLength;
 
+namespace {
+
+// Sets bit i of word k of row b (rows `stride` words apart) for each byte b
+// at place 64 k + i of `text`; or, with kSet false, clears those words
+// again, so that only the rows a line holds are ever touched.
+template <bool kSet>
+void MarkBytePlaces(std::uint64_t* rows, std::string_view text, std::size_t stride) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t k = 0; 64 * k < text.size(); ++k) {
+        std::uint64_t* const column = rows + k;
+        const unsigned char* const block = bytes + 64 * k;
+        const std::size_t end = std::min<std::size_t>(text.size() - 64 * k, 64);
+        for (std::size_t i = 0; i < end; ++i) {
+            if constexpr (kSet)
+                column[std::size_t{block[i]} * stride] |= std::uint64_t{1} << i;
+            else
+                column[std::size_t{block[i]} * stride] = 0;
+        }
+    }
+}
+
+}  // namespace
+
 void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
     // Each position of the pattern is an offset in at most 5 words of places.
     if (!anyStar || !anyLive || positions >= 64 * kLongWords)
@@ -605,14 +628,7 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
     if (!fits) {
         fits = bindings.empty() ? PlaceRunByRun() : PlaceByQuickerWay();
     }
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t k = 0; k < longWords; ++k) {
-        std::uint64_t* const column = placesLong.data() + k;
-        const unsigned char* const block = bytes + 64 * k;
-        const std::size_t end = std::min<std::size_t>(n - 64 * k, 64);
-        for (std::size_t i = 0; i < end; ++i)
-            column[std::size_t{block[i]} * kLongStride] = 0;
-    }
+    MarkBytePlaces<false>(placesLong.data(), text.substr(0, n), kLongStride);
     return fits ? 1 : 0;
 }
 
@@ -661,15 +677,7 @@ void SequenceProgram::MarkLongWord(std::string_view text) {
     longWord = text;
     longLength = n;
     longWords = (n + 63) / 64;
-    // A block of 64 places at a time: one word of each row.
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t k = 0; k < longWords; ++k) {
-        std::uint64_t* const column = placesLong.data() + k;
-        const unsigned char* const block = bytes + 64 * k;
-        const std::size_t end = std::min<std::size_t>(n - 64 * k, 64);
-        for (std::size_t i = 0; i < end; ++i)
-            column[std::size_t{block[i]} * kLongStride] |= std::uint64_t{1} << i;
-    }
+    MarkBytePlaces<true>(placesLong.data(), text, kLongStride);
     for (std::size_t f = 0; f < fixedSets.size(); ++f) {
         const FixedSet& set = fixedSets[f];
         std::uint64_t* row = &fixedLong[f * kLongStride];
