@@ -632,8 +632,6 @@ class SequenceProgram {
     }
     std::uint32_t runPairDeltas = 0;  // bit d: the runs' own pairs, forward
     bool pairLastBuilt = false;       // for this line
-    bool lineHeld = false;            // lineHolds and lineClasses, for this line
-    void MarkLineBytes();
     void BuildPairLast();
     // The last place of the pair's first letter, or 0 where it is not in
     // the line (place 0 is still to be placed against).
