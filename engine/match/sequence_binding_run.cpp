@@ -487,12 +487,19 @@ bool SequenceProgram::PlaceByBindingRun() {
             const auto q = static_cast<std::uint32_t>(64 * k);
             std::uint64_t kept = 0;
             if (pair.before) {
-                const std::uint32_t most = base + q - pair.gap;  // at bit 0
-                for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+                // One unsigned compare, no branch: an entry of an earlier
+                // line wraps to far above any place. Places before the gap
+                // cannot have the pair before them at all.
+                const std::uint64_t room = q >= pair.gap       ? ~std::uint64_t{0}
+                                           : q + 64 <= pair.gap ? 0
+                                                                : ~std::uint64_t{0}
+                                                                      << (pair.gap - q);
+                const std::uint32_t most = q - pair.gap;  // at bit 0, wraps below the gap
+                for (std::uint64_t bits = candidates & room; bits != 0; bits &= bits - 1) {
                     const auto bit = static_cast<unsigned>(std::countr_zero(bits));
                     const std::uint32_t entry =
                         table[(firsts[bit] & 31u) << 5 | (seconds[bit] & 31u)];
-                    kept |= std::uint64_t{entry >= base && entry <= most + bit} << bit;
+                    kept |= std::uint64_t{entry - base <= most + bit} << bit;
                 }
             } else {
                 const std::uint32_t least = base + q + pair.gap;  // at bit 0
