@@ -225,6 +225,9 @@ SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const
         plan.rest[i].runsEnd = static_cast<std::uint16_t>(placed);
     }
     plan.estimate = keys * checks * choices;
+    // The places of a run with more runs before it than after fit more
+    // often the further on they are: there the line fits sooner.
+    plan.downward = r > lineRuns.size() - 1 - r;
     return plan;
 }
 
@@ -333,8 +336,10 @@ bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
     for (; classes != 0; classes &= classes - 1) {
         const auto byteClass = static_cast<unsigned>(std::countr_zero(classes));
         // The bytes of the class that the line holds.
-        for (unsigned c = byteClass; c < 256; c += 32) {
-            if (lineHolds[c] != stamp)
+        for (unsigned c = lineOneByteAClass ? 64 + byteClass : byteClass; c < 256; c += 32) {
+            if (lineOneByteAClass && c >= 96)
+                break;
+            if (!lineOneByteAClass && lineHolds[c] != stamp)
                 continue;
             values[rest.slot] = static_cast<int>(c);
             bool apart = true;
@@ -378,6 +383,64 @@ std::uint32_t SequenceProgram::PairClasses(int delta, unsigned known, std::size_
     return classes;
 }
 
+namespace {
+
+// Per place p with p + delta < n: the table index of the pair (bytes[p],
+// bytes[p + delta]) forward, first class << 5 | second class, and
+// backward, second << 5 | first.
+void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
+                 std::uint16_t* forward, std::uint16_t* backward) {
+    std::size_t p = 0;
+#if LEXIKORN_SSE2
+    const __m128i classMask = _mm_set1_epi8(31);
+    const __m128i zero = _mm_setzero_si128();
+    for (; p + delta + 16 <= n; p += 16) {
+        const __m128i first = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p)), classMask);
+        const __m128i second = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p + delta)), classMask);
+        const __m128i halves[2][2] = {
+            {_mm_unpacklo_epi8(first, zero), _mm_unpacklo_epi8(second, zero)},
+            {_mm_unpackhi_epi8(first, zero), _mm_unpackhi_epi8(second, zero)}};
+        for (std::size_t h = 0; h < 2; ++h) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(forward + p + 8 * h),
+                             _mm_or_si128(_mm_slli_epi16(halves[h][0], 5), halves[h][1]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(backward + p + 8 * h),
+                             _mm_or_si128(_mm_slli_epi16(halves[h][1], 5), halves[h][0]));
+        }
+    }
+#endif
+    for (; p + delta < n; ++p) {
+        const unsigned first = bytes[p] & 31u;
+        const unsigned second = bytes[p + delta] & 31u;
+        forward[p] = static_cast<std::uint16_t>(first << 5 | second);
+        backward[p] = static_cast<std::uint16_t>(second << 5 | first);
+    }
+}
+
+// Whether every byte of the line is one of 64 to 95 ('@', A to Z, and
+// five signs): then a class stands for one byte only.
+bool OneByteAClass(const unsigned char* bytes, std::size_t n) {
+    std::size_t p = 0;
+    unsigned others = 0;
+#if LEXIKORN_SSE2
+    __m128i outside = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i at = _mm_set1_epi8(0x40);
+    for (; p + 16 <= n; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+        outside = _mm_or_si128(outside, _mm_and_si128(_mm_xor_si128(chunk, at), high));
+    }
+    others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())));
+    others = others != 0xFFFF ? 1 : 0;
+#endif
+    for (; p < n; ++p)
+        others |= (bytes[p] ^ 0x40u) & 0xE0u;
+    return others == 0;
+}
+
+}  // namespace
+
 void SequenceProgram::BuildPairLast() {
     const BindingPlan& binding = bindings[bindingAt];
     const std::uint32_t forwardDeltas = binding.forwardDeltas | runPairDeltas;
@@ -391,39 +454,55 @@ void SequenceProgram::BuildPairLast() {
         pairStamp = 1;
     }
     const std::uint32_t stamp = pairStamp << 9;
-    // The places going up, so that the last one stays; down for the first.
+    // The indexes first, 16 places at once; then a store a place, going up
+    // so that the last place stays, down for the first.
+    std::uint16_t forwardAt[64 * kLongWords];
+    std::uint16_t backwardAt[64 * kLongWords];
     for (std::size_t d = 1; d <= kNearMost; ++d) {
-        std::uint16_t* const forward = &pairLast[PairTable(d, kLastForward)];
-        std::uint16_t* const backward = &pairLast[PairTable(d, kLastBackward)];
         const bool wantForward = (forwardDeltas >> d & 1) != 0;
         const bool wantBackward = (backwardDeltas >> d & 1) != 0;
+        const bool wantFirst = (firstDeltas >> d & 1) != 0;
+        if (!wantForward && !wantBackward && !wantFirst)
+            continue;
+        PairIndexes(bytes, n, d, forwardAt, backwardAt);
+        std::uint16_t* const forward = &pairLast[PairTable(d, kLastForward)];
+        std::uint16_t* const backward = &pairLast[PairTable(d, kLastBackward)];
+        const std::size_t places = n - d;
         if (wantForward && wantBackward) {
-            for (std::size_t p = 0; p + d < n; ++p) {
-                const unsigned first = bytes[p] & 31u;
-                const unsigned second = bytes[p + d] & 31u;
-                forward[first << 5 | second] = backward[second << 5 | first] =
+            for (std::size_t p = 0; p < places; ++p)
+                forward[forwardAt[p]] = backward[backwardAt[p]] =
                     static_cast<std::uint16_t>(stamp | p);
-            }
         } else if (wantForward || wantBackward) {
             std::uint16_t* const table = wantForward ? forward : backward;
-            const int shiftFirst = wantForward ? 5 : 0;
-            const int shiftSecond = wantForward ? 0 : 5;
-            for (std::size_t p = 0; p + d < n; ++p)
-                table[(bytes[p] & 31u) << shiftFirst | (bytes[p + d] & 31u) << shiftSecond] =
-                    static_cast<std::uint16_t>(stamp | p);
+            const std::uint16_t* const at = wantForward ? forwardAt : backwardAt;
+            for (std::size_t p = 0; p < places; ++p)
+                table[at[p]] = static_cast<std::uint16_t>(stamp | p);
         }
-        if ((firstDeltas >> d & 1) != 0) {
+        if (wantFirst) {
             std::uint16_t* const firsts = &pairLast[PairTable(d, kFirstForward)];
-            for (std::size_t p = n - d; p-- > 0;)
-                firsts[(bytes[p] & 31u) << 5 | (bytes[p + d] & 31u)] =
-                    static_cast<std::uint16_t>(stamp | p);
+            for (std::size_t p = places; p-- > 0;)
+                firsts[forwardAt[p]] = static_cast<std::uint16_t>(stamp | p);
         }
     }
+    // The line's classes from the rows of its bytes where a class is one
+    // byte; else from the bytes, which also mark lineHolds.
+    lineOneByteAClass = OneByteAClass(bytes, n);
     std::uint32_t classes = 0;
-    const auto holds = static_cast<std::uint8_t>(pairStamp);
-    for (std::size_t p = 0; p < n; ++p) {
-        lineHolds[bytes[p]] = holds;
-        classes |= std::uint32_t{1} << (bytes[p] & 31);
+    if (lineOneByteAClass) {
+        for (unsigned c = 0; c < 32; ++c) {
+            const std::uint64_t* const row = &placesLong[(64 + c) * kLongStride];
+            std::uint64_t any = 0;
+            for (std::size_t k = 0; k < longWords; ++k)
+                any |= row[k];
+            classes |= std::uint32_t{any != 0} << c;
+        }
+    } else {
+        const auto holds = static_cast<std::uint8_t>(pairStamp);
+        for (std::size_t p = 0; p < n; ++p) {
+            const unsigned char c = bytes[p];
+            lineHolds[c] = holds;
+            classes |= std::uint32_t{1} << (c & 31);
+        }
     }
     lineClasses = classes;
     pairLastBuilt = true;
@@ -459,7 +538,10 @@ bool SequenceProgram::PlaceByBindingRun() {
         }
         return fixedRow;
     };
-    for (std::size_t k = lowest / 64; k <= highest / 64; ++k) {
+    const std::size_t firstWord = lowest / 64;
+    const std::size_t lastWord = highest / 64;
+    for (std::size_t w = firstWord; w <= lastWord; ++w) {
+        const std::size_t k = binding.downward ? firstWord + lastWord - w : w;
         std::uint64_t candidates =
             CandidateWord(binding.fixedFirst, run.endStatic, k, lowest, highest);
         for (const auto& same : binding.same) {
@@ -512,8 +594,12 @@ bool SequenceProgram::PlaceByBindingRun() {
             }
             candidates = kept;
         }
-        for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
-            const std::size_t q = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+        while (candidates != 0) {
+            const auto bit = static_cast<unsigned>(binding.downward
+                                                       ? 63 - std::countl_zero(candidates)
+                                                       : std::countr_zero(candidates));
+            candidates &= ~(std::uint64_t{1} << bit);
+            const std::size_t q = 64 * k + bit;
             std::uint64_t key = 0;
             for (const BindingRead& read : binding.reads) {
                 const unsigned char c = bytes[q + read.offset];

@@ -580,6 +580,7 @@ class SequenceProgram {
         std::vector<BindingNear> restNear;
         std::vector<std::uint8_t> restApart;
         double estimate = 0;  // letter choices a line
+        bool downward = false;  // the run's places taken from the last one
         // The tables of pairs its look-ups need (bit d: distance d).
         std::uint32_t forwardDeltas = 0;
         std::uint32_t backwardDeltas = 0;
@@ -619,10 +620,13 @@ class SequenceProgram {
     // one backward, by second << 5 | first: the last place of the first
     // letter of the pair, as pairStamp << 9 | place, so that an entry of an
     // earlier line is below any of this one and no table is cleared per
-    // line. lineHolds: the stamp at each byte that the line holds.
+    // line. lineHolds: the stamp at each byte that the line holds, marked
+    // only where lineOneByteAClass is false; where it is true, every byte
+    // of the line is one of 64 to 95, the only byte of its class.
     static constexpr std::uint32_t kPairStamps = 61;  // entries stay below 2^15
     std::vector<std::uint16_t> pairLast;              // kNearMost * 3 * 1024
     std::uint8_t lineHolds[256] = {};
+    bool lineOneByteAClass = false;
     std::uint32_t lineClasses = 0;
     std::uint32_t pairStamp = 0;
     // Per distance: the last place forward and backward, the first forward.
