@@ -418,27 +418,6 @@ void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
     }
 }
 
-// Whether every byte of the line is one of 64 to 95 ('@', A to Z, and
-// five signs): then a class stands for one byte only.
-bool OneByteAClass(const unsigned char* bytes, std::size_t n) {
-    std::size_t p = 0;
-    unsigned others = 0;
-#if LEXIKORN_SSE2
-    __m128i outside = _mm_setzero_si128();
-    const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0));
-    const __m128i at = _mm_set1_epi8(0x40);
-    for (; p + 16 <= n; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
-        outside = _mm_or_si128(outside, _mm_and_si128(_mm_xor_si128(chunk, at), high));
-    }
-    others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())));
-    others = others != 0xFFFF ? 1 : 0;
-#endif
-    for (; p < n; ++p)
-        others |= (bytes[p] ^ 0x40u) & 0xE0u;
-    return others == 0;
-}
-
 }  // namespace
 
 void SequenceProgram::BuildPairLast() {
@@ -486,7 +465,6 @@ void SequenceProgram::BuildPairLast() {
     }
     // The line's classes from the rows of its bytes where a class is one
     // byte; else from the bytes, which also mark lineHolds.
-    lineOneByteAClass = OneByteAClass(bytes, n);
     std::uint32_t classes = 0;
     if (lineOneByteAClass) {
         for (unsigned c = 0; c < 32; ++c) {

@@ -35,6 +35,27 @@ void MarkBytePlaces(std::uint64_t* rows, std::string_view text, std::size_t stri
     }
 }
 
+// Whether every byte of the line is one of 64 to 95 ('@', A to Z, and
+// five signs): then a class stands for one byte only.
+bool OneByteAClass(const unsigned char* bytes, std::size_t n) {
+    std::size_t p = 0;
+    unsigned others = 0;
+#if LEXIKORN_SSE2
+    __m128i outside = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i at = _mm_set1_epi8(0x40);
+    for (; p + 16 <= n; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+        outside = _mm_or_si128(outside, _mm_and_si128(_mm_xor_si128(chunk, at), high));
+    }
+    others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())));
+    others = others != 0xFFFF ? 1 : 0;
+#endif
+    for (; p < n; ++p)
+        others |= (bytes[p] ^ 0x40u) & 0xE0u;
+    return others == 0;
+}
+
 }  // namespace
 
 void SequenceProgram::PlanLongWords(const std::vector<int>& itemAt) {
@@ -628,7 +649,13 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
     if (!fits) {
         fits = bindings.empty() ? PlaceRunByRun() : PlaceByQuickerWay();
     }
-    MarkBytePlaces<false>(placesLong.data(), text.substr(0, n), kLongStride);
+    if (lineOneByteAClass) {
+        // Fewer stores than a byte at a time: the rows of 64 to 95 whole.
+        for (std::size_t c = 64; c < 96; ++c)
+            std::fill_n(&placesLong[c * kLongStride], longWords, std::uint64_t{0});
+    } else {
+        MarkBytePlaces<false>(placesLong.data(), text.substr(0, n), kLongStride);
+    }
     return fits ? 1 : 0;
 }
 
@@ -677,6 +704,7 @@ void SequenceProgram::MarkLongWord(std::string_view text) {
     longWord = text;
     longLength = n;
     longWords = (n + 63) / 64;
+    lineOneByteAClass = OneByteAClass(reinterpret_cast<const unsigned char*>(text.data()), n);
     MarkBytePlaces<true>(placesLong.data(), text, kLongStride);
     for (std::size_t f = 0; f < fixedSets.size(); ++f) {
         const FixedSet& set = fixedSets[f];

@@ -621,8 +621,9 @@ class SequenceProgram {
     // letter of the pair, as pairStamp << 9 | place, so that an entry of an
     // earlier line is below any of this one and no table is cleared per
     // line. lineHolds: the stamp at each byte that the line holds, marked
-    // only where lineOneByteAClass is false; where it is true, every byte
-    // of the line is one of 64 to 95, the only byte of its class.
+    // only where lineOneByteAClass is false; where it is true (MarkLongWord
+    // tells), every byte of the line is one of 64 to 95, the only byte of
+    // its class.
     static constexpr std::uint32_t kPairStamps = 61;  // entries stay below 2^15
     std::vector<std::uint16_t> pairLast;              // kNearMost * 3 * 1024
     std::uint8_t lineHolds[256] = {};
