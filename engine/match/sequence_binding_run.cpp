@@ -275,13 +275,6 @@ void SequenceProgram::PlanBindingRun() {
         [](const BindingPlan& a, const BindingPlan& b) { return a.estimate < b.estimate; });
     if (bindings.size() > kBindingPlans)
         bindings.resize(kBindingPlans);
-    for (BindingPlan& plan : bindings) {
-        for (const BindingPlan::KeyPair& pair : plan.keyPairs)
-            (pair.before ? plan.firstDeltas : plan.forwardDeltas) |= 1u << pair.delta;
-        for (const BindingNear& near : plan.restNear)
-            (near.delta > 0 ? plan.forwardDeltas : plan.backwardDeltas) |= 1u
-                                                                           << std::abs(near.delta);
-    }
     // Per run, a pair of its letters to look up before its places.
     for (LineRun& run : lineRuns) {
         for (std::size_t a = run.firstStatic; a < run.endDynamic && run.pairDelta == 0; ++a) {
@@ -295,7 +288,6 @@ void SequenceProgram::PlanBindingRun() {
                 run.pairSecond = static_cast<std::uint16_t>(second);
                 run.pairAt = lineItems[a].offset;
                 run.pairDelta = static_cast<std::uint8_t>(delta);
-                runPairDeltas |= 1u << delta;
                 break;
             }
         }
@@ -357,16 +349,41 @@ bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
     return false;
 }
 
-std::uint32_t SequenceProgram::PairClasses(int delta, unsigned known, std::size_t least) const {
+std::uint32_t SequenceProgram::PairClasses(int delta, unsigned known, std::size_t least) {
+    constexpr std::uint32_t kClassLooks = 8;
+    const auto d = static_cast<std::size_t>(std::abs(delta));
+    const PairKind kind = delta > 0 ? kLastForward : kLastBackward;
+    std::uint32_t classes = 0;
+    // A look-up in the line here reads all places of the known byte: as
+    // much as a few of the other look-ups.
+    if (!PairTableReady(d, kind, kClassLooks)) {
+        // From the places of the known byte: after it, the pair's first
+        // letter is the known one; before it, the one d places before it.
+        const std::size_t n = longLength;
+        const std::size_t from = delta > 0 ? least : least + d;
+        const std::size_t end = delta > 0 ? n - std::min(n, d) : n;  // of the known byte
+        const std::uint64_t* const row = &placesLong[std::size_t{known} * kLongStride];
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+        const unsigned char* const other = delta > 0 ? bytes + d : bytes - d;
+        for (std::size_t k = from / 64; 64 * k < end; ++k) {
+            std::uint64_t bits = row[k];
+            if (k == from / 64)
+                bits &= ~std::uint64_t{0} << (from % 64);
+            if (64 * k + 64 > end)
+                bits &= (std::uint64_t{1} << (end % 64)) - 1;
+            for (; bits != 0; bits &= bits - 1) {
+                const std::size_t at = 64 * k + static_cast<std::size_t>(std::countr_zero(bits));
+                classes |= std::uint32_t{1} << (other[at] & 31);
+            }
+        }
+        return classes;
+    }
     // After the known letter: its row of the table forward; before it: its
     // row of the table backward. Either way the entry is the last place of
     // the pair's first letter.
-    const auto d = static_cast<std::size_t>(std::abs(delta));
-    const std::uint16_t* const row =
-        &pairLast[PairTable(d, delta > 0 ? kLastForward : kLastBackward) + ((known & 31u) << 5)];
+    const std::uint16_t* const row = &pairLast[PairTable(d, kind) + ((known & 31u) << 5)];
     const std::uint32_t bound =
         (pairStamp << 9) + static_cast<std::uint32_t>(std::min<std::size_t>(least, 512));
-    std::uint32_t classes = 0;
 #if LEXIKORN_SSE2
     const __m128i below = _mm_set1_epi16(static_cast<short>(bound - 1));
     for (std::size_t c = 0; c < 32; c += 16) {
@@ -383,6 +400,47 @@ std::uint32_t SequenceProgram::PairClasses(int delta, unsigned known, std::size_
     return classes;
 }
 
+int SequenceProgram::PairPlaceInLine(std::size_t delta, unsigned first, unsigned second, bool last,
+                                     std::size_t bound) const {
+    // The rows have zero words after the line's, so word k + 1 is there.
+    const std::uint64_t* const firsts = &placesLong[std::size_t{first} * kLongStride];
+    const std::uint64_t* const seconds = &placesLong[std::size_t{second} * kLongStride];
+    auto both = [&](std::size_t k) {
+        return firsts[k] & (seconds[k] >> delta | seconds[k + 1] << (64 - delta));
+    };
+    if (last) {
+        for (std::size_t k = longWords; k-- > bound / 64;) {
+            if (const std::uint64_t bits = both(k); bits != 0)
+                return static_cast<int>(64 * k + 63 -
+                                        static_cast<std::size_t>(std::countl_zero(bits)));
+        }
+    } else {
+        for (std::size_t k = 0; k <= bound / 64 && k < longWords; ++k) {
+            if (const std::uint64_t bits = both(k); bits != 0)
+                return static_cast<int>(64 * k + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
+    }
+    return -1;
+}
+
+int SequenceProgram::PairLastInLineOrTable(std::size_t delta, unsigned first, unsigned second) {
+    if (!PairTableReady(delta, kLastForward, 1))
+        return PairPlaceInLine(delta, first, second, true, 0);
+    return PairLastPlace(delta, first, second);
+}
+
+bool SequenceProgram::PairTableReady(std::size_t delta, PairKind kind, std::uint32_t looks) {
+    const std::size_t t = (delta - 1) * 3 + kind;
+    if ((pairTablesBuilt >> t & 1) != 0)
+        return true;
+    pairLooks[t] += looks;
+    if (pairLooks[t] <= pairLooksInLine)
+        return false;
+    BuildPairTables(delta, 1u << kind);
+    pairTablesBuilt |= 1u << t;
+    return true;
+}
+
 namespace {
 
 // Per place p with p + delta < n: the table index of the pair (bytes[p],
@@ -395,8 +453,8 @@ void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
     const __m128i classMask = _mm_set1_epi8(31);
     const __m128i zero = _mm_setzero_si128();
     for (; p + delta + 16 <= n; p += 16) {
-        const __m128i first = _mm_and_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p)), classMask);
+        const __m128i first =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p)), classMask);
         const __m128i second = _mm_and_si128(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p + delta)), classMask);
         const __m128i halves[2][2] = {
@@ -420,11 +478,7 @@ void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
 
 }  // namespace
 
-void SequenceProgram::BuildPairLast() {
-    const BindingPlan& binding = bindings[bindingAt];
-    const std::uint32_t forwardDeltas = binding.forwardDeltas | runPairDeltas;
-    const std::uint32_t backwardDeltas = binding.backwardDeltas;
-    const std::uint32_t firstDeltas = binding.firstDeltas;
+void SequenceProgram::BeginPairLine() {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
     const std::size_t n = longLength;
     if (++pairStamp > kPairStamps) {
@@ -432,37 +486,24 @@ void SequenceProgram::BuildPairLast() {
         std::fill(std::begin(lineHolds), std::end(lineHolds), std::uint8_t{0});
         pairStamp = 1;
     }
-    const std::uint32_t stamp = pairStamp << 9;
-    // The indexes first, 16 places at once; then a store a place, going up
-    // so that the last place stays, down for the first.
-    std::uint16_t forwardAt[64 * kLongWords];
-    std::uint16_t backwardAt[64 * kLongWords];
-    for (std::size_t d = 1; d <= kNearMost; ++d) {
-        const bool wantForward = (forwardDeltas >> d & 1) != 0;
-        const bool wantBackward = (backwardDeltas >> d & 1) != 0;
-        const bool wantFirst = (firstDeltas >> d & 1) != 0;
-        if (!wantForward && !wantBackward && !wantFirst)
-            continue;
-        PairIndexes(bytes, n, d, forwardAt, backwardAt);
-        std::uint16_t* const forward = &pairLast[PairTable(d, kLastForward)];
-        std::uint16_t* const backward = &pairLast[PairTable(d, kLastBackward)];
-        const std::size_t places = n - d;
-        if (wantForward && wantBackward) {
-            for (std::size_t p = 0; p < places; ++p)
-                forward[forwardAt[p]] = backward[backwardAt[p]] =
-                    static_cast<std::uint16_t>(stamp | p);
-        } else if (wantForward || wantBackward) {
-            std::uint16_t* const table = wantForward ? forward : backward;
-            const std::uint16_t* const at = wantForward ? forwardAt : backwardAt;
-            for (std::size_t p = 0; p < places; ++p)
-                table[at[p]] = static_cast<std::uint16_t>(stamp | p);
+    // The tables that most lines of late came to build, built at once.
+    for (std::size_t t = 0; t < kPairTables; ++t)
+        pairLinesBuilt[t] += pairTablesBuilt >> t & 1;
+    if (++pairLines == kPairLinesTold && pinnedWay == LongLineWay::kTimed) {
+        pairTablesAtOnce = 0;
+        for (std::size_t t = 0; t < kPairTables; ++t) {
+            pairTablesAtOnce |= std::uint32_t{2 * pairLinesBuilt[t] > kPairLinesTold} << t;
+            pairLinesBuilt[t] = 0;
         }
-        if (wantFirst) {
-            std::uint16_t* const firsts = &pairLast[PairTable(d, kFirstForward)];
-            for (std::size_t p = places; p-- > 0;)
-                firsts[forwardAt[p]] = static_cast<std::uint16_t>(stamp | p);
-        }
+        pairLines = 0;
     }
+    pairTablesBuilt = 0;
+    std::fill(std::begin(pairLooks), std::end(pairLooks), std::uint32_t{0});
+    for (std::size_t d = 1; d <= kNearMost; ++d) {
+        if (const std::uint32_t kinds = pairTablesAtOnce >> (3 * (d - 1)) & 7; kinds != 0)
+            BuildPairTables(d, kinds);
+    }
+    pairTablesBuilt = pairTablesAtOnce;
     // The line's classes from the rows of its bytes where a class is one
     // byte; else from the bytes, which also mark lineHolds.
     std::uint32_t classes = 0;
@@ -483,7 +524,37 @@ void SequenceProgram::BuildPairLast() {
         }
     }
     lineClasses = classes;
-    pairLastBuilt = true;
+    pairLineBegun = true;
+}
+
+void SequenceProgram::BuildPairTables(std::size_t delta, std::uint32_t kinds) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    const std::size_t n = longLength;
+    const std::uint32_t stamp = pairStamp << 9;
+    // The indexes first, 16 places at once; then a store a place, going up
+    // so that the last place stays, down for the first.
+    std::uint16_t forwardAt[64 * kLongWords];
+    std::uint16_t backwardAt[64 * kLongWords];
+    PairIndexes(bytes, n, delta, forwardAt, backwardAt);
+    std::uint16_t* const forward = &pairLast[PairTable(delta, kLastForward)];
+    std::uint16_t* const backward = &pairLast[PairTable(delta, kLastBackward)];
+    const std::size_t places = n - delta;
+    const bool wantForward = (kinds >> kLastForward & 1) != 0;
+    const bool wantBackward = (kinds >> kLastBackward & 1) != 0;
+    if (wantForward && wantBackward) {
+        for (std::size_t p = 0; p < places; ++p)
+            forward[forwardAt[p]] = backward[backwardAt[p]] = static_cast<std::uint16_t>(stamp | p);
+    } else if (wantForward || wantBackward) {
+        std::uint16_t* const table = wantForward ? forward : backward;
+        const std::uint16_t* const at = wantForward ? forwardAt : backwardAt;
+        for (std::size_t p = 0; p < places; ++p)
+            table[at[p]] = static_cast<std::uint16_t>(stamp | p);
+    }
+    if ((kinds >> kFirstForward & 1) != 0) {
+        std::uint16_t* const firsts = &pairLast[PairTable(delta, kFirstForward)];
+        for (std::size_t p = places; p-- > 0;)
+            firsts[forwardAt[p]] = static_cast<std::uint16_t>(stamp | p);
+    }
 }
 
 bool SequenceProgram::PlaceByBindingRun() {
@@ -493,7 +564,7 @@ bool SequenceProgram::PlaceByBindingRun() {
     std::size_t highest = 0;
     if (!RunPlaces(run, lineRuns[0].rest - run.rest, lowest, highest) || lowest > highest)
         return false;
-    BuildPairLast();
+    BeginPairLine();
     for (std::size_t slot = 0; slot < looseOf.size(); ++slot) {
         if (looseOf[slot] != 0)
             values[slot] = 255 + looseOf[slot];
@@ -535,25 +606,49 @@ bool SequenceProgram::PlaceByBindingRun() {
         for (const BindingPlan::KeyPair& pair : binding.keyPairs) {
             if (candidates == 0)
                 break;
-            const std::uint16_t* const table =
-                &pairLast[PairTable(pair.delta, pair.before ? kFirstForward : kLastForward)];
             const unsigned char* const block = bytes + 64 * k;
             const unsigned char* const firsts =
                 pair.first < 256 ? block + pair.first : fixedBytes(pair.first);
             const unsigned char* const seconds =
                 pair.second < 256 ? block + pair.second : fixedBytes(pair.second);
+            const PairKind kind = pair.before ? kFirstForward : kLastForward;
+            const auto q = static_cast<std::uint32_t>(64 * k);
+            if (!PairTableReady(pair.delta, kind,
+                                static_cast<std::uint32_t>(std::popcount(candidates)))) {
+                // Few places: each looked up in the line's rows.
+                std::uint64_t kept = 0;
+                for (std::uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+                    // Before: the first place at most q + bit - gap; after:
+                    // the last at least q + bit + gap.
+                    const std::size_t place = q + bit;
+                    bool fits = false;
+                    if (!pair.before) {
+                        fits =
+                            PairPlaceInLine(pair.delta, firsts[bit], seconds[bit], true,
+                                            place + pair.gap) >= static_cast<int>(place + pair.gap);
+                    } else if (place >= pair.gap) {
+                        const int at = PairPlaceInLine(pair.delta, firsts[bit], seconds[bit], false,
+                                                       place - pair.gap);
+                        fits = at >= 0 && static_cast<std::size_t>(at) + pair.gap <= place;
+                    }
+                    kept |= std::uint64_t{fits} << bit;
+                }
+                candidates = kept;
+                continue;
+            }
+            const std::uint16_t* const table = &pairLast[PairTable(pair.delta, kind)];
             // Entries as place + the line's base; q of the word's first bit.
             const std::uint32_t base = pairStamp << 9;
-            const auto q = static_cast<std::uint32_t>(64 * k);
             std::uint64_t kept = 0;
             if (pair.before) {
                 // One unsigned compare, no branch: an entry of an earlier
                 // line wraps to far above any place. Places before the gap
                 // cannot have the pair before them at all.
-                const std::uint64_t room = q >= pair.gap       ? ~std::uint64_t{0}
-                                           : q + 64 <= pair.gap ? 0
-                                                                : ~std::uint64_t{0}
-                                                                      << (pair.gap - q);
+                const std::uint64_t room = q >= pair.gap ? ~std::uint64_t{0}
+                                           : q + 64 <= pair.gap
+                                               ? 0
+                                               : ~std::uint64_t{0} << (pair.gap - q);
                 const std::uint32_t most = q - pair.gap;  // at bit 0, wraps below the gap
                 for (std::uint64_t bits = candidates & room; bits != 0; bits &= bits - 1) {
                     const auto bit = static_cast<unsigned>(std::countr_zero(bits));
@@ -573,8 +668,8 @@ bool SequenceProgram::PlaceByBindingRun() {
             candidates = kept;
         }
         while (candidates != 0) {
-            const auto bit = static_cast<unsigned>(binding.downward
-                                                       ? 63 - std::countl_zero(candidates)
+            const auto bit =
+                static_cast<unsigned>(binding.downward ? 63 - std::countl_zero(candidates)
                                                        : std::countr_zero(candidates));
             candidates &= ~(std::uint64_t{1} << bit);
             const std::size_t q = 64 * k + bit;

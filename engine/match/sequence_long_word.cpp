@@ -142,15 +142,16 @@ bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end, std::
     auto letter = [&](std::uint16_t known) {
         return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
     };
-    if (pairLastBuilt) {
+    if (pairLineBegun) {
         // Most runs that do not fit miss their pair at or after their
         // first place: a look-up each before any run is placed.
         std::size_t least = from;
         for (std::size_t r = first; r < end; ++r) {
             const LineRun& run = lineRuns[r];
             const std::size_t at = run.anchor == LineRun::kAtEnd ? longLength - run.length : least;
-            if (run.pairDelta != 0 && !PairFrom(run.pairDelta, letter(run.pairFirst),
-                                                letter(run.pairSecond), at + run.pairAt))
+            if (run.pairDelta != 0 &&
+                PairLastPlace(run.pairDelta, letter(run.pairFirst), letter(run.pairSecond)) <
+                    static_cast<int>(at + run.pairAt))
                 return false;
             least += run.length;
         }
@@ -161,13 +162,13 @@ bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end, std::
         std::size_t highest = 0;
         if (!RunPlaces(run, from, lowest, highest))
             return false;
-        if (pairLastBuilt && run.pairDelta != 0) {
+        if (pairLineBegun && run.pairDelta != 0) {
             // No place of the run after the last of its pair.
-            const std::size_t last =
+            const int last =
                 PairLastPlace(run.pairDelta, letter(run.pairFirst), letter(run.pairSecond));
-            if (last < lowest + run.pairAt)
+            if (last < static_cast<int>(lowest + run.pairAt))
                 return false;
-            highest = std::min(highest, last - run.pairAt);
+            highest = std::min(highest, static_cast<std::size_t>(last) - run.pairAt);
         }
         const std::size_t place = FirstLiteralPlace(run, lowest, highest);
         if (place == kNoPlace)
@@ -634,7 +635,7 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
     // set-up. Kept up while one try in four succeeds, and else made on one
     // line in 32 to see whether the lines have changed.
     nearBuilt = 0;
-    pairLastBuilt = false;
+    pairLineBegun = false;
     bool fits = false;
     if (probeOn || (++probeSkipped & 31) == 0) {
         probing = true;
@@ -651,8 +652,12 @@ int SequenceProgram::MatchesLongWord(std::string_view text) {
     }
     if (lineOneByteAClass) {
         // Fewer stores than a byte at a time: the rows of 64 to 95 whole.
-        for (std::size_t c = 64; c < 96; ++c)
-            std::fill_n(&placesLong[c * kLongStride], longWords, std::uint64_t{0});
+        // All kLongWords: a count the compiler knows, so no call a row.
+        for (std::size_t c = 64; c < 96; ++c) {
+            std::uint64_t* const row = &placesLong[c * kLongStride];
+            for (std::size_t k = 0; k < kLongWords; ++k)
+                row[k] = 0;
+        }
     } else {
         MarkBytePlaces<false>(placesLong.data(), text.substr(0, n), kLongStride);
     }
@@ -676,8 +681,13 @@ bool SequenceProgram::PlaceByQuickerWay() {
     const std::size_t ways = 1 + bindings.size();
     if (pinnedWay == LongLineWay::kRunByRun)
         return PlaceRunByRun();
-    if (pinnedWay == LongLineWay::kBinding)
-        return PlaceByWay(1 + pinnedTurn++ % bindings.size());
+    if (pinnedWay == LongLineWay::kBinding) {
+        // The plans in turns, and each looks its pairs up in the line's
+        // rows, then in the tables.
+        const std::uint32_t turn = pinnedTurn++;
+        pairLooksInLine = turn / bindings.size() % 2 == 0 ? ~std::uint32_t{0} : 0;
+        return PlaceByWay(1 + turn % bindings.size());
+    }
     if (wayKeptFor > 0) {
         --wayKeptFor;
         return PlaceByWay(wayChosen);

@@ -94,7 +94,8 @@ class SequenceProgram {
     // quicker turns on the pattern and on the lines, so by default both are
     // timed on a few lines now and then and the quicker goes on; a test may
     // pin one.
-    // kBinding takes the plans of letters bound from a run in turns.
+    // kBinding takes the plans of letters bound from a run in turns, each
+    // with its pairs looked up in the line only, then in tables only.
     enum class LongLineWay : std::uint8_t { kTimed, kRunByRun, kBinding };
     void PinLongLineWay(LongLineWay way) { pinnedWay = way; }
 
@@ -322,7 +323,7 @@ class SequenceProgram {
     bool ChooseRest(std::size_t i, std::size_t from);
     // The classes that stand `delta` places from the class of `known` with
     // the pair's first letter at place `least` or later.
-    std::uint32_t PairClasses(int delta, unsigned known, std::size_t least) const;
+    std::uint32_t PairClasses(int delta, unsigned known, std::size_t least);
     // Runs [first, end) as literals, each from `from` on; `from` becomes
     // the end of the last.
     bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from);
@@ -579,12 +580,8 @@ class SequenceProgram {
         std::vector<BindingRest> rest;
         std::vector<BindingNear> restNear;
         std::vector<std::uint8_t> restApart;
-        double estimate = 0;  // letter choices a line
+        double estimate = 0;    // letter choices a line
         bool downward = false;  // the run's places taken from the last one
-        // The tables of pairs its look-ups need (bit d: distance d).
-        std::uint32_t forwardDeltas = 0;
-        std::uint32_t backwardDeltas = 0;
-        std::uint32_t firstDeltas = 0;
     };
     // The estimate leaves out where the pairs stand, which often decides:
     // the few runs with the fewest choices are each a way of their own.
@@ -614,43 +611,65 @@ class SequenceProgram {
     std::vector<std::uint8_t> looseOf;
     std::vector<std::vector<std::uint8_t>> loosePartners;
     void MarkLooseLetters();
-    // Per line, for the binding run. Letters are told by class (byte & 31:
-    // A to Z apart, and two bytes of a class only let more through). Per
-    // distance d a table forward, by first class << 5 | second class, and
-    // one backward, by second << 5 | first: the last place of the first
-    // letter of the pair, as pairStamp << 9 | place, so that an entry of an
-    // earlier line is below any of this one and no table is cleared per
-    // line. lineHolds: the stamp at each byte that the line holds, marked
-    // only where lineOneByteAClass is false; where it is true (MarkLongWord
-    // tells), every byte of the line is one of 64 to 95, the only byte of
-    // its class.
+    // Per line, for the binding run: where pairs of letters a few places
+    // apart stand. A look-up goes to the line's rows of places (a few
+    // words each), until a table's worth of them (kPairLooksInLine) have:
+    // then the table is built, at a store a place of the line, and the
+    // look-ups after go to it. So a line with few look-ups builds nothing.
+    //
+    // Letters in the tables are told by class (byte & 31: A to Z apart,
+    // and two bytes of a class only let more through). Per distance d a
+    // table forward, by first class << 5 | second class, and one backward,
+    // by second << 5 | first: the last place of the first letter of the
+    // pair, as pairStamp << 9 | place, so that an entry of an earlier line
+    // is below any of this one and no table is cleared per line; a third,
+    // forward, of the first place. lineHolds: the stamp at each byte that
+    // the line holds, marked only where lineOneByteAClass is false; where
+    // it is true (MarkLongWord tells), every byte of the line is one of 64
+    // to 95, the only byte of its class.
     static constexpr std::uint32_t kPairStamps = 61;  // entries stay below 2^15
     std::vector<std::uint16_t> pairLast;              // kNearMost * 3 * 1024
     std::uint8_t lineHolds[256] = {};
     bool lineOneByteAClass = false;
     std::uint32_t lineClasses = 0;
     std::uint32_t pairStamp = 0;
-    // Per distance: the last place forward and backward, the first forward.
     enum PairKind : std::size_t { kLastForward, kLastBackward, kFirstForward };
     static std::size_t PairTable(std::size_t delta, PairKind kind) {
         return ((delta - 1) * 3 + kind) << 10;
     }
-    std::uint32_t runPairDeltas = 0;  // bit d: the runs' own pairs, forward
-    bool pairLastBuilt = false;       // for this line
-    void BuildPairLast();
-    // The last place of the pair's first letter, or 0 where it is not in
-    // the line (place 0 is still to be placed against).
-    std::size_t PairLastPlace(std::size_t delta, unsigned first, unsigned second) const {
+    static constexpr std::size_t kPairTables = kNearMost * 3;
+    static constexpr std::uint32_t kPairLooksInLine = 24;
+    std::uint32_t pairLooksInLine = kPairLooksInLine;  // tests pin 0 or all
+    std::uint32_t pairTablesBuilt = 0;                 // bit t: table t, this line
+    std::uint32_t pairLooks[kPairTables] = {};
+    bool pairLineBegun = false;  // for this line
+    // Per kPairLinesTold lines, how many built each table; those most did
+    // are built when a line begins.
+    static constexpr std::uint32_t kPairLinesTold = 256;
+    std::uint32_t pairLines = 0;
+    std::uint32_t pairLinesBuilt[kPairTables] = {};
+    std::uint32_t pairTablesAtOnce = 0;
+    void BeginPairLine();
+    // Whether `looks` more look-ups in table (delta, kind) go to the table,
+    // which it builds if they do and it is not yet built.
+    bool PairTableReady(std::size_t delta, PairKind kind, std::uint32_t looks);
+    void BuildPairTables(std::size_t delta, std::uint32_t kinds);  // bit: a PairKind
+    // In the line's rows: the first place p with byte `first` at p and
+    // `second` at p + delta, or the last; -1 where there is none. Only the
+    // words up to `bound` are read for the first, and from it for the last,
+    // so that a place beyond it may also say none.
+    int PairPlaceInLine(std::size_t delta, unsigned first, unsigned second, bool last,
+                        std::size_t bound) const;
+    // The last place of the pair's first letter, or -1 where the pair is
+    // not in the line (by class where the table answers).
+    int PairLastPlace(std::size_t delta, unsigned first, unsigned second) {
+        if ((pairTablesBuilt >> ((delta - 1) * 3 + kLastForward) & 1) == 0)
+            return PairLastInLineOrTable(delta, first, second);
         const std::uint32_t entry =
             pairLast[PairTable(delta, kLastForward) | (first & 31) << 5 | (second & 31)];
-        return entry >= (pairStamp << 9) ? entry - (pairStamp << 9) : 0;
+        return entry >= (pairStamp << 9) ? static_cast<int>(entry - (pairStamp << 9)) : -1;
     }
-    // Whether the pair stands with its first letter at place `least` or later.
-    bool PairFrom(std::size_t delta, unsigned first, unsigned second, std::size_t least) const {
-        const std::uint32_t entry =
-            pairLast[PairTable(delta, kLastForward) | (first & 31) << 5 | (second & 31)];
-        return entry >= (pairStamp << 9) + std::min<std::size_t>(least, 512);
-    }
+    int PairLastInLineOrTable(std::size_t delta, unsigned first, unsigned second);
     std::uint32_t seenStamp = 0;
 
     std::string againWord;
