@@ -723,20 +723,45 @@ class GuardedSequenceQuickTest {
                              const VariablesQuickTest& equalities)
         : sequenceTest(sequenceTest), equalities(equalities), exact(equalities.Exact()) {}
     bool operator()(std::string_view word) const {
-        return equalities.MayFit(word) &&
+        return Asked([&] { return equalities.MayFit(word); }) &&
                ((exact && quick::EndOfWord(word) < VariablesQuickTest::kExactBelow) ||
                 sequenceTest(word));
     }
     bool Padded(std::string_view word) const {
-        return equalities.Padded(word) &&
+        return Asked([&] { return equalities.Padded(word); }) &&
                ((exact && word.size() < VariablesQuickTest::kExactBelow) ||
                 sequenceTest.Padded(word));
     }
 
   private:
+    // Where the equalities refuse hardly a word (long lines of many
+    // letters hold equal bytes almost always), they cost more than they
+    // save: then the matcher alone answers for a while, and they are
+    // asked again. An exact test decides short words, so it stays.
+    template <class Answer>
+    bool Asked(Answer&& answer) const {
+        if (exact)
+            return answer();
+        if (skipFor > 0) {
+            --skipFor;
+            return true;
+        }
+        const bool fits = answer();
+        refused += fits ? 0 : 1;
+        if (++asked == kAsked) {
+            skipFor = refused * 64 < asked ? kSkipped : 0;
+            asked = refused = 0;
+        }
+        return fits;
+    }
+    static constexpr std::uint32_t kAsked = 256;
+    static constexpr std::uint32_t kSkipped = 4096;
     SequenceQuickTest sequenceTest;
     const VariablesQuickTest& equalities;
     bool exact;
+    mutable std::uint32_t asked = 0;
+    mutable std::uint32_t refused = 0;
+    mutable std::uint32_t skipFor = 0;
 };
 
 }  // namespace lexikorn

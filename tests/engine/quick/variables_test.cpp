@@ -150,6 +150,46 @@ TEST(LetterVariablesQuickTest, ExactOnesGiveTheDefinitionsAnswer) {
     EXPECT_GT(fits, LEXIKORN_SSE2 ? 3000 : 1000);
 }
 
+// The scan's test leaves the quick test out for a while where it refuses
+// hardly a word: long lines that all hold equal letters, then words among
+// them that it would refuse. Every answer is still the definition's, and
+// the words after the pause are refused by the quick test again.
+TEST(LetterVariablesQuickTest, LeftOutWhileItRefusesNothingTheAnswersStay) {
+    Generator generator(1302);
+    const MatchContext context;
+    for (const char* entered : {"*&&*$?$*", "*&$&*^^*", "*&?&*$$*"}) {
+        SCOPED_TRACE(entered);
+        std::string pattern = entered;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
+        const VariablesQuickTest equalities(pattern);
+        ASSERT_TRUE(equalities.Applies());
+        ASSERT_FALSE(equalities.Exact());
+        SequenceProgram program(pattern, context);
+        const GuardedSequenceQuickTest quickTest(SequenceQuickTest(program, false), equalities);
+        int fits = 0;
+        int refusedByEqualities = 0;
+        for (int i = 0; i < 12000; ++i) {
+            std::string word;
+            if (i % 3000 < 2000 || i % 2 == 0) {
+                // Equal letters almost everywhere: the quick test passes it.
+                for (int k = 0, length = 64 + generator.Below(200); k < length; ++k)
+                    word += "ABCD"[generator.Below(4)];
+            } else {
+                // No letter twice in a row or one apart: refused.
+                for (int k = 0, length = 5 + generator.Below(60); k < length; ++k)
+                    word += "ABC"[k % 3];
+            }
+            const bool fit = SequenceMatches(context, pattern, word);
+            refusedByEqualities += equalities.MayFit(word) ? 0 : 1;
+            EXPECT_EQ(quickTest(word), fit) << Printable(word);
+            fits += fit ? 1 : 0;
+        }
+        EXPECT_GT(fits, 5000);
+        EXPECT_GT(refusedByEqualities, 1500);
+    }
+}
+
 // A run that reads the binding run's letter far beyond the end of a short
 // word: no place, and no shift past the bits of the word.
 TEST(LetterVariablesQuickTest, ARunLongerThanTheWord) {
