@@ -399,12 +399,8 @@ void SequenceProgram::PlanGram(std::size_t r) {
     if (run.gramLength != 0) {
         const auto known = std::find(gramShapes.begin(), gramShapes.end(), run.gramShape);
         run.gramTable = static_cast<std::uint8_t>(known - gramShapes.begin());
-        if (known == gramShapes.end()) {
+        if (known == gramShapes.end())
             gramShapes.push_back(run.gramShape);
-            gramHashKept.push_back(false);
-        }
-        if (run.ownGramHashed)
-            gramHashKept[run.gramTable] = true;
     }
 }
 
@@ -611,7 +607,7 @@ inline bool SequenceProgram::GramMayFit(const LineRun& run, std::size_t lowest) 
     }
     const std::uint32_t last =
         gramLast[(std::size_t{run.gramTable} << gramLog) + GramHash(key, run.gramShape)];
-    return (last >> 16) == gramStamp && (last & 0xFFFF) >= lowest + run.gramOffset;
+    return last >= (gramStamp << 9) + lowest + run.gramOffset;
 }
 
 int SequenceProgram::MatchesLongWord(std::string_view text) {
@@ -736,46 +732,83 @@ void SequenceProgram::MarkLongWord(std::string_view text) {
     }
 }
 
+namespace {
+
+// GramHash of the gram at each place p with p + its last offset < n, into
+// hashes[p]: keys (first << 8 | second, then << 8 | third where `third`)
+// tagged and multiplied four places at once.
+void GramHashes(const unsigned char* bytes, std::size_t n, std::size_t second, std::size_t third,
+                std::uint32_t tag, int shift, std::uint16_t* hashes) {
+    const std::size_t last = third != 0 ? third : second;
+    std::size_t p = 0;
+#if LEXIKORN_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tags = _mm_set1_epi32(static_cast<int>(tag));
+    const __m128i factor = _mm_set1_epi32(static_cast<int>(0x9E3779B1u));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    // Four bytes of each 16 as 32-bit lanes.
+    auto lanes = [&](__m128i chunk, int quarter) {
+        const __m128i halves =
+            quarter < 2 ? _mm_unpacklo_epi8(chunk, zero) : _mm_unpackhi_epi8(chunk, zero);
+        return quarter % 2 == 0 ? _mm_unpacklo_epi16(halves, zero)
+                                : _mm_unpackhi_epi16(halves, zero);
+    };
+    // The low 32 bits of each lane's product (SSE2 multiplies two lanes).
+    auto times = [&](__m128i keys) {
+        const __m128i even = _mm_mul_epu32(keys, factor);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(keys, 32), factor);
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    };
+    for (; p + last + 16 <= n; p += 16) {
+        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+        const __m128i seconds =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p + second));
+        const __m128i thirds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p + third));
+        __m128i hash[4];
+        for (int q = 0; q < 4; ++q) {
+            __m128i keys = _mm_or_si128(_mm_slli_epi32(lanes(firsts, q), 8), lanes(seconds, q));
+            if (third != 0)
+                keys = _mm_or_si128(_mm_slli_epi32(keys, 8), lanes(thirds, q));
+            hash[q] = _mm_srl_epi32(times(_mm_or_si128(keys, tags)), count);
+        }
+        // Hashes stay below 2^13: the signed pack keeps them.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hashes + p), _mm_packs_epi32(hash[0], hash[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hashes + p + 8),
+                         _mm_packs_epi32(hash[2], hash[3]));
+    }
+#endif
+    for (; p + last < n; ++p) {
+        std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
+        if (third != 0)
+            key = key << 8 | bytes[p + third];
+        hashes[p] = static_cast<std::uint16_t>(((key | tag) * 0x9E3779B1u) >> shift);
+    }
+}
+
+}  // namespace
+
 void SequenceProgram::BuildGramTables() {
     const std::size_t n = longLength;
-    gramStamp = (gramStamp + 1) & 0xFFFF;
-    if (gramStamp == 0) {
-        std::fill(gramLast.begin(), gramLast.end(), 0);
+    if (++gramStamp > kGramStamps) {
+        std::fill(gramLast.begin(), gramLast.end(), std::uint16_t{0});
         gramStamp = 1;
     }
-    const std::uint32_t stamp = gramStamp << 16;
+    const std::uint32_t stamp = gramStamp << 9;
     const auto* bytes = reinterpret_cast<const unsigned char*>(longWord.data());
     // A table per shape, the places going up: the entry of a hash is the
     // last place of any gram with it, so a collision only lets more
-    // through.
+    // through. The hashes first, then a store a place.
     for (std::size_t t = 0; t < gramShapes.size(); ++t) {
         const std::uint8_t shape = gramShapes[t];
-        std::uint32_t* const table = &gramLast[t << gramLog];
+        std::uint16_t* const table = &gramLast[t << gramLog];
         std::uint16_t* const hashes = &gramHashAt[t * 64 * kLongWords];
-        const bool keep = gramHashKept[t];
         const std::size_t second = shape & 3;
         const std::size_t third = (shape >> 2) & 3;
-        // GramHash with its terms in locals: the stores to the tables could
-        // otherwise change gramLog for all the compiler knows.
-        const std::uint32_t tag = std::uint32_t{shape} << 24;
-        const int shift = 32 - gramLog;
-        auto fill = [&](auto keepHashes, auto three) {
-            for (std::size_t p = 0; p + (three ? third : second) < n; ++p) {
-                std::uint32_t key = std::uint32_t{bytes[p]} << 8 | bytes[p + second];
-                if constexpr (three)
-                    key = key << 8 | bytes[p + third];
-                const std::uint32_t hash = ((key | tag) * 0x9E3779B1u) >> shift;
-                table[hash] = stamp | static_cast<std::uint32_t>(p);
-                if constexpr (keepHashes)
-                    hashes[p] = static_cast<std::uint16_t>(hash);
-            }
-        };
-        if (third == 0)
-            keep ? fill(std::true_type{}, std::false_type{})
-                 : fill(std::false_type{}, std::false_type{});
-        else
-            keep ? fill(std::true_type{}, std::true_type{})
-                 : fill(std::false_type{}, std::true_type{});
+        GramHashes(bytes, n, second, third, std::uint32_t{shape} << 24, 32 - gramLog, hashes);
+        const std::size_t last = third != 0 ? third : second;
+        for (std::size_t p = 0; p + last < n; ++p)
+            table[hashes[p]] = static_cast<std::uint16_t>(stamp | p);
     }
 }
 
@@ -922,9 +955,9 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const bool gramAtEnd = gramTarget.anchor == LineRun::kAtEnd;
     const std::size_t gramFrom =
         gramAtEnd ? n - gramTarget.length + run.gramOffset : length + run.gramGap + run.gramOffset;
-    const std::uint32_t* const grams =
+    const std::uint16_t* const grams =
         gramLength != 0 ? &gramLast[std::size_t{run.gramTable} << gramLog] : nullptr;
-    const std::uint32_t gramValid = gramStamp;
+    const std::uint32_t gramBase = gramStamp << 9;
     Seen* const seenTable = seenChoices.data();
     const bool gramEach = gramLength != 0 && !run.ownGram && !probing;
     // The gram of a run that captures all its letters, from the line's own
@@ -943,13 +976,44 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
         if (hashes != nullptr) {
             // The gram at each place is in the table: only its last place
             // counts.
+#if LEXIKORN_SSE2
+            // Eight places at once, every place up to the last candidate:
+            // the entries are this line's, so less the base they are places.
+            if (bits == 0)
+                return keep;
+            const std::size_t end = 64 - static_cast<std::size_t>(std::countl_zero(bits));
+            alignas(16) std::uint16_t entries[64];
+            const std::uint16_t* const from = hashes + 64 * k;
+            for (std::size_t i = 0; i < end; ++i)
+                entries[i] = grams[from[i]];
+            for (std::size_t i = end; i % 8 != 0; ++i)
+                entries[i] = 0;  // read with the rest, then left out
+            const __m128i base = _mm_set1_epi16(static_cast<short>(gramBase));
+            const __m128i steps = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+            const std::size_t least = gramAtEnd ? gramFrom : 64 * k + gramFrom;
+            for (std::size_t i = 0; i < end; i += 8) {
+                const __m128i places = _mm_sub_epi16(
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(entries + i)), base);
+                // Places below 512, bounds below 2^15: signed compares.
+                __m128i below = _mm_set1_epi16(static_cast<short>(least + (gramAtEnd ? 0 : i) - 1));
+                if (!gramAtEnd)
+                    below = _mm_add_epi16(below, steps);
+                const __m128i fits = _mm_cmpgt_epi16(places, below);
+                const auto mask = static_cast<std::uint64_t>(
+                    _mm_movemask_epi8(_mm_packs_epi16(fits, _mm_setzero_si128())));
+                keep |= mask << i;
+            }
+            return keep & bits;
+#else
             for (; bits != 0; bits &= bits - 1) {
                 const auto bit = static_cast<unsigned>(std::countr_zero(bits));
                 const std::size_t p = 64 * k + bit;
-                const std::uint32_t last = grams[hashes[p]] & 0xFFFF;
-                keep |= std::uint64_t{last >= (gramAtEnd ? gramFrom : p + gramFrom)} << bit;
+                const std::uint32_t last = grams[hashes[p]];
+                keep |= std::uint64_t{last >= gramBase + (gramAtEnd ? gramFrom : p + gramFrom)}
+                        << bit;
             }
             return keep;
+#endif
         }
         for (; bits != 0; bits &= bits - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(bits));
@@ -958,8 +1022,7 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
             if (gramLength == 3)
                 gramKey = gramKey << 8 | bytes[p + at2];
             const std::uint32_t last = grams[GramHash(gramKey, gramShape)];
-            const bool may = (last >> 16) == gramValid &&
-                             (last & 0xFFFF) >= (gramAtEnd ? gramFrom : p + gramFrom);
+            const bool may = last >= gramBase + (gramAtEnd ? gramFrom : p + gramFrom);
             keep |= std::uint64_t{may} << bit;
         }
         return keep;
@@ -992,8 +1055,7 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
                     gramKey = gramKey << 8 | static_cast<std::uint32_t>(
                                                  gram[g] < 256 ? letters[gram[g]] : gram[g] - 256);
                 const std::uint32_t last = grams[GramHash(gramKey, gramShape)];
-                if ((last >> 16) != gramValid ||
-                    (last & 0xFFFF) < (gramAtEnd ? gramFrom : p + gramFrom))
+                if (last < gramBase + (gramAtEnd ? gramFrom : p + gramFrom))
                     continue;
             }
             for (const auto* pair = apartBegin; pair != apartEnd && fits; ++pair)

@@ -505,13 +505,15 @@ class SequenceProgram {
     std::size_t longLength = 0;
     std::size_t longWords = 0;  // words of places in use
     // The last place of each gram (by hash; a collision only lets more
-    // through), valid while its stamp is the line's.
+    // through), as gramStamp << 9 | place: an entry of an earlier line is
+    // below any of this one. Two bytes an entry keep a table of 8192 in
+    // half the first-level cache.
     static constexpr int kGramLog = 12;
+    static constexpr std::uint32_t kGramStamps = 127;  // entries stay below 2^16
     int gramLog = kGramLog;  // of the tables in use: up to 13, for a hash of 16 bits
-    std::vector<std::uint32_t> gramLast;
+    std::vector<std::uint16_t> gramLast;
     // Per shape and place of the line: the hash of the gram standing there.
     std::vector<std::uint16_t> gramHashAt;
-    std::vector<bool> gramHashKept;  // per shape: a run asks gramHashAt
     std::uint32_t gramStamp = 0;
     // The choices of letters a capturing run has made so far, by hash; an
     // entry of another stamp is from an earlier run or line.
