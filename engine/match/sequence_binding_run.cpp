@@ -58,6 +58,9 @@ SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const
     if (plan.reads.empty())
         return plan;
     keys = std::min(keys, std::pow(kLetters, static_cast<double>(plan.reads.size())));
+    // A run at the line's start or end has one place: one choice a line.
+    if (run.anchor != LineRun::kFloating)
+        keys = 1;
     for (const auto& apart : lineApart) {
         if (held[apart.first] && held[apart.second])
             plan.apart.emplace_back(offsetOf[apart.first], offsetOf[apart.second]);
