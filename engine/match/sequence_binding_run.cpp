@@ -560,6 +560,59 @@ void SequenceProgram::BuildPairTables(std::size_t delta, std::uint32_t kinds) {
     }
 }
 
+#if LEXIKORN_SSE2
+std::uint64_t SequenceProgram::PairPassAtOnce(const std::uint16_t* table,
+                                              const unsigned char* firsts,
+                                              const unsigned char* seconds, bool before, int base,
+                                              int q, int gap) {
+    alignas(16) std::uint16_t at[64];
+    alignas(16) std::uint16_t entries[64];
+    const __m128i classMask = _mm_set1_epi8(31);
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t j = 0; j < 64; j += 16) {
+        const __m128i first =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts + j)), classMask);
+        const __m128i second = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(seconds + j)), classMask);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + j),
+                        _mm_or_si128(_mm_slli_epi16(_mm_unpacklo_epi8(first, zero), 5),
+                                     _mm_unpacklo_epi8(second, zero)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + j + 8),
+                        _mm_or_si128(_mm_slli_epi16(_mm_unpackhi_epi8(first, zero), 5),
+                                     _mm_unpackhi_epi8(second, zero)));
+    }
+    for (std::size_t i = 0; i < 64; ++i)
+        entries[i] = table[at[i]];
+    // Entries stay below 2^15 (kPairStamps), so signed compares hold; less
+    // the base, an earlier line's entry is below zero.
+    const __m128i steps = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i bases = _mm_set1_epi16(static_cast<short>(base));
+    const __m128i none = _mm_set1_epi16(-1);
+    std::uint64_t kept = 0;
+    for (int i = 0; i < 64; i += 8) {
+        const __m128i entry = _mm_load_si128(reinterpret_cast<const __m128i*>(entries + i));
+        __m128i fits;
+        if (before) {
+            // The first place at most q + bit - gap.
+            const __m128i place = _mm_sub_epi16(entry, bases);
+            const __m128i most =
+                _mm_add_epi16(_mm_set1_epi16(static_cast<short>(q + i - gap)), steps);
+            fits = _mm_andnot_si128(_mm_cmpgt_epi16(place, most), _mm_cmpgt_epi16(place, none));
+        } else {
+            // The last place at least q + bit + gap.
+            const int least = std::min(base + q + gap + i - 1, 32767 - 8);
+            fits = _mm_cmpgt_epi16(entry,
+                                   _mm_add_epi16(_mm_set1_epi16(static_cast<short>(least)), steps));
+        }
+        kept |=
+            std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(fits, zero))) &
+                          0xFFu}
+            << i;
+    }
+    return kept;
+}
+#endif
+
 bool SequenceProgram::PlaceByBindingRun() {
     const BindingPlan& binding = bindings[bindingAt];
     const LineRun& run = lineRuns[static_cast<std::size_t>(binding.run)];
@@ -644,6 +697,18 @@ bool SequenceProgram::PlaceByBindingRun() {
             // Entries as place + the line's base; q of the word's first bit.
             const std::uint32_t base = pairStamp << 9;
             std::uint64_t kept = 0;
+#if LEXIKORN_SSE2
+            // Most places of the word left, and its bytes all in the line:
+            // every place at once, eight a compare.
+            const std::size_t reach = std::max<std::size_t>(pair.first < 256 ? pair.first : 0,
+                                                            pair.second < 256 ? pair.second : 0);
+            if (64 * k + 64 + reach <= longLength && std::popcount(candidates) >= 32) {
+                candidates &=
+                    PairPassAtOnce(table, firsts, seconds, pair.before, static_cast<int>(base),
+                                   static_cast<int>(q), static_cast<int>(pair.gap));
+                continue;
+            }
+#endif
             if (pair.before) {
                 // One unsigned compare, no branch: an entry of an earlier
                 // line wraps to far above any place. Places before the gap

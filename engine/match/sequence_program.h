@@ -318,6 +318,13 @@ class SequenceProgram {
     // A slot, 256 + the byte of a fixed position of one byte, or -1.
     int LetterOf(const LineItem& item) const;
     bool PlaceByBindingRun();
+#if LEXIKORN_SSE2
+    // The binding run's places of one word that the pair passes, from the
+    // table of its kind: firsts and seconds are 64 bytes each.
+    static std::uint64_t PairPassAtOnce(const std::uint16_t* table, const unsigned char* firsts,
+                                        const unsigned char* seconds, bool before, int base, int q,
+                                        int gap);
+#endif
     // Whether letter i left and those after it can be chosen, the runs
     // before it ending at `from`.
     bool ChooseRest(std::size_t i, std::size_t from);

@@ -806,6 +806,56 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesOnLinesThatRepeat) {
     EXPECT_GT(misses, 200);
 }
 
+// The one fit of each line has its runs side by side or a byte apart (the
+// tightest a pair after or before the binding run may stand), or overlapping
+// (no fit), amid letters whose pairs and triples never stand reversed or
+// again; at places where all 64 places of a word are looked up at once. Each
+// line is asked six times, so that the pinned ways take each plan with and
+// without tables.
+TEST(MatchSequenceDiffTest, RunsOfVariablesAtTheirTightestOnLongLines) {
+    struct Case {
+        const char* pattern;
+        std::vector<const char*> planted;
+    };
+    const Case cases[] = {
+        {"*&$*$&*", {"ABBA", "ABXBA", "ABA"}},
+        {"*$&*&$*", {"ABBA", "ABXBA", "ABA"}},
+        {"*&$*&$*", {"ABAB", "ABXAB", "ABA"}},
+        {"*&$^*^$&*", {"ABCCBA", "ABCXCBA", "ABCBA"}},
+        {"*&$^*&$^*^$&*", {"ABCABCCBA", "ABCXABCXCBA", "ABCABCBA"}},
+        {"*&$*^$*&^*", {"ABCBAC", "ABXCBXAC", "ABCBC"}},
+    };
+    const std::string filler = "CDEFGHIJKLMNOPQRSTUVWXYZ";
+    int matches = 0;
+    int misses = 0;
+    const MatchContext context;
+    for (const Case& c : cases) {
+        std::string pattern = c.pattern;
+        std::int64_t numericTarget = 0;
+        ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.pattern;
+        Compiled compiled(context, pattern);
+        for (const char* planted : c.planted) {
+            for (const std::size_t at : {70, 100, 127, 128, 190, 250}) {
+                for (const std::size_t length : {200, 320}) {
+                    std::string line;
+                    for (std::size_t i = 0; i < length; ++i)
+                        line += filler[i % filler.size()];
+                    if (at + std::strlen(planted) > length)
+                        continue;
+                    line.replace(at, std::strlen(planted), planted);
+                    SCOPED_TRACE(std::string(c.pattern) + " / " + Printable(line));
+                    bool fits = false;
+                    for (int turn = 0; turn < 6; ++turn)
+                        fits = ExpectAgreement(context, pattern, compiled, line);
+                    (fits ? matches : misses)++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(matches, 50);
+    EXPECT_GT(misses, 20);
+}
+
 // Lines of 100,000 bytes, as a search within results may have them: every
 // split of every '*' would be quadratic or worse; the answers are easy to
 // say.
