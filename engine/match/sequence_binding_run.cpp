@@ -319,6 +319,8 @@ void SequenceProgram::MarkLooseLetters() {
 bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
     const BindingPlan& binding = bindings[bindingAt];
     const BindingRest& rest = binding.rest[i];
+    if (!lineClassesKnown)
+        KnowLineClasses();
     std::uint32_t classes = binding.anyRestFree ? lineClasses : ~std::uint32_t{0};
     for (std::size_t k = rest.firstNear; k < rest.endNear && classes != 0; ++k) {
         const BindingNear& near = binding.restNear[k];
@@ -482,8 +484,6 @@ void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
 }  // namespace
 
 void SequenceProgram::BeginPairLine() {
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
-    const std::size_t n = longLength;
     if (++pairStamp > kPairStamps) {
         std::fill(pairLast.begin(), pairLast.end(), std::uint16_t{0});
         std::fill(std::begin(lineHolds), std::end(lineHolds), std::uint8_t{0});
@@ -507,6 +507,13 @@ void SequenceProgram::BeginPairLine() {
             BuildPairTables(d, kinds);
     }
     pairTablesBuilt = pairTablesAtOnce;
+    lineClassesKnown = false;
+    pairLineBegun = true;
+}
+
+void SequenceProgram::KnowLineClasses() {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(longWord.data());
+    const std::size_t n = longLength;
     // The line's classes from the rows of its bytes where a class is one
     // byte; else from the bytes, which also mark lineHolds.
     std::uint32_t classes = 0;
@@ -527,7 +534,7 @@ void SequenceProgram::BeginPairLine() {
         }
     }
     lineClasses = classes;
-    pairLineBegun = true;
+    lineClassesKnown = true;
 }
 
 void SequenceProgram::BuildPairTables(std::size_t delta, std::uint32_t kinds) {

@@ -659,6 +659,9 @@ class SequenceProgram {
     std::uint32_t pairLinesBuilt[kPairTables] = {};
     std::uint32_t pairTablesAtOnce = 0;
     void BeginPairLine();
+    // lineClasses, and lineHolds where it is marked, when a line first asks.
+    bool lineClassesKnown = false;
+    void KnowLineClasses();
     // Whether `looks` more look-ups in table (delta, kind) go to the table,
     // which it builds if they do and it is not yet built.
     bool PairTableReady(std::size_t delta, PairKind kind, std::uint32_t looks);
