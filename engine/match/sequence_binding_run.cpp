@@ -450,7 +450,7 @@ namespace {
 
 // Per place p with p + delta < n: the table index of the pair (bytes[p],
 // bytes[p + delta]) forward, first class << 5 | second class, and
-// backward, second << 5 | first.
+// backward, second << 5 | first, unless `backward` is null.
 void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
                  std::uint16_t* forward, std::uint16_t* backward) {
     std::size_t p = 0;
@@ -468,8 +468,9 @@ void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
         for (std::size_t h = 0; h < 2; ++h) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(forward + p + 8 * h),
                              _mm_or_si128(_mm_slli_epi16(halves[h][0], 5), halves[h][1]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(backward + p + 8 * h),
-                             _mm_or_si128(_mm_slli_epi16(halves[h][1], 5), halves[h][0]));
+            if (backward != nullptr)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(backward + p + 8 * h),
+                                 _mm_or_si128(_mm_slli_epi16(halves[h][1], 5), halves[h][0]));
         }
     }
 #endif
@@ -477,7 +478,8 @@ void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
         const unsigned first = bytes[p] & 31u;
         const unsigned second = bytes[p + delta] & 31u;
         forward[p] = static_cast<std::uint16_t>(first << 5 | second);
-        backward[p] = static_cast<std::uint16_t>(second << 5 | first);
+        if (backward != nullptr)
+            backward[p] = static_cast<std::uint16_t>(second << 5 | first);
     }
 }
 
@@ -545,12 +547,12 @@ void SequenceProgram::BuildPairTables(std::size_t delta, std::uint32_t kinds) {
     // so that the last place stays, down for the first.
     std::uint16_t forwardAt[64 * kLongWords];
     std::uint16_t backwardAt[64 * kLongWords];
-    PairIndexes(bytes, n, delta, forwardAt, backwardAt);
+    const bool wantBackward = (kinds >> kLastBackward & 1) != 0;
+    PairIndexes(bytes, n, delta, forwardAt, wantBackward ? backwardAt : nullptr);
     std::uint16_t* const forward = &pairLast[PairTable(delta, kLastForward)];
     std::uint16_t* const backward = &pairLast[PairTable(delta, kLastBackward)];
     const std::size_t places = n - delta;
     const bool wantForward = (kinds >> kLastForward & 1) != 0;
-    const bool wantBackward = (kinds >> kLastBackward & 1) != 0;
     if (wantForward && wantBackward) {
         for (std::size_t p = 0; p < places; ++p)
             forward[forwardAt[p]] = backward[backwardAt[p]] = static_cast<std::uint16_t>(stamp | p);
