@@ -920,10 +920,25 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     // long line, and its set-up (the locals below) is hoisted out of it.
     const LineRun& run = lineRuns[r];
     const std::size_t n = longLength;
+    NearUse& use = nearUse[r];
     const std::uint64_t* ahead = nullptr;
-    if (run.aheadEnd != run.aheadFirst && !probing) {
+    if (run.aheadEnd != run.aheadFirst && !probing &&
+        (use.aheadOn || (++use.aheadSkipped & 31) == 0)) {
         std::uint64_t* places = &aheadLong[r * kLongStride];
-        if (!AheadPlaces(run, from, places))
+        const bool any = AheadPlaces(run, from, places);
+        // Kept up while it leaves out half the line's places or more: where
+        // the later run's letters are most of the line's, it costs more
+        // than it saves. Else made on one call in 32. Told after a few
+        // calls, as the timing of the ways samples a few lines only.
+        std::size_t kept = 0;
+        for (std::size_t k = 0; any && k < longWords; ++k)
+            kept += static_cast<std::size_t>(std::popcount(places[k]));
+        use.aheadKept += static_cast<std::uint32_t>(kept * 64 / n);
+        if (++use.aheadTries == 32) {
+            use.aheadOn = use.aheadKept < 32 * 32;
+            use.aheadTries = use.aheadKept = 0;
+        }
+        if (!any)
             return false;
         ahead = places;
     }
@@ -941,7 +956,6 @@ bool SequenceProgram::PlaceCapturingRun(std::size_t r, std::size_t from, std::si
     const LineItem* const dynamicEnd = lineItems.data() + run.endDynamic;
     const auto* const apartBegin = lineApart.data() + run.firstApart;
     const auto* const apartEnd = lineApart.data() + run.endApart;
-    NearUse& use = nearUse[r];
     const std::uint16_t nearFirst = run.firstNear;
     const std::uint16_t nearEnd = run.endNear;
     const auto* const sameBegin = lineSame.data() + run.firstSame;

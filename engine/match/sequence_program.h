@@ -478,12 +478,18 @@ class SequenceProgram {
         std::uint16_t known2 = 0;  // delta 0: between `known` and this letter
         bool operator==(const NearLetter&) const = default;
     };
-    // Per run: whether its check of later letters refuses enough choices.
+    // Per run: whether its check of later letters refuses enough choices,
+    // and whether its ahead places (AheadPlaces) leave out enough of the
+    // line (aheadKept: the share kept, in 64ths, summed).
     struct NearUse {
         bool on = true;
         std::uint32_t tries = 0;
         std::uint32_t refused = 0;
         std::uint32_t skipped = 0;
+        bool aheadOn = true;
+        std::uint32_t aheadTries = 0;
+        std::uint32_t aheadKept = 0;
+        std::uint32_t aheadSkipped = 0;
     };
     std::vector<NearUse> nearUse;
     static constexpr int kNearMost = 3;
