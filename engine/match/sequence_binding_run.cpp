@@ -227,6 +227,36 @@ SequenceProgram::BindingPlan SequenceProgram::PlanBindingBy(std::size_t r) const
         placed = std::max(placed, firstRunOf(i + 1));
         plan.rest[i].runsEnd = static_cast<std::uint16_t>(placed);
     }
+    // The runs each stage makes wholly known, placed only later.
+    auto wholly = [&](std::size_t j, std::size_t chosen) {
+        const LineRun& other = lineRuns[j];
+        for (std::size_t k = other.firstStatic; k < other.endDynamic; ++k) {
+            const LineItem& item = lineItems[k];
+            if (item.kind == LineItem::kFixed || held[item.slot])
+                continue;
+            if (looseOf[item.slot] != 0)
+                return false;
+            bool found = false;
+            for (std::size_t i = 0; i < chosen && !found; ++i)
+                found = plan.rest[i].slot == item.slot;
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t j = plan.keyRuns; j < lineRuns.size(); ++j) {
+        if (j != r && wholly(j, 0))
+            plan.standing.push_back(static_cast<std::uint16_t>(j));
+    }
+    plan.standingKnown = static_cast<std::uint16_t>(plan.standing.size());
+    for (std::size_t i = 0; i < plan.rest.size(); ++i) {
+        plan.rest[i].firstStanding = static_cast<std::uint16_t>(plan.standing.size());
+        for (std::size_t j = plan.rest[i].runsEnd; j < lineRuns.size(); ++j) {
+            if (j != r && wholly(j, i + 1) && !wholly(j, i))
+                plan.standing.push_back(static_cast<std::uint16_t>(j));
+        }
+        plan.rest[i].endStanding = static_cast<std::uint16_t>(plan.standing.size());
+    }
     plan.estimate = keys * checks * choices;
     // The places of a run with more runs before it than after fit more
     // often the further on they are: there the line fits sooner.
@@ -347,11 +377,42 @@ bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
             std::size_t end = from;
             if (!PlaceLiteralRuns(runsBefore, rest.runsEnd, end))
                 continue;
+            const std::uint16_t* const standing = binding.standing.data();
+            if (!RunsStand(standing + rest.firstStanding, standing + rest.endStanding, rest.runsEnd,
+                           end))
+                continue;
             if (i + 1 == binding.rest.size() || ChooseRest(i + 1, end))
                 return true;
         }
     }
     return false;
+}
+
+bool SequenceProgram::RunsStand(const std::uint16_t* first, const std::uint16_t* end,
+                                std::size_t placed, std::size_t from) {
+    auto letter = [&](std::uint16_t known) {
+        return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
+    };
+    for (const std::uint16_t* at = first; at != end; ++at) {
+        const LineRun& run = lineRuns[*at];
+        std::size_t least = from;
+        for (std::size_t j = placed; j < *at; ++j)
+            least += lineRuns[j].length;
+        std::size_t lowest = 0;
+        std::size_t highest = 0;
+        if (!RunPlaces(run, least, lowest, highest) || lowest > highest)
+            return false;
+        if (run.pairDelta != 0) {
+            const int last =
+                PairLastPlace(run.pairDelta, letter(run.pairFirst), letter(run.pairSecond));
+            if (last < static_cast<int>(lowest + run.pairAt))
+                return false;
+            highest = std::min(highest, static_cast<std::size_t>(last) - run.pairAt);
+        }
+        if (FirstLiteralPlace(run, lowest, highest) == kNoPlace)
+            return false;
+    }
+    return true;
 }
 
 std::uint32_t SequenceProgram::PairClasses(int delta, unsigned known, std::size_t least) {
@@ -763,6 +824,9 @@ bool SequenceProgram::PlaceByBindingRun() {
             seen = Seen{key, seenStamp};
             std::size_t end = 0;
             if (!PlaceLiteralRuns(0, binding.keyRuns, end))
+                continue;
+            const std::uint16_t* const standing = binding.standing.data();
+            if (!RunsStand(standing, standing + binding.standingKnown, binding.keyRuns, end))
                 continue;
             if (binding.rest.empty() || ChooseRest(0, end))
                 return true;

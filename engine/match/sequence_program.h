@@ -328,6 +328,11 @@ class SequenceProgram {
     // Whether letter i left and those after it can be chosen, the runs
     // before it ending at `from`.
     bool ChooseRest(std::size_t i, std::size_t from);
+    // Whether each run of [first, end) of the plan's standing stands on the
+    // line with its letters known, with room for the runs from `placed` on
+    // before it, from `from`.
+    bool RunsStand(const std::uint16_t* first, const std::uint16_t* end, std::size_t placed,
+                   std::size_t from);
     // The classes that stand `delta` places from the class of `known` with
     // the pair's first letter at place `least` or later.
     std::uint32_t PairClasses(int delta, unsigned known, std::size_t least);
@@ -571,6 +576,9 @@ class SequenceProgram {
         std::uint16_t firstApart = 0;
         std::uint16_t endApart = 0;
         std::uint16_t runsEnd = 0;
+        // In the plan's standing: the later runs it makes wholly known.
+        std::uint16_t firstStanding = 0;
+        std::uint16_t endStanding = 0;
     };
     struct BindingPlan {
         int run = -1;
@@ -593,6 +601,12 @@ class SequenceProgram {
         bool anyRestFree = false;  // a letter left that no known letter stands near
         std::uint16_t keyRuns = 0;
         std::vector<BindingRest> rest;
+        // Runs placed only after later letters are chosen, but wholly known
+        // before: each must stand somewhere on the line past the runs
+        // placed, or no later choice helps. Those the binding run makes
+        // known first, up to standingKnown; then per letter left.
+        std::vector<std::uint16_t> standing;
+        std::uint16_t standingKnown = 0;
         std::vector<BindingNear> restNear;
         std::vector<std::uint8_t> restApart;
         double estimate = 0;    // letter choices a line
