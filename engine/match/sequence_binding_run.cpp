@@ -354,9 +354,7 @@ bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
     std::uint32_t classes = binding.anyRestFree ? lineClasses : ~std::uint32_t{0};
     for (std::size_t k = rest.firstNear; k < rest.endNear && classes != 0; ++k) {
         const BindingNear& near = binding.restNear[k];
-        const unsigned known =
-            near.known < 256 ? static_cast<unsigned>(values[near.known]) : near.known - 256u;
-        classes &= PairClasses(near.delta, known, from + near.gap);
+        classes &= PairClasses(near.delta, KnownLetter(near.known), from + near.gap);
     }
     const std::size_t runsBefore = i == 0 ? binding.keyRuns : binding.rest[i - 1].runsEnd;
     const std::uint8_t stamp = static_cast<std::uint8_t>(pairStamp);
@@ -390,26 +388,11 @@ bool SequenceProgram::ChooseRest(std::size_t i, std::size_t from) {
 
 bool SequenceProgram::RunsStand(const std::uint16_t* first, const std::uint16_t* end,
                                 std::size_t placed, std::size_t from) {
-    auto letter = [&](std::uint16_t known) {
-        return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
-    };
     for (const std::uint16_t* at = first; at != end; ++at) {
-        const LineRun& run = lineRuns[*at];
         std::size_t least = from;
         for (std::size_t j = placed; j < *at; ++j)
             least += lineRuns[j].length;
-        std::size_t lowest = 0;
-        std::size_t highest = 0;
-        if (!RunPlaces(run, least, lowest, highest) || lowest > highest)
-            return false;
-        if (run.pairDelta != 0) {
-            const int last =
-                PairLastPlace(run.pairDelta, letter(run.pairFirst), letter(run.pairSecond));
-            if (last < static_cast<int>(lowest + run.pairAt))
-                return false;
-            highest = std::min(highest, static_cast<std::size_t>(last) - run.pairAt);
-        }
-        if (FirstLiteralPlace(run, lowest, highest) == kNoPlace)
+        if (FirstKnownRunPlace(lineRuns[*at], least) == kNoPlace)
             return false;
     }
     return true;

@@ -139,9 +139,6 @@ bool SequenceProgram::RunPlaces(const LineRun& run, std::size_t from, std::size_
 }
 
 bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from) {
-    auto letter = [&](std::uint16_t known) {
-        return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
-    };
     if (pairLineBegun) {
         // Most runs that do not fit miss their pair at or after their
         // first place: a look-up each before any run is placed.
@@ -150,32 +147,35 @@ bool SequenceProgram::PlaceLiteralRuns(std::size_t first, std::size_t end, std::
             const LineRun& run = lineRuns[r];
             const std::size_t at = run.anchor == LineRun::kAtEnd ? longLength - run.length : least;
             if (run.pairDelta != 0 &&
-                PairLastPlace(run.pairDelta, letter(run.pairFirst), letter(run.pairSecond)) <
-                    static_cast<int>(at + run.pairAt))
+                PairLastPlace(run.pairDelta, KnownLetter(run.pairFirst),
+                              KnownLetter(run.pairSecond)) < static_cast<int>(at + run.pairAt))
                 return false;
             least += run.length;
         }
     }
     for (std::size_t r = first; r < end; ++r) {
-        const LineRun& run = lineRuns[r];
-        std::size_t lowest = 0;
-        std::size_t highest = 0;
-        if (!RunPlaces(run, from, lowest, highest))
-            return false;
-        if (pairLineBegun && run.pairDelta != 0) {
-            // No place of the run after the last of its pair.
-            const int last =
-                PairLastPlace(run.pairDelta, letter(run.pairFirst), letter(run.pairSecond));
-            if (last < static_cast<int>(lowest + run.pairAt))
-                return false;
-            highest = std::min(highest, static_cast<std::size_t>(last) - run.pairAt);
-        }
-        const std::size_t place = FirstLiteralPlace(run, lowest, highest);
+        const std::size_t place = FirstKnownRunPlace(lineRuns[r], from);
         if (place == kNoPlace)
             return false;
-        from = place + run.length;
+        from = place + lineRuns[r].length;
     }
     return true;
+}
+
+std::size_t SequenceProgram::FirstKnownRunPlace(const LineRun& run, std::size_t from) {
+    std::size_t lowest = 0;
+    std::size_t highest = 0;
+    if (!RunPlaces(run, from, lowest, highest))
+        return kNoPlace;
+    if (pairLineBegun && run.pairDelta != 0) {
+        // No place of the run after the last of its pair.
+        const int last =
+            PairLastPlace(run.pairDelta, KnownLetter(run.pairFirst), KnownLetter(run.pairSecond));
+        if (last < static_cast<int>(lowest + run.pairAt))
+            return kNoPlace;
+        highest = std::min(highest, static_cast<std::size_t>(last) - run.pairAt);
+    }
+    return FirstLiteralPlace(run, lowest, highest);
 }
 
 std::size_t SequenceProgram::FirstLiteralPlace(const LineRun& run, std::size_t lowest,

@@ -339,6 +339,13 @@ class SequenceProgram {
     // Runs [first, end) as literals, each from `from` on; `from` becomes
     // the end of the last.
     bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from);
+    // The first place from `from` on of a run whose letters are all known
+    // (looked up against the last place of its pair first), or kNoPlace.
+    std::size_t FirstKnownRunPlace(const LineRun& run, std::size_t from);
+    // A slot's letter (below 256), or the byte of 256 + byte.
+    unsigned KnownLetter(std::uint16_t known) const {
+        return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
+    }
     // The first place in [lowest, highest] at which every source of a run
     // with all its letters known holds; kNoPlace for none.
     std::size_t FirstLiteralPlace(const LineRun& run, std::size_t lowest, std::size_t highest);
