@@ -492,20 +492,20 @@ bool SequenceProgram::PairTableReady(std::size_t delta, PairKind kind, std::uint
 
 namespace {
 
-// Per place p with p + delta < n: the table index of the pair (bytes[p],
-// bytes[p + delta]) forward, first class << 5 | second class, and
-// backward, second << 5 | first, unless `backward` is null.
-void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
+// Per place p below `count`: the table index of the pair (firsts[p],
+// seconds[p]) forward, first class << 5 | second class, and backward,
+// second << 5 | first, unless `backward` is null.
+void PairIndexes(const unsigned char* firsts, const unsigned char* seconds, std::size_t count,
                  std::uint16_t* forward, std::uint16_t* backward) {
     std::size_t p = 0;
 #if LEXIKORN_SSE2
     const __m128i classMask = _mm_set1_epi8(31);
     const __m128i zero = _mm_setzero_si128();
-    for (; p + delta + 16 <= n; p += 16) {
+    for (; p + 16 <= count; p += 16) {
         const __m128i first =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p)), classMask);
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts + p)), classMask);
         const __m128i second = _mm_and_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p + delta)), classMask);
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(seconds + p)), classMask);
         const __m128i halves[2][2] = {
             {_mm_unpacklo_epi8(first, zero), _mm_unpacklo_epi8(second, zero)},
             {_mm_unpackhi_epi8(first, zero), _mm_unpackhi_epi8(second, zero)}};
@@ -518,9 +518,9 @@ void PairIndexes(const unsigned char* bytes, std::size_t n, std::size_t delta,
         }
     }
 #endif
-    for (; p + delta < n; ++p) {
-        const unsigned first = bytes[p] & 31u;
-        const unsigned second = bytes[p + delta] & 31u;
+    for (; p < count; ++p) {
+        const unsigned first = firsts[p] & 31u;
+        const unsigned second = seconds[p] & 31u;
         forward[p] = static_cast<std::uint16_t>(first << 5 | second);
         if (backward != nullptr)
             backward[p] = static_cast<std::uint16_t>(second << 5 | first);
@@ -592,7 +592,7 @@ void SequenceProgram::BuildPairTables(std::size_t delta, std::uint32_t kinds) {
     std::uint16_t forwardAt[64 * kLongWords];
     std::uint16_t backwardAt[64 * kLongWords];
     const bool wantBackward = (kinds >> kLastBackward & 1) != 0;
-    PairIndexes(bytes, n, delta, forwardAt, wantBackward ? backwardAt : nullptr);
+    PairIndexes(bytes, bytes + delta, n - delta, forwardAt, wantBackward ? backwardAt : nullptr);
     std::uint16_t* const forward = &pairLast[PairTable(delta, kLastForward)];
     std::uint16_t* const backward = &pairLast[PairTable(delta, kLastBackward)];
     const std::size_t places = n - delta;
@@ -620,20 +620,8 @@ std::uint64_t SequenceProgram::PairPassAtOnce(const std::uint16_t* table,
                                               int q, int gap) {
     alignas(16) std::uint16_t at[64];
     alignas(16) std::uint16_t entries[64];
-    const __m128i classMask = _mm_set1_epi8(31);
+    PairIndexes(firsts, seconds, 64, at, nullptr);
     const __m128i zero = _mm_setzero_si128();
-    for (std::size_t j = 0; j < 64; j += 16) {
-        const __m128i first =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(firsts + j)), classMask);
-        const __m128i second = _mm_and_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(seconds + j)), classMask);
-        _mm_store_si128(reinterpret_cast<__m128i*>(at + j),
-                        _mm_or_si128(_mm_slli_epi16(_mm_unpacklo_epi8(first, zero), 5),
-                                     _mm_unpacklo_epi8(second, zero)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at + j + 8),
-                        _mm_or_si128(_mm_slli_epi16(_mm_unpackhi_epi8(first, zero), 5),
-                                     _mm_unpackhi_epi8(second, zero)));
-    }
     for (std::size_t i = 0; i < 64; ++i)
         entries[i] = table[at[i]];
     // Entries stay below 2^15 (kPairStamps), so signed compares hold; less
