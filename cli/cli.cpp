@@ -409,6 +409,37 @@ class StreamWindowServices final : public WindowServices {
     int count = 0;
 };
 
+// The counts are read from the count file's mapping. Cut short while this
+// program reads it (written over in place instead of renamed into place, as
+// "counts" does), the part that is gone raises SIGBUS: say so and stop, as
+// for any other input that fails, instead of dying without a word.
+class CountFileWatch {
+  public:
+    CountFileWatch() {
+        struct sigaction action {};
+        action.sa_handler = Stop;
+        sigemptyset(&action.sa_mask);
+        watching = ::sigaction(SIGBUS, &action, &previous) == 0;
+    }
+    ~CountFileWatch() {
+        if (watching)
+            ::sigaction(SIGBUS, &previous, nullptr);
+    }
+    CountFileWatch(const CountFileWatch&) = delete;
+    CountFileWatch& operator=(const CountFileWatch&) = delete;
+
+  private:
+    static void Stop(int) {
+        static constexpr char kMessage[] =
+            "lexikorn-cli: het tellingenbestand werd tijdens het zoeken ingekort of overschreven; "
+            "de uitvoer is onvolledig\n";
+        (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        ::_exit(kExitUsage);
+    }
+    struct sigaction previous {};
+    bool watching = false;
+};
+
 class Runner {
   public:
     Runner(const std::string& programDir, const CliStreams& streams)
@@ -450,6 +481,8 @@ class Runner {
     // The count table for --rank and --show-counts: none when neither is
     // given; without a usable count file a warning on stderr and none.
     std::optional<CountTable> LoadCounts(const CommandLine& line, const std::string& base);
+    // Set while a count file is mapped; outlives every table of the command.
+    std::optional<CountFileWatch> countFileWatch;
     int Hidden(const CommandLine& line);
 
     // The word-file set of --base, else of --source in the settings file.
@@ -661,13 +694,15 @@ std::optional<CountTable> Runner::LoadCounts(const CommandLine& line, const std:
         return std::nullopt;
     if (base.empty())
         return std::nullopt;  // refused later as "Specificeer woordbestand"
-    CountLoad load = LoadCountTable(base);
+    CountLoad load = LoadCountTable(base, CountFileMemory::Mapped);
     if (load.state != CountLoadState::Loaded) {
         std::fprintf(
             streams.err, "lexikorn-cli: %s; %s\n", load.message.c_str(),
             line.Has("rank") ? "de lijst is niet op gebruik gesorteerd" : "elke telling is 0");
         return std::nullopt;
     }
+    if (!countFileWatch)
+        countFileWatch.emplace();
     return std::move(load.table);
 }
 

@@ -204,11 +204,12 @@ int BoundedSlotBits(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& 
     }
 }
 
-// The whole file in one block, its size checked before any of it is read
-// (a sparse file can claim any size at no cost on disk). Read, not mapped:
-// the table then holds the counts as they were checked, whatever becomes of
-// the file while a search runs.
-std::shared_ptr<const char> ReadWholeFile(const std::string& path, std::size_t& size, int& error) {
+// The whole file, its size checked before any of it is read or mapped (a
+// sparse file can claim any size at no cost on disk): mapped read-only with
+// its pages mapped at once (one call instead of a fault for each), else read
+// into a block of its own. Null with `error` set when it can be neither.
+std::shared_ptr<const char> LoadWholeFile(const std::string& path, CountFileMemory memory,
+                                          std::size_t& size, int& error) {
     std::int64_t fileSize = 0;
     const int fd = OpenRegularFile(path, fileSize, error);
     if (fd < 0)
@@ -218,27 +219,25 @@ std::shared_ptr<const char> ReadWholeFile(const std::string& path, std::size_t& 
         error = EFBIG;
         return nullptr;
     }
+    if (memory == CountFileMemory::Mapped && fileSize > 0) {
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        flags |= MAP_POPULATE;
+#endif
+        const auto length = static_cast<std::size_t>(fileSize);
+        void* at = ::mmap(nullptr, length, PROT_READ, flags, fd, 0);
+        if (at != MAP_FAILED) {
+            ::close(fd);
+            size = length;
+            return std::shared_ptr<const char>(
+                static_cast<const char*>(at),
+                [length](const char* mapped) { ::munmap(const_cast<char*>(mapped), length); });
+        }
+    }
     // One byte more than the size: a file that grew while it was read is
     // seen, and refused as any file that changes under the reader.
-    // In huge pages where the system gives them (a few faults instead of one
-    // a page as the read fills them), else its pages made at once.
     const auto capacity = static_cast<std::size_t>(fileSize) + 1;
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    const std::size_t reserved = (capacity + 2 * kHuge - 1) / kHuge * kHuge;
-    void* block =
-        ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) {
-        error = errno;
-        ::close(fd);
-        return nullptr;
-    }
-    char* const aligned = reinterpret_cast<char*>(
-        (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) / kHuge * kHuge);
-#ifdef MADV_HUGEPAGE
-    ::madvise(aligned, reserved - static_cast<std::size_t>(aligned - static_cast<char*>(block)),
-              MADV_HUGEPAGE);
-#endif
-    std::shared_ptr<char> bytes(aligned, [block, reserved](char*) { ::munmap(block, reserved); });
+    std::shared_ptr<char> bytes(new char[capacity], std::default_delete<char[]>());
     std::size_t done = 0;
     while (done < capacity) {
         const ssize_t got = ::read(fd, bytes.get() + done, capacity - done);
@@ -625,12 +624,12 @@ bool CountTable::ParseLines(std::size_t at, std::size_t wanted, std::string& err
     return true;
 }
 
-CountLoad LoadCountTable(const std::string& base) {
+CountLoad LoadCountTable(const std::string& base, CountFileMemory memory) {
     CountLoad load;
     const std::string name = CountFileName(base);
     std::size_t size = 0;
     int error = 0;
-    std::shared_ptr<const char> bytes = ReadWholeFile(name, size, error);
+    std::shared_ptr<const char> bytes = LoadWholeFile(name, memory, size, error);
     if (!bytes) {
         if (error == ENOENT || error == ENOTDIR) {
             load.state = CountLoadState::Missing;

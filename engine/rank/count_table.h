@@ -40,8 +40,8 @@
 //   hash); the times of older files are read and not used.
 // - Written under a temporary name, synced and renamed: a reader sees the old
 //   file or the new one, never half of one.
-// - Loading reads the file in one piece, at most kMaxCountFileBytes, its size
-//   checked before a byte is read, and checks its head, its shape, its
+// - Loading reads or maps the file in one piece, at most kMaxCountFileBytes,
+//   its size checked before a byte is read or mapped, and checks its head, its shape, its
 //   checksum and its runs of slots, not each line: the index is used as it
 //   stands. A look-up hashes the word once, compares tags in the slots and
 //   the word's bytes only where a tag fits, and reads the count of the word
@@ -111,7 +111,8 @@ class CountTable {
     // Reads `text` (a count file's contents) without comparing its stamps.
     // False with `error` set when it is not a well-formed count file.
     bool Parse(std::string text, std::string& error);
-    // The same for a file's bytes in a block of their own, which the table keeps.
+    // The same for a file's bytes mapped into memory or in a block of their
+    // own, which the table keeps.
     bool Parse(std::shared_ptr<const char> bytes, std::size_t size, std::string& error);
     // The stamps the file records, NN = 02 first.
     const std::vector<WordFileStamp>& Stamps() const { return stamps; }
@@ -135,7 +136,7 @@ class CountTable {
     std::uint64_t Find(const char* slots, int bits, std::string_view word,
                        std::uint64_t hash) const;
 
-    std::shared_ptr<const char> shared;  // the file as read, or null
+    std::shared_ptr<const char> shared;  // the file as mapped or read, or null
     std::string owned;  // else the file as given; the slots of a first-version file appended
     std::size_t size = 0;
     std::size_t wordsAt = 0;   // the first word line
@@ -161,8 +162,21 @@ struct CountLoad {
     std::optional<CountTable> table;
 };
 
+// How a count file comes into memory.
+enum class CountFileMemory {
+    // Copied: the table stands on its own, whatever becomes of the file.
+    Read,
+    // Mapped, which spares the copy and most of the cost of loading; the
+    // file must then not be cut short while the table lives (the writer
+    // renames a new file into place, which is safe): reading a part of the
+    // mapping that is gone raises SIGBUS. A file written over in place (not
+    // renamed) while the table lives shows its new bytes through the mapping,
+    // checked by nothing.
+    Mapped,
+};
+
 // Reads the count file of `base` and checks it against the set's word files.
-CountLoad LoadCountTable(const std::string& base);
+CountLoad LoadCountTable(const std::string& base, CountFileMemory memory = CountFileMemory::Read);
 
 // The stamps of the word files of `base` as they are now, 02 first.
 std::vector<WordFileStamp> StampWordFiles(const std::string& base);

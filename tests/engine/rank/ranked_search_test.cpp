@@ -129,17 +129,23 @@ TEST_F(CountFileTest, LoadsWhatWasWrittenAndCountsZeroForTheRest) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
     const std::string written = ReadBytes(CountFileName(base));
+    const std::string first =
+        FirstVersionFile(base, {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}, true);
     const struct {
         const char* what;
         std::string file;
+        CountFileMemory memory;
     } cases[] = {
-        {"written", written},
-        {"second version", SecondVersionFile()},
-        {"first version", FirstVersionFile(base, {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}, true)},
+        {"read", written, CountFileMemory::Read},
+        {"mapped", written, CountFileMemory::Mapped},
+        {"second version", SecondVersionFile(), CountFileMemory::Read},
+        {"second version, mapped", SecondVersionFile(), CountFileMemory::Mapped},
+        {"first version", first, CountFileMemory::Read},
+        {"first version, mapped", first, CountFileMemory::Mapped},
     };
     for (const auto& c : cases) {
         WriteBytes(CountFileName(base), c.file);
-        const CountLoad load = LoadCountTable(base);
+        const CountLoad load = LoadCountTable(base, c.memory);
         ASSERT_EQ(load.state, CountLoadState::Loaded) << c.what << ": " << load.message;
         EXPECT_EQ(load.table->Count("BOTER"), 120u) << c.what;
         EXPECT_EQ(load.table->Count("BOOM"), 7u) << c.what;
@@ -332,10 +338,13 @@ TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
         if (c.sparseSize > 0) {
             ASSERT_EQ(::truncate(CountFileName(base).c_str(), c.sparseSize), 0) << c.what;
         }
-        const CountLoad load = LoadCountTable(base);
-        EXPECT_EQ(load.state, c.state) << c.what;
-        EXPECT_FALSE(load.table.has_value()) << c.what;
-        EXPECT_NE(load.message.find(c.said), std::string::npos) << c.what << ": " << load.message;
+        for (const CountFileMemory memory : {CountFileMemory::Read, CountFileMemory::Mapped}) {
+            const CountLoad load = LoadCountTable(base, memory);
+            EXPECT_EQ(load.state, c.state) << c.what;
+            EXPECT_FALSE(load.table.has_value()) << c.what;
+            EXPECT_NE(load.message.find(c.said), std::string::npos)
+                << c.what << ": " << load.message;
+        }
     }
 }
 
@@ -364,7 +373,8 @@ TEST_F(CountFileTest, AnIndexMadeToFoolTheChecksumCannotMisleadALookUp) {
         text.replace(sumAt, 16, sum, 16);
         WriteBytes(CountFileName(base), text);
         // Read, a reach past the file is seen by the address sanitizer.
-        const CountLoad load = LoadCountTable(base);
+        const CountLoad load =
+            LoadCountTable(base, round % 4 < 2 ? CountFileMemory::Read : CountFileMemory::Mapped);
         ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
         for (const char* word : {"BAAN", "BOOM", "BOTER", "BOOT", "B", "AAN\t3", "EINDE", ""}) {
             const std::uint64_t count = load.table->Count(word);
@@ -483,7 +493,7 @@ TEST(RankedLinesTest, KeepsExactlyTheFirstLinesOfAStableSortByCount) {
 
 // A long list that keeps few lines looks up only the words above the worst
 // kept count, once far enough in: the same lines must come out as by a full
-// stable sort, in capitals or not.
+// stable sort, in capitals or not, for a table read or mapped.
 TEST_F(CountFileTest, ALongRankingKeepsTheSameLinesAsAFullSort) {
     std::mt19937 random(5);
     Counts counts;
@@ -494,8 +504,8 @@ TEST_F(CountFileTest, ALongRankingKeepsTheSameLinesAsAFullSort) {
             counts.emplace_back(words.back(), 1 + random() % 50);
     }
     ASSERT_TRUE(Write(counts));
-    {
-        const CountLoad load = LoadCountTable(base);
+    for (const CountFileMemory memory : {CountFileMemory::Read, CountFileMemory::Mapped}) {
+        const CountLoad load = LoadCountTable(base, memory);
         ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
         const CountTable::Above above = load.table->CountsAbove(40);
         EXPECT_GT(above.Size(), 0u);
