@@ -1211,7 +1211,11 @@ int Runner::Sort(const CommandLine& line) {
 int Runner::Counts(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("counts verwacht LEXICON en BASIS");
-    const CountsReport report = MakeCountFile(line.positionals[0], line.positionals[1], {});
+    const CountsReport report = MakeCountFile(
+        line.positionals[0], line.positionals[1], {}, [&](const std::string& message) {
+            std::fprintf(streams.err, "lexikorn-cli: %s\n", message.c_str());
+            std::fflush(streams.err);
+        });
     if (!report.ok)
         return Failure(report.error);
     const std::string summary = FormatCountsSummary(report, line.positionals[1]);
@@ -1227,10 +1231,7 @@ int Runner::Import(const CommandLine& line) {
         return Usage("import verwacht BRON en BASIS");
     if (line.Has("without-names") && line.Has("names-only"))
         return Usage("--without-names en --names-only sluiten elkaar uit");
-    // An unreadable lexicon is found before the set is written.
     const std::string* lexicon = line.Get("counts");
-    if (std::string error; lexicon != nullptr && !LexiconReadable(*lexicon, error))
-        return Failure(error);
     ImportReport report;
     try {
         report = ImportWordList(line.positionals[0], line.positionals[1],
@@ -1244,7 +1245,8 @@ int Runner::Import(const CommandLine& line) {
                                      },
                                  .names = line.Has("without-names") ? NameChoice::WithoutNames
                                           : line.Has("names-only")  ? NameChoice::NamesOnly
-                                                                    : NameChoice::All});
+                                                                    : NameChoice::All,
+                                 .countsLexicon = lexicon != nullptr ? *lexicon : std::string()});
     } catch (const std::bad_alloc&) {
         // The temporary files went with the unwinding; an earlier set stands.
         return Failure(
@@ -1254,14 +1256,12 @@ int Runner::Import(const CommandLine& line) {
         return Failure(report.error);
     std::string summary = FormatImportSummary(report);
     if (lexicon != nullptr) {
-        const CountsReport counted =
-            MakeCountFile(*lexicon, line.positionals[1], line.Has("fold-accents"));
-        if (!counted.ok) {
+        if (!report.counts.ok) {
             std::fwrite(summary.data(), 1, summary.size(), streams.out);
             return Failure("de woordbestanden zijn geschreven, de tellingen niet: " +
-                           counted.error);
+                           report.counts.error);
         }
-        summary += FormatCountsSummary(counted, line.positionals[1]);
+        summary += FormatCountsSummary(report.counts, line.positionals[1]);
     }
     errno = 0;
     const bool written =

@@ -16,6 +16,8 @@ namespace lexikorn {
 struct WordFileStamp {
     std::int64_t size = -1;  // -1: the file could not be read
     std::uint64_t hash = 0;
+
+    bool operator==(const WordFileStamp&) const = default;
 };
 
 // How a count file hashed its word files.
