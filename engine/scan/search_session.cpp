@@ -239,6 +239,11 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     if (newSearch && request.type == SearchType::Sequence)
         ExpandEnumeration(request.historyPattern);
     request.pattern = request.historyPattern;
+    // The square's own byte typed into the pattern would stand for IJ.
+    if (squares && request.pattern.find(kIjSquare) != std::string::npos) {
+        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+        return std::nullopt;
+    }
     if (squares)
         ToIjSquares(request.pattern);
     if (options.reverse) {

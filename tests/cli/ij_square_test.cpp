@@ -139,6 +139,27 @@ TEST_F(IjSquareTest, WithinCountsTheSquareInTheListItReads) {
     EXPECT_EQ(plain.out, "Doorzoeken gevonden: 0.\n");
 }
 
+// The square's own byte (0x7F, DEL) in a list line or in the pattern would
+// stand for IJ: such a line is passed over and such a pattern refused, with
+// and without the square.
+TEST_F(IjSquareTest, TheSquaresByteNeverStandsForIJ) {
+    const CliRun lines = Run({"within", "--ij-square", "?*"},
+                             "A\x7F"
+                             "B\nAltijd\nTotaal: 2\n");
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, "ALTIJD\nDoorzoeken gevonden: 1.\n");
+    for (const Args& args : {Args{"within", "--ij-square",
+                                  "AL\x7F"
+                                  "D"},
+                             Args{"search", "--base", "set/WRD", "--ij-square",
+                                  "AL\x7F"
+                                  "D"}}) {
+        const CliRun pattern = Run(args, "ALTIJD\nTotaal: 1\n");
+        EXPECT_EQ(pattern.status, 1) << Describe(args);
+        EXPECT_EQ(pattern.out, "") << Describe(args);
+    }
+}
+
 TEST_F(IjSquareTest, AnagramsCountTheSquareAsOneTile) {
     const CliRun one = Run({"anagrams", "--base", "set/WRD", "--ij-square", "DTIJLA"});
     EXPECT_EQ(one.status, 0) << one.err;
