@@ -29,6 +29,7 @@
 #include "scan/reversal.h"
 #include "scan/word_file.h"
 #include "text/ij_square.h"
+#include "text/result_word.h"
 #include "text/simd.h"
 
 namespace lexikorn {
@@ -184,7 +185,8 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
         }
         text = buffer;
     }
-    return !ijAsOneLetter || !HoldsIJ(text);
+    // The word decides, not its decoration: "AS + IJ" has no IJ of its own.
+    return !ijAsOneLetter || !HoldsIJ(ResultWord(text));
 }
 
 }  // namespace
@@ -500,6 +502,7 @@ template <class Out>
         char* at = line;
         if (scan.withLength)
             at = WriteLengthPrefix(at, word.size());
+        const char* const wordAt = at;
         at = CopyPadded(at, word);
         if (!rest.empty()) {
             std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
@@ -513,7 +516,8 @@ template <class Out>
         const auto length = static_cast<std::size_t>(at - line);
         if (!scan.upperCaseOutput)
             LowerCase(line, length);
-        if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
+        // The word as it goes out decides, not its left-over letters ("AS + IJ").
+        if (!scan.ijAsOneLetter || !HoldsIJ({wordAt, word.size()}))
             out.Commit(length);
     }
 }

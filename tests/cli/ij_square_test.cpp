@@ -139,6 +139,39 @@ TEST_F(IjSquareTest, WithinCountsTheSquareInTheListItReads) {
     EXPECT_EQ(plain.out, "Doorzoeken gevonden: 0.\n");
 }
 
+// "IJ één letter" leaves out a word with IJ, not a line whose left-over
+// letters happen to hold an I before a J: the word decides, in a search and
+// in a list read by within.
+TEST_F(IjSquareTest, LeavingOutIJLooksAtTheWordNotItsLeftOverLetters) {
+    WriteBytes(dir.Path() / "rest.txt", "as\nsa\nijs\ninjectiemotoren\n");
+    ASSERT_EQ(Run({"import", "rest.txt", "rest/WRD"}).status, 0);
+    const struct {
+        Args args;
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {{"search", "--base", "rest/WRD", "--type", "subset", "AIJS"},
+         "",
+         "AS + IJ\nSA + IJ\nTotaal: 2\n"},
+        {{"search", "--base", "rest/WRD", "--type", "subset", "--with-length", "AIJS"},
+         "",
+         " 2. AS + IJ\n 2. SA + IJ\nTotaal: 2\n"},
+        {{"search", "--base", "rest/WRD", "--type", "anagram", "MN"},
+         "",
+         "INJECTIEMOTOREN - IJECTIEOTOREN\nTotaal: 1\n"},
+        {{"within", "?*"}, "AS + IJ\nIJS\nTotaal: 2\n", "AS + IJ\nDoorzoeken gevonden: 1.\n"},
+        // With the words of IJ kept, the word with IJ is listed too.
+        {{"search", "--base", "rest/WRD", "--type", "subset", "--keep-ij", "AIJS"},
+         "",
+         "AS + IJ\nSA + IJ\nIJS + A\nTotaal: 3\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Run(c.args, c.input);
+        EXPECT_EQ(run.status, 0) << Describe(c.args) << run.err;
+        EXPECT_EQ(run.out, c.out) << Describe(c.args);
+    }
+}
+
 // The square's own byte (0x7F, DEL) in a list line or in the pattern would
 // stand for IJ: such a line is passed over and such a pattern refused, with
 // and without the square.
