@@ -63,6 +63,10 @@ struct MatchState {
     int caretLetter = 0;   // captured by the first '^' (normalised '_')
     FixedText<300> restLetters;
     FixedText<12> extraLetters;
+    // The letters that blank tiles stood for, in word order: written on a
+    // match of a pool pattern with a '?' and of a Volgorde search with a
+    // rack, and valid only then.
+    FixedText<300> blankLetters;
 };
 
 // What matching needs besides the word and the pattern: the dialog's letter
@@ -72,6 +76,9 @@ struct MatchContext {
     std::string_view backslashSet = "BCDFGHJKLMNPQRSTVWXZ";
     std::int64_t numericTarget = 0;
     int anagramMinusCount = 0;
+    // Volgorde with a rack: the pattern is the board, and the letters of its
+    // open squares come from here (games/rack.h). Empty: no rack.
+    std::string_view rack;
 };
 
 // Clears matched and the three letters, then runs the matcher of `type`.
@@ -103,6 +110,12 @@ LineProbe SequenceLineProbe(std::string_view pattern);
 // `group` starts at an opening '[' or '{'. True when c is (for '[') or is not
 // (for '{') one of the bytes up to the closing bracket.
 bool MatchGroup(std::string_view group, char c);
+
+// For a word that the Volgorde pattern (the board) took: whether the letters
+// of its open squares come from context.rack (games/rack.h); the blanks'
+// letters in blankLetters.
+void MatchRack(MatchState& state, const MatchContext& context, std::string_view word,
+               std::string_view pattern);
 
 // Letter-pool matchers.
 void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern);

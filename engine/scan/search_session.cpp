@@ -15,6 +15,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "games/blank_pool.h"
 #include "match/sequence_program.h"
 #include "quick/anagram_quick_test.h"
 #include "quick/frequency_quick_test.h"
@@ -55,6 +56,59 @@ struct EveryWord {
     bool Padded(std::string_view) const { return true; }
 };
 static_assert(QuickTest<EveryWord>);
+
+// A quick test that leaves every word it passes to the matcher, for a search
+// whose matcher does more than the test knows of (a rack, blanks).
+template <QuickTest Test>
+struct Undecided {
+    static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = Test::kSkipsLines;
+    Test test;
+    bool Padded(std::string_view word) const { return test.Padded(word); }
+};
+
+// Subset with blanks: a word may hold no more letters that the pattern lacks
+// than it has blanks (counted without repeats: a cheap first cut).
+class BlankSubsetQuickTest {
+  public:
+    static constexpr bool kDecides = false;
+    static constexpr bool kSkipsLines = true;
+    explicit BlankSubsetQuickTest(std::string_view pattern) {
+        for (const char c : pattern) {
+            if (c == '?')
+                ++blanks;
+            else
+                member[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    bool Padded(std::string_view word) const {
+        int strangers = 0;
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte <= 0x20 || byte >= 0x80)
+                break;
+            strangers += member[byte] ? 0 : 1;
+            if (strangers > blanks)
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    std::array<bool, 256> member{};
+    int blanks = 0;
+};
+
+// The letters of an Anagram pattern that every fitting word holds, with
+// blanks: those in front of its '-', less the blanks.
+std::string RequiredLetters(std::string_view pattern) {
+    std::string letters;
+    for (const char c : pattern.substr(0, pattern.find('-'))) {
+        if (c != '?')
+            letters += c;
+    }
+    return letters;
+}
 // These two fill the MatchState themselves where they can: the scan must see it.
 static_assert(MatchingQuickTest<AnagramQuickTest> && MatchingQuickTest<SubsetQuickTest>);
 
@@ -194,8 +248,8 @@ const SearchOptions& SearchSession::PrepareIjSquares(const SearchOptions& option
     if (!squares)
         return options;
     squared = options;
-    for (std::string* letters :
-         {&squared.withLetters, &squared.withoutLetters, &squared.slashSet, &squared.backslashSet})
+    for (std::string* letters : {&squared.withLetters, &squared.withoutLetters, &squared.slashSet,
+                                 &squared.backslashSet, &squared.rack})
         ToIjSquares(*letters);
     return squared;
 }
@@ -394,14 +448,25 @@ struct WordScan {
     bool upperCaseOutput;
     bool withLength;
     bool ijAsOneLetter;
+    // A pool pattern with blanks, or a rack: lines show the blanks' letters.
+    bool blankPool;
+    bool showsBlanks;
+    std::string requiredLetters;  // of an Anagram pattern with blanks
 };
 
 WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
                       const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
+    const bool sequence = request.type == SearchType::Sequence;
+    const bool poolType = request.type == SearchType::Anagram || request.type == SearchType::Set ||
+                          request.type == SearchType::Subset ||
+                          request.type == SearchType::AnagramMinus;
+    const bool blankPool =
+        poolType && games::HoldsBlank(pattern, request.type == SearchType::Anagram);
+    const std::string_view rack = sequence ? std::string_view(options.rack) : std::string_view{};
     return WordScan{request,
                     MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
-                                 request.anagramMinusCount},
+                                 request.anagramMinusCount, rack},
                     pattern,
                     [&] {
                         LineProbe probe =
@@ -415,7 +480,10 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options
                     reversible,
                     session.upperCaseOutput,
                     session.withLength,
-                    session.ijAsOneLetter && !session.ijSquare};
+                    session.ijAsOneLetter && !session.ijSquare,
+                    blankPool,
+                    blankPool || !rack.empty(),
+                    blankPool ? RequiredLetters(pattern) : std::string{}};
 }
 
 // Calls f with the quick test of the search's type, made for this caller
@@ -425,6 +493,23 @@ void WithQuickTest(const WordScan& scan, F&& f) {
     const std::string_view pattern = scan.pattern;
     if (scan.request.reverseWords) {
         f(ReversedWordTest{});
+        return;
+    }
+    // With a rack the board's test passes words to the matcher, which tries
+    // the rack.
+    auto board = [&]<QuickTest Test>(Test&& test) {
+        if (scan.context.rack.empty())
+            f(std::forward<Test>(test));
+        else
+            f(Undecided<std::remove_cvref_t<Test>>{std::forward<Test>(test)});
+    };
+    if (scan.blankPool) {
+        if (scan.request.type == SearchType::Anagram)
+            f(Undecided<AnagramQuickTest>{AnagramQuickTest(scan.requiredLetters)});
+        else if (scan.request.type == SearchType::Subset)
+            f(BlankSubsetQuickTest(pattern));
+        else
+            f(EveryWord{});
         return;
     }
     switch (scan.request.type) {
@@ -452,15 +537,16 @@ void WithQuickTest(const WordScan& scan, F&& f) {
         case SearchType::Sequence:
             // A pattern like *ING is decided by the end of the word alone.
             if (SuffixQuickTest::Applies(pattern)) {
-                f(SuffixQuickTest(pattern));
+                board(SuffixQuickTest(pattern));
             } else {
                 const bool negated = !pattern.empty() && pattern.front() == '-';
                 SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
                 const VariablesQuickTest equalities(pattern);
                 if (equalities.Applies() || equalities.Exact())
-                    f(GuardedSequenceQuickTest(SequenceQuickTest(program, negated), equalities));
+                    board(
+                        GuardedSequenceQuickTest(SequenceQuickTest(program, negated), equalities));
                 else
-                    f(SequenceQuickTest(program, negated));
+                    board(SequenceQuickTest(program, negated));
             }
             break;
         default:
@@ -482,7 +568,10 @@ template <class Out>
                                           request.type == SearchType::Subset
                                       ? matchState.restLetters.View()
                                       : std::string_view{};
-    if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
+    // The letters blanks stood for, behind the word as " ?LETTERS".
+    const std::string_view blanks =
+        scan.showsBlanks ? matchState.blankLetters.View() : std::string_view{};
+    if (rest.empty() && blanks.empty() && scan.upperCaseOutput && !scan.withLength) {
         // Nothing to add or convert: the word goes out as read.
         if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
             out.Add(word);
@@ -493,11 +582,17 @@ template <class Out>
         const std::string_view extra = request.type == SearchType::AnagramMinus
                                            ? matchState.extraLetters.View()
                                            : std::string_view{};
-        char* const line = out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
+        char* const line =
+            out.Compose(22 + word.size() + 2 + blanks.size() + 3 + rest.size() + 3 + extra.size());
         char* at = line;
         if (scan.withLength)
             at = WriteLengthPrefix(at, word.size());
         at = CopyPadded(at, word);
+        if (!blanks.empty()) {
+            std::memcpy(at, " ?", 2);
+            std::memcpy(at + 2, blanks.data(), blanks.size());
+            at += 2 + blanks.size();
+        }
         if (!rest.empty()) {
             std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
             at = CopyPadded(at + 3, rest);

@@ -54,6 +54,10 @@ struct SearchOptions {
     bool reverse = false;
     // "&Ga zoeken" only: only words whose reversal is also an entry of the set.
     bool reversible = false;
+    // "Letterbak:", Volgorde only: the pattern is the board and the letters of
+    // its open squares come from this rack (capitals and '?' blanks); empty:
+    // no rack.
+    std::string rack;
 };
 
 // A selected word file that the first pass of a search could not open.
