@@ -56,9 +56,8 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     PlanFixedItems();
     BuildLooseTable();
     followable = slotVar.size() <= static_cast<std::size_t>(kFollowSlots);
-    if (!followable)
-        return;
-    PlanLongWords(PlanSteps(taken));
+    if (followable)
+        PlanSteps(taken);
 }
 
 void SequenceProgram::ReadPositions(std::string_view pattern, const MatchContext& context,
@@ -282,7 +281,7 @@ void SequenceProgram::BuildLooseTable() {
     table.assign(256 * words, 0);
 }
 
-std::vector<int> SequenceProgram::PlanSteps(const std::vector<PatternPosition>& taken) {
+void SequenceProgram::PlanSteps(const std::vector<PatternPosition>& taken) {
     // The steps of the way along the pattern, for at most kFollowSlots
     // captures (one per variable in a normalised pattern).
     std::vector<int> itemAt(positions, -1);
@@ -300,7 +299,6 @@ std::vector<int> SequenceProgram::PlanSteps(const std::vector<PatternPosition>& 
         if (slotPlace[s] != kNoPlace)
             placedSlots.push_back(s);
     }
-    return itemAt;
 }
 
 std::vector<std::size_t> SequenceProgram::PlanFixedSteps(const std::vector<PatternPosition>& taken,

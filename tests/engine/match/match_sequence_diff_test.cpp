@@ -41,23 +41,11 @@ class Compiled {
   public:
     Compiled(const MatchContext& context, std::string_view pattern)
         : negated(!pattern.empty() && pattern.front() == '-'),
-          program(negated ? pattern.substr(1) : pattern, context),
-          runByRun(program),
-          binding(program) {
-        runByRun.PinLongLineWay(SequenceProgram::LongLineWay::kRunByRun);
-        binding.PinLongLineWay(SequenceProgram::LongLineWay::kBinding);
-    }
+          program(negated ? pattern.substr(1) : pattern, context) {}
     bool operator()(std::string_view word) {
         const std::string_view clean = word.substr(0, word.find('\0'));
         const SequenceQuickTest quickTest(program, negated);
         const bool answer = quickTest(clean);
-        if (clean.size() >= 64) {
-            // Each way a long line may take, whichever the timing picks.
-            EXPECT_EQ(SequenceQuickTest(runByRun, negated)(clean), answer)
-                << "run by run: " << ::testing::PrintToString(std::string(clean));
-            EXPECT_EQ(SequenceQuickTest(binding, negated)(clean), answer)
-                << "bound letters: " << ::testing::PrintToString(std::string(clean));
-        }
         // The scan asks again for each word it stops at.
         EXPECT_EQ(quickTest(clean), answer) << ::testing::PrintToString(std::string(clean));
         // The way of the words under 32 bytes reads 32 bytes from the start.
@@ -70,8 +58,6 @@ class Compiled {
   private:
     bool negated;
     SequenceProgram program;
-    SequenceProgram runByRun;
-    SequenceProgram binding;
 };
 
 // Random entered patterns over a small alphabet, so that words fit often.
@@ -806,12 +792,10 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesOnLinesThatRepeat) {
     EXPECT_GT(misses, 200);
 }
 
-// The one fit of each line has its runs side by side or a byte apart (the
-// tightest a pair after or before the binding run may stand), or overlapping
-// (no fit), amid letters whose pairs and triples never stand reversed or
-// again; at places where all 64 places of a word are looked up at once. Each
-// line is asked six times, so that the pinned ways take each plan with and
-// without tables.
+// The one fit of each line has its runs side by side or a byte apart, or
+// overlapping (no fit), amid letters whose pairs and triples never stand
+// reversed or again; at places on both sides of a 64-byte boundary. Each
+// line is asked several times, as the scan asks again for a line it stops at.
 TEST(MatchSequenceDiffTest, RunsOfVariablesAtTheirTightestOnLongLines) {
     struct Case {
         const char* pattern;
