@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,7 +64,10 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
                                                                 &std::fclose);
     LineWriter writer(spool ? spool.get() : context.streams.out, raw);
     StreamWindowServices services(writer);
-    // With --rank or --show-counts the lines pass a RankingServices first.
+    // With --rank, --show-counts or --score the lines pass a RankingServices first.
+    std::optional<games::Game> game;
+    if (auto fault = ReadScoreGame(line, game))
+        return context.Usage(fault->message);
     std::string base;
     const bool byUse = line.Has("rank") || line.Has("show-counts");
     if (auto fault = CountsOnlyOptions(line, "within"))
@@ -73,19 +77,23 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
             return context.Usage(fault->message);
     }
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
-    const bool rank = line.Has("rank") && counts.has_value();
+    const bool rank = (line.Has("rank") && counts.has_value()) || game.has_value();
     SearchOptions options;
     // ReadSearchOptions' session settings are taken over below; a maximum of
     // INT_MAX is only known after reading the options.
-    RankingServices ranking(services, counts ? &*counts : nullptr, 0, rank,
-                            line.Has("show-counts"));
-    WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
+    std::optional<RankingServices> ranking;
+    if (game)
+        ranking.emplace(services, *game, 0);
+    else
+        ranking.emplace(services, counts ? &*counts : nullptr, 0, rank, line.Has("show-counts"));
+    const bool ranked = byUse || game.has_value();
+    WindowServices& listServices = ranked ? static_cast<WindowServices&>(*ranking) : services;
     SearchSession session(listServices);
     session.keepSavedResults = false;
     if (auto fault = ReadSearchOptions(line, options, session))
         return context.Usage(fault->message);
     if (rank) {
-        ranking.SetMost(static_cast<std::size_t>(options.maxResults));
+        ranking->SetMost(static_cast<std::size_t>(options.maxResults));
         options.maxResults = INT_MAX;
     }
     if (!session.BeginSearchWithin(options))
@@ -108,8 +116,8 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (reader.fault)
         return context.Failure(*reader.fault);
     session.FinishSearchWithin(listServices.LineCount());
-    if (byUse)
-        ranking.Finish(true);
+    if (ranked)
+        ranking->Finish(true);
     context.ShowOtherMessages(services.messages);
     if (!writer.Finish()) {
         return spool ? context.SpoolFailed(spoolFolder, writer.Error())

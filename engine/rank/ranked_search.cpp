@@ -22,6 +22,9 @@ bool Before(const RankedLines::Line& a, const RankedLines::Line& b) {
 
 RankedLines::RankedLines(const CountTable* counts, std::size_t most) : counts(counts), most(most) {}
 
+RankedLines::RankedLines(games::Game game, std::size_t most)
+    : counts(nullptr), game(game), most(most) {}
+
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
@@ -105,7 +108,7 @@ void RankedLines::Add(std::string_view line, std::uint64_t count) {
 void RankedLines::AddAll(std::span<const std::string_view> all) {
     if (counts == nullptr) {
         for (const std::string_view line : all)
-            Add(line, 0);
+            Add(line, Count(line));
         return;
     }
     // A long search that keeps few lines: from some way past the first
