@@ -92,8 +92,7 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     const auto most = static_cast<std::size_t>(options.maxResults);
     if (game) {
         RankingServices ranking(services, *game, most);
-        return SearchRanked(context, line, options, writer, services, session, ranking, true,
-                            true);
+        return SearchRanked(context, line, options, writer, services, session, ranking, true, true);
     }
     const std::optional<CountTable> counts = context.LoadCounts(line, session.currentBase);
     if (line.Has("rank") || line.Has("show-counts")) {

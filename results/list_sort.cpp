@@ -95,8 +95,7 @@ class ListSorter {
         std::vector<std::pair<std::uint64_t, Offset>> byUse;
         byUse.reserve(resultCount);
         for (const char* at = data; at < status; at += LineFrom(at).size() + 1) {
-            byUse.emplace_back(Weight(LineFrom(at)),
-                               static_cast<Offset>(at - data));
+            byUse.emplace_back(Weight(LineFrom(at)), static_cast<Offset>(at - data));
         }
         std::stable_sort(byUse.begin(), byUse.end(),
                          [](const auto& x, const auto& y) { return x.first > y.first; });
