@@ -579,8 +579,8 @@ template <class Out>
         const std::string_view extra = request.type == SearchType::AnagramMinus
                                            ? matchState.extraLetters.View()
                                            : std::string_view{};
-        char* const line = out.Compose(22 + word.size() + 2 + blanks.size() + 3 + rest.size() + 3 +
-                                       extra.size());
+        char* const line =
+            out.Compose(22 + word.size() + 2 + blanks.size() + 3 + rest.size() + 3 + extra.size());
         char* at = line;
         if (scan.withLength)
             at = WriteLengthPrefix(at, word.size());
