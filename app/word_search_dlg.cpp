@@ -778,11 +778,11 @@ void CWordSearchDlg::OnInitDialog() {
     ApplyListFont();
     OnFocusPattern();
 
-    SetChecked(1165, session->ijAsOneLetter);
-    SetChecked(1170, session->ijSquare);
+    SetChecked(1165, session->Settings().ijAsOneLetter);
+    SetChecked(1170, session->Settings().ijSquare);
     Control<QPushButton>(1170)->setToolTip(
         QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
-    if (session->ijSquare)
+    if (session->Settings().ijSquare)
         ShowBaseInTitle();
     FitToScreen();
     PlaceNearCursor();
@@ -819,8 +819,8 @@ void CWordSearchDlg::LoadSettings() {
     }
     sources = settings.sources;
     fontFace = FromCp1252(settings.fontFace);
-    session->ijSquare = settings.ijSquare;
-    session->currentBase = sources[0].path;
+    session->SetIjSquare(settings.ijSquare);
+    session->SetBase(sources[0].path);
     SetSourcePressed(1);
     for (int i = 0; i < 4; ++i) {
         auto* button = Control<QPushButton>(kSourceButtons[i]);
@@ -876,8 +876,9 @@ bool CWordSearchDlg::DoDataExchange(bool save) {
     return true;
 }
 
-SearchOptions CWordSearchDlg::GatherOptions() const {
-    SearchOptions options;
+SearchSettings CWordSearchDlg::GatherOptions() const {
+    // The switches and the set as the session keeps them, the boxes as they stand.
+    SearchSettings options = session->Settings();
     options.patternText = ToCp1252(patternText);
     // The buttons themselves decide, as they stand now; none checked is Volgorde.
     options.type = SearchType::Sequence;
@@ -917,7 +918,7 @@ void CWordSearchDlg::RunSearch(bool within) {
         return;
     if (!DoDataExchange(true))
         return;
-    const SearchOptions options = GatherOptions();
+    const SearchSettings options = GatherOptions();
     services->BeginBatch();
     if (within) {
         session->OnSearchWithin(options);
@@ -945,29 +946,29 @@ void CWordSearchDlg::RunSearch(bool within) {
     FinishPendingClose();
 }
 
-void CWordSearchDlg::Search(const SearchOptions& options) {
+void CWordSearchDlg::Search(const SearchSettings& options) {
     lastSearch = options;
     listFromSearch = true;
     listOfPhrases = false;
     const CountTable* table = rankByUse ? RankCounts() : nullptr;
     if (table != nullptr)
-        session->OnSearchRanked(options, *table);
+        session->OnSearchRanked(options, table);
     else
         session->OnSearch(options);
 }
 
 const CountTable* CWordSearchDlg::RankCounts() {
     counts.reset();
-    if (session->currentBase.empty())
+    if (session->Settings().base.empty())
         return nullptr;  // the search itself says "Specificeer woordbestand"
-    CountLoad load = LoadCountTable(session->currentBase);
+    CountLoad load = LoadCountTable(session->Settings().base);
     if (load.state == CountLoadState::Loaded) {
         counts = std::move(load.table);
         countsWarned.clear();
         return &*counts;
     }
     // Once per set and fault: a search after it goes on unranked, quietly.
-    const std::string warned = session->currentBase + '\n' + load.message;
+    const std::string warned = session->Settings().base + '\n' + load.message;
     if (warned != countsWarned) {
         countsWarned = warned;
         prompts.ShowMessage(this,
@@ -989,7 +990,7 @@ void CWordSearchDlg::OnRankByUse(bool on) {
     if (listFromSearch && lastSearch) {
         // The list holds what the search found: find it again in the new
         // order, so that a list cut at its maximum holds the right words.
-        Search(*lastSearch);
+        Search(SameBoxes(*lastSearch, session->Settings()));
     } else if (on && services->LineCount() > 2) {
         if (const CountTable* table = RankCounts())
             RankListInPlace(*services, *table, listOfPhrases);
@@ -1023,36 +1024,36 @@ void CWordSearchDlg::OnInterrupt() {
 
 void CWordSearchDlg::OnToggleCase() {
     session->OnToggleCase();
-    Control<QPushButton>(1155)->setText(session->upperCaseOutput ? QStringLiteral("Hoofd")
-                                                                 : QStringLiteral("Klein"));
+    Control<QPushButton>(1155)->setText(
+        session->Settings().upperCaseOutput ? QStringLiteral("Hoofd") : QStringLiteral("Klein"));
     Control<QPushButton>(1155)->setAccessibleName(Control<QPushButton>(1155)->text());
 }
 
 void CWordSearchDlg::OnToggleWithLength() {
     session->OnToggleWithLength();
-    SetChecked(1163, session->withLength);
+    SetChecked(1163, session->Settings().withLength);
 }
 
 void CWordSearchDlg::OnToggleIJ() {
     session->OnToggleIJ();
-    SetChecked(1165, session->ijAsOneLetter);
+    SetChecked(1165, session->Settings().ijAsOneLetter);
 }
 
 void CWordSearchDlg::OnToggleIJSquare() {
     // A running scan has chosen its files and read its pattern already.
     if (session->IsSearching()) {
-        SetChecked(1170, session->ijSquare);
+        SetChecked(1170, session->Settings().ijSquare);
         return;
     }
-    session->ijSquare = !session->ijSquare;
-    SetChecked(1170, session->ijSquare);
+    session->SetIjSquare(!session->Settings().ijSquare);
+    SetChecked(1170, session->Settings().ijSquare);
     ShowBaseInTitle();
 }
 
 void CWordSearchDlg::ShowBaseInTitle() {
     std::string title(titlePrefix);
-    title += session->currentBase;
-    if (session->ijSquare)
+    title += session->Settings().base;
+    if (session->Settings().ijSquare)
         title += " (IJ in \xE9\xE9n vakje)";
     services->SetTitle(title);
 }
@@ -1071,7 +1072,9 @@ void CWordSearchDlg::OnSort() {
     if (session->IsSearching())
         return;
     services->BeginBatch();
-    lexikorn::OnSort(*services, session->sortState);
+    int sortState = session->SortState();
+    lexikorn::OnSort(*services, sortState);
+    session->SetSortState(sortState);
     services->EndBatch();
 }
 
@@ -1079,9 +1082,9 @@ void CWordSearchDlg::OnRestore() {
     if (session->IsSearching())
         return;
     services->BeginBatch();
-    lexikorn::OnRestore(*services, session->savedResults);
+    lexikorn::OnRestore(*services, session->SavedResults());
     services->EndBatch();
-    listFromSearch = lastSearch.has_value() && !session->savedResults.empty();
+    listFromSearch = lastSearch.has_value() && !session->SavedResults().empty();
 }
 
 void CWordSearchDlg::OnCopy() {
@@ -1122,7 +1125,7 @@ void CWordSearchDlg::OnPrint() {
     if (!prompts.ChoosePrinter(this, printer))
         return;
     PrinterSurface surface(printer);
-    if (PrintResults(*services, session->currentBase, surface) == PrintOutcome::JobFailed) {
+    if (PrintResults(*services, session->Settings().base, surface) == PrintOutcome::JobFailed) {
         QString where = printer.outputFileName();
         if (where.isEmpty())
             where = printer.printerName();
@@ -1211,7 +1214,7 @@ void CWordSearchDlg::SelectSource(int source) {
     // The scan builds its file names from the current base as it goes.
     if (session->IsSearching())
         return;
-    session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
+    session->SetBase(sources[static_cast<std::size_t>(source - 1)].path);
     ShowBaseInTitle();
     SetSourcePressed(source);
 }
@@ -1220,13 +1223,13 @@ void CWordSearchDlg::OnChooseFile() {
     if (session->IsSearching())
         return;
     const std::optional<QString> chosen = prompts.GetOpenFileName(
-        this, QFile::decodeName(QByteArray::fromStdString(session->currentBase)),
+        this, QFile::decodeName(QByteArray::fromStdString(session->Settings().base)),
         {QStringLiteral("woordbestand (*.doc)"), QStringLiteral("Alle bestanden (*.*)")},
         QStringLiteral("doc"));
     // Cancelled: the base stays as the title and the pressed button show it.
     if (!chosen)
         return;
-    session->currentBase = BaseFromWordFile(QFile::encodeName(*chosen).toStdString());
+    session->SetBase(BaseFromWordFile(QFile::encodeName(*chosen).toStdString()));
     ShowBaseInTitle();
     SetSourcePressed(0);
 }

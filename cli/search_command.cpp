@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli search": "&Ga zoeken" over a word-file set, the result list on stdout.
-#include <climits>
-
 #include "commands.h"
 #include "line_writer.h"
 #include "processor_placement.h"
-#include "rank/ranked_search.h"
 #include "scan/search_session.h"
 #include "search_options.h"
 
@@ -13,66 +10,30 @@ namespace lexikorn {
 
 namespace {
 
-// search --rank / --show-counts: the session's lines pass through a
-// RankingServices on their way to `services`.
-int SearchByUse(CommandContext& context, const CommandLine& line, SearchOptions options,
-                LineWriter& writer, StreamWindowServices& services, SearchSession& session,
-                const std::optional<CountTable>& counts) {
-    // Without counts, --rank lists as an unranked search does.
-    const bool rank = line.Has("rank") && counts.has_value();
-    const auto most = static_cast<std::size_t>(options.maxResults);
-    RankingServices ranking(services, counts ? &*counts : nullptr, most, rank,
-                            line.Has("show-counts"));
-    SearchSession ranked(ranking);
-    services.session = &ranked;
-    ranked.keepSavedResults = false;
-    ranked.scanThreads = session.scanThreads;
-    ranked.threadPlacement = session.threadPlacement;
-    ranked.currentBase = session.currentBase;
-    ranked.upperCaseOutput = session.upperCaseOutput;
-    ranked.withLength = session.withLength;
-    ranked.ijAsOneLetter = session.ijAsOneLetter;
-    ranked.anagramMinusCount = session.anagramMinusCount;
-    // The most common words may stand anywhere: every fitting word is examined.
-    if (rank)
-        options.maxResults = INT_MAX;
-    switch (ranked.OnSearch(options)) {
-        case SearchOutcome::NoWordFileSet:
-            return context.Refused("Specificeer woordbestand");
-        case SearchOutcome::PatternRefused:
-            return context.Refused("Patroon fout: " + line.positionals.front());
-        case SearchOutcome::Completed:
-            break;
-    }
-    ranking.Finish(false);
-    context.ShowOtherMessages(services.messages);
-    context.WarnUnopenedWordFiles(ranked);
-    return writer.Finish() ? kExitOk : context.WriteFailed(writer.Error());
-}
-
 int RunSearch(CommandContext& context, const CommandLine& line) {
-    const bool raw = line.Has("raw");
-    LineWriter writer(context.streams.out, raw);
+    const int threads = ScanThreads(context.streams.err);
+    SearchSettings settings;
+    if (auto fault = ReadSearchSettings(line, settings))
+        return context.Usage(fault->message);
+    if (auto fault = context.ChooseBase(line, settings.base))
+        return context.Usage(fault->message);
+    const std::optional<CountTable> counts = context.LoadCounts(line, settings.base);
+
+    LineWriter writer(context.streams.out, line.Has("raw"));
     StreamWindowServices services(writer);
-    SearchSession session(services);
-    services.session = &session;
-    session.keepSavedResults = false;
-    session.scanThreads = ScanThreads(context.streams.err);
     ProcessorPlacement placement;
-    session.threadPlacement = &placement;
-
-    SearchOptions options;
-    if (auto fault = ReadSearchOptions(line, options, session))
-        return context.Usage(fault->message);
-
-    if (auto fault = context.ChooseBase(line, session.currentBase))
-        return context.Usage(fault->message);
-
-    const std::optional<CountTable> counts = context.LoadCounts(line, session.currentBase);
-    if (line.Has("rank") || line.Has("show-counts"))
-        return SearchByUse(context, line, options, writer, services, session, counts);
-
-    switch (session.OnSearch(options)) {
+    SearchSession session(services,
+                          {.threads = threads, .placement = &placement, .keepSavedResults = false});
+    services.session = &session;
+    // --rank and --show-counts take the window's ranked search; without
+    // counts, --rank lists as an unranked search does.
+    const SearchOutcome outcome =
+        line.Has("rank") || line.Has("show-counts")
+            ? session.OnSearchRanked(
+                  settings, counts ? &*counts : nullptr,
+                  {.rank = line.Has("rank"), .showCounts = line.Has("show-counts")})
+            : session.OnSearch(settings);
+    switch (outcome) {
         case SearchOutcome::NoWordFileSet:
             return context.Refused("Specificeer woordbestand");
         case SearchOutcome::PatternRefused:
