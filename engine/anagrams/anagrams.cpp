@@ -7,9 +7,9 @@
 #include <cstring>
 #include <numeric>
 
-#include "quick/simd.h"
 #include "scan/word_file.h"
 #include "text/ij_square.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "pattern/search_request.h"
-#include "quick/line_probe.h"
+#include "prefilter/line_probe.h"
 
 namespace lexikorn {
 

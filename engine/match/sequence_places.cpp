@@ -13,7 +13,7 @@
 // Held to the reference matcher (tests/support/reference/sequence.h) by
 // tests/engine/match/match_sequence_diff_test.cpp (random patterns on words
 // of under 64 bytes, words around 64 bytes, words of few repeats) and
-// tests/engine/quick/variables_test.cpp (with the
+// tests/engine/prefilter/variables_test.cpp (with the
 // prefilter in front).
 #include <bit>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A Sequence pattern compiled once for all the words of a search, and the
-// scan's quick tests built on it: Matches says whether a word fits, exactly
+// scan's prefilters built on it: Matches says whether a word fits, exactly
 // as the language says, and which letters a fitting way captures.
 //
 // The pattern becomes a row of positions, each taking one byte from a set,
@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "match/match.h"
-#include "quick/simd.h"
-#include "quick/variables_quick_test.h"
-#include "quick/word_bytes.h"
+#include "prefilter/variables_prefilter.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
@@ -279,22 +279,22 @@ class SequenceProgram {
     const char* againData = nullptr;
 };
 
-// The scan's quick test for a Sequence pattern (quick_test.h): exact,
+// The scan's prefilter for a Sequence pattern (prefilter.h): exact,
 // so the scan needs no matcher after it. `negated` for a pattern that
 // started with '-'. Padded reads the 32 bytes from word.data().
-class SequenceQuickTest {
+class SequencePrefilter {
   public:
-    static constexpr bool kDecides = true;
+    static constexpr bool kConfirms = true;
     static constexpr bool kSkipsLines = true;
 
-    SequenceQuickTest(SequenceProgram& program, bool negated)
+    SequencePrefilter(SequenceProgram& program, bool negated)
         : program(&program),
           negated(negated),
           isShort(program.Short()),
           chooses(program.Chooses()) {}
     bool operator()(std::string_view word) const {
         if (isShort)
-            return program->MatchesShort(word, quick::EndOfWord(word)) != negated;
+            return program->MatchesShort(word, bytes::EndOfWord(word)) != negated;
         // A word the scan stops at is asked for again.
         if (chooses)
             return program->MatchesAgain(word, !negated) != negated;
@@ -303,7 +303,7 @@ class SequenceQuickTest {
     bool Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
         if (isShort && word.size() < 32)
-            return program->MatchesShort(word, quick::EndOfShortWord(word)) != negated;
+            return program->MatchesShort(word, bytes::EndOfShortWord(word)) != negated;
 #endif
         return (*this)(word);
     }
@@ -315,24 +315,24 @@ class SequenceQuickTest {
     bool chooses;
 };
 
-// SequenceQuickTest with VariablesQuickTest in front. Where they are Exact,
+// SequencePrefilter with VariablesPrefilter in front. Where they are Exact,
 // they answer alone for a word of under 32 bytes, without choosing letters.
-class GuardedSequenceQuickTest {
+class GuardedSequencePrefilter {
   public:
-    static constexpr bool kDecides = true;
+    static constexpr bool kConfirms = true;
     static constexpr bool kSkipsLines = true;
 
-    GuardedSequenceQuickTest(const SequenceQuickTest& sequenceTest,
-                             const VariablesQuickTest& equalities)
+    GuardedSequencePrefilter(const SequencePrefilter& sequenceTest,
+                             const VariablesPrefilter& equalities)
         : sequenceTest(sequenceTest), equalities(equalities), exact(equalities.Exact()) {}
     bool operator()(std::string_view word) const {
         return Asked([&] { return equalities.MayFit(word); }) &&
-               ((exact && quick::EndOfWord(word) < VariablesQuickTest::kExactBelow) ||
+               ((exact && bytes::EndOfWord(word) < VariablesPrefilter::kExactBelow) ||
                 sequenceTest(word));
     }
     bool Padded(std::string_view word) const {
         return Asked([&] { return equalities.Padded(word); }) &&
-               ((exact && word.size() < VariablesQuickTest::kExactBelow) ||
+               ((exact && word.size() < VariablesPrefilter::kExactBelow) ||
                 sequenceTest.Padded(word));
     }
 
@@ -359,8 +359,8 @@ class GuardedSequenceQuickTest {
     }
     static constexpr std::uint32_t kAsked = 256;
     static constexpr std::uint32_t kSkipped = 4096;
-    SequenceQuickTest sequenceTest;
-    const VariablesQuickTest& equalities;
+    SequencePrefilter sequenceTest;
+    const VariablesPrefilter& equalities;
     bool exact;
     mutable std::uint32_t asked = 0;
     mutable std::uint32_t refused = 0;

@@ -14,7 +14,7 @@
 // Held to the reference matcher (tests/support/reference/sequence.h) by
 // tests/engine/match/match_sequence_diff_test.cpp (random patterns on short
 // words, on lines around 64 bytes, on long random and repeating lines and
-// on lines of 100,000 bytes) and tests/engine/quick/variables_test.cpp (with the
+// on lines of 100,000 bytes) and tests/engine/prefilter/variables_test.cpp (with the
 // prefilter in front).
 #include <algorithm>
 

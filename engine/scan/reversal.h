@@ -32,12 +32,12 @@ namespace lexikorn {
 // capture took, which does not read the same from the other end.
 std::optional<std::string> ReversedPattern(std::string_view pattern, SearchType type);
 
-// The scan's quick test when each word must be turned round before it is
+// The scan's prefilter when each word must be turned round before it is
 // matched: it passes every word and turns it round for the matcher. One per
-// thread, as every quick test is.
+// thread, as every prefilter is.
 class ReversedWordTest {
   public:
-    static constexpr bool kDecides = false;
+    static constexpr bool kConfirms = false;
     static constexpr bool kSkipsLines = false;
     bool Padded(std::string_view) const { return true; }
     // The reversal of `word`, valid until the next call.

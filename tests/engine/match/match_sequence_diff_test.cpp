@@ -19,8 +19,8 @@
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
 #include "printable.h"
-#include "quick/simd.h"
 #include "reference/sequence.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 namespace {
@@ -44,13 +44,13 @@ class Compiled {
           program(negated ? pattern.substr(1) : pattern, context) {}
     bool operator()(std::string_view word) {
         const std::string_view clean = word.substr(0, word.find('\0'));
-        const SequenceQuickTest quickTest(program, negated);
-        const bool answer = quickTest(clean);
+        const SequencePrefilter prefilter(program, negated);
+        const bool answer = prefilter(clean);
         // The scan asks again for each word it stops at.
-        EXPECT_EQ(quickTest(clean), answer) << ::testing::PrintToString(std::string(clean));
+        EXPECT_EQ(prefilter(clean), answer) << ::testing::PrintToString(std::string(clean));
         // The way of the words under 32 bytes reads 32 bytes from the start.
         const std::string padded = std::string(clean) + std::string(32, 'E');
-        EXPECT_EQ(quickTest.Padded(std::string_view(padded.data(), clean.size())), answer)
+        EXPECT_EQ(prefilter.Padded(std::string_view(padded.data(), clean.size())), answer)
             << ::testing::PrintToString(std::string(clean));
         return answer;
     }
@@ -457,14 +457,14 @@ TEST(MatchSequenceDiffTest, AWordAskedAgainAtTheSameAddressIsReadAgain) {
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
         const bool negated = pattern.front() == '-';
         SequenceProgram program(negated ? std::string_view(pattern).substr(1) : pattern, context);
-        const SequenceQuickTest quickTest(program, negated);
+        const SequencePrefilter prefilter(program, negated);
         std::string buffer = c.first;
         const std::string_view word(buffer.data(), buffer.size());
         const bool first = SequenceMatches(context, pattern, c.first);
-        EXPECT_EQ(quickTest(word), first);
-        EXPECT_EQ(quickTest(word), first);
+        EXPECT_EQ(prefilter(word), first);
+        EXPECT_EQ(prefilter(word), first);
         buffer.replace(0, buffer.size(), c.second);
-        EXPECT_EQ(quickTest(word), SequenceMatches(context, pattern, c.second));
+        EXPECT_EQ(prefilter(word), SequenceMatches(context, pattern, c.second));
     }
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The byte tests the quick tests share: where a word ends, the different
+// The byte tests the prefilters share: where a word ends, the different
 // bytes of a text, and (with SSE2, simd.h) the 32 bytes from a word's start
 // as bit masks: bit i for byte i, so that a short word is tested in a few
 // compares without a loop over its letters. The SSE2 helpers read 32 bytes
@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "quick/simd.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
-namespace quick {
+namespace bytes {
 
 // Where a word ends: at its first byte whose signed value is below 0x20 (a
 // control byte, or 0x80 and above), else at its size.
@@ -297,6 +297,6 @@ template <bool kBothHalves>
 }
 #endif
 
-}  // namespace quick
+}  // namespace bytes
 
 }  // namespace lexikorn

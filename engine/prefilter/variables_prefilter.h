@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of the letter variables of a normalised Sequence pattern:
+// The prefilter of the letter variables of a normalised Sequence pattern:
 // what they ask of a word before any letter is chosen. It never refuses a
-// word the Sequence matcher takes; SequenceProgram's GuardedSequenceQuickTest
+// word the Sequence matcher takes; SequenceProgram's GuardedSequencePrefilter
 // puts it in front of the matcher.
 //
 // The runs of the pattern between its '*'s stand in the word in their order
@@ -24,12 +24,12 @@
 
 namespace lexikorn {
 
-class VariablesQuickTest {
+class VariablesPrefilter {
   public:
     // Empty (Applies() false) for a negation and for a pattern without a
     // variable twice in one run, in both the first and the last run, or
     // tested after a run with bytes of its own that captures it.
-    explicit VariablesQuickTest(std::string_view pattern);
+    explicit VariablesPrefilter(std::string_view pattern);
     bool Applies() const { return anyEqual || !acrossWord.empty() || bindingRun != kNone; }
     // False when the word (up to its first byte below the blank or from 0x80
     // up) has no places for the runs, in the pattern's order and apart, at

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of a Stack search: whether the word holds a run of the
+// The prefilter of a Stack search: whether the word holds a run of the
 // needed length of the pattern's bytes (its letters, and also its blank and
 // the digits of the length, as MatchStackClean counts them). It answers
-// "fits", exactly as the matcher does (kDecides). The run is followed with
+// "fits", exactly as the matcher does (kConfirms). The run is followed with
 // a mask per byte, so the loop has no branch per letter but the one that
 // ends it; Padded finds the run in a word under 32 bytes with shifts of its
 // member bits, when the pattern has at most sixteen different bytes.
@@ -12,17 +12,17 @@
 #include <cstddef>
 #include <string_view>
 
-#include "quick/simd.h"
-#include "quick/word_bytes.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
-class StackQuickTest {
+class StackPrefilter {
   public:
-    static constexpr bool kDecides = true;
+    static constexpr bool kConfirms = true;
     static constexpr bool kSkipsLines = true;
 
-    explicit StackQuickTest(std::string_view pattern);
+    explicit StackPrefilter(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (runNeeded == 0)
             return true;
@@ -40,8 +40,8 @@ class StackQuickTest {
             if (runNeeded == 0)
                 return true;
             const unsigned bits =
-                quick::MemberBits(quick::Block(word.data()), members, word.size()) &
-                quick::FirstBits(word.size());
+                bytes::MemberBits(bytes::Block(word.data()), members, word.size()) &
+                bytes::FirstBits(word.size());
             // Bit i stays while bytes i to i + k are all members.
             unsigned runs = bits;
             for (std::size_t k = 1; k < runNeeded && k < 32; ++k)
@@ -55,7 +55,7 @@ class StackQuickTest {
   private:
     std::array<std::size_t, 256> runMasks{};  // all ones for a member, else 0
     std::size_t runNeeded = 0;                // 0: every word has the run
-    quick::ByteList members;
+    bytes::ByteList members;
 };
 
 }  // namespace lexikorn

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the letter-pool quick tests (Set, Subset, Anagram) share: which bytes
+// What the letter-pool prefilters (Set, Subset, Anagram) share: which bytes
 // are letters, a table of a pattern's letters, and counting a word's letters
 // side by side in the eight-bit lanes of 64-bit words, one table look-up per
 // letter instead of a search through the pattern.
@@ -14,7 +14,7 @@
 
 namespace lexikorn {
 
-namespace quick {
+namespace bytes {
 
 // Bytes 0x21 to 0x7F: what the pool matchers, Product and Sum count as a
 // letter. Blanks, control bytes and bytes 0x80 and above end the letters.
@@ -62,6 +62,6 @@ inline void SetPoolMatch(MatchState& state, bool matched, std::size_t restSize) 
     state.restLetters.Resize(restSize);
 }
 
-}  // namespace quick
+}  // namespace bytes
 
 }  // namespace lexikorn

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/line_probe.h"
+#include "prefilter/line_probe.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "quick/simd.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
@@ -92,7 +92,7 @@ LineProbe::Plan MakePlan(const LineProbe& probe) {
 // else null, and `passes` set when the test passed the line. `from` starts a
 // line. Only the SSE2 search asks it: the plain one stops at every fit.
 [[maybe_unused]] const char* AfterRefusedLine(const char* from, const char* to,
-                                              const char* candidate, QuickTestRef& test,
+                                              const char* candidate, PrefilterRef& test,
                                               bool& passes) {
     passes = false;
     constexpr std::ptrdiff_t kShort = 32;
@@ -235,7 +235,7 @@ void PlanProbe(LineProbe& probe) {
 }
 
 const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
-                      [[maybe_unused]] QuickTestRef* quickTestRef, const char*& counted,
+                      [[maybe_unused]] PrefilterRef* prefilterRef, const char*& counted,
                       std::size_t& newlines, bool& linePasses) {
     counted = from;
     newlines = 0;
@@ -272,9 +272,9 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
                 if (candidate < resume ||
                     !(tellingOnly ? to - candidate >= size : ProbeFits(from, to, candidate, probe)))
                     continue;
-                if (quickTestRef != nullptr) {
+                if (prefilterRef != nullptr) {
                     if (const char* next =
-                            AfterRefusedLine(from, to, candidate, *quickTestRef, linePasses)) {
+                            AfterRefusedLine(from, to, candidate, *prefilterRef, linePasses)) {
                         resume = next;
                         continue;
                     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of a Frequency search: the word's letter profile (how many
+// The prefilter of a Frequency search: the word's letter profile (how many
 // different letters occur once, twice, ... nine times) against the
 // pattern's digits, without a search among the digits per letter. It
-// answers "fits", exactly as the matcher (kDecides). The profile alone
+// answers "fits", exactly as the matcher (kConfirms). The profile alone
 // decides unless the pattern has no '*' and the word's length differs from
 // the digits' sum: then the letters are matched in their order, and the
 // test asks the matcher itself (InOrder). A pattern of 300 bytes or more, or
@@ -15,17 +15,17 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quick/simd.h"
-#include "quick/word_bytes.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
-class FrequencyQuickTest {
+class FrequencyPrefilter {
   public:
-    static constexpr bool kDecides = true;
+    static constexpr bool kConfirms = true;
     static constexpr bool kSkipsLines = true;
 
-    explicit FrequencyQuickTest(std::string_view pattern);
+    explicit FrequencyPrefilter(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (never)
             return false;
@@ -60,12 +60,12 @@ class FrequencyQuickTest {
     bool Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
         if (word.size() < 32 && !never) {
-            const quick::Block block(word.data());
-            const std::size_t end = quick::EndOfShortWord(word);
+            const bytes::Block block(word.data());
+            const std::size_t end = bytes::EndOfShortWord(word);
             // Fewer letters than the digits' sum cannot use up the digits.
             if (!star && end != sum)
                 return end > sum && InOrder(word);
-            const quick::Block later = quick::LaterCopies(word.data(), block, end);
+            const bytes::Block later = bytes::LaterCopies(word.data(), block, end);
             return end <= 16 ? CountsFit<false>(later) : CountsFit<true>(later);
         }
 #endif
@@ -76,13 +76,13 @@ class FrequencyQuickTest {
 #if LEXIKORN_SSE2
     // Padded's check of the letters occurring d times, for each d asked.
     template <bool kBothHalves>
-    bool CountsFit(const quick::Block& later) const {
+    bool CountsFit(const bytes::Block& later) const {
         // Without '*' and with the length of the digits' sum, the needed
         // counts, met exactly, take up every position: no other count needs
         // a look.
         for (std::size_t k = 0; k < checkCount; ++k) {
-            const std::size_t letters = quick::LettersOccurring<kBothHalves>(
-                later, quick::Load16(checks[k].below.data()), quick::Load16(checks[k].at.data()));
+            const std::size_t letters = bytes::LettersOccurring<kBothHalves>(
+                later, bytes::Load16(checks[k].below.data()), bytes::Load16(checks[k].at.data()));
             if (star ? letters < checks[k].letters : letters != checks[k].letters)
                 return false;
         }

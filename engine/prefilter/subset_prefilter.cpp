@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/subset_quick_test.h"
+#include "prefilter/subset_prefilter.h"
 
 #include "match/match_pool.h"
 
 namespace lexikorn {
 
-SubsetQuickTest::SubsetQuickTest(std::string_view pattern) : kinds(quick::LetterKinds(pattern)) {
+SubsetPrefilter::SubsetPrefilter(std::string_view pattern) : kinds(bytes::LetterKinds(pattern)) {
     // As MatchSubsetClean reads it: only bytes 0x21 to 0x7F are letters.
     for (const char c : pattern) {
-        if (quick::IsLetter(static_cast<unsigned char>(c)))
+        if (bytes::IsLetter(static_cast<unsigned char>(c)))
             letters += c;
     }
-    counted = quick::FillLanes(letters, lowSteps, highSteps, lowHave, highHave);
+    counted = bytes::FillLanes(letters, lowSteps, highSteps, lowHave, highHave);
     exact = counted && pattern.size() < pool::kCopySize;
     if (counted)
         return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/letter_counts.h"
+#include "prefilter/letter_counts.h"
 
-namespace lexikorn::quick {
+namespace lexikorn::bytes {
 
 std::array<std::uint8_t, 256> LetterKinds(std::string_view pattern) {
     std::array<std::uint8_t, 256> kinds{};
@@ -49,4 +49,4 @@ bool FillLanes(std::string_view letters, std::array<std::uint64_t, 256>& lowStep
     return true;
 }
 
-}  // namespace lexikorn::quick
+}  // namespace lexikorn::bytes

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/frequency_quick_test.h"
+#include "prefilter/frequency_prefilter.h"
 
 #include "match/match_pool.h"
 
 namespace lexikorn {
 
-FrequencyQuickTest::FrequencyQuickTest(std::string_view pattern) : pattern(pattern) {
+FrequencyPrefilter::FrequencyPrefilter(std::string_view pattern) : pattern(pattern) {
     never = pattern.size() >= pool::kCopySize;  // the matcher's copy cannot hold it
     std::array<std::size_t, 10> needed{};
     for (const char c : pattern) {
@@ -35,7 +35,7 @@ FrequencyQuickTest::FrequencyQuickTest(std::string_view pattern) : pattern(patte
     }
 }
 
-FrequencyQuickTest::Profile FrequencyQuickTest::LongProfile(std::string_view letters) const {
+FrequencyPrefilter::Profile FrequencyPrefilter::LongProfile(std::string_view letters) const {
     std::array<std::size_t, 256> letterCounts{};
     for (const char c : letters)
         ++letterCounts[static_cast<unsigned char>(c)];
@@ -49,7 +49,7 @@ FrequencyQuickTest::Profile FrequencyQuickTest::LongProfile(std::string_view let
     return positions;
 }
 
-bool FrequencyQuickTest::InOrder(std::string_view word) const {
+bool FrequencyPrefilter::InOrder(std::string_view word) const {
     MatchState state;
     MatchFrequencyClean(state, word, pattern);
     return state.matched == 1;

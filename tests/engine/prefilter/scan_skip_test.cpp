@@ -106,7 +106,7 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
         {"*[IC][NC][GC]", "*[ICDF][NCDF][GCDF]"},
         {"*[ZX]*", "*[ZXDF]*"},
         {"[KC]*[GC]", "[KCDF]*[GCDF]"},
-        // The probe stops at K; the quick test of the variables refuses
+        // The probe stops at K; the prefilter of the variables refuses
         // those lines at the stop.
         {"*K&*&G*", "*[KCDF]&*&[GCDF]*"},
         {"*K?N*", "*[KCDF]?[NCDF]*"},
@@ -129,7 +129,7 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
 }
 
 // Random patterns of letters, '?', '*', '@', groups, letter variables and
-// negation, some with a probe of rare letters or a quick test of their
+// negation, some with a probe of rare letters or a prefilter of their
 // variables, on awkward word files: the scan on one thread and on two lists
 // exactly the lines whose word the matcher takes, in order.
 TEST(ScanSkipTest, RandomPatternsListWhatTheMatcherTakes) {

@@ -1,28 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of a Product search: the product of the values of the
+// The prefilter of a Product search: the product of the values of the
 // word's leading letters (up to its first byte that is not 0x21 to 0x7F),
 // each its code minus 64, modulo 2^64, against the target. operator()
 // answers exactly as the matcher; Padded compares the product modulo 2^16
 // only (eight 16-bit multiplies cover a word under 32 bytes), so it may let
-// more words through: the test answers "may fit" (not kDecides).
+// more words through: the test answers "may fit" (not kConfirms).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "quick/letter_counts.h"
-#include "quick/simd.h"
-#include "quick/word_bytes.h"
+#include "prefilter/letter_counts.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
-class ProductQuickTest {
+class ProductPrefilter {
   public:
-    static constexpr bool kDecides = false;
+    static constexpr bool kConfirms = false;
     static constexpr bool kSkipsLines = true;
 
-    explicit ProductQuickTest(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
+    explicit ProductPrefilter(std::int64_t target) : target(static_cast<std::uint64_t>(target)) {}
     bool operator()(std::string_view word) const {
         // Two products side by side, so that one multiply need not wait
         // for the one before.
@@ -48,13 +48,13 @@ class ProductQuickTest {
     bool Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
         if (word.size() < 32) {
-            const quick::Block block(word.data());
-            const std::size_t count = quick::LeadingLetterCount(block, word.size());
+            const bytes::Block block(word.data());
+            const std::size_t count = bytes::LeadingLetterCount(block, word.size());
             // Letter values in 16-bit lanes, 1 after the examined letters;
             // their product in the low 16 bits is the product modulo 2^16.
             const __m128i zero = _mm_setzero_si128();
             auto values = [&](__m128i lanes, int offset) {
-                const __m128i in = quick::FirstLanes(count, offset);
+                const __m128i in = bytes::FirstLanes(count, offset);
                 const __m128i value = _mm_sub_epi16(lanes, _mm_set1_epi16(64));
                 return _mm_or_si128(_mm_and_si128(in, value),
                                     _mm_andnot_si128(in, _mm_set1_epi16(1)));
@@ -77,7 +77,7 @@ class ProductQuickTest {
 
   private:
     static bool IsExamined(unsigned char byte) {
-        return quick::IsLetter(byte);
+        return bytes::IsLetter(byte);
     }
     std::uint64_t target;
 };

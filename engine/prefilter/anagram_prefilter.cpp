@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/anagram_quick_test.h"
+#include "prefilter/anagram_prefilter.h"
 
 #include "match/match_pool.h"
 
 namespace lexikorn {
 
-AnagramQuickTest::AnagramQuickTest(std::string_view pattern)
+AnagramPrefilter::AnagramPrefilter(std::string_view pattern)
     : letters(pattern.substr(0, pattern.find('-'))), patternBytesList(pattern) {
     const std::string_view required = pattern.substr(0, pattern.find('-'));
     requiredLetters = required.size();
-    if (!quick::FillLanes(required, lowSteps, highSteps, lowNeeds, highNeeds))
+    if (!bytes::FillLanes(required, lowSteps, highSteps, lowNeeds, highNeeds))
         return;
     // The short-word test counts the same letters in the order ByteList
     // keeps them, which is the order of the lanes.
@@ -30,10 +30,10 @@ AnagramQuickTest::AnagramQuickTest(std::string_view pattern)
 }
 
 #if LEXIKORN_SSE2
-bool AnagramQuickTest::HoldsManyLetters(const quick::Block& block, std::size_t size) const {
+bool AnagramPrefilter::HoldsManyLetters(const bytes::Block& block, std::size_t size) const {
     // Byte j gets bit i when it is letter i; or-ed over the word, every
     // letter's bit must be there.
-    if (Seen(block, size) != quick::FirstBits(letters.count))
+    if (Seen(block, size) != bytes::FirstBits(letters.count))
         return false;
     if (!repeated && !dash)
         return true;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of a Set search: whether every leading letter of the word
+// The prefilter of a Set search: whether every leading letter of the word
 // (up to its first byte that is not 0x21 to 0x7F) is one of the pattern's
-// bytes. It answers "fits", exactly as MatchSetClean does (kDecides), so the
+// bytes. It answers "fits", exactly as MatchSetClean does (kConfirms), so the
 // scan needs no matcher. Padded tests a word under 32 bytes in a few
 // compares when the pattern has at most sixteen different bytes; other
 // words and patterns go through the table, one look-up per letter.
@@ -11,24 +11,24 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quick/letter_counts.h"
-#include "quick/simd.h"
-#include "quick/word_bytes.h"
+#include "prefilter/letter_counts.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
-class SetQuickTest {
+class SetPrefilter {
   public:
-    static constexpr bool kDecides = true;
+    static constexpr bool kConfirms = true;
     static constexpr bool kSkipsLines = true;
 
-    explicit SetQuickTest(std::string_view pattern)
-        : kinds(quick::LetterKinds(pattern)), members(pattern) {}
+    explicit SetPrefilter(std::string_view pattern)
+        : kinds(bytes::LetterKinds(pattern)), members(pattern) {}
     bool operator()(std::string_view word) const {
         for (char c : word) {
             const std::uint8_t kind = kinds[static_cast<unsigned char>(c)];
-            if (kind != quick::kMember)
-                return kind == quick::kEnd;
+            if (kind != bytes::kMember)
+                return kind == bytes::kEnd;
         }
         return true;
     }
@@ -36,10 +36,10 @@ class SetQuickTest {
 #if LEXIKORN_SSE2
         if (word.size() < 32 && members.fits) {
             // Every byte before the first that is no letter must be a member.
-            const quick::Block block(word.data());
+            const bytes::Block block(word.data());
             const unsigned leading =
-                quick::FirstBits(quick::LeadingLetterCount(block, word.size()));
-            return (leading & ~quick::MemberBits(block, members, word.size())) == 0;
+                bytes::FirstBits(bytes::LeadingLetterCount(block, word.size()));
+            return (leading & ~bytes::MemberBits(block, members, word.size())) == 0;
         }
 #endif
         return (*this)(word);
@@ -47,7 +47,7 @@ class SetQuickTest {
 
   private:
     std::array<std::uint8_t, 256> kinds{};
-    quick::ByteList members;
+    bytes::ByteList members;
 };
 
 }  // namespace lexikorn

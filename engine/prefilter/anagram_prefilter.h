@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of an Anagram search: whether the word holds every letter
+// The prefilter of an Anagram search: whether the word holds every letter
 // in front of the pattern's '-' (when it has one) as often as the pattern
 // does; behind a '-', where no byte of the pattern may be left over, a word
 // under 32 bytes must hold them exactly as often. It answers "may fit" (not
-// kDecides). For a pattern of up to eight different letters in front of the
+// kConfirms). For a pattern of up to eight different letters in front of the
 // '-' and a word under 300 bytes, Match does the matcher's whole work,
 // left-over letters included.
 //
@@ -23,18 +23,18 @@
 #include <string_view>
 
 #include "match/match.h"
-#include "quick/letter_counts.h"
-#include "quick/simd.h"
-#include "quick/word_bytes.h"
+#include "prefilter/letter_counts.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
-class AnagramQuickTest {
+class AnagramPrefilter {
   public:
-    static constexpr bool kDecides = false;
+    static constexpr bool kConfirms = false;
     static constexpr bool kSkipsLines = true;
 
-    explicit AnagramQuickTest(std::string_view pattern);
+    explicit AnagramPrefilter(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (word.size() < requiredLetters)
             return false;
@@ -48,14 +48,14 @@ class AnagramQuickTest {
             high += highSteps[byte];
         }
         // Counts and needs are below 128, as the lanes require.
-        return quick::LanesAtLeast(low, lowNeeds, high, highNeeds);
+        return bytes::LanesAtLeast(low, lowNeeds, high, highNeeds);
     }
     bool Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
         if (word.size() < 32 && counted && letters.count <= 8) {
             if (word.size() < requiredLetters)
                 return false;
-            const quick::Block block(word.data());
+            const bytes::Block block(word.data());
             // A few letters are cheaper to count one by one than to find
             // with the bits of all of them or-ed over the word.
             // Behind a '-' a letter's copies beyond those taken are left,
@@ -108,7 +108,7 @@ class AnagramQuickTest {
             left -= take ? step : 0;
             leftOver |= !take && excluded[byte];
             rest[restSize] = c;
-            restSize += !take && quick::IsLetter(byte) ? 1 : 0;
+            restSize += !take && bytes::IsLetter(byte) ? 1 : 0;
         }
         return left == 0 && !leftOver ? static_cast<std::ptrdiff_t>(restSize) : kNoMatch;
     }
@@ -120,7 +120,7 @@ class AnagramQuickTest {
         const std::ptrdiff_t restSize = LeftOver(word, state.restLetters.Buffer());
         if (restSize == kUndecided)
             return false;
-        quick::SetPoolMatch(state, restSize >= 0,
+        bytes::SetPoolMatch(state, restSize >= 0,
                             restSize >= 0 ? static_cast<std::size_t>(restSize) : 0);
         return true;
     }
@@ -129,26 +129,26 @@ class AnagramQuickTest {
 #if LEXIKORN_SSE2
     // Padded for four to eight letters, out of line so that the test of
     // fewer letters stays small enough to be inlined in the scan.
-    bool HoldsManyLetters(const quick::Block& block, std::size_t size) const;
+    bool HoldsManyLetters(const bytes::Block& block, std::size_t size) const;
 
     // Bit i when letter i is among the first `size` bytes of the block. The
     // rows after the letters repeat the first (ByteList), whose bit is set
     // again.
     template <std::size_t kRows, bool kBothHalves>
-    unsigned SeenLetters(const quick::Block& block, std::size_t size) const {
+    unsigned SeenLetters(const bytes::Block& block, std::size_t size) const {
         __m128i low = _mm_setzero_si128();
         __m128i high = _mm_setzero_si128();
         for (std::size_t i = 0; i < kRows; ++i) {
-            const __m128i row = quick::Load16(letters.rows[i].data());
-            const __m128i bit = quick::Load16(letterBits[i].data());
+            const __m128i row = bytes::Load16(letters.rows[i].data());
+            const __m128i bit = bytes::Load16(letterBits[i].data());
             low = _mm_or_si128(low, _mm_and_si128(_mm_cmpeq_epi8(block.low, row), bit));
             if constexpr (kBothHalves)
                 high = _mm_or_si128(high, _mm_and_si128(_mm_cmpeq_epi8(block.high, row), bit));
         }
         const auto end = static_cast<std::ptrdiff_t>(size);
-        __m128i seen = _mm_and_si128(low, quick::OnesInFirst(end));
+        __m128i seen = _mm_and_si128(low, bytes::OnesInFirst(end));
         if constexpr (kBothHalves)
-            seen = _mm_or_si128(seen, _mm_and_si128(high, quick::OnesInFirst(end - 16)));
+            seen = _mm_or_si128(seen, _mm_and_si128(high, bytes::OnesInFirst(end - 16)));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
@@ -158,7 +158,7 @@ class AnagramQuickTest {
 
     // SeenLetters for the word's size and the number of letters (four to
     // eight).
-    unsigned Seen(const quick::Block& block, std::size_t size) const {
+    unsigned Seen(const bytes::Block& block, std::size_t size) const {
         if (size <= 16) {
             return letters.count <= 4 ? SeenLetters<4, false>(block, size)
                                       : SeenLetters<8, false>(block, size);
@@ -169,20 +169,20 @@ class AnagramQuickTest {
 
     // Bit j when byte j of the block, among its first `size` (under 32), is
     // letter i.
-    unsigned Copies(const quick::Block& block, std::size_t i, std::size_t size) const {
-        const __m128i row = quick::Load16(letters.rows[i].data());
+    unsigned Copies(const bytes::Block& block, std::size_t i, std::size_t size) const {
+        const __m128i row = bytes::Load16(letters.rows[i].data());
         unsigned copies = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.low, row)));
         if (size > 16)
             copies |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block.high, row)))
                       << 16;
-        return copies & quick::FirstBits(size);
+        return copies & bytes::FirstBits(size);
     }
 
     // Whether letter i is among the first `size` bytes of the block (under
     // 32) as often as needed; behind a '-', exactly as often. The copies
     // beyond those needed are what is left after as many lowest bits are
     // cleared.
-    bool HoldsCopies(const quick::Block& block, std::size_t i, std::size_t size) const {
+    bool HoldsCopies(const bytes::Block& block, std::size_t i, std::size_t size) const {
         unsigned left = Copies(block, i, size);
         for (unsigned k = 1; k < needs[i]; ++k)
             left &= left - 1;
@@ -192,7 +192,7 @@ class AnagramQuickTest {
     // Whether the first `size` bytes of the block (size under 32, at least
     // requiredLetters) hold each letter as often as needed; `taken` gets the
     // bit of each letter's first copies, as many as needed.
-    bool TakeShort(const quick::Block& block, std::size_t size, unsigned& taken) const {
+    bool TakeShort(const bytes::Block& block, std::size_t size, unsigned& taken) const {
         bool fits = true;
         taken = 0;
         for (std::size_t i = 0; i < letters.count; ++i) {
@@ -211,15 +211,15 @@ class AnagramQuickTest {
         const std::size_t size = word.size();
         if (size < requiredLetters)
             return kNoMatch;
-        const quick::Block block(word.data());
+        const bytes::Block block(word.data());
         unsigned taken = 0;
         if (!TakeShort(block, size, taken))
             return kNoMatch;
-        const unsigned kept = quick::FirstBits(size) & ~taken;
+        const unsigned kept = bytes::FirstBits(size) & ~taken;
         if (dash) {
             unsigned patternBytes = 0;
             if (patternBytesList.fits) {
-                patternBytes = quick::MemberBits(block, patternBytesList, size) & kept;
+                patternBytes = bytes::MemberBits(block, patternBytesList, size) & kept;
             } else {
                 for (unsigned at = kept; at != 0; at &= at - 1)
                     patternBytes |= excluded[static_cast<unsigned char>(
@@ -232,10 +232,10 @@ class AnagramQuickTest {
         // copied 32 bytes at a time between the bytes left out.
         const __m128i blank = _mm_set1_epi8(0x20);
         const unsigned letterBits =
-            quick::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
+            bytes::Bits(_mm_cmpgt_epi8(block.low, blank), _mm_cmpgt_epi8(block.high, blank));
         std::size_t restSize = 0;
         std::size_t from = 0;
-        for (unsigned out = quick::FirstBits(size) & ~(kept & letterBits); out != 0;
+        for (unsigned out = bytes::FirstBits(size) & ~(kept & letterBits); out != 0;
              out &= out - 1) {
             const auto at = static_cast<std::size_t>(std::countr_zero(out));
             std::memcpy(rest + restSize, word.data() + from, 32);
@@ -257,8 +257,8 @@ class AnagramQuickTest {
     bool direct = false;               // LeftOver may decide
     bool dash = false;                 // the pattern has a '-'
     std::array<bool, 256> excluded{};  // a byte of a pattern with '-'
-    quick::ByteList letters;           // the different letters in front of the '-'
-    quick::ByteList patternBytesList;  // the different bytes of the whole pattern
+    bytes::ByteList letters;           // the different letters in front of the '-'
+    bytes::ByteList patternBytesList;  // the different bytes of the whole pattern
     // Row i: bit i sixteen times (for the rows past the letters, bit 0).
     std::array<std::array<char, 16>, 8> letterBits{};
     std::array<unsigned, 16> needs{};  // how often each must be there

@@ -2,7 +2,7 @@
 // A line probe: a text every line whose word may fit shows, made from a
 // Sequence pattern (SequenceLineProbe, match.h). The scan searches the file
 // buffer for it (PlanProbe once per search, then FindProbe) and passes over
-// the lines without it unread, before any quick test or matcher sees them.
+// the lines without it unread, before any prefilter or matcher sees them.
 #pragma once
 
 #include <cstddef>
@@ -53,13 +53,13 @@ struct LineProbe {
 // anew at every stop.
 void PlanProbe(LineProbe& probe);
 
-// A quick test (quick_test.h) without its type, for
+// A prefilter (prefilter.h) without its type, for
 // WordFileReader::SkipLinesFailing:
 // refuses(test, word) is true when the word cannot match (32 bytes from
 // word.data() may be read). Null `refuses`: none. It is asked only while it
 // refuses a good share of the lines it is asked about: where the probe
 // alone nearly decides, asking costs more than it saves.
-struct QuickTestRef {
+struct PrefilterRef {
     bool (*refuses)(const void* test, std::string_view word) = nullptr;
     const void* test = nullptr;
     int asked = 0;
@@ -75,11 +75,11 @@ struct QuickTestRef {
 // passes on its way, as long as every 32 bytes hold one (so that no line
 // passed is long): `counted` is where the count stops (`from` when none is
 // made), `newlines` how many there are in [from, counted). [from, to) is at
-// most 4 KB, and starts a line. A short line that `quickTestRef` (if not null)
+// most 4 KB, and starts a line. A short line that `prefilterRef` (if not null)
 // refuses is passed over as one the probe fails; `linePasses` is set when
 // the line of the place returned passed it.
 const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
-                      QuickTestRef* quickTestRef, const char*& counted, std::size_t& newlines,
+                      PrefilterRef* prefilterRef, const char*& counted, std::size_t& newlines,
                       bool& linePasses);
 
 }  // namespace lexikorn

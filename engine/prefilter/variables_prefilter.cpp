@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/variables_quick_test.h"
+#include "prefilter/variables_prefilter.h"
 
 #include <algorithm>
 #include <array>
@@ -7,13 +7,13 @@
 #include <cstring>
 #include <utility>
 
-#include "quick/simd.h"
-#include "quick/word_bytes.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
 // What reading the pattern leaves for the constructor's later steps.
-struct VariablesQuickTest::Reading {
+struct VariablesPrefilter::Reading {
     std::vector<Run> all{Run{0, Run::kAtStart, {}, {}, {}, {}, 0, 0}};
     // Where each variable stands first in the run, and in the first run.
     std::ptrdiff_t first[3] = {-1, -1, -1};
@@ -34,7 +34,7 @@ struct VariablesQuickTest::Reading {
     bool used[3] = {};
 };
 
-VariablesQuickTest::VariablesQuickTest(std::string_view pattern) {
+VariablesPrefilter::VariablesPrefilter(std::string_view pattern) {
     pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
     if (pattern.empty() || pattern.front() == '-')
         return;
@@ -47,7 +47,7 @@ VariablesQuickTest::VariablesQuickTest(std::string_view pattern) {
     KeepRunsWithPlaces(reading);
 }
 
-void VariablesQuickTest::ReadRuns(std::string_view pattern, Reading& reading) {
+void VariablesPrefilter::ReadRuns(std::string_view pattern, Reading& reading) {
     std::vector<Run>& all = reading.all;
     for (std::size_t p = 0; p < pattern.size(); ++p) {
         const char c = pattern[p];
@@ -113,7 +113,7 @@ void VariablesQuickTest::ReadRuns(std::string_view pattern, Reading& reading) {
     }
 }
 
-void VariablesQuickTest::AnchorRuns(Reading& reading) {
+void VariablesPrefilter::AnchorRuns(Reading& reading) {
     // The last run, behind a '*', ends at the word's end; without a '*' the
     // one run is the whole word.
     std::vector<Run>& all = reading.all;
@@ -134,7 +134,7 @@ void VariablesQuickTest::AnchorRuns(Reading& reading) {
     }
 }
 
-void VariablesQuickTest::NumberDistances(Reading& reading) {
+void VariablesPrefilter::NumberDistances(Reading& reading) {
     for (Run& run : reading.all) {
         for (Run::Equal& equal : run.equal) {
             const std::size_t distance = equal.second - equal.first;
@@ -158,7 +158,7 @@ void VariablesQuickTest::NumberDistances(Reading& reading) {
     }
 }
 
-void VariablesQuickTest::ChooseBindingRun(Reading& reading) {
+void VariablesPrefilter::ChooseBindingRun(Reading& reading) {
     // The run whose captures the most tests in later runs see: it is tried
     // at each of its places, and those tests then ask for its letters. Only
     // a variable captured once keeps that letter for all its later tests.
@@ -196,7 +196,7 @@ void VariablesQuickTest::ChooseBindingRun(Reading& reading) {
     }
 }
 
-void VariablesQuickTest::DecideExact(const Reading& reading) {
+void VariablesPrefilter::DecideExact(const Reading& reading) {
     // Exact: one variable, captured once, every test of it in another run
     // than the capture's seen by the binding run or by the first and the
     // last run; and the word can go the scan's way (MayFit asks the binding
@@ -217,7 +217,7 @@ void VariablesQuickTest::DecideExact(const Reading& reading) {
     }
 }
 
-void VariablesQuickTest::KeepRunsWithPlaces(Reading& reading) {
+void VariablesPrefilter::KeepRunsWithPlaces(Reading& reading) {
     // A run of no places holds nothing: the runs around it fit as they
     // would without it.
     std::vector<Run>& all = reading.all;
@@ -231,7 +231,7 @@ void VariablesQuickTest::KeepRunsWithPlaces(Reading& reading) {
     }
 }
 
-bool VariablesQuickTest::Span(const Run& run, std::size_t from, std::size_t end,
+bool VariablesPrefilter::Span(const Run& run, std::size_t from, std::size_t end,
                               std::size_t& lowest, std::size_t& highest) const {
     if (from + run.length > end || (run.anchor == Run::kWhole && run.length != end))
         return false;
@@ -241,7 +241,7 @@ bool VariablesQuickTest::Span(const Run& run, std::size_t from, std::size_t end,
     return true;
 }
 
-bool VariablesQuickTest::AcrossWordHolds(std::string_view word, std::size_t end) const {
+bool VariablesPrefilter::AcrossWordHolds(std::string_view word, std::size_t end) const {
     for (const auto& [fromStart, fromEnd] : acrossWord) {
         if (word[fromStart] != word[end - fromEnd])
             return false;
@@ -249,8 +249,8 @@ bool VariablesQuickTest::AcrossWordHolds(std::string_view word, std::size_t end)
     return true;
 }
 
-bool VariablesQuickTest::MayFit(std::string_view word) const {
-    const std::size_t end = quick::EndOfWord(word);
+bool VariablesPrefilter::MayFit(std::string_view word) const {
+    const std::size_t end = bytes::EndOfWord(word);
 #if LEXIKORN_SSE2
     // A short word goes the scan's way, from a copy with room behind it.
     if (end < kExactBelow && distances.size() <= kMostDistances) {
@@ -301,7 +301,7 @@ namespace {
 // bytes shifted in registers, as a load from a copy would wait for the
 // copy's stores.
 template <int D>
-std::uint32_t EqualBitsAt(const quick::Block& block) {
+std::uint32_t EqualBitsAt(const bytes::Block& block) {
     __m128i low;
     __m128i high;
     if constexpr (D < 16) {
@@ -311,19 +311,19 @@ std::uint32_t EqualBitsAt(const quick::Block& block) {
         low = _mm_srli_si128(block.high, D - 16);
         high = _mm_setzero_si128();
     }
-    return quick::Bits(_mm_cmpeq_epi8(block.low, low), _mm_cmpeq_epi8(block.high, high));
+    return bytes::Bits(_mm_cmpeq_epi8(block.low, low), _mm_cmpeq_epi8(block.high, high));
 }
 
 template <std::size_t... D>
 constexpr auto EqualBitsTable(std::index_sequence<D...>) {
-    return std::array<std::uint32_t (*)(const quick::Block&), sizeof...(D)>{
+    return std::array<std::uint32_t (*)(const bytes::Block&), sizeof...(D)>{
         &EqualBitsAt<static_cast<int>(D)>...};
 }
 
 constexpr auto kEqualBitsAt = EqualBitsTable(std::make_index_sequence<32>());
 
 // EqualBitsAt for any distance; the short ones, the most asked, in line.
-std::uint32_t EqualBits(const quick::Block& block, std::size_t d) {
+std::uint32_t EqualBits(const bytes::Block& block, std::size_t d) {
     switch (d) {
         case 1:
             return EqualBitsAt<1>(block);
@@ -339,12 +339,12 @@ std::uint32_t EqualBits(const quick::Block& block, std::size_t d) {
 }  // namespace
 #endif
 
-bool VariablesQuickTest::Padded(std::string_view word) const {
+bool VariablesPrefilter::Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
     if (word.size() < 32 && distances.size() <= kMostDistances) {
-        const quick::Block block(word.data());
-        const std::size_t end = quick::EndOfShortWord(word);
-        const auto bitsOf = [&](char c) { return quick::ByteBits(block, c); };
+        const bytes::Block block(word.data());
+        const std::size_t end = bytes::EndOfShortWord(word);
+        const auto bitsOf = [&](char c) { return bytes::ByteBits(block, c); };
         // Bit i of source k: the word holds the same byte at i and at i plus
         // distance k; from kMostDistances on, literal byte k at i.
         std::uint32_t source[kNotBlank + 1];

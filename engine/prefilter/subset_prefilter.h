@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of a Subset search: whether every leading letter of the
+// The prefilter of a Subset search: whether every leading letter of the
 // word (up to its first byte that is not 0x21 to 0x7F) is one of the
 // pattern's, and no letter occurs more often than in the pattern. For a
 // pattern under 300 bytes with no letter 128 times or more, it answers
 // "fits" for words under 128 letters, and Match then does the matcher's
 // work, rest letters included; the scan asks the matcher for the others
-// (kDecides is false).
+// (kConfirms is false).
 //
 // The word's letters are counted side by side in the bytes of 64-bit words
 // (letter_counts.h): two words for up to sixteen different letters, up to
@@ -21,16 +21,16 @@
 #include <string_view>
 
 #include "match/match.h"
-#include "quick/letter_counts.h"
+#include "prefilter/letter_counts.h"
 
 namespace lexikorn {
 
-class SubsetQuickTest {
+class SubsetPrefilter {
   public:
-    static constexpr bool kDecides = false;
+    static constexpr bool kConfirms = false;
     static constexpr bool kSkipsLines = true;
 
-    explicit SubsetQuickTest(std::string_view pattern);
+    explicit SubsetPrefilter(std::string_view pattern);
     bool operator()(std::string_view word) const {
         if (wideWords > 0)
             return FitsWide(word);
@@ -47,7 +47,7 @@ class SubsetQuickTest {
         if (!counted || size >= 128)
             return true;
         // Every count (below 128) is at most the pattern's (below 128).
-        return quick::LanesAtLeast(lowHave, low, highHave, high);
+        return bytes::LanesAtLeast(lowHave, low, highHave, high);
     }
     bool Padded(std::string_view word) const { return (*this)(word); }
 
@@ -88,7 +88,7 @@ class SubsetQuickTest {
 
   private:
     static bool Matched(MatchState& state, std::size_t restSize) {
-        quick::SetPoolMatch(state, true, restSize);
+        bytes::SetPoolMatch(state, true, restSize);
         return true;
     }
     // A pattern whose letters differ, at most 64 of them: the word's leading
@@ -111,8 +111,8 @@ class SubsetQuickTest {
         for (const char c : word) {
             const auto byte = static_cast<unsigned char>(c);
             const std::uint8_t kind = kinds[byte];
-            if (kind != quick::kMember)
-                return kind != quick::kStranger;
+            if (kind != bytes::kMember)
+                return kind != bytes::kStranger;
             if (!take(byte))
                 return false;
             ++size;
@@ -155,7 +155,7 @@ class SubsetQuickTest {
         if (size >= 128)
             return true;
         for (std::size_t w = 0; w < wideWords; ++w) {
-            if (!quick::LanesAtLeast(wideHave[w], sums[w]))
+            if (!bytes::LanesAtLeast(wideHave[w], sums[w]))
                 return false;
         }
         return true;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of the letter variables against the plain recursive
+// The prefilter of the letter variables against the plain recursive
 // reference matcher: it never refuses a word the definition takes, refuses
 // many others, and where it says it is exact it answers as the definition.
 #include <cstdint>
@@ -13,10 +13,10 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
+#include "prefilter/variables_prefilter.h"
 #include "printable.h"
-#include "quick/simd.h"
-#include "quick/variables_quick_test.h"
 #include "reference/sequence.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 namespace {
@@ -34,12 +34,12 @@ class Generator {
     std::mt19937 random;
 };
 
-// The quick test of the letter variables in front of the matcher never
+// The prefilter of the letter variables in front of the matcher never
 // refuses a word the definition takes, and does refuse many others: runs
 // with a variable twice, at the word's start, at its end and anywhere, runs
 // with their own bytes, in order, a variable in more than one run; on its
 // own and in the scan's form that reads past the word.
-TEST(LetterVariablesQuickTest, NeverRefuseAFit) {
+TEST(LetterVariablesPrefilter, NeverRefuseAFit) {
     Generator generator(4711);
     const MatchContext context;
     const char* pieces[] = {"*", "*", "&",    "$", "^", "&&", "&?&", "$&",
@@ -56,7 +56,7 @@ TEST(LetterVariablesQuickTest, NeverRefuseAFit) {
         std::int64_t numericTarget = 0;
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
             continue;
-        const VariablesQuickTest equalities(pattern);
+        const VariablesPrefilter equalities(pattern);
         for (int i = 0; i < 30; ++i) {
             std::string word;
             const int length = i == 0 ? 40 + generator.Below(30) : generator.Below(16);
@@ -86,12 +86,12 @@ TEST(LetterVariablesQuickTest, NeverRefuseAFit) {
 }
 
 // Patterns of one variable among bytes of their own, '?' and '@': where the
-// quick test says it is exact, its answer for a word of under 32 bytes is the
+// prefilter says it is exact, its answer for a word of under 32 bytes is the
 // definition's, on its own and in the scan's form, and the scan's test
 // built on it (the matcher for longer words) answers as the definition. The
 // build without SSE2 claims no exactness: there the same patterns must still
 // pass every fitting word, and the scan's test answer as the definition.
-TEST(LetterVariablesQuickTest, ExactOnesGiveTheDefinitionsAnswer) {
+TEST(LetterVariablesPrefilter, ExactOnesGiveTheDefinitionsAnswer) {
     Generator generator(2718);
     const MatchContext context;
     const char* pieces[] = {"*", "*", "&", "&&", "&?&", "?", ".", "A", "B", "@", "A&", "&B"};
@@ -106,13 +106,13 @@ TEST(LetterVariablesQuickTest, ExactOnesGiveTheDefinitionsAnswer) {
         std::int64_t numericTarget = 0;
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
             continue;
-        const VariablesQuickTest equalities(pattern);
+        const VariablesPrefilter equalities(pattern);
         const bool exact = equalities.Exact();
         if (!exact && (LEXIKORN_SSE2 || !equalities.Applies()))
             continue;
         ++exactPatterns;
         SequenceProgram program(pattern, context);
-        const GuardedSequenceQuickTest quickTest(SequenceQuickTest(program, false), equalities);
+        const GuardedSequencePrefilter prefilter(SequencePrefilter(program, false), equalities);
         for (int i = 0; i < 40; ++i) {
             std::string word;
             const int length = i == 0 ? 32 + generator.Below(40) : generator.Below(14);
@@ -139,8 +139,8 @@ TEST(LetterVariablesQuickTest, ExactOnesGiveTheDefinitionsAnswer) {
                     EXPECT_TRUE(equalities.Padded(inBuffer));
                 }
             }
-            EXPECT_EQ(quickTest(word), fit);
-            EXPECT_EQ(quickTest.Padded(inBuffer), fit);
+            EXPECT_EQ(prefilter(word), fit);
+            EXPECT_EQ(prefilter.Padded(inBuffer), fit);
             fits += fit ? 1 : 0;
         }
     }
@@ -150,11 +150,11 @@ TEST(LetterVariablesQuickTest, ExactOnesGiveTheDefinitionsAnswer) {
     EXPECT_GT(fits, LEXIKORN_SSE2 ? 3000 : 1000);
 }
 
-// The scan's test leaves the quick test out for a while where it refuses
+// The scan's test leaves the prefilter out for a while where it refuses
 // hardly a word: long lines that all hold equal letters, then words among
 // them that it would refuse. Every answer is still the definition's, and
-// the words after the pause are refused by the quick test again.
-TEST(LetterVariablesQuickTest, LeftOutWhileItRefusesNothingTheAnswersStay) {
+// the words after the pause are refused by the prefilter again.
+TEST(LetterVariablesPrefilter, LeftOutWhileItRefusesNothingTheAnswersStay) {
     Generator generator(1302);
     const MatchContext context;
     for (const char* entered : {"*&&*$?$*", "*&$&*^^*", "*&?&*$$*"}) {
@@ -162,17 +162,17 @@ TEST(LetterVariablesQuickTest, LeftOutWhileItRefusesNothingTheAnswersStay) {
         std::string pattern = entered;
         std::int64_t numericTarget = 0;
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-        const VariablesQuickTest equalities(pattern);
+        const VariablesPrefilter equalities(pattern);
         ASSERT_TRUE(equalities.Applies());
         ASSERT_FALSE(equalities.Exact());
         SequenceProgram program(pattern, context);
-        const GuardedSequenceQuickTest quickTest(SequenceQuickTest(program, false), equalities);
+        const GuardedSequencePrefilter prefilter(SequencePrefilter(program, false), equalities);
         int fits = 0;
         int refusedByEqualities = 0;
         for (int i = 0; i < 12000; ++i) {
             std::string word;
             if (i % 3000 < 2000 || i % 2 == 0) {
-                // Equal letters almost everywhere: the quick test passes it.
+                // Equal letters almost everywhere: the prefilter passes it.
                 for (int k = 0, length = 64 + generator.Below(200); k < length; ++k)
                     word += "ABCD"[generator.Below(4)];
             } else {
@@ -182,7 +182,7 @@ TEST(LetterVariablesQuickTest, LeftOutWhileItRefusesNothingTheAnswersStay) {
             }
             const bool fit = SequenceMatches(context, pattern, word);
             refusedByEqualities += equalities.MayFit(word) ? 0 : 1;
-            EXPECT_EQ(quickTest(word), fit) << Printable(word);
+            EXPECT_EQ(prefilter(word), fit) << Printable(word);
             fits += fit ? 1 : 0;
         }
         EXPECT_GT(fits, 5000);
@@ -192,12 +192,12 @@ TEST(LetterVariablesQuickTest, LeftOutWhileItRefusesNothingTheAnswersStay) {
 
 // A run that reads the binding run's letter far beyond the end of a short
 // word: no place, and no shift past the bits of the word.
-TEST(LetterVariablesQuickTest, ARunLongerThanTheWord) {
+TEST(LetterVariablesPrefilter, ARunLongerThanTheWord) {
     const MatchContext context;
     std::string pattern = "*A&*" + std::string(40, '?') + "&*";
     std::int64_t numericTarget = 0;
     ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-    const VariablesQuickTest equalities(pattern);
+    const VariablesPrefilter equalities(pattern);
     const std::vector<std::string> words = {"AB", "ABAB", std::string(31, 'A'),
                                             "AB" + std::string(44, 'B')};
     for (const std::string& word : words) {
@@ -211,8 +211,8 @@ TEST(LetterVariablesQuickTest, ARunLongerThanTheWord) {
     }
 }
 
-// Which patterns the quick test answers alone.
-TEST(LetterVariablesQuickTest, WhichAreExact) {
+// Which patterns the prefilter answers alone.
+TEST(LetterVariablesPrefilter, WhichAreExact) {
     const struct {
         const char* entered;
         bool exact;
@@ -234,7 +234,7 @@ TEST(LetterVariablesQuickTest, WhichAreExact) {
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.entered;
         // Only the SSE2 form of the test is exact; the plain one leaves every
         // pattern to the matcher.
-        EXPECT_EQ(VariablesQuickTest(pattern).Exact(), c.exact && LEXIKORN_SSE2) << c.entered;
+        EXPECT_EQ(VariablesPrefilter(pattern).Exact(), c.exact && LEXIKORN_SSE2) << c.entered;
     }
 }
 

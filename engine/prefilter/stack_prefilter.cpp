@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quick/stack_quick_test.h"
+#include "prefilter/stack_prefilter.h"
 
 #include "pattern/decimal_reading.h"
-#include "quick/letter_counts.h"
+#include "prefilter/letter_counts.h"
 
 namespace lexikorn {
 
-StackQuickTest::StackQuickTest(std::string_view pattern) : members(pattern) {
+StackPrefilter::StackPrefilter(std::string_view pattern) : members(pattern) {
     // The run length follows the letters after a blank, as MatchStackClean
     // reads it.
     std::size_t lettersEnd = 0;
     while (lettersEnd < pattern.size() &&
-           quick::IsLetter(static_cast<unsigned char>(pattern[lettersEnd])))
+           bytes::IsLetter(static_cast<unsigned char>(pattern[lettersEnd])))
         ++lettersEnd;
     const int needed = ReadInteger(pattern.substr(lettersEnd)).value;
     runNeeded = needed > 0 ? static_cast<std::size_t>(needed) : 0;

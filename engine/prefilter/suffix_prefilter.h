@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick test of a Sequence search whose pattern is '*' followed by
+// The prefilter of a Sequence search whose pattern is '*' followed by
 // letters and digits only: whether the word (up to its first end byte, a
 // byte whose signed value is below 0x20) ends with those characters. It
-// answers "fits", exactly as the Sequence matcher (kDecides); Applies tells
+// answers "fits", exactly as the Sequence matcher (kConfirms); Applies tells
 // whether a pattern has that form.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "quick/simd.h"
-#include "quick/word_bytes.h"
+#include "prefilter/word_bytes.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
-class SuffixQuickTest {
+class SuffixPrefilter {
   public:
-    static constexpr bool kDecides = true;
+    static constexpr bool kConfirms = true;
     // A probe stops only where the word nearly always ends with the suffix.
     static constexpr bool kSkipsLines = false;
 
@@ -30,14 +30,14 @@ class SuffixQuickTest {
         return true;
     }
 
-    explicit SuffixQuickTest(std::string_view pattern) : suffix(pattern.substr(1)) {}
+    explicit SuffixPrefilter(std::string_view pattern) : suffix(pattern.substr(1)) {}
     bool operator()(std::string_view word) const {
-        return EndsWithSuffix(word.data(), quick::EndOfWord(word));
+        return EndsWithSuffix(word.data(), bytes::EndOfWord(word));
     }
     bool Padded(std::string_view word) const {
 #if LEXIKORN_SSE2
         if (word.size() < 32)
-            return EndsWithSuffix(word.data(), quick::EndOfShortWord(word));
+            return EndsWithSuffix(word.data(), bytes::EndOfShortWord(word));
 #endif
         return (*this)(word);
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick tests the scan puts in front of the pool and numeric matchers must
+// The prefilters the scan puts in front of the pool and numeric matchers must
 // never refuse a word the matcher takes (and where they claim to be exact,
 // must agree with it), and a scan with them must list what matching every
 // line with MatchWord lists.
@@ -14,14 +14,14 @@
 
 #include "fixture.h"
 #include "match/match.h"
-#include "quick/anagram_quick_test.h"
-#include "quick/frequency_quick_test.h"
-#include "quick/product_quick_test.h"
-#include "quick/set_quick_test.h"
-#include "quick/stack_quick_test.h"
-#include "quick/subset_quick_test.h"
-#include "quick/suffix_quick_test.h"
-#include "quick/sum_quick_test.h"
+#include "prefilter/anagram_prefilter.h"
+#include "prefilter/frequency_prefilter.h"
+#include "prefilter/product_prefilter.h"
+#include "prefilter/set_prefilter.h"
+#include "prefilter/stack_prefilter.h"
+#include "prefilter/subset_prefilter.h"
+#include "prefilter/suffix_prefilter.h"
+#include "prefilter/sum_prefilter.h"
 #include "reference/padded_word.h"
 #include "reference/pool.h"
 #include "scan/search_session.h"
@@ -72,14 +72,14 @@ bool Matches(SearchType type, const std::string& pattern, std::int64_t target,
     return state.matched != 0;
 }
 
-struct QuickTestCase {
+struct PrefilterCase {
     SearchType type;
     std::string pattern;
-    bool exact;  // the quick test answers exactly as the matcher
+    bool exact;  // the prefilter answers exactly as the matcher
 };
 
 template <class Quick>
-void ExpectAgreement(const Quick& quickTest, const QuickTestCase& test, std::int64_t target,
+void ExpectAgreement(const Quick& prefilter, const PrefilterCase& test, std::int64_t target,
                      const std::vector<std::string>& words, bool paddedExact) {
     int matched = 0;
     for (const std::string& word : words) {
@@ -87,8 +87,8 @@ void ExpectAgreement(const Quick& quickTest, const QuickTestCase& test, std::int
         const bool expected = Matches(test.type, test.pattern, target, word);
         matched += expected ? 1 : 0;
         const PaddedWord padded(word);
-        const bool plain = quickTest(padded.view);
-        const bool quick = quickTest.Padded(padded.view);
+        const bool plain = prefilter(padded.view);
+        const bool quick = prefilter.Padded(padded.view);
         if (expected) {
             EXPECT_TRUE(plain);
             EXPECT_TRUE(quick);
@@ -104,8 +104,8 @@ void ExpectAgreement(const Quick& quickTest, const QuickTestCase& test, std::int
     EXPECT_GT(matched, 0);
 }
 
-TEST(QuickTests, LetterPoolTestsNeverRefuseAMatch) {
-    const std::vector<QuickTestCase> cases = {
+TEST(Prefilters, LetterPoolTestsNeverRefuseAMatch) {
+    const std::vector<PrefilterCase> cases = {
         {SearchType::Set, "AEILNRST", true},
         {SearchType::Set, "HUIS", true},
         {SearchType::Set, "A", true},
@@ -171,16 +171,16 @@ TEST(QuickTests, LetterPoolTestsNeverRefuseAMatch) {
         }
         switch (test.type) {
             case SearchType::Set:
-                ExpectAgreement(SetQuickTest(test.pattern), test, 0, own, true);
+                ExpectAgreement(SetPrefilter(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Stack:
-                ExpectAgreement(StackQuickTest(test.pattern), test, 0, own, true);
+                ExpectAgreement(StackPrefilter(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Anagram:
-                ExpectAgreement(AnagramQuickTest(test.pattern), test, 0, own, true);
+                ExpectAgreement(AnagramPrefilter(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Subset:
-                ExpectAgreement(SubsetQuickTest(test.pattern), test, 0, own, true);
+                ExpectAgreement(SubsetPrefilter(test.pattern), test, 0, own, true);
                 break;
             case SearchType::Frequency: {
                 // Words of 256 bytes or more, too: of the pattern's bytes,
@@ -200,7 +200,7 @@ TEST(QuickTests, LetterPoolTestsNeverRefuseAMatch) {
                 }
                 own.push_back(std::string(300, 'A'));
                 own.push_back(std::string(256, 'A') + "\r");
-                ExpectAgreement(FrequencyQuickTest(test.pattern), test, 0, own, true);
+                ExpectAgreement(FrequencyPrefilter(test.pattern), test, 0, own, true);
                 break;
             }
             default:
@@ -241,31 +241,31 @@ std::vector<std::string> ProfileWords(std::uint32_t seed) {
     return words;
 }
 
-TEST(QuickTests, FrequencyAnswersAsTheMatcherForEveryProfile) {
+TEST(Prefilters, FrequencyAnswersAsTheMatcherForEveryProfile) {
     const std::vector<std::string> words = ProfileWords(2718);
     for (const char* pattern :
          {"5*", "2*", "3*", "1*", "9*", "22*", "321*", "2211*", "55*", "1111111111*", "2211", "9",
           "11", "111111111111111", "44", "3102", "4321", "*", "111111111111111111111111111111"}) {
         SCOPED_TRACE(pattern);
-        const FrequencyQuickTest quickTest(pattern);
+        const FrequencyPrefilter prefilter(pattern);
         int matched = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
             const bool expected = Matches(SearchType::Frequency, pattern, 0, word);
             matched += expected ? 1 : 0;
             const PaddedWord padded(word);
-            EXPECT_EQ(quickTest(padded.view), expected);
-            EXPECT_EQ(quickTest.Padded(padded.view), expected);
+            EXPECT_EQ(prefilter(padded.view), expected);
+            EXPECT_EQ(prefilter.Padded(padded.view), expected);
         }
         EXPECT_GT(matched, 0);
     }
 }
 
-TEST(QuickTests, AnagramUsesUpTheFirstCopiesOfEachLetter) {
+TEST(Prefilters, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     const std::vector<std::string> randomWords = RandomWords(2024, 5000);
-    // The scan's own matching of the quick test, too, where it decides
+    // The scan's own matching of the prefilter, too, where it decides
     // (not for the used-up mark \x01 nor for more than eight letters in
-    // front of the '-'); with '-' against the matcher alone. The quick test
+    // front of the '-'); with '-' against the matcher alone. The prefilter
     // itself answers as the matcher for a pattern without '-' and a word
     // under 128 bytes.
     for (const char* pattern : {"AEILNRST",
@@ -322,7 +322,7 @@ TEST(QuickTests, AnagramUsesUpTheFirstCopiesOfEachLetter) {
         words.push_back(std::string(300, 'E'));
         words.push_back(std::string(pattern) + std::string(200, 'A'));
 
-        const AnagramQuickTest quick(pattern);
+        const AnagramPrefilter quick(pattern);
         int matched = 0;
         int decided = 0;
         for (const std::string& word : words) {
@@ -336,7 +336,7 @@ TEST(QuickTests, AnagramUsesUpTheFirstCopiesOfEachLetter) {
             }
             matched += actual.matched ? 1 : 0;
             const PaddedWord padded(word);
-            // The used-up mark is counted by the quick test, never by the matcher.
+            // The used-up mark is counted by the prefilter, never by the matcher.
             if (actual.matched || (!dash && !consumedMark && word.size() < 128)) {
                 EXPECT_EQ(quick(padded.view), actual.matched);
                 EXPECT_EQ(quick.Padded(padded.view), actual.matched);
@@ -357,7 +357,7 @@ TEST(QuickTests, AnagramUsesUpTheFirstCopiesOfEachLetter) {
     }
 }
 
-TEST(QuickTests, SubsetUsesUpTheFirstCopiesInThePattern) {
+TEST(Prefilters, SubsetUsesUpTheFirstCopiesInThePattern) {
     const std::vector<std::string> randomWords = RandomWords(77, 4000);
     const std::vector<std::string> patterns = {
         "ONDERWIJSINSTELLING",
@@ -389,7 +389,7 @@ TEST(QuickTests, SubsetUsesUpTheFirstCopiesInThePattern) {
         words.push_back(pattern);
         words.push_back(pattern + "E");
         words.push_back(std::string(299, 'E'));
-        const SubsetQuickTest quick(pattern);
+        const SubsetPrefilter quick(pattern);
         int matched = 0;
         int decided = 0;
         for (const std::string& word : words) {
@@ -404,7 +404,7 @@ TEST(QuickTests, SubsetUsesUpTheFirstCopiesInThePattern) {
                 EXPECT_EQ(state.restLetters.View(), "left from before");
             }
             matched += actual.matched ? 1 : 0;
-            // Where the quick test decides, it makes the same rest letters.
+            // Where the prefilter decides, it makes the same rest letters.
             const PaddedWord padded(word);
             MatchState direct;
             direct.ampLetter = 'A';
@@ -441,7 +441,7 @@ std::uint64_t ValueOf(std::string_view word, bool product) {
     return value;
 }
 
-TEST(QuickTests, NumericTestsNeverRefuseAMatch) {
+TEST(Prefilters, NumericTestsNeverRefuseAMatch) {
     const std::vector<std::string> words = RandomWords(99, 6000);
     // Targets that some words reach: the values of a few of them, zero, and
     // a product that only long words reach.
@@ -452,8 +452,8 @@ TEST(QuickTests, NumericTestsNeverRefuseAMatch) {
     }
     for (std::int64_t target : targets) {
         SCOPED_TRACE(target);
-        const ProductQuickTest product(target);
-        const SumQuickTest sum(target);
+        const ProductPrefilter product(target);
+        const SumPrefilter sum(target);
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
             const PaddedWord padded(word);
@@ -469,13 +469,13 @@ TEST(QuickTests, NumericTestsNeverRefuseAMatch) {
     }
 }
 
-// The whole scan, quick tests included, against MatchWord on every line the
+// The whole scan, prefilters included, against MatchWord on every line the
 // reader gives, over a word-file set of random words with CR LF and LF line
 // ends, long lines and the odd NUL.
 // A pattern of '*' and plain characters is decided by the word's end alone:
-// the quick test must answer exactly as MatchWord does, also for words cut
+// the prefilter must answer exactly as MatchWord does, also for words cut
 // short by an end byte (a control or high byte) or holding a NUL.
-TEST(QuickTests, SuffixTestAnswersAsTheSequenceMatcher) {
+TEST(Prefilters, SuffixTestAnswersAsTheSequenceMatcher) {
     struct Case {
         std::string pattern;
         bool applies;
@@ -506,10 +506,10 @@ TEST(QuickTests, SuffixTestAnswersAsTheSequenceMatcher) {
     }
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pattern);
-        ASSERT_EQ(SuffixQuickTest::Applies(test.pattern), test.applies);
+        ASSERT_EQ(SuffixPrefilter::Applies(test.pattern), test.applies);
         if (!test.applies)
             continue;
-        const SuffixQuickTest quickTest(test.pattern);
+        const SuffixPrefilter prefilter(test.pattern);
         int matched = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
@@ -519,14 +519,14 @@ TEST(QuickTests, SuffixTestAnswersAsTheSequenceMatcher) {
             matched += expected ? 1 : 0;
             // The scan hands the word over up to its NUL.
             const PaddedWord padded(word.substr(0, word.find('\0')));
-            EXPECT_EQ(quickTest(padded.view), expected);
-            EXPECT_EQ(quickTest.Padded(padded.view), expected);
+            EXPECT_EQ(prefilter(padded.view), expected);
+            EXPECT_EQ(prefilter.Padded(padded.view), expected);
         }
         EXPECT_GT(matched, 0);
     }
 }
 
-TEST(QuickTests, ScanListsWhatMatchingEveryLineLists) {
+TEST(Prefilters, ScanListsWhatMatchingEveryLineLists) {
     TempDir dir;
     const std::string base = dir.File("W");
     std::mt19937 random(31337);
@@ -600,11 +600,11 @@ TEST(QuickTests, ScanListsWhatMatchingEveryLineLists) {
     }
 }
 
-// Words passed over by the quick test are still counted: the progress bar and
+// Words passed over by the prefilter are still counted: the progress bar and
 // the message pump come exactly as in a scan that hands every word to its
 // matcher (a Sequence pattern that probes for nothing), and an interrupt from the pump keeps
 // what was found up to there.
-TEST(QuickTests, PassingOverWordsChangesNothingThatShows) {
+TEST(Prefilters, PassingOverWordsChangesNothingThatShows) {
     TempDir dir;
     const std::string base = dir.File("W");
     std::mt19937 random(77);
