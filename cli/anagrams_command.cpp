@@ -14,6 +14,7 @@
 #include "import.h"
 #include "pattern/search_request.h"
 #include "rank/ranked_anagrams.h"
+#include "scan/anagram_word_files.h"
 #include "scan/word_file.h"
 #include "text/cp1252.h"
 #include "text/ij_square.h"

@@ -20,6 +20,7 @@
 #include "prefilter/frequency_prefilter.h"
 #include "prefilter/prefilter.h"
 #include "prefilter/product_prefilter.h"
+#include "prefilter/sequence_prefilter.h"
 #include "prefilter/set_prefilter.h"
 #include "prefilter/stack_prefilter.h"
 #include "prefilter/subset_prefilter.h"
@@ -241,18 +242,14 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& op
     request.pattern = request.historyPattern;
     if (squares)
         ToIjSquares(request.pattern);
-    if (options.reverse) {
-        if (auto turned = ReversedPattern(request.pattern, request.type))
-            request.pattern = std::move(*turned);
-        else
-            request.reverseWords = true;
-    }
     request.numericTarget = settings.numericTarget;
-    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    const ParseResult parsed = ParseRequestPattern(request);
     if (!parsed.valid) {
         services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
         return std::nullopt;
     }
+    if (options.reverse)
+        request.reverseWords = !TurnRequestPattern(request);
     settings.numericTarget = request.numericTarget;
 
     if (services.FindHistoryPrefix(request.historyPattern) < 0)
@@ -406,7 +403,7 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchSettings& option
                     [&] {
                         LineProbe probe =
                             request.type == SearchType::Sequence && !request.reverseWords
-                                ? SequenceLineProbe(request.pattern)
+                                ? SequenceLineProbe(request.sequence)
                                 : LineProbe{};
                         PlanProbe(probe);
                         return probe;
@@ -451,16 +448,17 @@ void WithPrefilter(const WordScan& scan, F&& f) {
             break;
         case SearchType::Sequence:
             // A pattern like *ING is decided by the end of the word alone.
-            if (SuffixPrefilter::Applies(pattern)) {
-                f(SuffixPrefilter(pattern));
+            if (const SequencePattern& sequence = scan.request.sequence;
+                SuffixPrefilter::Applies(sequence)) {
+                f(SuffixPrefilter(sequence));
             } else {
-                const bool negated = !pattern.empty() && pattern.front() == '-';
-                SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
-                const VariablesPrefilter equalities(pattern);
+                SequenceProgram program(sequence, scan.context);
+                const VariablesPrefilter equalities(sequence);
                 if (equalities.Applies() || equalities.Exact())
-                    f(GuardedSequencePrefilter(SequencePrefilter(program, negated), equalities));
+                    f(GuardedSequencePrefilter(SequencePrefilter(program, sequence.negated),
+                                               equalities));
                 else
-                    f(SequencePrefilter(program, negated));
+                    f(SequencePrefilter(program, sequence.negated));
             }
             break;
         default:

@@ -506,10 +506,10 @@ TEST(Prefilters, SuffixTestAnswersAsTheSequenceMatcher) {
     }
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pattern);
-        ASSERT_EQ(SuffixPrefilter::Applies(test.pattern), test.applies);
+        ASSERT_EQ(SuffixPrefilter::Applies(ReadSequencePattern(test.pattern)), test.applies);
         if (!test.applies)
             continue;
-        const SuffixPrefilter prefilter(test.pattern);
+        const SuffixPrefilter prefilter(ReadSequencePattern(test.pattern));
         int matched = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));

@@ -112,8 +112,9 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
         {"*K?N*", "*[KCDF]?[NCDF]*"},
     };
     for (const Case& c : cases) {
-        ASSERT_FALSE(SequenceLineProbe(c.withProbe).Empty()) << c.withProbe;
-        ASSERT_TRUE(SequenceLineProbe(c.withoutProbe).Empty()) << c.withoutProbe;
+        ASSERT_FALSE(SequenceLineProbe(ReadSequencePattern(c.withProbe)).Empty()) << c.withProbe;
+        ASSERT_TRUE(SequenceLineProbe(ReadSequencePattern(c.withoutProbe)).Empty())
+            << c.withoutProbe;
         for (int interruptAtPump : {0, 1, 5}) {
             SCOPED_TRACE(std::string(c.withProbe) + ", interrupted at pump " +
                          std::to_string(interruptAtPump));
@@ -230,7 +231,7 @@ TEST(ScanSkipTest, ProbeOfAPattern) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        const LineProbe probe = SequenceLineProbe(c.pattern);
+        const LineProbe probe = SequenceLineProbe(ReadSequencePattern(c.pattern));
         EXPECT_EQ(probe.text, c.text);
         if (!c.text.empty()) {
             EXPECT_EQ(probe.atLineStart, c.atLineStart);
