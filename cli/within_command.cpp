@@ -78,25 +78,24 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     }
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
     const bool rank = (line.Has("rank") && counts.has_value()) || game.has_value();
-    SearchOptions options;
-    // ReadSearchOptions' session settings are taken over below; a maximum of
-    // INT_MAX is only known after reading the options.
-    std::optional<RankingServices> ranking;
-    if (game)
-        ranking.emplace(services, *game, 0);
-    else
-        ranking.emplace(services, counts ? &*counts : nullptr, 0, rank, line.Has("show-counts"));
-    const bool ranked = byUse || game.has_value();
-    WindowServices& listServices = ranked ? static_cast<WindowServices&>(*ranking) : services;
-    SearchSession session(listServices);
-    session.keepSavedResults = false;
-    if (auto fault = ReadSearchOptions(line, options, session))
+    SearchSettings settings;
+    if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
-    if (rank) {
-        ranking->SetMost(static_cast<std::size_t>(options.maxResults));
-        options.maxResults = INT_MAX;
-    }
-    if (!session.BeginSearchWithin(options))
+    // Ranked, every line that fits is examined, and the most common kept.
+    const auto most = static_cast<std::size_t>(settings.maxResults);
+    std::optional<RankingServices> ranked;
+    if (game)
+        ranked.emplace(services, *game, most);
+    else
+        ranked.emplace(services, counts ? &*counts : nullptr, most, rank, line.Has("show-counts"));
+    RankingServices& ranking = *ranked;
+    if (rank)
+        settings.maxResults = INT_MAX;
+    const bool throughRanking = byUse || game.has_value();
+    WindowServices& listServices =
+        throughRanking ? static_cast<WindowServices&>(ranking) : services;
+    SearchSession session(listServices, {.keepSavedResults = false});
+    if (!session.BeginSearchWithin(settings))
         return context.Refused("Patroon fout: " + line.positionals.front());
 
     // Every line but the last is an old result line; the last one is the
@@ -108,16 +107,16 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     while (reader.Next(text)) {
         // After the maximum the rest is still read: a line that is no text
         // fails the command wherever it stands.
-        if (holding && !session.scanState.stopRequested)
-            session.SearchWithinLine(options, held);
+        if (holding && !session.State().stopRequested)
+            session.SearchWithinLine(held);
         held.assign(text);
         holding = true;
     }
     if (reader.fault)
         return context.Failure(*reader.fault);
     session.FinishSearchWithin(listServices.LineCount());
-    if (ranked)
-        ranking->Finish(true);
+    if (throughRanking)
+        ranking.Finish(true);
     context.ShowOtherMessages(services.messages);
     if (!writer.Finish()) {
         return spool ? context.SpoolFailed(spoolFolder, writer.Error())
