@@ -340,6 +340,34 @@ std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(
     return planned;
 }
 
+bool AnyWordFile(const std::string& base) {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        if (WordFileSize(WordFileName(base, length)) >= 0)
+            return true;
+    }
+    return false;
+}
+
+void SearchSession::WarnMissingSquareFiles(const SearchRequest& request,
+                                           const SearchSettings& options) {
+    // A sibling file missing beside its plain file would leave its words out
+    // without a word: the set was made before the sibling, or damaged.
+    for (int length = request.minLength; length <= request.maxLength; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        const std::string square = WordFileName(IjSquareBase(settings.base), length);
+        if (WordFileSize(square) < 0 && WordFileSize(WordFileName(settings.base, length)) >= 0) {
+            services.ShowMessage("IJ-woordbestand " + square +
+                                     " ontbreekt of kan niet gelezen worden; de woorden van " +
+                                     std::to_string(length) +
+                                     " vakjes ontbreken: maak de set opnieuw met lexikorn-cli "
+                                     "import",
+                                 "Fout", MessageIcon::Warning);
+            return;
+        }
+    }
+}
+
 std::string SearchSession::EndOfScan() {
     const int count = services.LineCount();
     char status[64];
@@ -387,12 +415,14 @@ SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
         reversibleWords = std::move(entries);
     }
 
-    const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
-    if (squares && openedWordFiles == 0) {
+    if (squares && !AnyWordFile(base)) {
         services.ShowMessage("Geen IJ-woordbestanden bij " + settings.base +
                                  ": maak de set opnieuw met lexikorn-cli import",
                              "Fout", MessageIcon::Warning);
     }
+    const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
+    if (squares)
+        WarnMissingSquareFiles(request, options);
     // Several threads pay only when each has a few stretches to do: starting
     // them and handing lines over costs more than a stretch or two. Below
     // that many bytes they still pay where the words cost more than their

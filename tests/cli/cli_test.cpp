@@ -311,16 +311,16 @@ TEST_F(CliTest, WarnsWhenWordFilesCannotBeOpened) {
         std::string out;
         std::vector<std::string> warnings;  // each somewhere on stderr
     };
+    // A set of which no file can be read is an error (exit status 2, no
+    // list), so that a script can tell it from an empty result.
+    for (const std::string& missing : {dir.File("ned/WDR"), dir.File("ned/")}) {
+        const CliRun run = Run({"search", "--base", missing, "HUIS"});
+        EXPECT_EQ(run.status, 2) << missing;
+        EXPECT_EQ(run.out, "") << missing;
+        EXPECT_EQ(run.err, "lexikorn-cli: geen enkel woordbestand van " + missing +
+                               " kan worden gelezen (" + missing + "02.DOC ...)\n");
+    }
     const std::vector<Case> cases = {
-        {dir.File("ned/WDR"),
-         "HUIS",
-         "Totaal: 0\n",
-         {"geen enkel woordbestand kon worden geopend",
-          dir.File("ned/WDR") + "04.DOC: bestaat niet"}},
-        {dir.File("ned/"),
-         "H*",
-         "Totaal: 0\n",
-         {"geen enkel woordbestand kon worden geopend", dir.File("ned/") + "02.DOC: bestaat niet"}},
         {folders,
          "HUIS",
          "Totaal: 0\n",
@@ -613,10 +613,12 @@ TEST_F(CliSettingsTest, SourcesFromTheSettingsFile) {
 
 TEST_F(CliSettingsTest, MissingFileIsReportedAndTheSearchGoesOn) {
     const CliRun run = SearchNoBase({"HUIS"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Totaal: 0\n");  // the default source does not exist here
+    // The default source does not exist here: no set, no list.
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(dir.File("bin/lexikorn.ini") + " niet gevonden"), std::string::npos)
         << run.err;
+    EXPECT_NE(run.err.find("geen enkel woordbestand van"), std::string::npos) << run.err;
 }
 
 TEST_F(CliSettingsTest, SettingsFileOfTheUserThenOfTheSystem) {

@@ -261,10 +261,32 @@ TEST_F(IjSquareTest, AnEntryWithTheSquaresByteStaysOutOfBothSets) {
 TEST_F(IjSquareTest, ASetWithoutSiblingSaysHowToMakeIt) {
     WriteWordFileSet(dir.File("old/WRD"), {{6, {"ALTIJD"}}});
     const CliRun run = Run({"search", "--base", "old/WRD", "--ij-square", "ALT?D"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Totaal: 0\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Geen IJ-woordbestanden bij old/WRD"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("import"), std::string::npos) << run.err;
+    // Product keeps I and J as two letters: it reads the set itself.
+    const CliRun product = Run({"search", "--base", "old/WRD", "--ij-square", "--type", "product",
+                                "--lengths", "6", "ALTIJD"});
+    EXPECT_EQ(product.status, 0) << product.err;
+    EXPECT_EQ(product.out.substr(0, 7), "ALTIJD\n");
+}
+
+// The sibling of a length searched missing beside its plain file is said,
+// not passed over; a search whose pattern fits no length selected says
+// nothing of missing files while the sibling is whole.
+TEST_F(IjSquareTest, AMissingSiblingFileIsSaid) {
+    const CliRun whole =
+        Run({"search", "--base", "set/WRD", "--ij-square", "--lengths", "6", "BIJOU"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, "Totaal: 0\n");
+    EXPECT_EQ(whole.err, "");
+    std::filesystem::remove(dir.File("set/WRD-IJ05.DOC"));
+    const CliRun run =
+        Run({"search", "--base", "set/WRD", "--ij-square", "--lengths", "4-6", "AL*D"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("IJ-woordbestand set/WRD-IJ05.DOC ontbreekt"), std::string::npos)
+        << run.err;
 }
 
 // Every entry of the set at `base`, by length, in the order of each file.
