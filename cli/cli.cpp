@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include "anagrams_command.h"
+#include "clue/clue_build.h"
+#include "clue/clue_order.h"
 #include "command_line.h"
 #include "counts.h"
 #include "file_locations.h"
@@ -68,6 +70,9 @@ constexpr std::string_view kUsage =
     "  lexikorn-cli counts LEXICON BASIS         de tellingen van een frequentielexicon bij een\n"
     "                                            woordbestandenset zetten\n"
     "  lexikorn-cli hidden [opties] ZIN         de woorden van de set die in ZIN verborgen staan\n"
+    "  lexikorn-cli clues [--omw MAP] [--wordnet MAP] [--names BASIS] BASIS\n"
+    "                                            de omschrijvingen (betekenissen) bij een\n"
+    "                                            woordbestandenset zetten\n"
     "  lexikorn-cli --help | --version\n"
     "\n"
     "Opties van search en within:\n"
@@ -92,6 +97,12 @@ constexpr std::string_view kUsage =
     "                           anagrams); met --max N de N meest gebruikte woorden\n"
     "  --show-counts            na elke regel een TAB en de telling (0: geen)\n"
     "  --base, --source         ook voor within en sort: de set waarvan de tellingen komen\n"
+    "  --clue TEKST             de woorden die TEKST (een omschrijving) betekenen eerst, de\n"
+    "                           nauwst verwante eerst, gelijke op gebruik; dan de rest op\n"
+    "                           gebruik (ook voor within)\n"
+    "  --clue-only              met --clue: alleen de verwante woorden\n"
+    "  --show-relation          met --clue: na elke regel een TAB en het verband (synoniem,\n"
+    "                           soort, algemener, deel, afkorting, Engels, naam, -)\n"
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
     "                           de regel toont het woord zoals het is\n"
     "Alleen voor search:\n"
@@ -139,6 +150,7 @@ enum CommandBit : int {
     kAnagrams = 16,
     kHidden = 32,
     kCounts = 64,
+    kClues = 128,
 };
 
 struct OptionSpec {
@@ -177,6 +189,12 @@ constexpr OptionSpec kOptions[] = {
     {"reversible", false, kSearch},
     {"across", false, kHidden},
     {"time-limit", true, kAnagrams},
+    {"clue", true, kSearch | kWithin},
+    {"clue-only", false, kSearch | kWithin},
+    {"show-relation", false, kSearch | kWithin},
+    {"omw", true, kClues},
+    {"wordnet", true, kClues},
+    {"names", true, kClues},
 };
 
 std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args, int command,
@@ -471,12 +489,17 @@ class Runner {
     // RankingServices on their way to `services`.
     int SearchByUse(const CommandLine& line, SearchOptions options, LineWriter& writer,
                     StreamWindowServices& services, SearchSession& session,
-                    const std::optional<CountTable>& counts);
+                    const std::optional<CountTable>& counts, std::optional<ClueOrder>& clue);
     int Within(const CommandLine& line);
     int Sort(const CommandLine& line);
     int Import(const CommandLine& line);
     int Anagrams(const CommandLine& line);
     int Counts(const CommandLine& line);
+    int Clues(const CommandLine& line);
+
+    // The order of --clue for the set `base`: none without --clue; without
+    // a usable clue file a warning on stderr and none.
+    std::optional<ClueOrder> LoadClue(const CommandLine& line, const std::string& base);
 
     // The count table for --rank and --show-counts: none when neither is
     // given; without a usable count file a warning on stderr and none.
@@ -524,6 +547,12 @@ std::optional<std::string> Runner::Letters(const std::string& text, bool raw, bo
 std::optional<Fault> Runner::ReadOptions(const CommandLine& line, SearchOptions& options,
                                          SearchSession& session) {
     const bool raw = line.Has("raw");
+    for (const std::string_view name : {"clue-only", "show-relation"})
+        if (line.Has(name) && !line.Has("clue"))
+            return Fault{"--" + std::string(name) + " hoort bij --clue"};
+    if (const std::string* clue = line.Get("clue");
+        clue != nullptr && clue->find_first_not_of(" \t") == std::string::npos)
+        return Fault{"--clue verwacht een omschrijving"};
     if (line.positionals.size() != 1) {
         return Fault{line.positionals.empty() ? "geen PATROON gegeven"
                                               : "precies één PATROON verwacht"};
@@ -672,9 +701,10 @@ int Runner::Search(const CommandLine& line) {
     if (auto fault = ChooseBase(line, session.currentBase))
         return Usage(fault->message);
 
+    std::optional<ClueOrder> clue = LoadClue(line, session.currentBase);
     const std::optional<CountTable> counts = LoadCounts(line, session.currentBase);
-    if (line.Has("rank") || line.Has("show-counts"))
-        return SearchByUse(line, options, writer, services, session, counts);
+    if (line.Has("rank") || line.Has("show-counts") || clue)
+        return SearchByUse(line, options, writer, services, session, counts, clue);
 
     switch (session.OnSearch(options)) {
         case SearchOutcome::NoWordFileSet:
@@ -690,11 +720,15 @@ int Runner::Search(const CommandLine& line) {
 }
 
 std::optional<CountTable> Runner::LoadCounts(const CommandLine& line, const std::string& base) {
-    if (!line.Has("rank") && !line.Has("show-counts"))
+    if (!line.Has("rank") && !line.Has("show-counts") && !line.Has("clue"))
         return std::nullopt;
     if (base.empty())
         return std::nullopt;  // refused later as "Specificeer woordbestand"
     CountLoad load = LoadCountTable(base, CountFileMemory::Mapped);
+    // A clue orders by use only what it leaves level: without counts it
+    // says nothing of them.
+    if (load.state != CountLoadState::Loaded && !line.Has("rank") && !line.Has("show-counts"))
+        return std::nullopt;
     if (load.state != CountLoadState::Loaded) {
         std::fprintf(
             streams.err, "lexikorn-cli: %s; %s\n", load.message.c_str(),
@@ -708,12 +742,15 @@ std::optional<CountTable> Runner::LoadCounts(const CommandLine& line, const std:
 
 int Runner::SearchByUse(const CommandLine& line, SearchOptions options, LineWriter& writer,
                         StreamWindowServices& services, SearchSession& session,
-                        const std::optional<CountTable>& counts) {
-    // Without counts, --rank lists as an unranked search does.
-    const bool rank = line.Has("rank") && counts.has_value();
+                        const std::optional<CountTable>& counts, std::optional<ClueOrder>& clue) {
+    // Without counts, --rank lists as an unranked search does; a clue ranks
+    // by use what it leaves level, without counts in the order found.
+    const bool rank = (line.Has("rank") && counts.has_value()) || clue.has_value();
     const auto most = static_cast<std::size_t>(options.maxResults);
     RankingServices ranking(services, counts ? &*counts : nullptr, most, rank,
                             line.Has("show-counts"));
+    if (clue)
+        ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
     SearchSession ranked(ranking);
     services.session = &ranked;
     ranked.keepSavedResults = false;
@@ -735,6 +772,9 @@ int Runner::SearchByUse(const CommandLine& line, SearchOptions options, LineWrit
         case SearchOutcome::Completed:
             break;
     }
+    if (std::string error; clue && !clue->AddMissing(ranked, options, ranking, error))
+        std::fprintf(streams.err, "lexikorn-cli: %s; de woorden buiten de set ontbreken\n",
+                     error.c_str());
     ranking.Finish(false);
     ShowOtherMessages(services.messages);
     WarnUnopenedWordFiles(ranked);
@@ -744,12 +784,12 @@ int Runner::SearchByUse(const CommandLine& line, SearchOptions options, LineWrit
 // within and sort read no word-file set, except for the counts of --rank and
 // --show-counts.
 std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view command) {
-    if (line.Has("rank") || line.Has("show-counts"))
+    if (line.Has("rank") || line.Has("show-counts") || line.Has("clue"))
         return std::nullopt;
     for (const std::string_view name : {"base", "source"}) {
         if (line.Has(name)) {
             return Fault{"optie --" + std::string(name) + " hoort bij " + std::string(command) +
-                         " alleen met --rank of --show-counts"};
+                         " alleen met --rank, --show-counts of --clue"};
         }
     }
     return std::nullopt;
@@ -961,20 +1001,23 @@ int Runner::Within(const CommandLine& line) {
     StreamWindowServices services(writer);
     // With --rank or --show-counts the lines pass a RankingServices first.
     std::string base;
-    const bool byUse = line.Has("rank") || line.Has("show-counts");
     if (auto fault = CountsOnlyOptions(line, "within"))
         return Usage(fault->message);
-    if (byUse) {
+    if (line.Has("rank") || line.Has("show-counts") || line.Has("clue")) {
         if (auto fault = ChooseBase(line, base))
             return Usage(fault->message);
     }
+    std::optional<ClueOrder> clue = LoadClue(line, base);
+    const bool byUse = line.Has("rank") || line.Has("show-counts") || clue;
     const std::optional<CountTable> counts = LoadCounts(line, base);
-    const bool rank = line.Has("rank") && counts.has_value();
+    const bool rank = (line.Has("rank") && counts.has_value()) || clue.has_value();
     SearchOptions options;
     // ReadOptions' session settings are taken over below; a maximum of
     // INT_MAX is only known after reading the options.
     RankingServices ranking(services, counts ? &*counts : nullptr, 0, rank,
                             line.Has("show-counts"));
+    if (clue)
+        ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
     WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
     SearchSession session(listServices);
     session.keepSavedResults = false;
@@ -1222,6 +1265,46 @@ int Runner::Counts(const CommandLine& line) {
     return written ? kExitOk : WriteFailed(errno);
 }
 
+std::optional<ClueOrder> Runner::LoadClue(const CommandLine& line, const std::string& base) {
+    const std::string* given = line.Get("clue");
+    if (given == nullptr || base.empty())
+        return std::nullopt;
+    ClueLoad load = LoadClueTable(base);
+    if (load.state != ClueLoadState::Loaded) {
+        std::fprintf(streams.err, "lexikorn-cli: %s; de lijst is zonder omschrijving\n",
+                     load.message.c_str());
+        return std::nullopt;
+    }
+    // A clue is a text to look words up in, never a pattern: what
+    // Windows-1252 lacks separates words as punctuation does.
+    const std::string clue = line.Has("raw") ? *given : Utf8ToCp1252Lossy(*given);
+    return ClueOrder(*load.table, clue);
+}
+
+int Runner::Clues(const CommandLine& line) {
+    if (line.positionals.size() != 1)
+        return Usage("clues verwacht BASIS");
+    ClueSources sources;
+    const std::string* omw = line.Get("omw");
+    const std::string folder = omw != nullptr ? *omw : std::string(LEXIKORN_CLUE_DATA_DIR);
+    sources.dutchTables = {folder + "/wn-data-nld.tab", folder + "/wn-wikt-nld.tab"};
+    const std::string* wordnet = line.Get("wordnet");
+    sources.wordnetFolder = wordnet != nullptr ? *wordnet : std::string("/usr/share/wordnet");
+    if (const std::string* names = line.Get("names"))
+        sources.namesBase = *names;
+    ClueBuildReport report;
+    std::string error;
+    if (!MakeClueFile(line.positionals[0], sources, report, error))
+        return Failure(error);
+    std::fprintf(streams.out,
+                 "%s: %zu synsets, %zu Nederlandse woorden, %zu woorden van de set, %zu namen\n",
+                 ClueFileName(line.positionals[0]).c_str(), report.synsets, report.dutchLemmas,
+                 report.inSet, report.names);
+    errno = 0;
+    return std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0 ? kExitOk
+                                                                          : WriteFailed(errno);
+}
+
 int Runner::Import(const CommandLine& line) {
     if (line.positionals.size() != 2)
         return Usage("import verwacht BRON en BASIS");
@@ -1315,7 +1398,7 @@ int Runner::Run(const std::vector<std::string>& args) {
     }
     static constexpr std::pair<std::string_view, int> kCommands[] = {
         {"search", kSearch},     {"within", kWithin}, {"sort", kSort},     {"import", kImport},
-        {"anagrams", kAnagrams}, {"hidden", kHidden}, {"counts", kCounts},
+        {"anagrams", kAnagrams}, {"hidden", kHidden}, {"counts", kCounts}, {"clues", kClues},
     };
     int command = 0;
     for (const auto& [name, bit] : kCommands) {
@@ -1345,6 +1428,8 @@ int Runner::Run(const std::vector<std::string>& args) {
             return Counts(line);
         case kHidden:
             return Hidden(line);
+        case kClues:
+            return Clues(line);
         default:
             return Import(line);
     }

@@ -210,6 +210,8 @@ class ContentHash {
     std::size_t pending = 0;
 };
 
+}  // namespace
+
 bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
     std::int64_t size = 0;
     const int fd = OpenRegularFile(path, size, error);
@@ -263,6 +265,8 @@ std::shared_ptr<const char> MapWholeFile(const std::string& path, std::size_t& s
         [size = size](const char* mapped) { ::munmap(const_cast<char*>(mapped), size); });
 }
 
+namespace {
+
 // The next line of `text` from `at` (without its LF); false at the end.
 bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
     if (at >= text.size())
@@ -297,6 +301,8 @@ std::optional<std::int64_t> FileSystemNow(int fd) {
     return ModificationTime(status);
 }
 
+}  // namespace
+
 // Whether the word file at `path` is still the one `stamp` describes: its
 // size first, then its time, and only when the time differs its contents.
 bool StillStamped(const std::string& path, const WordFileStamp& stamp) {
@@ -313,6 +319,8 @@ bool StillStamped(const std::string& path, const WordFileStamp& stamp) {
     const WordFileStamp now = StampWordFile(path);
     return now.size == stamp.size && now.hash == stamp.hash;
 }
+
+namespace {
 
 bool WordFits(std::string_view word) {
     return !word.empty() && word.size() < 0x10000 &&

@@ -73,6 +73,18 @@ struct WordFileStamp {
 // Reads the whole file. The time is the file's as it was before reading.
 WordFileStamp StampWordFile(const std::string& path);
 
+// Whether the word file at `path` is still the one `stamp` describes: its
+// size first, then its time, and only when the time differs its contents.
+bool StillStamped(const std::string& path, const WordFileStamp& stamp);
+
+// The whole file read into `text`; false with `error` (an errno value, or
+// kNotRegularFile) set when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& text, int& error);
+// The whole file mapped read-only, its pages mapped at once; null (with
+// `error` set when it could not be opened) when it cannot be mapped, which
+// leaves reading it.
+std::shared_ptr<const char> MapWholeFile(const std::string& path, std::size_t& size, int& error);
+
 class CountTable {
   public:
     // The count of `word` (Windows-1252 capitals, as in the word files); 0

@@ -170,9 +170,18 @@ std::vector<RankedLines::Line> RankedLines::Take() {
     return taken;
 }
 
+void RankingServices::Rank(std::string_view line) {
+    if (!order) {
+        ranked.Add(line);
+        return;
+    }
+    if (!order->keep || order->keep(line))
+        ranked.Add(line, order->key(line, ranked.Count(line)));
+}
+
 void RankingServices::Release(std::string_view line) {
     if (rank) {
-        ranked.Add(line);
+        Rank(line);
         return;
     }
     ++passed;
@@ -202,7 +211,7 @@ void RankingServices::AppendLines(std::string_view text, std::span<const std::si
     if (holding)
         Release(held);
     std::size_t start = 0;
-    if (rank) {
+    if (rank && !order) {
         lines.clear();
         for (const std::size_t end : ends.first(ends.size() - 1)) {
             lines.push_back(text.substr(start, end - 1 - start));
@@ -248,7 +257,17 @@ std::size_t RankingServices::Finish(bool within, std::vector<std::string>* liste
     const bool cut = ranked.Cut();
     std::size_t appended = 0;
     ranked.TakeEach([&](std::string_view text, std::uint64_t count) {
-        target.AppendLine(Shown(text, count));
+        if (!order) {
+            target.AppendLine(Shown(text, count));
+        } else {
+            // The key ranked the line; the count is what a reader is shown.
+            std::string line(Shown(text, ranked.Count(text)));
+            if (order->note) {
+                line += '\t';
+                line += order->note(text);
+            }
+            target.AppendLine(line);
+        }
         if (listed != nullptr)
             listed->emplace_back(text);
         ++appended;
