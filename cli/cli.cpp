@@ -789,7 +789,7 @@ std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view
     for (const std::string_view name : {"base", "source"}) {
         if (line.Has(name)) {
             return Fault{"optie --" + std::string(name) + " hoort bij " + std::string(command) +
-                         " alleen met --rank, --show-counts of --clue"};
+                         " alleen met --rank of --show-counts"};
         }
     }
     return std::nullopt;

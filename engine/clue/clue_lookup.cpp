@@ -186,13 +186,20 @@ ClueNumbers SensesOf(const ClueTable& table, const std::string& word, bool singl
         return table.Senses(*found);
     if (!single)
         return {};
-    for (const std::string& form : BareForms(word))
+    std::vector<std::string> forms = BareForms(word);
+    for (const std::string& form : forms)
         if (const auto found = table.Find(form); found && !table.Senses(*found).empty())
             return table.Senses(*found);
+    // The longest head first: "vlinderlarven" as LARVE, not as VEN.
+    forms.insert(forms.begin(), word);
     for (std::size_t cut = 3; cut + 3 <= word.size(); ++cut) {
-        const std::string head = word.substr(cut);
-        if (const auto found = table.Find(head); found && !table.Senses(*found).empty())
-            return table.Senses(*found);
+        for (const std::string& form : forms) {
+            if (cut + 3 > form.size())
+                continue;
+            const auto found = table.Find(std::string_view(form).substr(cut));
+            if (found && !table.Senses(*found).empty())
+                return table.Senses(*found);
+        }
     }
     return {};
 }
