@@ -72,10 +72,13 @@ const std::string& MadeFile() {
         std::string error;
         if (!WriteClueFile(base, data, error))
             std::abort();
-        std::string text;
+        std::size_t size = 0;
         int code = 0;
-        if (!ReadWholeFile(ClueFileName(base), text, code))
+        const std::shared_ptr<const char> bytes =
+            LoadWholeFile(ClueFileName(base), CountFileMemory::Read, size, code);
+        if (!bytes)
             std::abort();
+        std::string text(bytes.get(), size);
         std::remove(ClueFileName(base).c_str());
         ::rmdir(folder);
         return text;

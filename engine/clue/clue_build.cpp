@@ -122,9 +122,13 @@ bool ParseDataLine(std::string_view line, std::uint64_t& key, RawSynset& synset)
 }
 
 bool ReadText(const std::string& path, std::string& text, std::string& error) {
+    std::size_t size = 0;
     int code = 0;
-    if (ReadWholeFile(path, text, code))
+    if (const std::shared_ptr<const char> bytes =
+            LoadWholeFile(path, CountFileMemory::Read, size, code)) {
+        text.assign(bytes.get(), size);
         return true;
+    }
     error = "kan " + path + " niet lezen: " +
             (code == kNotRegularFile ? std::string("geen gewoon bestand") : SystemErrorText(code));
     return false;
@@ -165,8 +169,7 @@ std::unordered_set<std::string> SetEntries(const std::string& base) {
 // or, without one, no entry holds a letter that folding would change.
 bool SetIsFolded(const std::string& base, const std::unordered_set<std::string>& entries) {
     std::string marker;
-    int code = 0;
-    if (ReadWholeFile(base + ".folded", marker, code))
+    if (std::string unread; ReadText(base + ".folded", marker, unread))
         return marker.find("--fold-accents") != std::string::npos;
     for (const std::string& entry : entries) {
         std::string folded = entry;

@@ -61,10 +61,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
 bool ParseStamp(std::string_view line, int expected, WordFileStamp& stamp) {
     const std::vector<std::string_view> fields = Fields(line);
     int length = 0;
-    return fields.size() == 5 && fields[0] == "BESTAND" && ReadNumber(fields[1], length) &&
+    return fields.size() == 4 && fields[0] == "BESTAND" && ReadNumber(fields[1], length) &&
            length == expected && ReadNumber(fields[2], stamp.size) && stamp.size >= -1 &&
-           fields[3].size() == 16 && ReadNumber(fields[3], stamp.hash, 16) &&
-           ReadNumber(fields[4], stamp.time) && stamp.time >= -1;
+           fields[3].size() == 16 && ReadNumber(fields[3], stamp.hash, 16);
 }
 
 // An offset table of `count` + 1 entries over `items` items: from 0 up,
@@ -251,38 +250,38 @@ std::string_view ClueTable::Word(std::uint32_t word) const {
 ClueLoad LoadClueTable(const std::string& base) {
     ClueLoad load;
     const std::string name = ClueFileName(base);
-    std::size_t mappedSize = 0;
+    std::size_t size = 0;
     int error = 0;
-    std::shared_ptr<const char> mapped = MapWholeFile(name, mappedSize, error);
-    std::string text;
-    if (!mapped && !ReadWholeFile(name, text, error)) {
+    std::shared_ptr<const char> bytes = LoadWholeFile(name, CountFileMemory::Mapped, size, error);
+    if (!bytes) {
         if (error == ENOENT || error == ENOTDIR) {
             load.message = "geen omschrijvingen bij deze woordenlijst (" + name + " ontbreekt)";
         } else {
             load.state = ClueLoadState::Damaged;
             load.message = "omschrijvingen " + name + " kunnen niet gelezen worden: " +
                            (error == kNotRegularFile ? std::string("geen gewoon bestand")
+                            : error == EFBIG         ? std::string("te groot")
                                                      : SystemErrorText(error));
         }
         return load;
     }
     ClueTable table;
     std::string fault;
-    if (!(mapped ? table.Parse(std::move(mapped), mappedSize, fault)
-                 : table.Parse(std::move(text), fault))) {
+    if (!table.Parse(std::move(bytes), size, fault)) {
         load.state = ClueLoadState::Damaged;
         load.message = "omschrijvingen " + name + " zijn beschadigd: " + fault;
         return load;
     }
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        const std::string file = WordFileName(base, length);
-        if (!StillStamped(file, table.Stamps()[length - kMinWordLength])) {
-            load.state = ClueLoadState::Stale;
-            load.message = "omschrijvingen " + name +
-                           " horen bij een oudere versie van de woordbestanden (" + file +
-                           " is sindsdien veranderd); maak ze opnieuw met lexikorn-cli clues";
-            return load;
-        }
+    std::vector<std::string> files;
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        files.push_back(WordFileName(base, length));
+    std::size_t changed = 0;
+    if (!StillStamped(files, table.Stamps(), StampHash::Stripes, changed)) {
+        load.state = ClueLoadState::Stale;
+        load.message = "omschrijvingen " + name +
+                       " horen bij een oudere versie van de woordbestanden (" + files[changed] +
+                       " is sindsdien veranderd); maak ze opnieuw met lexikorn-cli clues";
+        return load;
     }
     load.state = ClueLoadState::Loaded;
     load.table = std::move(table);
@@ -349,21 +348,12 @@ bool WriteClueFile(const std::string& base, const ClueData& data, std::string& e
         error = "kan " + temporary + " niet schrijven: " + SystemErrorText(errno);
         return false;
     }
-    struct stat own {};
-    const std::int64_t now =
-        ::fstat(fd, &own) == 0
-            ? static_cast<std::int64_t>(own.st_mtim.tv_sec) * 1000000000 + own.st_mtim.tv_nsec
-            : -1;
     std::string head = std::string(kMagic) + "\nGEVOUWEN " + (data.folded ? "1" : "0") + "\n";
     char line[128];
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        WordFileStamp stamp = StampWordFile(WordFileName(base, length));
-        // A time the file system's clock has not passed could also be that
-        // of a change made right after: only its contents then tell.
-        if (now < 0 || stamp.time >= now)
-            stamp.time = -1;
-        std::snprintf(line, sizeof line, "BESTAND %02d %" PRId64 " %016" PRIx64 " %" PRId64 "\n",
-                      length, stamp.size, stamp.hash, stamp.time);
+    const std::vector<WordFileStamp> stamps = StampWordFiles(base);
+    for (int i = 0; i < kFileCount; ++i) {
+        std::snprintf(line, sizeof line, "BESTAND %02d %" PRId64 " %016" PRIx64 "\n",
+                      kMinWordLength + i, stamps[i].size, stamps[i].hash);
         head += line;
     }
     std::uint64_t parts[8] = {};

@@ -8,7 +8,7 @@
 //     LEXIKORN-OMSCHRIJVINGEN 1
 //     GEVOUWEN F                 1: the words are folded as a set made with
 //                                --fold-accents; 0: upper-cased only
-//     BESTAND NN SIZE HASH TIME  18 lines, as in the count file: the word
+//     BESTAND NN SIZE HASH       18 lines, as in the count file: the word
 //                                files the file was made for (WordFileStamp)
 //     DELEN AT W S L M E R T SUM the tables below start at byte AT (a
 //                                multiple of 8); W words, S synsets, L

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "anagrams/anagram_words.h"
+#include "scan/anagram_word_files.h"
 #include "scan/search_session.h"
 
 namespace lexikorn {

@@ -230,7 +230,7 @@ class SearchSession {
     void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
                          const std::vector<PlannedFile>& files, int threadCount,
                          std::int64_t stretchBytes);
-    // Whether the quick test over the first kCostSampleBytes of the largest
+    // Whether the prefilter over the first kCostSampleBytes of the largest
     // file says that the whole scan (up to the maximum) takes more than
     // scanThreadsPayAfter.
     bool ScanCostsMore(const SearchRequest& request, const SearchOptions& options,

@@ -23,32 +23,50 @@ TEST(ReversedPatternTest, TurnsWhatReadsTheSameFromTheOtherEnd) {
         const char* pattern;
         SearchType type;
         const char* turned;  // null: the words must be turned instead
+        int length = 0;      // of the words searched, where one is given
     };
     const Case cases[] = {
-        {"NEVEL", SearchType::Sequence, "LEVEN"},
+        {"NEVEL", SearchType::Sequence, "LEVEN", 5},
         {"NE*L", SearchType::Sequence, "L*EN"},
-        {"[AEIOU]?K", SearchType::Sequence, "K?[AEIOU]"},
-        {"{XY}.[AB]Z", SearchType::Sequence, "Z[AB].{XY}"},
+        {"[AEIOU]?K", SearchType::Sequence, "K?[AEIOU]", 3},
+        {"{XY}.[AB]Z", SearchType::Sequence, "Z[AB].{XY}", 4},
         {"-HU*", SearchType::Sequence, "-*UH"},
-        {"NE* 7", SearchType::Sequence, "*EN 7"},
-        {"/\\@.", SearchType::Sequence, ".@\\/"},
-        {"[AB", SearchType::Sequence, "[AB"},  // refused later, as typed
+        {"NE* 7", SearchType::Sequence, "*EN", 7},
+        {"/\\@.", SearchType::Sequence, ".@\\/", 4},
         {"&??&", SearchType::Sequence, nullptr},
-        {"12E31", SearchType::LetterPattern, "13E21"},
-        {"1231 4", SearchType::LetterPattern, "1321 4"},
+        {"[&A]*B", SearchType::Sequence, nullptr},  // the group holds the capture
+        {"12E31", SearchType::LetterPattern, "13E21", 5},
+        {"1231 4", SearchType::LetterPattern, "1321", 4},
         {"HUIS", SearchType::Anagram, nullptr},
-        {"2", SearchType::Stack, nullptr},
+        {"AEIOU 2", SearchType::Stack, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        const auto turned = ReversedPattern(c.pattern, c.type);
+        SearchRequest request;
+        request.pattern = c.pattern;
+        request.type = c.type;
+        const ParseResult parsed = ParseRequestPattern(request);
+        ASSERT_TRUE(parsed.valid);
+        const std::string before = request.pattern;
+        const bool turned = TurnRequestPattern(request);
         if (c.turned == nullptr) {
-            EXPECT_FALSE(turned.has_value());
-        } else {
-            ASSERT_TRUE(turned.has_value());
-            EXPECT_EQ(*turned, c.turned);
+            EXPECT_FALSE(turned);
+            EXPECT_EQ(request.pattern, before);
+            continue;
+        }
+        ASSERT_TRUE(turned);
+        EXPECT_EQ(request.pattern, c.turned);
+        if (c.type == SearchType::Sequence)
+            EXPECT_EQ(request.sequence, ReadSequencePattern(c.turned));
+        if (c.length > 0) {
+            EXPECT_EQ(parsed.minLength, c.length);
+            EXPECT_EQ(parsed.maxLength, c.length);
         }
     }
+    // A group left open is refused as typed, before anything is turned.
+    SearchRequest open;
+    open.pattern = "[AB";
+    EXPECT_FALSE(ParseRequestPattern(open).valid);
 }
 
 class ReverseSearchTest : public ::testing::Test {
