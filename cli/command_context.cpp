@@ -145,14 +145,14 @@ std::optional<ClueOrder> CommandContext::LoadClue(const CommandLine& line,
 }
 
 void CommandContext::WarnUnopenedWordFiles(const SearchSession& session) const {
-    for (const UnopenedWordFile& file : session.unopenedWordFiles) {
+    for (const UnopenedWordFile& file : session.UnopenedWordFiles()) {
         if (file.error != ENOENT && file.error != ENOTDIR) {
             std::fprintf(streams.err, "lexikorn-cli: woordbestand %s kan niet gelezen worden: %s\n",
                          file.fileName.c_str(), WordFileErrorText(file.error).c_str());
         }
     }
-    if (session.openedWordFiles == 0 && !session.unopenedWordFiles.empty()) {
-        const UnopenedWordFile& first = session.unopenedWordFiles.front();
+    if (session.OpenedWordFiles() == 0 && !session.UnopenedWordFiles().empty()) {
+        const UnopenedWordFile& first = session.UnopenedWordFiles().front();
         std::fprintf(
             streams.err,
             "lexikorn-cli: geen enkel woordbestand kon worden geopend; het eerste geprobeerde, %s: "

@@ -75,23 +75,20 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     const bool byUse = line.Has("rank") || line.Has("show-counts") || clue;
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
     const bool rank = (line.Has("rank") && counts.has_value()) || clue.has_value();
-    SearchOptions options;
-    // ReadSearchOptions' session settings are taken over below; a maximum of
-    // INT_MAX is only known after reading the options.
-    RankingServices ranking(services, counts ? &*counts : nullptr, 0, rank,
+    SearchSettings settings;
+    if (auto fault = ReadSearchSettings(line, settings))
+        return context.Usage(fault->message);
+    // Ranked, every line that fits is examined, and the most common kept.
+    RankingServices ranking(services, counts ? &*counts : nullptr,
+                            static_cast<std::size_t>(settings.maxResults), rank,
                             line.Has("show-counts"));
     if (clue)
         ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
+    if (rank)
+        settings.maxResults = INT_MAX;
     WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
-    SearchSession session(listServices);
-    session.keepSavedResults = false;
-    if (auto fault = ReadSearchOptions(line, options, session))
-        return context.Usage(fault->message);
-    if (rank) {
-        ranking.SetMost(static_cast<std::size_t>(options.maxResults));
-        options.maxResults = INT_MAX;
-    }
-    if (!session.BeginSearchWithin(options))
+    SearchSession session(listServices, {.keepSavedResults = false});
+    if (!session.BeginSearchWithin(settings))
         return context.Refused("Patroon fout: " + line.positionals.front());
 
     // Every line but the last is an old result line; the last one is the
@@ -103,8 +100,8 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     while (reader.Next(text)) {
         // After the maximum the rest is still read: a line that is no text
         // fails the command wherever it stands.
-        if (holding && !session.scanState.stopRequested)
-            session.SearchWithinLine(options, held);
+        if (holding && !session.State().stopRequested)
+            session.SearchWithinLine(held);
         held.assign(text);
         holding = true;
     }

@@ -96,8 +96,8 @@ RankingServices::LineOrder ClueOrder::Of(bool only, bool showRelation) {
     return order;
 }
 
-bool ClueOrder::AddMissing(const SearchSession& like, const SearchOptions& options,
-                           RankingServices& ranking, std::string& error) {
+bool ClueOrder::AddMissing(const SearchSettings& settings, RankingServices& ranking,
+                           std::string& error) {
     std::vector<std::string> missing;
     for (const auto& [word, candidate] : candidates.All())
         if (candidate.extra && !seen.contains(word) && word.size() >= kMinWordLength)
@@ -108,16 +108,9 @@ bool ClueOrder::AddMissing(const SearchSession& like, const SearchOptions& optio
     if (!scratch.Make(error) || !scratch.Write(missing, error))
         return false;
     MemoryWindowServices found;
-    SearchSession search(found);
-    search.keepSavedResults = false;
-    search.currentBase = scratch.Base();
-    search.upperCaseOutput = like.upperCaseOutput;
-    search.withLength = like.withLength;
-    search.ijAsOneLetter = like.ijAsOneLetter;
-    search.ijSquare = like.ijSquare;
-    search.anagramMinusCount = like.anagramMinusCount;
-    search.numericTarget = like.numericTarget;
-    SearchOptions every = options;
+    SearchSession search(found, {.keepSavedResults = false});
+    SearchSettings every = settings;
+    every.base = scratch.Base();
     every.maxResults = INT_MAX;
     if (search.OnSearch(every) != SearchOutcome::Completed)
         return true;  // refused for the set already, where the user was told

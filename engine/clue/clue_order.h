@@ -35,8 +35,7 @@ class ClueOrder {
     // Searches the candidates no line gave for `options` as `like` would
     // (its set's settings), adding what fits to `ranking`. False with
     // `error` set when the words could not be put where a search reads them.
-    bool AddMissing(const SearchSession& like, const SearchOptions& options,
-                    RankingServices& ranking, std::string& error);
+    bool AddMissing(const SearchSettings& settings, RankingServices& ranking, std::string& error);
 
     const ClueCandidate* Find(std::string_view line) const;
     const ClueCandidates& Candidates() const { return candidates; }

@@ -61,7 +61,7 @@ static_assert(MatchingPrefilter<AnagramPrefilter> && MatchingPrefilter<SubsetPre
 
 }  // namespace
 
-ResultFilter::ResultFilter(const SearchOptions& options) {
+ResultFilter::ResultFilter(const SearchSettings& options) {
     for (const char c : options.withLetters) {
         std::uint8_t& role = roles[static_cast<unsigned char>(c)];
         if ((role & kWith) == 0)
@@ -73,7 +73,7 @@ ResultFilter::ResultFilter(const SearchOptions& options) {
     empty = options.withLetters.empty() && options.withoutLetters.empty();
 }
 
-bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view text) {
+bool SearchSession::AcceptResult(const SearchSettings& options, std::string_view text) {
     return ResultFilter(options)(text);
 }
 
@@ -189,9 +189,9 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
 
 }  // namespace
 
-const SearchOptions& SearchSession::PrepareIjSquares(const SearchOptions& options,
-                                                     SearchOptions& squared) {
-    squares = ijSquare && IjSquareApplies(options.type);
+const SearchSettings& SearchSession::PrepareIjSquares(const SearchSettings& options,
+                                                      SearchSettings& squared) {
+    squares = settings.ijSquare && IjSquareApplies(options.type);
     if (!squares)
         return options;
     squared = options;
@@ -206,16 +206,16 @@ std::string_view SearchSession::Listed(std::string_view text) {
     if (!squares || std::memchr(text.data(), kIjSquare, text.size()) == nullptr)
         return text;
     squareLine.clear();
-    ExpandIjSquares(text, !upperCaseOutput, squareLine);
+    ExpandIjSquares(text, !settings.upperCaseOutput, squareLine);
     return squareLine;
 }
 
 void SearchSession::AddResult(std::string_view text, int number, bool save) {
-    if (!ListLine(text, number, withLength, LeavesOutIJ(), lineBuffer))
+    if (!ListLine(text, number, settings.withLength, LeavesOutIJ(), lineBuffer))
         return;
     text = Listed(text);
     services.AppendLine(text);
-    if (save && keepSavedResults)
+    if (save && config.keepSavedResults)
         savedResults.emplace_back(text);
     ++scanState.resultCount;
 }
@@ -230,11 +230,11 @@ void SearchSession::SetProgress(std::int64_t done, std::int64_t total) {
     services.SetProgressPosition(position);
 }
 
-std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& options,
+std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& options,
                                                         bool newSearch, SearchRequest& request) {
     request.type = options.type;
     request.maxResults = options.maxResults;
-    request.anagramMinusCount = anagramMinusCount;
+    request.anagramMinusCount = settings.anagramMinusCount;
     request.historyPattern = options.patternText;
     UpperCase(request.historyPattern);
     if (newSearch && request.type == SearchType::Sequence)
@@ -242,7 +242,7 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     request.pattern = request.historyPattern;
     if (squares)
         ToIjSquares(request.pattern);
-    request.numericTarget = numericTarget;
+    request.numericTarget = settings.numericTarget;
     const ParseResult parsed = ParseRequestPattern(request);
     if (!parsed.valid) {
         services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
@@ -250,16 +250,15 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     }
     if (options.reverse)
         request.reverseWords = !TurnRequestPattern(request);
-    numericTarget = request.numericTarget;
+    settings.numericTarget = request.numericTarget;
 
     if (services.FindHistoryPrefix(request.historyPattern) < 0)
         services.AddHistory(request.historyPattern);
     return parsed;
 }
 
-std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(const std::string& base,
-                                                                     const SearchRequest& request,
-                                                                     const SearchOptions& options) {
+std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(
+    const std::string& base, const SearchRequest& request, const SearchSettings& options) {
     openedWordFiles = 0;
     unopenedWordFiles.clear();
     std::vector<PlannedFile> planned;
@@ -294,13 +293,14 @@ std::string SearchSession::EndOfScan() {
     return status;
 }
 
-SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
+SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
     SearchingScope busy(searching);
-    const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
+    settings = given;
+    const SearchSettings& options = PrepareIjSquares(given, squaredSettings);
 
     savedResults.clear();
     sortState = 0;
-    if (currentBase.empty()) {
+    if (settings.base.empty()) {
         services.ShowMessage("Specificeer woordbestand", "Fout", MessageIcon::Warning);
         return SearchOutcome::NoWordFileSet;
     }
@@ -317,7 +317,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
 
-    const std::string base = squares ? IjSquareBase(currentBase) : currentBase;
+    const std::string base = squares ? IjSquareBase(settings.base) : settings.base;
 
     reversibleWords.reset();
     if (options.reversible) {
@@ -328,7 +328,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
 
     const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
     if (squares && openedWordFiles == 0) {
-        services.ShowMessage("Geen IJ-woordbestanden bij " + currentBase +
+        services.ShowMessage("Geen IJ-woordbestanden bij " + settings.base +
                                  ": maak de set opnieuw met lexikorn-cli import",
                              "Fout", MessageIcon::Warning);
     }
@@ -338,16 +338,16 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     // bytes (long lines with letter variables), as a sample tells: then
     // every thread, with stretches small enough that each takes several and
     // none is left waiting for the last.
-    std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
+    std::int64_t stretchBytes = std::max<std::int64_t>(1, config.stretchBytes);
     int threads =
-        scanState.totalBytes > 2 * std::int64_t{scanThreads} * stretchBytes ? scanThreads : 1;
+        scanState.totalBytes > 2 * std::int64_t{config.threads} * stretchBytes ? config.threads : 1;
     const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
-    if (threads == 1 && scanThreads > 1 && scanState.totalBytes > 4 * leastBytes &&
+    if (threads == 1 && config.threads > 1 && scanState.totalBytes > 4 * leastBytes &&
         ScanCostsMore(request, options, planned)) {
-        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * scanThreads),
+        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * config.threads),
                                                 leastBytes, stretchBytes);
         threads = static_cast<int>(
-            std::min<std::int64_t>(scanThreads, scanState.totalBytes / stretchBytes));
+            std::min<std::int64_t>(config.threads, scanState.totalBytes / stretchBytes));
     }
     if (threads > 1 && request.maxResults > 0) {
         ScanInStretches(request, options, planned, threads, stretchBytes);
@@ -374,7 +374,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     reversibleWords.reset();
 
     if (request.type != SearchType::AnagramMinus)
-        anagramMinusCount = 0;
+        settings.anagramMinusCount = 0;
     return SearchOutcome::Completed;
 }
 
@@ -393,7 +393,7 @@ struct WordScan {
     bool ijAsOneLetter;
 };
 
-WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
+WordScan MakeWordScan(const SearchRequest& request, const SearchSettings& options,
                       const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
     return WordScan{request,
@@ -410,9 +410,9 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options
                     }(),
                     ResultFilter(options),
                     reversible,
-                    session.upperCaseOutput,
-                    session.withLength,
-                    session.ijAsOneLetter && !session.ijSquare};
+                    session.Settings().upperCaseOutput,
+                    session.Settings().withLength,
+                    session.Settings().ijAsOneLetter && !session.Settings().ijSquare};
 }
 
 // Calls f with the prefilter of the search's type, made for this caller
@@ -872,7 +872,7 @@ class WorkerThreads {
 
 }  // namespace
 
-void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptions& options,
+void SearchSession::ScanWordFile(const SearchRequest& request, const SearchSettings& options,
                                  const std::string& fileName, int length) {
     (void)length;  // the files hold what they hold; the matchers decide what fits
     WordFileReader reader;
@@ -898,7 +898,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         void Add(std::string_view text) {
             text = session.Listed(text);
             session.services.AppendLine(text);
-            if (session.keepSavedResults)
+            if (session.config.keepSavedResults)
                 session.savedResults.emplace_back(text);
             ++session.scanState.resultCount;
         }
@@ -1051,7 +1051,7 @@ class SearchSession::StretchList {
     std::size_t endedFile;  // its data ended at a 0x1A
 };
 
-bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOptions& options,
+bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchSettings& options,
                                   const std::vector<PlannedFile>& files) {
     // Only a Volgorde pattern costs more than its bytes, on long lines.
     if (request.type != SearchType::Sequence || files.empty())
@@ -1079,17 +1079,17 @@ bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOpti
                   : std::min<std::int64_t>(
                         scanState.totalBytes,
                         std::int64_t{request.maxResults} * bytes / static_cast<std::int64_t>(fits));
-    return took * toRead / bytes > scanThreadsPayAfter;
+    return took * toRead / bytes > config.threadsPayAfter;
 }
 
-void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+void SearchSession::ScanInStretches(const SearchRequest& request, const SearchSettings& options,
                                     const std::vector<PlannedFile>& files, int threadCount,
                                     std::int64_t stretchBytes) {
     const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     const std::vector<Stretch> stretches = StretchWork::Cut(files, stretchBytes);
     const auto threads = static_cast<std::size_t>(std::max(1, threadCount));
     StretchBoard board(stretches.size(), 2 * threads + 2,
-                       static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
+                       static_cast<std::size_t>(std::max<std::int64_t>(1, config.partBytes)));
     const StretchWork work(scan, files, stretches, board, request.maxResults);
     StretchList list(*this, files, stretches, board, request.maxResults);
     const std::function<bool()> listReady = [&] { return list.ListReady(); };
@@ -1097,7 +1097,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
     // This thread lists the lines and, while the next lines to list are not
     // ready, examines a stretch of its own: one thread per processor in all.
     const WorkerThreads workers(
-        threads - 1, board, [&] { work.Work(); }, threadPlacement);
+        threads - 1, board, [&] { work.Work(); }, config.placement);
     WordFileReader ownReader;
     WithPrefilter(scan, [&](const auto& prefilter) {
         while (!list.Over()) {
@@ -1155,12 +1155,13 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
     std::string expanded;
     std::vector<std::size_t> expandedEnds;
     if (squares && std::memchr(text.data(), kIjSquare, text.size()) != nullptr) {
-        ExpandPartSquares(text, ends, upperCaseOutput ? "IJ" : "ij", expanded, expandedEnds);
+        ExpandPartSquares(text, ends, settings.upperCaseOutput ? "IJ" : "ij", expanded,
+                          expandedEnds);
         text = expanded;
         ends = expandedEnds;
     }
     services.AppendLines(text, ends);
-    if (keepSavedResults) {
+    if (config.keepSavedResults) {
         std::size_t start = 0;
         for (const std::size_t end : ends) {
             savedResults.emplace_back(text.substr(start, end - 1 - start));
@@ -1178,22 +1179,22 @@ void SearchSession::OnInterrupt() {
 }
 
 void SearchSession::OnToggleCase() {
-    upperCaseOutput = !upperCaseOutput;
+    settings.upperCaseOutput = !settings.upperCaseOutput;
 }
 
 void SearchSession::OnToggleWithLength() {
-    withLength = !withLength;
+    settings.withLength = !settings.withLength;
 }
 
 void SearchSession::OnToggleIJ() {
-    ijAsOneLetter = !ijAsOneLetter;
+    settings.ijAsOneLetter = !settings.ijAsOneLetter;
 }
 
 int SearchSession::OnAnagramMinus() {
-    ++anagramMinusCount;
-    if (anagramMinusCount > 3)
-        anagramMinusCount = 1;
-    return anagramMinusCount;
+    ++settings.anagramMinusCount;
+    if (settings.anagramMinusCount > 3)
+        settings.anagramMinusCount = 1;
+    return settings.anagramMinusCount;
 }
 
 }  // namespace lexikorn

@@ -559,9 +559,9 @@ TEST(Prefilters, ScanListsWhatMatchingEveryLineLists) {
         SCOPED_TRACE(patternText);
         MemoryWindowServices window;
         SearchSession session(window);
-        session.currentBase = base;
-        session.ijAsOneLetter = false;
-        SearchOptions options;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+        ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
+        SearchSettings options = session.Settings();
         options.patternText = patternText;
         options.type = type;
         options.maxResults = 1000000;
@@ -630,12 +630,12 @@ TEST(Prefilters, PassingOverWordsChangesNothingThatShows) {
     auto search = [&](SearchType type, const std::string& pattern, int interruptAtPump) {
         MemoryWindowServices window;
         SearchSession session(window);
-        session.currentBase = base;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
         window.onPump = [&] {
             if (window.pumpCount == interruptAtPump)
                 session.OnInterrupt();
         };
-        SearchOptions options;
+        SearchSettings options = session.Settings();
         options.patternText = pattern;
         options.type = type;
         options.maxResults = 1000000;

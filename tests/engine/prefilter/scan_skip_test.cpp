@@ -66,13 +66,13 @@ struct Recorded {
 Recorded Search(const std::string& base, const std::string& pattern, int interruptAtPump) {
     MemoryWindowServices window;
     SearchSession session(window);
-    session.currentBase = base;
-    session.ijAsOneLetter = false;
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+    ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
     window.onPump = [&] {
         if (window.pumpCount == interruptAtPump)
             session.OnInterrupt();
     };
-    SearchOptions options;
+    SearchSettings options = session.Settings();
     options.patternText = pattern;
     options.maxResults = 1000000;
     options.lengthSelected.fill(true);
@@ -185,12 +185,10 @@ TEST(ScanSkipTest, RandomPatternsListWhatTheMatcherTakes) {
         listing += expected.size() > 1 ? 1 : 0;
         for (const int threads : {1, 2}) {
             MemoryWindowServices window;
-            SearchSession session(window);
-            session.currentBase = base;
-            session.ijAsOneLetter = false;
-            session.scanThreads = threads;
-            session.scanStretchBytes = 4096;
-            SearchOptions options;
+            SearchSession session(window, {.threads = threads, .stretchBytes = 4096});
+            ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+            ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
+            SearchSettings options = session.Settings();
             options.patternText = pattern;
             options.maxResults = 1000000;
             options.lengthSelected.fill(true);

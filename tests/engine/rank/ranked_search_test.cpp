@@ -33,8 +33,8 @@ using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteWordFileSet;
 
-SearchOptions Options(std::string pattern, int maxResults, SearchType type = SearchType::Sequence) {
-    SearchOptions options;
+SearchSettings Boxes(std::string pattern, int maxResults, SearchType type = SearchType::Sequence) {
+    SearchSettings options;
     options.patternText = std::move(pattern);
     options.type = type;
     options.maxResults = maxResults;
@@ -563,17 +563,19 @@ class RankedSearchTest : public ::testing::Test {
         CountLoad load = LoadCountTable(base);
         ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
         table = std::move(*load.table);
-        session.currentBase = base;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+    }
+
+    // The boxes as given, the set and switches as the session has them.
+    SearchSettings Options(std::string pattern, int maxResults) const {
+        return SameBoxes(Boxes(std::move(pattern), maxResults), session.Settings());
     }
 
     // The result lines of an unranked search without a maximum.
-    Lines AllFitting(const SearchOptions& options) {
+    Lines AllFitting(const SearchSettings& options) {
         MemoryWindowServices plain;
         SearchSession unranked(plain);
-        unranked.currentBase = base;
-        unranked.withLength = session.withLength;
-        unranked.upperCaseOutput = session.upperCaseOutput;
-        SearchOptions all = options;
+        SearchSettings all = options;
         all.maxResults = INT_MAX;
         EXPECT_EQ(unranked.OnSearch(all), SearchOutcome::Completed);
         Lines lines = plain.lines;
@@ -591,21 +593,21 @@ class RankedSearchTest : public ::testing::Test {
 };
 
 TEST_F(RankedSearchTest, WithAMaximumListsTheMostCommonFittingWordsOfTheWholeSet) {
-    ASSERT_EQ(session.OnSearchRanked(Options("B*", 3), table), SearchOutcome::Completed);
+    ASSERT_EQ(session.OnSearchRanked(Options("B*", 3), &table), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (Lines{"BEWEGEN", "BROOD", "BOOM", "Maximum: 3"}));
     // "Vorige" brings back the ranked list.
-    EXPECT_EQ(session.savedResults, (Lines{"BEWEGEN", "BROOD", "BOOM"}));
+    EXPECT_EQ(session.SavedResults(), (Lines{"BEWEGEN", "BROOD", "BOOM"}));
 }
 
 TEST_F(RankedSearchTest, TiesAndWordsWithoutACountKeepTheirOrderAfterTheCounted) {
-    ASSERT_EQ(session.OnSearchRanked(Options("B???", 100), table), SearchOutcome::Completed);
+    ASSERT_EQ(session.OnSearchRanked(Options("B???", 100), &table), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (Lines{"BOOM", "BIER", "BAAN", "BOOT", "BEEK", "Totaal: 5"}));
 }
 
 TEST_F(RankedSearchTest, DecoratedAndSmallLinesRankByTheirWord) {
-    session.withLength = true;
-    session.upperCaseOutput = false;
-    ASSERT_EQ(session.OnSearchRanked(Options("B????", 2), table), SearchOutcome::Completed);
+    ChangeSettings(session, [&](SearchSettings& s) { s.withLength = true; });
+    ChangeSettings(session, [&](SearchSettings& s) { s.upperCaseOutput = false; });
+    ASSERT_EQ(session.OnSearchRanked(Options("B????", 2), &table), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (Lines{" 5. brood", " 5. boter", "Maximum: 2"}));
 }
 
@@ -622,7 +624,7 @@ TEST_F(RankedSearchTest, AListOfPhrasesRanksEachByItsLeastCommonWord) {
 }
 
 TEST_F(RankedSearchTest, ARefusedPatternIsRefusedAsUnranked) {
-    EXPECT_EQ(session.OnSearchRanked(Options("B[", 10), table), SearchOutcome::PatternRefused);
+    EXPECT_EQ(session.OnSearchRanked(Options("B[", 10), &table), SearchOutcome::PatternRefused);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].caption, "Patroon fout");
 }
@@ -641,14 +643,13 @@ TEST_F(RankedSearchTest, TopLinesMatchAFullSortOnRandomPatterns) {
             pattern += pick < 6 ? '?' : pick < 8 ? '*' : letters[random() % letters.size()];
         }
         const int max = 1 + static_cast<int>(random() % 6);
-        session.scanThreads = 1 + static_cast<int>(random() % 3);
-        session.scanStretchBytes = 16;
-        const SearchOptions options = Options(pattern, max);
+        SearchSession threaded(window,
+                               {.threads = 1 + static_cast<int>(random() % 3), .stretchBytes = 16});
+        const SearchSettings options = Options(pattern, max);
         window.lines.clear();
-        if (session.OnSearchRanked(options, table) == SearchOutcome::PatternRefused) {
+        if (threaded.OnSearchRanked(options, &table) == SearchOutcome::PatternRefused) {
             MemoryWindowServices plain;
             SearchSession unranked(plain);
-            unranked.currentBase = base;
             EXPECT_EQ(unranked.OnSearch(options), SearchOutcome::PatternRefused) << pattern;
             continue;
         }

@@ -79,12 +79,12 @@ class ReverseSearchTest : public ::testing::Test {
                                             {5, {"LEVEN", "NEVEL", "KOERS", "STEEK"}},
                                             {6, {"REGELS", "IJSBER", "REBSJI"}},
                                         });
-        session.currentBase = base;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
     }
 
     Lines Search(const std::string& pattern, SearchType type, bool reverse,
                  bool reversible = false) {
-        SearchOptions options;
+        SearchSettings options = session.Settings();
         options.patternText = pattern;
         options.type = type;
         options.maxResults = 100;
@@ -161,7 +161,7 @@ TEST_F(ReverseSearchTest, ReversibleKeepsWordsWhoseReversalIsAWord) {
     // With the pattern and the lengths as always; IJ lines left out as always.
     EXPECT_EQ(Search("?A??", SearchType::Sequence, false, true),
               (Lines{"TAAL", "LAAT", "RAAM", "MAAR", "Totaal: 4"}));
-    session.ijAsOneLetter = false;
+    ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
     EXPECT_EQ(Search("??????", SearchType::Sequence, false, true),
               (Lines{"IJSBER", "REBSJI", "Totaal: 2"}));
     // Both at once: the pattern read backwards, and the reversal a word.
@@ -170,7 +170,7 @@ TEST_F(ReverseSearchTest, ReversibleKeepsWordsWhoseReversalIsAWord) {
 
 TEST_F(ReverseSearchTest, WithinResults) {
     window.lines = {"LEVEN", "NEVEL", "TAAL", "Totaal: 3"};
-    SearchOptions options;
+    SearchSettings options = session.Settings();
     options.patternText = "NEV*";
     options.reverse = true;
     session.OnSearchWithin(options);
