@@ -112,13 +112,16 @@ std::optional<Fault> ReadLengths(const CommandLine& line, SearchSettings& option
 
 std::vector<OptionSpec> SearchSettingOptions() {
     return {
-        {"type", true},           {"max", true},          {"with", true},
-        {"without", true},        {"slash-set", true},    {"backslash-set", true},
-        {"lower", false},         {"with-length", false}, {"keep-ij", false},
-        {"ij-square", false},     {"raw", false},         {"base", true},
-        {"source", true},         {"rank", false},        {"show-counts", false},
-        {"reverse", false},       {"clue", true},         {"clue-only", false},
-        {"show-relation", false},
+        {"type", true},         {"max", true},
+        {"with", true},         {"without", true},
+        {"slash-set", true},    {"backslash-set", true},
+        {"lower", false},       {"with-length", false},
+        {"keep-ij", false},     {"ij-square", false},
+        {"raw", false},         {"base", true},
+        {"source", true},       {"rank", false},
+        {"show-counts", false}, {"reverse", false},
+        {"score", true},        {"clue", true},
+        {"clue-only", false},   {"show-relation", false},
     };
 }
 
@@ -152,7 +155,13 @@ const std::string_view kSearchSettingsHelp =
     "  --show-relation          met --clue: na elke regel een TAB en het verband (synoniem,\n"
     "                           soort, algemener, deel, afkorting, Engels, naam, -)\n"
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
-    "                           de regel toont het woord zoals het is\n";
+    "                           de regel toont het woord zoals het is\n"
+    "  --score SPEL             scrabble of wordfeud: na elke regel een TAB en de score naar\n"
+    "                           de Nederlandse letterwaarden van dat spel (een blanco telt 0),\n"
+    "                           de beste eerst; met --max N de N beste (ook voor sort en\n"
+    "                           anagrams)\n"
+    "  Een ? in de letters van anagram, anagram-N, set en subset is een blanco: hij staat\n"
+    "  voor een letter, die de regel achter het woord toont als ?LETTER.\n";
 
 std::optional<Fault> ReadSearchSettings(const CommandLine& line, SearchSettings& options) {
     for (const std::string_view name : {"clue-only", "show-relation"})

@@ -9,8 +9,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "games/letter_values.h"
 #include "pattern/search_request.h"
 
 namespace lexikorn {
@@ -35,6 +37,10 @@ struct SearchSettings {
     bool reverse = false;
     // "&Ga zoeken" only: only words whose reversal is also an entry of the set.
     bool reversible = false;
+    // "Letterbak:", Volgorde only: the pattern is the board and the letters of
+    // its open squares come from this rack (capitals, '?' a blank); empty:
+    // no rack.
+    std::string rack;
 
     // The word-file set; empty: none chosen.
     std::string base;
@@ -65,6 +71,7 @@ inline SearchSettings SameBoxes(const SearchSettings& boxes, const SearchSetting
     again.lengthSelected = boxes.lengthSelected;
     again.reverse = boxes.reverse;
     again.reversible = boxes.reversible;
+    again.rack = boxes.rack;
     return again;
 }
 
@@ -99,6 +106,9 @@ struct ScanConfig {
 struct RankedSearchShape {
     bool rank = true;
     bool showCounts = false;
+    // Ranked by the score of each line in this game instead (best first, the
+    // score shown after a TAB); no counts needed.
+    std::optional<games::Game> score;
     // Ordered by more than use (a clue): called on the ranking before the
     // first line, and before it is finished with the settings searched (for
     // lines of words the set lacks). With `prepare` the lines are ranked
