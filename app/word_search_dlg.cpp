@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -935,6 +936,16 @@ void CWordSearchDlg::LoadSettings() {
         const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
         button->setText(caption);
         button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        // A source without a set cannot be chosen; the button says why.
+        const bool set = !sources[static_cast<std::size_t>(i)].path.empty();
+        button->setEnabled(set);
+        const QString why =
+            set ? QString()
+                : QStringLiteral("Geen woordbestand: lexikorn.ini noemt in [bestand] geen set "
+                                 "voor deze knop (de %1e sleutel)")
+                      .arg(i + 1);
+        button->setToolTip(why);
+        button->setAccessibleDescription(why);
     }
 }
 
@@ -951,7 +962,7 @@ bool CWordSearchDlg::DoDataExchange(bool save) {
         if (patternText.toUcs4().size() > kMaxPatternLength) {
             prompts.ShowMessage(
                 this,
-                QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPatternLength),
+                QStringLiteral("Typ niet meer dan %1 tekens.").arg(kMaxPatternLength),
                 QStringLiteral("Lexikorn"), Prompts::Icon::Warning);
             OnFocusPattern();
             return false;
@@ -1388,6 +1399,9 @@ void CWordSearchDlg::SetSourcePressed(int source) {
 void CWordSearchDlg::SelectSource(int source) {
     if (source < 1 || source > 4)
         return;
+    // However it was pressed: a source without a set is not chosen.
+    if (!Control<QAbstractButton>(kSourceButtons[source - 1])->isEnabled())
+        return;
     // The scan builds its file names from the current base as it goes.
     if (session->IsSearching())
         return;
@@ -1433,6 +1447,16 @@ bool CWordSearchDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
         ShowHelp();
+        return true;
+    }
+    if (watched == resultList && key->key() == Qt::Key_F10 &&
+        key->modifiers() == Qt::ShiftModifier) {
+        // The desktop's other key for the context menu, beside the Menu key.
+        const QModelIndex current = resultList->currentIndex();
+        const QPoint at = current.isValid() ? resultList->visualRect(current).center()
+                                            : QPoint(resultList->viewport()->width() / 2, 0);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, resultList->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(resultList, &menu);
         return true;
     }
     if (watched == resultList && key->matches(QKeySequence::Copy)) {

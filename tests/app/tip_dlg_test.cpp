@@ -213,13 +213,16 @@ class TipDlgTest : public QObject {
         {
             CTipDlg dlg(prompts);
             QCOMPARE(dlg.TipText(),
-                     std::string("Tips file does not exist in the prescribed directory"));
+                     std::string("Het tipsbestand tips.txt is niet gevonden: het hoort bij "
+                                 "het programma te staan."));
             QCOMPARE(Control<QLabel>(dlg, "1004")->text(),
-                     QStringLiteral("Tips file does not exist in the prescribed directory"));
+                     QStringLiteral("Het tipsbestand tips.txt is niet gevonden: het hoort bij "
+                                    "het programma te staan."));
             QVERIFY(!Control<QPushButton>(dlg, "1002")->isEnabled());
             dlg.OnNextTip();
             QCOMPARE(dlg.TipText(),
-                     std::string("Tips file does not exist in the prescribed directory"));
+                     std::string("Het tipsbestand tips.txt is niet gevonden: het hoort bij "
+                                 "het programma te staan."));
         }
         QCOMPARE(ProfileValue("Tip/FilePos").toInt(), 7);
         QVERIFY(!ProfileValue("Tip/TimeStamp").isValid());
@@ -284,7 +287,8 @@ class TipDlgTest : public QObject {
         SetProfile("Tip/TimeStamp", QString::fromStdString(CurrentStamp()));
         SetProfile("Tip/FilePos", -5);
         CTipDlg dlg(prompts);
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Trouble reading the tips file")});
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Het tipsbestand tips.txt is niet goed te lezen.")});
         QCOMPARE(dlg.TipText(), std::string());
         dlg.OnNextTip();
         QCOMPARE(dlg.TipText(), std::string("Tip A\n"));

@@ -750,7 +750,7 @@ void WordSearchDlgTest::tooLongPatternKeepsTheWindow() {
     w.Button(1)->click();
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
     QCOMPARE(w.prompts.messages[0].text,
-             QStringLiteral("Please enter no more than 299 characters."));
+             QStringLiteral("Typ niet meer dan 299 tekens."));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Warning);
     QVERIFY(w.dlg->isVisible());
     // A search is refused the same way and leaves the list alone.
@@ -806,11 +806,18 @@ void WordSearchDlgTest::sourceButtonsAndTitle() {
     QVERIFY(w.Button(1150)->isChecked());
     for (int id : {1151, 1159, 1160})
         QVERIFY(!w.Button(id)->isChecked());
-    // Source 3 has no key: an empty base, so a search asks for a word file.
-    w.Button(1159)->click();
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - Woorden(3)"));
-    w.Search("HUIS");
-    QCOMPARE(w.prompts.messages.back().text, QStringLiteral("Specificeer woordbestand"));
+    // Source 3 has no key: its button cannot be chosen, and says why.
+    for (int id : {1159, 1160}) {
+        QVERIFY(!w.Button(id)->isEnabled());
+        QVERIFY(w.Button(id)->toolTip().contains(QStringLiteral("Geen woordbestand")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.Button(id))->text(QAccessible::Description),
+                 w.Button(id)->toolTip());
+    }
+    QVERIFY(w.Button(1151)->isEnabled() && w.Button(1151)->toolTip().isEmpty());
+    w.Button(1159)->setChecked(true);
+    QVERIFY(!w.Button(1159)->isChecked());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - eng"));
+    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("ENG"));
     w.Button(1151)->click();
     w.Search("HUIS");
     QCOMPARE(w.Lines(), QStringList({"HUIS", "Totaal: 1"}));
@@ -1107,12 +1114,14 @@ void WordSearchDlgTest::everyCheckableButtonAlike() {
     for (int i = 0; i < ways.size(); ++i)
         windows.push_back(std::make_unique<Window>());
     QList<int> ids;
+    // A disabled button (a source without a set) is pressed no way at all.
     for (QAbstractButton* button : windows[0]->dlg->findChildren<QAbstractButton*>()) {
-        if (button->isCheckable())
+        if (button->isCheckable() && button->isEnabled())
             ids << button->objectName().toInt();
     }
-    // Lengths, types, maxima, sources, the switches and ranking by use.
-    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 3 + 1);
+    // Lengths, types, maxima, the two sources with a set, the switches and
+    // ranking by use.
+    QCOMPARE(ids.size(), 18 + 10 + 4 + 2 + 3 + 1);
     std::sort(ids.begin(), ids.end());
     for (int round = 0; round < 2; ++round) {
         for (int id : ids) {
@@ -1172,9 +1181,10 @@ QString ControlName(QWidget* dialog, QWidget* widget) {
 void WordSearchDlgTest::tabStopsStayTheTemplates() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    // Sources 3 and 4, without a set, are disabled: no stops.
     const QStringList stops = {
-        "1155", "1153", "1156", "1158", "1105", "1171", "1100",        "1152", "1104", "1151",
-        "1150", "1138", "1145", "1148", "1147", "1",    "1159",        "1160", "1161", "1162",
+        "1155", "1153", "1156", "1158", "1105", "1171", "1100", "1152", "1104",
+        "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1161", "1162",
         "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
@@ -1629,7 +1639,8 @@ void WordSearchDlgTest::groupsByKeyboard_data() {
     QTest::newRow("source: a column")
         << 1104 << "Down Down Space" << 1150 << QStringList{"1150+", "1151-"} << "HUIS"
         << QStringList{"Totaal: 0"};
-    QTest::newRow("source: up again") << 1151 << "Down Down Up Space" << 1150
+    // Sources 3 and 4 have no set: the column ends at source 2.
+    QTest::newRow("source: up again") << 1151 << "Down Down Up Down Space" << 1150
                                       << QStringList{"1150+", "1151-"} << "" << QStringList{};
 }
 
