@@ -21,8 +21,8 @@
 
 #include "dialog_template.h"
 #include "prompts.h"
-#include "text/cp1252.h"
 #include "status_announcer.h"
+#include "text/cp1252.h"
 #include "word_search_app.h"
 
 namespace lexikorn {

@@ -138,7 +138,7 @@ void WindowStateTest::controlsComeBack_data() {
                r.dlg->windowTitle() == QStringLiteral("Lexikorn - eng");
     }) << false;
     QTest::newRow("Klein") << click("1155") << Check([](Run& r) {
-        return r.Get("1155")->text().remove('&') == QStringLiteral("Klein") &&
+        return r.Get("1155")->text() == QStringLiteral("K&lein") &&
                !r.dlg->Session().upperCaseOutput;
     }) << true;
     QTest::newRow("Met lengte") << click("1163") << checked("1163") << true;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "button_groups.h"
 #include "dialog_template.h"
 #include "fixture.h"
 #include "rank/count_table.h"
@@ -237,7 +238,7 @@ void WordSearchDlgTest::initialState() {
     QCOMPARE(w.Get<QLineEdit>(1169)->text(), QStringLiteral("BCDFGHJKLMNPQRSTVWXZ"));
     QVERIFY(!w.Get<QCheckBox>(1163)->isChecked());
     QVERIFY(w.Get<QCheckBox>(1165)->isChecked());
-    QCOMPARE(w.Button(1155)->text(), QStringLiteral("Hoofd"));
+    QCOMPARE(w.Button(1155)->text(), QStringLiteral("&Hoofd"));
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
     // The version the programs tell with --version.
     QCOMPARE(w.dlg->findChild<QLabel*>(QStringLiteral("labelVersie"))->text().section('\n', 0, 0),
@@ -396,21 +397,45 @@ void WordSearchDlgTest::enterRunsTheSearch() {
     // The mnemonics of the button texts: one letter each, none twice.
     // (Synthetic keys do not reach shortcuts on the offscreen platform.)
     const std::pair<int, const char*> mnemonics[] = {
-        {1100, "Alt+G"}, {1152, "Alt+D"}, {1104, "Alt+K"}, {1138, "Alt+S"},
-        {1145, "Alt+H"}, {1148, "Alt+F"}, {1147, "Alt+O"}, {1170, "Alt+I"},
+        {1100, "Alt+G"}, {1152, "Alt+D"}, {1104, "Alt+K"}, {1138, "Alt+C"}, {1145, "Alt+U"},
+        {1148, "Alt+F"}, {1147, "Alt+O"}, {1170, "Alt+I"}, {1155, "Alt+H"}, {1153, "Alt+P"},
+        {1156, "Alt+R"}, {1158, "Alt+S"}, {1166, "Alt+V"}, {1, "Alt+N"},    {1163, "Alt+E"},
+        {1165, "Alt+J"}, {1171, "Alt+B"},
     };
     for (const auto& [id, keys] : mnemonics) {
-        QCOMPARE(QKeySequence::mnemonic(w.Button(id)->text()), QKeySequence(keys));
+        QCOMPARE(QKeySequence::mnemonic(w.Get<QAbstractButton>(id)->text()), QKeySequence(keys));
     }
-    QStringList all;
-    for (QPushButton* button : w.dlg->findChildren<QPushButton*>()) {
-        const QKeySequence keys = QKeySequence::mnemonic(button->text());
-        if (!keys.isEmpty())
-            all << keys.toString();
+    // Every letter the window answers to, from buttons, frames and labels,
+    // in either state of "Hoofd"/"Klein": none twice.
+    const auto clashes = [&w] {
+        QStringList all;
+        for (QWidget* child :
+             w.dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(child))
+                text = button->text();
+            else if (auto* frame = qobject_cast<QGroupBox*>(child))
+                text = frame->title();
+            else if (auto* label = qobject_cast<QLabel*>(child))
+                text = label->text();
+            const QKeySequence keys = QKeySequence::mnemonic(text);
+            if (!keys.isEmpty() && child->isVisible())
+                all << keys.toString();
+        }
+        return all.size() - QSet<QString>(all.begin(), all.end()).size();
+    };
+    QCOMPARE(clashes(), 0);
+    w.Button(1155)->click();
+    QCOMPARE(QKeySequence::mnemonic(w.Button(1155)->text()), QKeySequence("Alt+L"));
+    QCOMPARE(clashes(), 0);
+    // A button without a letter of its own is a choice in a frame that has one.
+    for (QAbstractButton* button : w.dlg->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !QKeySequence::mnemonic(button->text()).isEmpty())
+            continue;
+        const QGroupBox* frame = lexikorn::GroupOf(button);
+        QVERIFY2(frame != nullptr && !QKeySequence::mnemonic(frame->title()).isEmpty(),
+                 qPrintable(button->objectName()));
     }
-    all.sort();
-    QCOMPARE(all.size(), 8);
-    QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
 }
 
 void WordSearchDlgTest::typedLettersBecomeCapitals() {
@@ -497,7 +522,7 @@ void WordSearchDlgTest::searchEndToEnd() {
     if (keepIJ)
         w.Get<QCheckBox>(1165)->click();
     QCOMPARE(w.Get<QCheckBox>(1163)->isChecked(), withLength);
-    QCOMPARE(w.Button(1155)->text(), small ? QStringLiteral("Klein") : QStringLiteral("Hoofd"));
+    QCOMPARE(w.Button(1155)->text(), small ? QStringLiteral("K&lein") : QStringLiteral("&Hoofd"));
     QCOMPARE(w.Get<QCheckBox>(1165)->isChecked(), !keepIJ);
     w.Search(pattern);
     QCOMPARE(w.Lines(), expected);
@@ -749,8 +774,7 @@ void WordSearchDlgTest::tooLongPatternKeepsTheWindow() {
     w.Pattern()->setEditText(QString(300, QLatin1Char('A')));
     w.Button(1)->click();
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
-    QCOMPARE(w.prompts.messages[0].text,
-             QStringLiteral("Typ niet meer dan 299 tekens."));
+    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("Typ niet meer dan 299 tekens."));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Warning);
     QVERIFY(w.dlg->isVisible());
     // A search is refused the same way and leaves the list alone.
@@ -810,8 +834,9 @@ void WordSearchDlgTest::sourceButtonsAndTitle() {
     for (int id : {1159, 1160}) {
         QVERIFY(!w.Button(id)->isEnabled());
         QVERIFY(w.Button(id)->toolTip().contains(QStringLiteral("Geen woordbestand")));
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.Button(id))->text(QAccessible::Description),
-                 w.Button(id)->toolTip());
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(w.Button(id))->text(QAccessible::Description),
+            w.Button(id)->toolTip());
     }
     QVERIFY(w.Button(1151)->isEnabled() && w.Button(1151)->toolTip().isEmpty());
     w.Button(1159)->setChecked(true);
@@ -1078,7 +1103,7 @@ void WordSearchDlgTest::everyWayOfPressingIsAClick_data() {
         }
     }
     const Control commands[] = {
-        {1155, "Hoofd", {"1155 Klein"}},
+        {1155, "Hoofd", {"1155 K&lein"}},
         {1014, "Geen", {"1000-", "1028-"}},
     };
     for (const Control& c : commands) {
@@ -1183,8 +1208,8 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
     // Sources 3 and 4, without a set, are disabled: no stops.
     const QStringList stops = {
-        "1155", "1153", "1156", "1158", "1105", "1171", "1100", "1152", "1104",
-        "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1161", "1162",
+        "1155", "1153", "1156", "1158", "1105", "1171", "1100",        "1152", "1104",
+        "1151", "1150", "1138", "1145", "1148", "1147", "1",           "1161", "1162",
         "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
