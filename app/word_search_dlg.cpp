@@ -50,6 +50,7 @@
 #include "status_announcer.h"
 #include "status_line.h"
 #include "text/cp1252.h"
+#include "tip_dlg.h"
 #include "word_search_app.h"
 
 #ifndef LEXIKORN_VERSION
@@ -1267,7 +1268,8 @@ void CWordSearchDlg::OnRestore() {
     services->EndBatch();
     listFromSearch = lastSearch.has_value() && !session->savedResults.empty();
     orderInForce = -1;
-    AnnounceOutcome(QStringLiteral("Vorige lijst terug: ") + ListStatus());
+    // Its status line says what came back ("12 regels hersteld").
+    AnnounceOutcome();
 }
 
 void CWordSearchDlg::OnCopy() {
@@ -1371,6 +1373,12 @@ void CWordSearchDlg::ShowHelp() {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow);
         buttons->setObjectName(QStringLiteral("helpButtons"));
         buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Sluiten"));
+        // The tip of the day at any time, not only at the start.
+        QPushButton* tip =
+            buttons->addButton(QStringLiteral("&Tip van de dag..."), QDialogButtonBox::ActionRole);
+        tip->setObjectName(QStringLiteral("helpTipButton"));
+        tip->setAccessibleName(QStringLiteral("Tip van de dag"));
+        connect(tip, &QPushButton::clicked, this, &CWordSearchDlg::ShowTipOfTheDay);
         connect(buttons, &QDialogButtonBox::rejected, helpWindow.data(), &QDialog::close);
         layout->addWidget(buttons);
         helpWindow->resize(720, 600);
@@ -1387,6 +1395,12 @@ void CWordSearchDlg::ShowHelp() {
     helpWindow->show();
     helpWindow->raise();
     helpWindow->activateWindow();
+}
+
+void CWordSearchDlg::ShowTipOfTheDay() {
+    // As at the start: the next tip, and the check box that decides the starts.
+    CTipDlg tip(prompts, helpWindow != nullptr ? helpWindow.data() : static_cast<QWidget*>(this));
+    tip.exec();
 }
 
 // ---------------------------------------------------------------------------

@@ -408,6 +408,13 @@ class TipDlgTest : public QObject {
         QCOMPARE(tip->text(QAccessible::Name).trimmed(), QStringLiteral("Tip B"));
         QTest::mouseClick(Control<QPushButton>(dlg, "1002"), Qt::LeftButton);
         QCOMPARE(tip->text(QAccessible::Name).trimmed(), QStringLiteral("Tip A"));
+        // The new tip is read out, the focus staying on the button: the
+        // window's notification carries the tip alone.
+        auto* announcer = dlg.findChild<QWidget*>("statusAnnouncer");
+        QVERIFY(announcer != nullptr);
+        QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("Tip A"));
 
         // The heading is one of the dialog's texts, not only pixels.
         QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&dlg);

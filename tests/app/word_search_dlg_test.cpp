@@ -177,6 +177,7 @@ class WordSearchDlgTest : public QObject {
     void pressingFromOutsideKeepsSearchesInStep();
     void tabStopsStayTheTemplates();
     void noControlOverlapsAnother();
+    void resizeGrowsTheListAndKeepsTheOrder();
     void ijSquareSwitch();
     void pressedButtonsStandOut_data();
     void pressedButtonsStandOut();
@@ -1322,6 +1323,57 @@ void WordSearchDlgTest::noControlOverlapsAnother() {
     w.prompts.fontAnswer = QFont(QStringLiteral("DejaVu Sans Mono"), 40);
     w.Button(1148)->click();
     check();
+    // Nor does a larger window make any control run into another.
+    w.dlg->resize(w.dlg->size() + QSize(420, 260));
+    check();
+}
+
+void WordSearchDlgTest::resizeGrowsTheListAndKeepsTheOrder() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(w.dlg.get()));
+    const auto places = [&w] {
+        std::vector<std::pair<QWidget*, QRect>> all;
+        for (QWidget* child :
+             w.dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && qobject_cast<QGroupBox*>(child) == nullptr)
+                all.emplace_back(child, child->geometry());
+        }
+        return all;
+    };
+    const auto before = places();
+    const QRect listBefore = w.List()->geometry();
+    const QSize smallest = w.dlg->size();
+    QCOMPARE(w.dlg->minimumSize(), smallest);
+    const QSize extra(300, 200);
+    w.dlg->resize(smallest + extra);
+    QCOMPARE(w.dlg->size(), smallest + extra);
+    const auto after = places();
+    QCOMPARE(after.size(), before.size());
+    // The list takes all the room: more lines and wider ones.
+    QCOMPARE(w.List()->geometry().size(), listBefore.size() + extra);
+    // Every control keeps its size but for the ones that grow with the list,
+    // and every two controls stand as they stood: left of, above.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto& [control, was] = before[i];
+        const QRect now = after[i].second;
+        const QString name = control->objectName();
+        if (name != "1105" && name != "1101" && name != "1142" && name != "statusLine")
+            QVERIFY2(now.size() == was.size(), qPrintable(name));
+        for (std::size_t j = 0; j < before.size(); ++j) {
+            const QRect otherWas = before[j].second;
+            const QRect otherNow = after[j].second;
+            const QString pair = name + " / " + before[j].first->objectName();
+            if (was.right() < otherWas.left())
+                QVERIFY2(now.right() < otherNow.left(), qPrintable(pair));
+            if (was.bottom() < otherWas.top())
+                QVERIFY2(now.bottom() < otherNow.top(), qPrintable(pair));
+        }
+    }
+    // Back to the smallest size: the template's places again.
+    w.dlg->resize(smallest);
+    const auto again = places();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        QCOMPARE(again[i].second, before[i].second);
 }
 
 void WordSearchDlgTest::pressedButtonsStandOut_data() {
