@@ -882,15 +882,15 @@ void CWordSearchDlg::OnInitDialog() {
     ApplyListFont();
     OnFocusPattern();
 
-    SetChecked(1165, session->ijAsOneLetter);
-    SetChecked(1170, session->ijSquare);
+    SetChecked(1165, session->Settings().ijAsOneLetter);
+    SetChecked(1170, session->Settings().ijSquare);
     Control<QPushButton>(1170)->setToolTip(
         QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
     if (!statePath.isEmpty())
         restoredState = LoadWindowState(statePath);
     if (restoredState)
         ApplyState(*restoredState);
-    if (session->ijSquare)
+    if (session->Settings().ijSquare)
         ShowBaseInTitle();
     FitToScreen();
     PlaceNearCursor();
@@ -929,8 +929,8 @@ void CWordSearchDlg::LoadSettings() {
     }
     sources = settings.sources;
     fontFace = FromCp1252(settings.fontFace);
-    session->ijSquare = settings.ijSquare;
-    session->currentBase = sources[0].path;
+    session->SetIjSquare(settings.ijSquare);
+    session->SetBase(sources[0].path);
     SetSourcePressed(1);
     for (int i = 0; i < 4; ++i) {
         auto* button = Control<QPushButton>(kSourceButtons[i]);
@@ -995,8 +995,9 @@ bool CWordSearchDlg::DoDataExchange(bool save) {
     return true;
 }
 
-SearchOptions CWordSearchDlg::GatherOptions() const {
-    SearchOptions options;
+SearchSettings CWordSearchDlg::GatherOptions() const {
+    // The switches and the set as the session keeps them, the boxes as they stand.
+    SearchSettings options = session->Settings();
     options.patternText = ToCp1252(patternText);
     // The buttons themselves decide, as they stand now; none checked is Volgorde.
     options.type = SearchType::Sequence;
@@ -1036,7 +1037,7 @@ void CWordSearchDlg::RunSearch(bool within) {
         return;
     if (!DoDataExchange(true))
         return;
-    const SearchOptions options = GatherOptions();
+    const SearchSettings options = GatherOptions();
     const QStringList historyBefore = HistoryEntries();
     services->BeginBatch();
     if (within) {
@@ -1064,11 +1065,11 @@ void CWordSearchDlg::RunSearch(bool within) {
     NoteRecentPattern(historyBefore);
     // Done, also when stopped at the maximum: only an interrupted search
     // shows how far it came.
-    if (session->scanState.userInterrupted == 0)
+    if (session->State().userInterrupted == 0)
         progressBar->setValue(progressBar->maximum());
     orderInForce = -1;
     // As the scan did: the set searched in the title, from the first search.
-    if (!session->currentBase.empty())
+    if (!session->Settings().base.empty())
         ShowBaseInTitle();
     AnnounceOutcome();
     if (!within && options.type != SearchType::Anagram && anagramWords->value() > 1)
@@ -1076,29 +1077,29 @@ void CWordSearchDlg::RunSearch(bool within) {
     FinishPendingClose();
 }
 
-void CWordSearchDlg::Search(const SearchOptions& options) {
+void CWordSearchDlg::Search(const SearchSettings& options) {
     lastSearch = options;
     listFromSearch = true;
     listOfPhrases = false;
     const CountTable* table = rankByUse ? RankCounts() : nullptr;
     if (table != nullptr)
-        session->OnSearchRanked(options, *table);
+        session->OnSearchRanked(options, table);
     else
         session->OnSearch(options);
 }
 
 const CountTable* CWordSearchDlg::RankCounts() {
     counts.reset();
-    if (session->currentBase.empty())
+    if (session->Settings().base.empty())
         return nullptr;  // the search itself says "Specificeer woordbestand"
-    CountLoad load = LoadCountTable(session->currentBase);
+    CountLoad load = LoadCountTable(session->Settings().base);
     if (load.state == CountLoadState::Loaded) {
         counts = std::move(load.table);
         countsWarned.clear();
         return &*counts;
     }
     // Once per set and fault: a search after it goes on unranked, quietly.
-    const std::string warned = session->currentBase + '\n' + load.message;
+    const std::string warned = session->Settings().base + '\n' + load.message;
     if (warned != countsWarned) {
         countsWarned = warned;
         prompts.ShowMessage(this,
@@ -1122,7 +1123,7 @@ void CWordSearchDlg::OnRankByUse(bool on) {
     if (listFromSearch && lastSearch) {
         // The list holds what the search found: find it again in the new
         // order, so that a list cut at its maximum holds the right words.
-        Search(*lastSearch);
+        Search(SameBoxes(*lastSearch, session->Settings()));
     } else if (on && services->LineCount() > 2) {
         if (const CountTable* table = RankCounts())
             RankListInPlace(*services, *table, listOfPhrases);
@@ -1140,7 +1141,7 @@ QString CWordSearchDlg::CurrentSetName() const {
             return FromCp1252(sources[static_cast<std::size_t>(i)].caption)
                 .remove(QLatin1Char('&'));
     }
-    return BaseNameOf(session->currentBase);
+    return BaseNameOf(session->Settings().base);
 }
 
 QString CWordSearchDlg::ListStatus() const {
@@ -1195,29 +1196,30 @@ void CWordSearchDlg::OnToggleCase() {
     session->OnToggleCase();
     auto* button = Control<QPushButton>(1155);
     // Alt+H and Alt+L: no letter of "Hoofd" is free in the window.
-    button->setText(session->upperCaseOutput ? QStringLiteral("&Hoofd") : QStringLiteral("K&lein"));
+    button->setText(session->Settings().upperCaseOutput ? QStringLiteral("&Hoofd")
+                                                        : QStringLiteral("K&lein"));
     button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
     announcer->Announce(button->accessibleName());
 }
 
 void CWordSearchDlg::OnToggleWithLength() {
     session->OnToggleWithLength();
-    SetChecked(1163, session->withLength);
+    SetChecked(1163, session->Settings().withLength);
 }
 
 void CWordSearchDlg::OnToggleIJ() {
     session->OnToggleIJ();
-    SetChecked(1165, session->ijAsOneLetter);
+    SetChecked(1165, session->Settings().ijAsOneLetter);
 }
 
 void CWordSearchDlg::OnToggleIJSquare() {
     // A running scan has chosen its files and read its pattern already.
     if (session->IsSearching()) {
-        SetChecked(1170, session->ijSquare);
+        SetChecked(1170, session->Settings().ijSquare);
         return;
     }
-    session->ijSquare = !session->ijSquare;
-    SetChecked(1170, session->ijSquare);
+    session->SetIjSquare(!session->Settings().ijSquare);
+    SetChecked(1170, session->Settings().ijSquare);
     ShowBaseInTitle();
 }
 
@@ -1225,7 +1227,7 @@ void CWordSearchDlg::ShowBaseInTitle() {
     // The set by its name, never its path: a title is read out whole, and a
     // path tells the user nothing the buttons do not.
     QString title = QStringLiteral("Lexikorn - ") + CurrentSetName();
-    if (session->ijSquare)
+    if (session->Settings().ijSquare)
         title += QStringLiteral(" (IJ in één vakje)");
     setWindowTitle(title);
 }
@@ -1247,9 +1249,11 @@ void CWordSearchDlg::OnSort() {
         Note(QStringLiteral("Sorteer: er is niets te sorteren"));
         return;
     }
-    const int applied = session->sortState;
+    const int applied = session->SortState();
     services->BeginBatch();
-    lexikorn::OnSort(*services, session->sortState);
+    int sortState = session->SortState();
+    lexikorn::OnSort(*services, sortState);
+    session->SetSortState(sortState);
     services->EndBatch();
     orderInForce = applied;
     ShowListState();
@@ -1259,14 +1263,14 @@ void CWordSearchDlg::OnSort() {
 void CWordSearchDlg::OnRestore() {
     if (session->IsSearching())
         return;
-    if (session->savedResults.empty()) {
+    if (session->SavedResults().empty()) {
         Note(QStringLiteral("Vorige: er is geen zoekresultaat om terug te zetten"));
         return;
     }
     services->BeginBatch();
-    lexikorn::OnRestore(*services, session->savedResults);
+    lexikorn::OnRestore(*services, session->SavedResults());
     services->EndBatch();
-    listFromSearch = lastSearch.has_value() && !session->savedResults.empty();
+    listFromSearch = lastSearch.has_value() && !session->SavedResults().empty();
     orderInForce = -1;
     // Its status line says what came back ("12 regels hersteld").
     AnnounceOutcome();
@@ -1315,7 +1319,7 @@ void CWordSearchDlg::OnPrint() {
     if (!prompts.ChoosePrinter(this, printer))
         return;
     PrinterSurface surface(printer);
-    if (PrintResults(*services, session->currentBase, surface) == PrintOutcome::JobFailed) {
+    if (PrintResults(*services, session->Settings().base, surface) == PrintOutcome::JobFailed) {
         QString where = printer.outputFileName();
         if (where.isEmpty())
             where = printer.printerName();
@@ -1419,7 +1423,7 @@ void CWordSearchDlg::SelectSource(int source) {
     // The scan builds its file names from the current base as it goes.
     if (session->IsSearching())
         return;
-    session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
+    session->SetBase(sources[static_cast<std::size_t>(source - 1)].path);
     SetSourcePressed(source);
     ShowBaseInTitle();
 }
@@ -1428,13 +1432,13 @@ void CWordSearchDlg::OnChooseFile() {
     if (session->IsSearching())
         return;
     const std::optional<QString> chosen = prompts.GetOpenFileName(
-        this, QFile::decodeName(QByteArray::fromStdString(session->currentBase)),
+        this, QFile::decodeName(QByteArray::fromStdString(session->Settings().base)),
         {QStringLiteral("woordbestand (*.doc)"), QStringLiteral("Alle bestanden (*.*)")},
         QStringLiteral("doc"));
     // Cancelled: the base stays as the title and the pressed button show it.
     if (!chosen)
         return;
-    session->currentBase = BaseFromWordFile(QFile::encodeName(*chosen).toStdString());
+    session->SetBase(BaseFromWordFile(QFile::encodeName(*chosen).toStdString()));
     SetSourcePressed(0);
     ShowBaseInTitle();
 }
@@ -1559,14 +1563,14 @@ WindowState CWordSearchDlg::CaptureState() const {
     }
     state.source = checkedPosition(kSourceButtons) + 1;
     if (state.source == 0)
-        state.chosenBase = QFile::decodeName(QByteArray::fromStdString(session->currentBase));
-    state.upperCase = session->upperCaseOutput;
-    state.withLength = session->withLength;
-    state.ijAsOneLetter = session->ijAsOneLetter;
-    state.ijSquare = session->ijSquare;
+        state.chosenBase = QFile::decodeName(QByteArray::fromStdString(session->Settings().base));
+    state.upperCase = session->Settings().upperCaseOutput;
+    state.withLength = session->Settings().withLength;
+    state.ijAsOneLetter = session->Settings().ijAsOneLetter;
+    state.ijSquare = session->Settings().ijSquare;
     state.rankByUse = rankByUse;
     state.anagramWords = anagramWords->value();
-    state.anagramMinus = std::max(1, session->anagramMinusCount);
+    state.anagramMinus = std::max(1, session->Settings().anagramMinusCount);
     state.slashSet = Control<QLineEdit>(1168)->text();
     state.backslashSet = Control<QLineEdit>(1169)->text();
     state.font = listFont.toString();
@@ -1584,18 +1588,18 @@ void CWordSearchDlg::ApplyState(const WindowState& state) {
     if (state.source >= 1) {
         SelectSource(state.source);
     } else if (!state.chosenBase.isEmpty()) {
-        session->currentBase = QFile::encodeName(state.chosenBase).toStdString();
+        session->SetBase(QFile::encodeName(state.chosenBase).toStdString());
         SetSourcePressed(0);
         ShowBaseInTitle();
     }
-    if (session->upperCaseOutput != state.upperCase)
+    if (session->Settings().upperCaseOutput != state.upperCase)
         OnToggleCase();
-    if (session->withLength != state.withLength)
+    if (session->Settings().withLength != state.withLength)
         OnToggleWithLength();
-    if (session->ijAsOneLetter != state.ijAsOneLetter)
+    if (session->Settings().ijAsOneLetter != state.ijAsOneLetter)
         OnToggleIJ();
-    session->ijSquare = state.ijSquare;
-    SetChecked(1170, session->ijSquare);
+    session->SetIjSquare(state.ijSquare);
+    SetChecked(1170, session->Settings().ijSquare);
     ShowBaseInTitle();
     rankByUse = state.rankByUse;
     rankAction->setChecked(rankByUse);
@@ -1603,7 +1607,7 @@ void CWordSearchDlg::ApplyState(const WindowState& state) {
     anagramWords->setValue(state.anagramWords);
     // The count moves on at each press of "Anagram-1"; a first press gives 1.
     if (state.anagramMinus > 1) {
-        while (session->anagramMinusCount != state.anagramMinus)
+        while (session->Settings().anagramMinusCount != state.anagramMinus)
             session->OnAnagramMinus();
         auto* button = Control<QPushButton>(1033);
         button->setText(QStringLiteral("Anagram-%1").arg(state.anagramMinus));

@@ -167,7 +167,7 @@ class CWordSearchDlg : public QDialog {
     void RunSearch(bool within);
     void FinishPendingClose();
     // "&Ga zoeken" with `options`, ranked while ranking is on.
-    void Search(const SearchOptions& options);
+    void Search(const SearchSettings& options);
     // The counts of the current set, loaded afresh; null (after telling the
     // user, once per set and fault) when there are none to use.
     const CountTable* RankCounts();
@@ -180,7 +180,7 @@ class CWordSearchDlg : public QDialog {
     void ShowListState();
     // A command with nothing to act on: said in the status line and aloud.
     void Note(const QString& note);
-    SearchOptions GatherOptions() const;
+    SearchSettings GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
     // The title: the current set by its name, and the IJ square when on.
     void ShowBaseInTitle();
@@ -250,7 +250,7 @@ class CWordSearchDlg : public QDialog {
     std::string countsWarned;  // the set and fault last told about
     // The options of the last "&Ga zoeken", and whether the list still
     // holds its lines (not narrowed since).
-    std::optional<SearchOptions> lastSearch;
+    std::optional<SearchSettings> lastSearch;
     bool listFromSearch = false;
     // The list holds multi-word anagrams (from a search, or narrowed since).
     bool listOfPhrases = false;

@@ -124,14 +124,14 @@ std::optional<CountTable> CommandContext::LoadCounts(const CommandLine& line,
 }
 
 void CommandContext::WarnUnopenedWordFiles(const SearchSession& session) const {
-    for (const UnopenedWordFile& file : session.unopenedWordFiles) {
+    for (const UnopenedWordFile& file : session.UnopenedWordFiles()) {
         if (file.error != ENOENT && file.error != ENOTDIR) {
             std::fprintf(streams.err, "lexikorn-cli: woordbestand %s kan niet gelezen worden: %s\n",
                          file.fileName.c_str(), WordFileErrorText(file.error).c_str());
         }
     }
-    if (session.openedWordFiles == 0 && !session.unopenedWordFiles.empty()) {
-        const UnopenedWordFile& first = session.unopenedWordFiles.front();
+    if (session.OpenedWordFiles() == 0 && !session.UnopenedWordFiles().empty()) {
+        const UnopenedWordFile& first = session.UnopenedWordFiles().front();
         std::fprintf(
             streams.err,
             "lexikorn-cli: geen enkel woordbestand kon worden geopend; het eerste geprobeerde, %s: "
@@ -172,6 +172,22 @@ std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view
             return Fault{"optie --" + std::string(name) + " hoort bij " + std::string(command) +
                          " alleen met --rank of --show-counts"};
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadScoreGame(const CommandLine& line, std::optional<games::Game>& game) {
+    game.reset();
+    const std::string* name = line.Get("score");
+    if (name == nullptr)
+        return std::nullopt;
+    game = games::GameNamed(*name);
+    if (!game)
+        return Fault{"onbekend spel voor --score: " + *name + " (scrabble of wordfeud)"};
+    if (line.Has("rank") || line.Has("show-counts")) {
+        return Fault{
+            "--score gaat niet samen met --rank of --show-counts: de score is zelf de volgorde en "
+            "staat achter elke regel"};
     }
     return std::nullopt;
 }

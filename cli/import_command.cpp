@@ -12,6 +12,7 @@ namespace lexikorn {
 namespace {
 
 ImportOptions ReadImportOptions(const CommandContext& context, const CommandLine& line) {
+    const std::string* lexicon = line.Get("counts");
     return {.force = line.Has("force"),
             .foldAccents = line.Has("fold-accents"),
             .onWait =
@@ -21,7 +22,8 @@ ImportOptions ReadImportOptions(const CommandContext& context, const CommandLine
                 },
             .names = line.Has("without-names") ? NameChoice::WithoutNames
                      : line.Has("names-only")  ? NameChoice::NamesOnly
-                                               : NameChoice::All};
+                                               : NameChoice::All,
+            .countsLexicon = lexicon != nullptr ? *lexicon : std::string()};
 }
 
 int RunImport(CommandContext& context, const CommandLine& line) {
@@ -29,10 +31,8 @@ int RunImport(CommandContext& context, const CommandLine& line) {
         return context.Usage("import verwacht BRON en BASIS");
     if (line.Has("without-names") && line.Has("names-only"))
         return context.Usage("--without-names en --names-only sluiten elkaar uit");
-    // An unreadable lexicon is found before the set is written.
-    const std::string* lexicon = line.Get("counts");
-    if (std::string error; lexicon != nullptr && !LexiconReadable(*lexicon, error))
-        return context.Failure(error);
+    // A lexicon that fails is found before the set is written.
+    const bool counted = line.Has("counts");
     ImportReport report;
     try {
         report = ImportWordList(line.positionals[0], line.positionals[1],
@@ -45,15 +45,13 @@ int RunImport(CommandContext& context, const CommandLine& line) {
     if (!report.ok)
         return context.Failure(report.error);
     std::string summary = FormatImportSummary(report);
-    if (lexicon != nullptr) {
-        const CountsReport counted =
-            MakeCountFile(*lexicon, line.positionals[1], line.Has("fold-accents"));
-        if (!counted.ok) {
+    if (counted) {
+        if (!report.counts.ok) {
             std::fwrite(summary.data(), 1, summary.size(), context.streams.out);
             return context.Failure("de woordbestanden zijn geschreven, de tellingen niet: " +
-                                   counted.error);
+                                   report.counts.error);
         }
-        summary += FormatCountsSummary(counted, line.positionals[1]);
+        summary += FormatCountsSummary(report.counts, line.positionals[1]);
     }
     return context.WriteText(summary);
 }

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli search": "&Ga zoeken" over a word-file set, the result list on stdout.
-#include <climits>
-
 #include "commands.h"
+#include "games/rack.h"
 #include "line_writer.h"
 #include "processor_placement.h"
-#include "rank/ranked_search.h"
 #include "scan/search_session.h"
 #include "search_options.h"
 
@@ -13,66 +11,51 @@ namespace lexikorn {
 
 namespace {
 
-// search --rank / --show-counts: the session's lines pass through a
-// RankingServices on their way to `services`.
-int SearchByUse(CommandContext& context, const CommandLine& line, SearchOptions options,
-                LineWriter& writer, StreamWindowServices& services, SearchSession& session,
-                const std::optional<CountTable>& counts) {
-    // Without counts, --rank lists as an unranked search does.
-    const bool rank = line.Has("rank") && counts.has_value();
-    const auto most = static_cast<std::size_t>(options.maxResults);
-    RankingServices ranking(services, counts ? &*counts : nullptr, most, rank,
-                            line.Has("show-counts"));
-    SearchSession ranked(ranking);
-    services.session = &ranked;
-    ranked.keepSavedResults = false;
-    ranked.scanThreads = session.scanThreads;
-    ranked.threadPlacement = session.threadPlacement;
-    ranked.currentBase = session.currentBase;
-    ranked.upperCaseOutput = session.upperCaseOutput;
-    ranked.withLength = session.withLength;
-    ranked.ijAsOneLetter = session.ijAsOneLetter;
-    ranked.anagramMinusCount = session.anagramMinusCount;
-    // The most common words may stand anywhere: every fitting word is examined.
-    if (rank)
-        options.maxResults = INT_MAX;
-    switch (ranked.OnSearch(options)) {
-        case SearchOutcome::NoWordFileSet:
-            return context.Refused("Specificeer woordbestand");
-        case SearchOutcome::PatternRefused:
-            return context.Refused("Patroon fout: " + line.positionals.front());
-        case SearchOutcome::Completed:
-            break;
-    }
-    ranking.Finish(false);
-    context.ShowOtherMessages(services.messages);
-    context.WarnUnopenedWordFiles(ranked);
-    return writer.Finish() ? kExitOk : context.WriteFailed(writer.Error());
+// --rack LETTERS: the rack of a Volgorde search (the pattern is the board).
+std::optional<Fault> ReadRack(const CommandLine& line, SearchSettings& settings) {
+    const std::string* given = line.Get("rack");
+    if (given == nullptr)
+        return std::nullopt;
+    const std::optional<std::string> rack = Letters(*given, line.Has("raw"));
+    if (!rack || !games::RackIsValid(*rack))
+        return Fault{"--rack mag alleen de letters A tot Z en ? (een blanco) bevatten: " + *given};
+    if (settings.type != SearchType::Sequence)
+        return Fault{"--rack hoort alleen bij het zoektype volgorde: daar is het patroon het bord"};
+    if (!settings.patternText.empty() && settings.patternText.front() == '-')
+        return Fault{"--rack gaat niet samen met een ontkend patroon (een - vooraan)"};
+    settings.rack = *rack;
+    return std::nullopt;
 }
 
 int RunSearch(CommandContext& context, const CommandLine& line) {
-    const bool raw = line.Has("raw");
-    LineWriter writer(context.streams.out, raw);
+    const int threads = ScanThreads(context.streams.err);
+    SearchSettings settings;
+    if (auto fault = ReadSearchSettings(line, settings))
+        return context.Usage(fault->message);
+    if (auto fault = ReadRack(line, settings))
+        return context.Usage(fault->message);
+    std::optional<games::Game> game;
+    if (auto fault = ReadScoreGame(line, game))
+        return context.Usage(fault->message);
+    if (auto fault = context.ChooseBase(line, settings.base))
+        return context.Usage(fault->message);
+    const std::optional<CountTable> counts = context.LoadCounts(line, settings.base);
+
+    LineWriter writer(context.streams.out, line.Has("raw"));
     StreamWindowServices services(writer);
-    SearchSession session(services);
-    services.session = &session;
-    session.keepSavedResults = false;
-    session.scanThreads = ScanThreads(context.streams.err);
     ProcessorPlacement placement;
-    session.threadPlacement = &placement;
-
-    SearchOptions options;
-    if (auto fault = ReadSearchOptions(line, options, session))
-        return context.Usage(fault->message);
-
-    if (auto fault = context.ChooseBase(line, session.currentBase))
-        return context.Usage(fault->message);
-
-    const std::optional<CountTable> counts = context.LoadCounts(line, session.currentBase);
-    if (line.Has("rank") || line.Has("show-counts"))
-        return SearchByUse(context, line, options, writer, services, session, counts);
-
-    switch (session.OnSearch(options)) {
+    SearchSession session(services,
+                          {.threads = threads, .placement = &placement, .keepSavedResults = false});
+    services.session = &session;
+    // --rank, --show-counts and --score take the window's ranked search;
+    // without counts, --rank lists as an unranked search does.
+    const SearchOutcome outcome =
+        line.Has("rank") || line.Has("show-counts") || game
+            ? session.OnSearchRanked(
+                  settings, counts ? &*counts : nullptr,
+                  {.rank = line.Has("rank"), .showCounts = line.Has("show-counts"), .score = game})
+            : session.OnSearch(settings);
+    switch (outcome) {
         case SearchOutcome::NoWordFileSet:
             return context.Refused("Specificeer woordbestand");
         case SearchOutcome::PatternRefused:
@@ -89,7 +72,7 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
 
 Command SearchCommand() {
     std::vector<OptionSpec> options = SearchSettingOptions();
-    options.insert(options.end(), {{"lengths", true}, {"reversible", false}});
+    options.insert(options.end(), {{"lengths", true}, {"reversible", false}, {"rack", true}});
     return {
         .name = "search",
         .options = std::move(options),
@@ -100,6 +83,10 @@ Command SearchCommand() {
             "Alleen voor search:\n"
             "  --reversible             alleen woorden die achterstevoren ook een woord van "
             "de set zijn\n"
+            "  --rack LETTERS           volgorde: het patroon is het bord, de letters van de open\n"
+            "                           vakjes (?, *, groepen) komen uit LETTERS, elk hoogstens\n"
+            "                           zo vaak als ze er staan, ? een blanco; minstens één\n"
+            "                           letter van het rek wordt gelegd\n"
             "  --lengths LIJST          woordlengtes, zoals 5,7 of 2-19 of 4,10-12; 19 staat "
             "voor 19+\n"
             "                           (standaard 2-19)\n"

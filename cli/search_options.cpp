@@ -7,7 +7,6 @@
 
 #include "command_context.h"
 #include "match/letter_pattern.h"
-#include "scan/search_session.h"
 
 namespace lexikorn {
 
@@ -16,7 +15,7 @@ namespace {
 // "Met:" and "Zonder:" hold at most as much as the pattern box.
 constexpr std::size_t kMaxFilterChars = 299;
 
-std::optional<Fault> ReadPattern(const CommandLine& line, SearchOptions& options) {
+std::optional<Fault> ReadPattern(const CommandLine& line, SearchSettings& options) {
     if (line.positionals.size() != 1) {
         return Fault{line.positionals.empty() ? "geen PATROON gegeven"
                                               : "precies één PATROON verwacht"};
@@ -36,9 +35,8 @@ std::optional<Fault> ReadPattern(const CommandLine& line, SearchOptions& options
     return std::nullopt;
 }
 
-std::optional<Fault> ReadType(const CommandLine& line, SearchOptions& options,
-                              SearchSession& session) {
-    session.anagramMinusCount = 0;
+std::optional<Fault> ReadType(const CommandLine& line, SearchSettings& options) {
+    options.anagramMinusCount = 0;
     if (const std::string* name = line.Get("type")) {
         int count = 0;
         const std::optional<SearchType> type = SearchTypeFromName(*name, count);
@@ -46,7 +44,7 @@ std::optional<Fault> ReadType(const CommandLine& line, SearchOptions& options,
             return Fault{"onbekend zoektype: " + *name};
         options.type = *type;
         if (*type == SearchType::AnagramMinus)
-            session.anagramMinusCount = count;
+            options.anagramMinusCount = count;
     }
     // The window's box cannot hold a bad letter pattern, so it has no message
     // for one; here the user learns what is wrong.
@@ -57,7 +55,7 @@ std::optional<Fault> ReadType(const CommandLine& line, SearchOptions& options,
     return std::nullopt;
 }
 
-std::optional<Fault> ReadLetterOptions(const CommandLine& line, SearchOptions& options) {
+std::optional<Fault> ReadLetterOptions(const CommandLine& line, SearchSettings& options) {
     const std::pair<std::string_view, std::string*> letterOptions[] = {
         {"with", &options.withLetters},
         {"without", &options.withoutLetters},
@@ -81,7 +79,7 @@ std::optional<Fault> ReadLetterOptions(const CommandLine& line, SearchOptions& o
     return std::nullopt;
 }
 
-std::optional<Fault> ReadMax(const CommandLine& line, SearchOptions& options) {
+std::optional<Fault> ReadMax(const CommandLine& line, SearchSettings& options) {
     if (const std::string* max = line.Get("max")) {
         const auto value = ParseWholeNumber(*max);
         if (!value || *value < 1 || *value > INT_MAX) {
@@ -92,7 +90,7 @@ std::optional<Fault> ReadMax(const CommandLine& line, SearchOptions& options) {
     return std::nullopt;
 }
 
-std::optional<Fault> ReadLengths(const CommandLine& line, SearchOptions& options) {
+std::optional<Fault> ReadLengths(const CommandLine& line, SearchSettings& options) {
     if (const std::string* lengths = line.Get("lengths")) {
         const auto selected = ParseLengths(*lengths);
         if (!selected) {
@@ -119,7 +117,7 @@ std::vector<OptionSpec> SearchSettingOptions() {
         {"lower", false},     {"with-length", false}, {"keep-ij", false},
         {"ij-square", false}, {"raw", false},         {"base", true},
         {"source", true},     {"rank", false},        {"show-counts", false},
-        {"reverse", false},
+        {"reverse", false},   {"score", true},
     };
 }
 
@@ -147,13 +145,18 @@ const std::string_view kSearchSettingsHelp =
     "  --show-counts            na elke regel een TAB en de telling (0: geen)\n"
     "  --base, --source         ook voor within en sort: de set waarvan de tellingen komen\n"
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
-    "                           de regel toont het woord zoals het is\n";
+    "                           de regel toont het woord zoals het is\n"
+    "  --score SPEL             scrabble of wordfeud: na elke regel een TAB en de score naar\n"
+    "                           de Nederlandse letterwaarden van dat spel (een blanco telt 0),\n"
+    "                           de beste eerst; met --max N de N beste (ook voor sort en\n"
+    "                           anagrams)\n"
+    "  Een ? in de letters van anagram, anagram-N, set en subset is een blanco: hij staat\n"
+    "  voor een letter, die de regel achter het woord toont als ?LETTER.\n";
 
-std::optional<Fault> ReadSearchOptions(const CommandLine& line, SearchOptions& options,
-                                       SearchSession& session) {
+std::optional<Fault> ReadSearchSettings(const CommandLine& line, SearchSettings& options) {
     if (auto fault = ReadPattern(line, options))
         return fault;
-    if (auto fault = ReadType(line, options, session))
+    if (auto fault = ReadType(line, options))
         return fault;
     options.reverse = line.Has("reverse");
     options.reversible = line.Has("reversible");
@@ -163,10 +166,10 @@ std::optional<Fault> ReadSearchOptions(const CommandLine& line, SearchOptions& o
         return fault;
     if (auto fault = ReadLengths(line, options))
         return fault;
-    session.upperCaseOutput = !line.Has("lower");
-    session.withLength = line.Has("with-length");
-    session.ijAsOneLetter = !line.Has("keep-ij");
-    session.ijSquare = line.Has("ij-square");
+    options.upperCaseOutput = !line.Has("lower");
+    options.withLength = line.Has("with-length");
+    options.ijAsOneLetter = !line.Has("keep-ij");
+    options.ijSquare = line.Has("ij-square");
     return std::nullopt;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "scan/search_session.h"
+#include "scan/search_settings.h"
 
 namespace lexikorn {
 
@@ -18,8 +18,8 @@ std::vector<OptionSpec> SearchSettingOptions();
 // Their part of the usage text.
 extern const std::string_view kSearchSettingsHelp;
 
-// Reads PATTERN and the search settings into `options` and `session`.
-std::optional<Fault> ReadSearchOptions(const CommandLine& line, SearchOptions& options,
-                                       SearchSession& session);
+// Reads PATTERN and the search settings into `settings`; the word-file set
+// is chosen apart (CommandContext::ChooseBase).
+std::optional<Fault> ReadSearchSettings(const CommandLine& line, SearchSettings& settings);
 
 }  // namespace lexikorn

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,7 +64,10 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
                                                                 &std::fclose);
     LineWriter writer(spool ? spool.get() : context.streams.out, raw);
     StreamWindowServices services(writer);
-    // With --rank or --show-counts the lines pass a RankingServices first.
+    // With --rank, --show-counts or --score the lines pass a RankingServices first.
+    std::optional<games::Game> game;
+    if (auto fault = ReadScoreGame(line, game))
+        return context.Usage(fault->message);
     std::string base;
     const bool byUse = line.Has("rank") || line.Has("show-counts");
     if (auto fault = CountsOnlyOptions(line, "within"))
@@ -73,22 +77,25 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
             return context.Usage(fault->message);
     }
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
-    const bool rank = line.Has("rank") && counts.has_value();
-    SearchOptions options;
-    // ReadSearchOptions' session settings are taken over below; a maximum of
-    // INT_MAX is only known after reading the options.
-    RankingServices ranking(services, counts ? &*counts : nullptr, 0, rank,
-                            line.Has("show-counts"));
-    WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
-    SearchSession session(listServices);
-    session.keepSavedResults = false;
-    if (auto fault = ReadSearchOptions(line, options, session))
+    const bool rank = (line.Has("rank") && counts.has_value()) || game.has_value();
+    SearchSettings settings;
+    if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
-    if (rank) {
-        ranking.SetMost(static_cast<std::size_t>(options.maxResults));
-        options.maxResults = INT_MAX;
-    }
-    if (!session.BeginSearchWithin(options))
+    // Ranked, every line that fits is examined, and the most common kept.
+    const auto most = static_cast<std::size_t>(settings.maxResults);
+    std::optional<RankingServices> ranked;
+    if (game)
+        ranked.emplace(services, *game, most);
+    else
+        ranked.emplace(services, counts ? &*counts : nullptr, most, rank, line.Has("show-counts"));
+    RankingServices& ranking = *ranked;
+    if (rank)
+        settings.maxResults = INT_MAX;
+    const bool throughRanking = byUse || game.has_value();
+    WindowServices& listServices =
+        throughRanking ? static_cast<WindowServices&>(ranking) : services;
+    SearchSession session(listServices, {.keepSavedResults = false});
+    if (!session.BeginSearchWithin(settings))
         return context.Refused("Patroon fout: " + line.positionals.front());
 
     // Every line but the last is an old result line; the last one is the
@@ -100,15 +107,15 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     while (reader.Next(text)) {
         // After the maximum the rest is still read: a line that is no text
         // fails the command wherever it stands.
-        if (holding && !session.scanState.stopRequested)
-            session.SearchWithinLine(options, held);
+        if (holding && !session.State().stopRequested)
+            session.SearchWithinLine(held);
         held.assign(text);
         holding = true;
     }
     if (reader.fault)
         return context.Failure(*reader.fault);
     session.FinishSearchWithin(listServices.LineCount());
-    if (byUse)
+    if (throughRanking)
         ranking.Finish(true);
     context.ShowOtherMessages(services.messages);
     if (!writer.Finish()) {

@@ -23,6 +23,7 @@
 #include "pattern/search_request.h"
 #include "prefilter/anagram_prefilter.h"
 #include "prefilter/frequency_prefilter.h"
+#include "prefilter/sequence_prefilter.h"
 #include "prefilter/subset_prefilter.h"
 #include "reference/padded_word.h"
 #include "reference/sequence.h"
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnagramPrefilter anagram(clean);
     const SubsetPrefilter subset(clean);
     const FrequencyPrefilter frequency(clean);
-    const VariablesPrefilter equalities(clean);
+    const VariablesPrefilter equalities(ReadSequencePattern(clean));
     MatchState state;
     for (;;) {
         const std::size_t end = rest.find('\n');

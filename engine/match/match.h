@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "pattern/search_request.h"
-#include "prefilter/line_probe.h"
 
 namespace lexikorn {
 
@@ -63,6 +62,10 @@ struct MatchState {
     int caretLetter = 0;   // captured by the first '^' (normalised '_')
     FixedText<300> restLetters;
     FixedText<12> extraLetters;
+    // The letters that blank tiles stood for, in word order: written on a
+    // match of a pool pattern with a '?' and of a Volgorde search with a
+    // rack, and valid only then.
+    FixedText<300> blankLetters;
 };
 
 // What matching needs besides the word and the pattern: the dialog's letter
@@ -72,6 +75,9 @@ struct MatchContext {
     std::string_view backslashSet = "BCDFGHJKLMNPQRSTVWXZ";
     std::int64_t numericTarget = 0;
     int anagramMinusCount = 0;
+    // Volgorde with a rack: the pattern is the board, and the letters of its
+    // open squares come from here (games/rack.h). Empty: no rack.
+    std::string_view rack;
 };
 
 // Clears matched and the three letters, then runs the matcher of `type`.
@@ -85,7 +91,8 @@ void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
 void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType type,
                     std::string_view pattern, std::string_view word);
 
-// Sequence language. Sets matched to 1 when the whole word fits; never clears it.
+// Sequence language. Sets matched to 1 when the whole word fits (for a
+// pattern that begins with '-': does not fit); never clears it.
 // The word fits when some choice of letters for the variables lets the whole
 // word through the pattern (a capture made on a way that fails does not hold
 // for another); the letters of such a choice are left in the state.
@@ -95,14 +102,11 @@ void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType t
 void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
                    std::string_view pattern);
 
-// A probe that every line whose word fits the normalised Sequence `pattern`
-// passes (see LineProbe), so that the scan may pass over the lines that fail
-// it. Empty when it would let nearly every line through, and for a negation.
-LineProbe SequenceLineProbe(std::string_view pattern);
-
-// `group` starts at an opening '[' or '{'. True when c is (for '[') or is not
-// (for '{') one of the bytes up to the closing bracket.
-bool MatchGroup(std::string_view group, char c);
+// For a word that the Volgorde pattern (the board) took: whether the letters
+// of its open squares come from context.rack (games/rack.h); the blanks'
+// letters in blankLetters.
+void MatchRack(MatchState& state, const MatchContext& context, std::string_view word,
+               std::string_view pattern);
 
 // Letter-pool matchers.
 void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern);

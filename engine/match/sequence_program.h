@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A Sequence pattern compiled once for all the words of a search, and the
-// scan's prefilters built on it: Matches says whether a word fits, exactly
-// as the language says, and which letters a fitting way captures.
+// A Sequence pattern compiled once for all the words of a search (the
+// prefilters built on it: prefilter/sequence_prefilter.h): Matches says whether a word fits,
+// exactly as the language says, and which letters a fitting way captures.
 //
 // The pattern becomes a row of positions, each taking one byte from a set,
 // with a '*' as a loop in front of a position. Two engines answer
@@ -34,17 +34,15 @@
 #include <vector>
 
 #include "match/match.h"
-#include "prefilter/variables_prefilter.h"
-#include "prefilter/word_bytes.h"
-#include "text/simd.h"
+#include "pattern/sequence_pattern.h"
 
 namespace lexikorn {
 
 class SequenceProgram {
   public:
-    // `pattern` is normalised and without a leading '-'; it ends at its first
-    // NUL. The letter sets are copied.
-    SequenceProgram(std::string_view pattern, const MatchContext& context);
+    // The pattern's elements, its negation aside (the prefilter in front
+    // answers for that). The letter sets are copied.
+    SequenceProgram(const SequencePattern& pattern, const MatchContext& context);
 
     // True when the word (up to its first end byte: a byte whose signed
     // value is below 0x20) fits the pattern. On a fit, when `letters` is not
@@ -97,8 +95,9 @@ class SequenceProgram {
 
     // The compiler's steps, in their order (sequence_compile.cpp).
     struct PatternPosition;
-    void ReadPositions(std::string_view pattern, const MatchContext& context,
+    void ReadPositions(const SequencePattern& pattern, const MatchContext& context,
                        std::vector<PatternPosition>& taken, std::vector<bool>& starInFront);
+    void AddVariable(const SequenceElement& element, std::size_t position, int (&currentSlot)[3]);
     void BuildRows(const std::vector<PatternPosition>& taken, const std::vector<bool>& starInFront);
     // Which captures the tests compare with, and which letters stand at
     // fixed places.
@@ -277,94 +276,6 @@ class SequenceProgram {
 
     std::string againWord;
     const char* againData = nullptr;
-};
-
-// The scan's prefilter for a Sequence pattern (prefilter.h): exact,
-// so the scan needs no matcher after it. `negated` for a pattern that
-// started with '-'. Padded reads the 32 bytes from word.data().
-class SequencePrefilter {
-  public:
-    static constexpr bool kConfirms = true;
-    static constexpr bool kSkipsLines = true;
-
-    SequencePrefilter(SequenceProgram& program, bool negated)
-        : program(&program),
-          negated(negated),
-          isShort(program.Short()),
-          chooses(program.Chooses()) {}
-    bool operator()(std::string_view word) const {
-        if (isShort)
-            return program->MatchesShort(word, bytes::EndOfWord(word)) != negated;
-        // A word the scan stops at is asked for again.
-        if (chooses)
-            return program->MatchesAgain(word, !negated) != negated;
-        return program->Matches(word) != negated;
-    }
-    bool Padded(std::string_view word) const {
-#if LEXIKORN_SSE2
-        if (isShort && word.size() < 32)
-            return program->MatchesShort(word, bytes::EndOfShortWord(word)) != negated;
-#endif
-        return (*this)(word);
-    }
-
-  private:
-    SequenceProgram* program;
-    bool negated;
-    bool isShort;
-    bool chooses;
-};
-
-// SequencePrefilter with VariablesPrefilter in front. Where they are Exact,
-// they answer alone for a word of under 32 bytes, without choosing letters.
-class GuardedSequencePrefilter {
-  public:
-    static constexpr bool kConfirms = true;
-    static constexpr bool kSkipsLines = true;
-
-    GuardedSequencePrefilter(const SequencePrefilter& sequenceTest,
-                             const VariablesPrefilter& equalities)
-        : sequenceTest(sequenceTest), equalities(equalities), exact(equalities.Exact()) {}
-    bool operator()(std::string_view word) const {
-        return Asked([&] { return equalities.MayFit(word); }) &&
-               ((exact && bytes::EndOfWord(word) < VariablesPrefilter::kExactBelow) ||
-                sequenceTest(word));
-    }
-    bool Padded(std::string_view word) const {
-        return Asked([&] { return equalities.Padded(word); }) &&
-               ((exact && word.size() < VariablesPrefilter::kExactBelow) ||
-                sequenceTest.Padded(word));
-    }
-
-  private:
-    // Where the equalities refuse hardly a word (long lines of many
-    // letters hold equal bytes almost always), they cost more than they
-    // save: then the matcher alone answers for a while, and they are
-    // asked again. An exact test decides short words, so it stays.
-    template <class Answer>
-    bool Asked(Answer&& answer) const {
-        if (exact)
-            return answer();
-        if (skipFor > 0) {
-            --skipFor;
-            return true;
-        }
-        const bool fits = answer();
-        refused += fits ? 0 : 1;
-        if (++asked == kAsked) {
-            skipFor = refused * 64 < asked ? kSkipped : 0;
-            asked = refused = 0;
-        }
-        return fits;
-    }
-    static constexpr std::uint32_t kAsked = 256;
-    static constexpr std::uint32_t kSkipped = 4096;
-    SequencePrefilter sequenceTest;
-    const VariablesPrefilter& equalities;
-    bool exact;
-    mutable std::uint32_t asked = 0;
-    mutable std::uint32_t refused = 0;
-    mutable std::uint32_t skipFor = 0;
 };
 
 }  // namespace lexikorn

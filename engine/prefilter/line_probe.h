@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A line probe: a text every line whose word may fit shows, made from a
-// Sequence pattern (SequenceLineProbe, match.h). The scan searches the file
+// Sequence pattern (SequenceLineProbe). The scan searches the file
 // buffer for it (PlanProbe once per search, then FindProbe) and passes over
 // the lines without it unread, before any prefilter or matcher sees them.
 #pragma once
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pattern/sequence_pattern.h"
 
 namespace lexikorn {
 
@@ -48,6 +50,11 @@ struct LineProbe {
     };
     Plan plan;
 };
+
+// A probe that every line whose word fits `pattern` passes, so that the scan
+// may pass over the lines that fail it (sequence_line_probe.cpp). Empty when
+// it would let nearly every line through, and for a negation.
+LineProbe SequenceLineProbe(const SequencePattern& pattern);
 
 // Makes probe.plan, so that the scan's search for the probe does not make it
 // anew at every stop.

@@ -6,9 +6,12 @@
 // whether a pattern has that form.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
+#include "pattern/sequence_pattern.h"
 #include "prefilter/word_bytes.h"
 #include "text/simd.h"
 
@@ -20,17 +23,22 @@ class SuffixPrefilter {
     // A probe stops only where the word nearly always ends with the suffix.
     static constexpr bool kSkipsLines = false;
 
-    static bool Applies(std::string_view pattern) {
-        if (pattern.size() < 2 || pattern.front() != '*')
+    static bool Applies(const SequencePattern& pattern) {
+        const auto& elements = pattern.elements;
+        if (pattern.negated || elements.size() < 2 ||
+            elements.front().kind != SequenceElement::Kind::kStar)
             return false;
-        for (char c : pattern.substr(1)) {
-            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                return false;
-        }
-        return true;
+        return std::all_of(elements.begin() + 1, elements.end(), [](const SequenceElement& e) {
+            const char c = e.byte;
+            return e.kind == SequenceElement::Kind::kByte &&
+                   ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        });
     }
 
-    explicit SuffixPrefilter(std::string_view pattern) : suffix(pattern.substr(1)) {}
+    explicit SuffixPrefilter(const SequencePattern& pattern) {
+        for (std::size_t i = 1; i < pattern.elements.size(); ++i)
+            suffix += pattern.elements[i].byte;
+    }
     bool operator()(std::string_view word) const {
         return EndsWithSuffix(word.data(), bytes::EndOfWord(word));
     }
@@ -54,7 +62,7 @@ class SuffixPrefilter {
         return true;
     }
 
-    std::string_view suffix;  // points into the pattern, which outlives the test
+    std::string suffix;
 };
 
 }  // namespace lexikorn

@@ -34,9 +34,8 @@ struct VariablesPrefilter::Reading {
     bool used[3] = {};
 };
 
-VariablesPrefilter::VariablesPrefilter(std::string_view pattern) {
-    pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
-    if (pattern.empty() || pattern.front() == '-')
+VariablesPrefilter::VariablesPrefilter(const SequencePattern& pattern) {
+    if (pattern.negated || pattern.elements.empty())
         return;
     Reading reading;
     ReadRuns(pattern, reading);
@@ -47,12 +46,12 @@ VariablesPrefilter::VariablesPrefilter(std::string_view pattern) {
     KeepRunsWithPlaces(reading);
 }
 
-void VariablesPrefilter::ReadRuns(std::string_view pattern, Reading& reading) {
+void VariablesPrefilter::ReadRuns(const SequencePattern& pattern, Reading& reading) {
+    using Kind = SequenceElement::Kind;
     std::vector<Run>& all = reading.all;
-    for (std::size_t p = 0; p < pattern.size(); ++p) {
-        const char c = pattern[p];
+    for (const SequenceElement& element : pattern.elements) {
         Run& run = all.back();
-        if (c == '*') {
+        if (element.kind == Kind::kStar) {
             if (all.size() == 1)
                 std::copy(std::begin(reading.first), std::end(reading.first),
                           std::begin(reading.inStartRun));
@@ -61,55 +60,61 @@ void VariablesPrefilter::ReadRuns(std::string_view pattern, Reading& reading) {
             continue;
         }
         const std::size_t at = run.length++;
-        // A variable is captured where it stands first ('\'', '%', '_') and
-        // tested (&, $, ^) where it stands again; a second capture starts
-        // anew.
-        const char* const captureBytes = "'%_";
-        const char* const testBytes = "&$^";
-        if (const char* v = std::strchr(captureBytes, c); v != nullptr && c != '\0') {
-            const auto var = static_cast<std::size_t>(v - captureBytes);
-            reading.first[var] = static_cast<std::ptrdiff_t>(at);
-            if (all.size() == 1)
-                reading.capturedInStartRun[var] = true;
-            else
-                ++reading.capturesAfterStart[var];
-            reading.captureRun[var] = all.size() - 1;
-            reading.captureOffset[var] = at;
-            ++reading.captures[var];
-            reading.used[var] = true;
-        } else if (const char* t = std::strchr(testBytes, c); t != nullptr && c != '\0') {
-            const auto var = static_cast<std::size_t>(t - testBytes);
-            reading.used[var] = true;
-            if (reading.captureRun[var] != kNone && reading.captureRun[var] != all.size() - 1)
-                reading.testsElsewhere.push_back({all.size() - 1, at, var});
-            std::ptrdiff_t& where = reading.first[var];
-            if (where >= 0)
-                run.equal.push_back({static_cast<std::size_t>(where), at, 0});
-            else
-                where = static_cast<std::ptrdiff_t>(at);
-        } else if (c == '[' || c == '{') {
-            const char close = c == '[' ? ']' : '}';
-            while (p + 1 < pattern.size() && pattern[p + 1] != close)
-                ++p;
-            ++p;
-            reading.onlyExactItems = false;
-        } else if (c == '?' || c == '.') {
-            run.notBlank.push_back(at);
-        } else if (c == '/' || c == '\\') {
-            reading.onlyExactItems = false;
-        } else {
-            // A literal byte; '@' for the blank.
-            const char byte = c == '@' ? ' ' : c;
-            const auto known = std::find(literalBytes.begin(), literalBytes.end(), byte);
-            if (known != literalBytes.end() || literalBytes.size() < kMostLiterals) {
-                run.literals.push_back(
-                    {at, static_cast<std::size_t>(known - literalBytes.begin())});
-                if (known == literalBytes.end())
-                    literalBytes.push_back(byte);
-            } else {
+        switch (element.kind) {
+            case Kind::kCapture:
+                ReadCapture(element.variable, at, reading);
+                break;
+            case Kind::kTest:
+                ReadTest(element.variable, at, reading);
+                break;
+            case Kind::kNotBlank:
+                run.notBlank.push_back(at);
+                break;
+            case Kind::kByte:
+                ReadLiteral(element.byte, at, reading);
+                break;
+            default:  // a group or a letter set
                 reading.onlyExactItems = false;
-            }
+                break;
         }
+    }
+}
+
+// A variable is captured where it stands first and tested where it stands
+// again.
+void VariablesPrefilter::ReadCapture(std::size_t var, std::size_t at, Reading& reading) {
+    reading.first[var] = static_cast<std::ptrdiff_t>(at);
+    if (reading.all.size() == 1)
+        reading.capturedInStartRun[var] = true;
+    else
+        ++reading.capturesAfterStart[var];
+    reading.captureRun[var] = reading.all.size() - 1;
+    reading.captureOffset[var] = at;
+    ++reading.captures[var];
+    reading.used[var] = true;
+}
+
+void VariablesPrefilter::ReadTest(std::size_t var, std::size_t at, Reading& reading) {
+    Run& run = reading.all.back();
+    reading.used[var] = true;
+    if (reading.captureRun[var] != kNone && reading.captureRun[var] != reading.all.size() - 1)
+        reading.testsElsewhere.push_back({reading.all.size() - 1, at, var});
+    std::ptrdiff_t& where = reading.first[var];
+    if (where >= 0)
+        run.equal.push_back({static_cast<std::size_t>(where), at, 0});
+    else
+        where = static_cast<std::ptrdiff_t>(at);
+}
+
+void VariablesPrefilter::ReadLiteral(char byte, std::size_t at, Reading& reading) {
+    Run& run = reading.all.back();
+    const auto known = std::find(literalBytes.begin(), literalBytes.end(), byte);
+    if (known != literalBytes.end() || literalBytes.size() < kMostLiterals) {
+        run.literals.push_back({at, static_cast<std::size_t>(known - literalBytes.begin())});
+        if (known == literalBytes.end())
+            literalBytes.push_back(byte);
+    } else {
+        reading.onlyExactItems = false;
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The prefilter of the letter variables of a normalised Sequence pattern:
 // what they ask of a word before any letter is chosen. It never refuses a
-// word the Sequence matcher takes; SequenceProgram's GuardedSequencePrefilter
+// word the Sequence matcher takes; GuardedSequencePrefilter (sequence_prefilter.h)
 // puts it in front of the matcher.
 //
 // The runs of the pattern between its '*'s stand in the word in their order
@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/sequence_pattern.h"
+
 namespace lexikorn {
 
 class VariablesPrefilter {
@@ -29,7 +31,7 @@ class VariablesPrefilter {
     // Empty (Applies() false) for a negation and for a pattern without a
     // variable twice in one run, in both the first and the last run, or
     // tested after a run with bytes of its own that captures it.
-    explicit VariablesPrefilter(std::string_view pattern);
+    explicit VariablesPrefilter(const SequencePattern& pattern);
     bool Applies() const { return anyEqual || !acrossWord.empty() || bindingRun != kNone; }
     // False when the word (up to its first byte below the blank or from 0x80
     // up) has no places for the runs, in the pattern's order and apart, at
@@ -80,7 +82,10 @@ class VariablesPrefilter {
     static constexpr std::size_t kNotBlank = kMostDistances + kMostLiterals;
     // The constructor's steps, in their order.
     struct Reading;
-    void ReadRuns(std::string_view pattern, Reading& reading);
+    void ReadRuns(const SequencePattern& pattern, Reading& reading);
+    void ReadCapture(std::size_t var, std::size_t at, Reading& reading);
+    void ReadTest(std::size_t var, std::size_t at, Reading& reading);
+    void ReadLiteral(char byte, std::size_t at, Reading& reading);
     void AnchorRuns(Reading& reading);
     void NumberDistances(Reading& reading);
     void ChooseBindingRun(Reading& reading);

@@ -15,11 +15,13 @@
 #include <thread>
 #include <type_traits>
 
+#include "games/blank_pool.h"
 #include "match/sequence_program.h"
 #include "prefilter/anagram_prefilter.h"
 #include "prefilter/frequency_prefilter.h"
 #include "prefilter/prefilter.h"
 #include "prefilter/product_prefilter.h"
+#include "prefilter/sequence_prefilter.h"
 #include "prefilter/set_prefilter.h"
 #include "prefilter/stack_prefilter.h"
 #include "prefilter/subset_prefilter.h"
@@ -55,12 +57,65 @@ struct EveryWord {
     bool Padded(std::string_view) const { return true; }
 };
 static_assert(Prefilter<EveryWord>);
+
+// A prefilter that leaves every word it passes to the matcher, for a search
+// whose matcher does more than the prefilter knows of (a rack, blanks).
+template <Prefilter Test>
+struct Unconfirmed {
+    static constexpr bool kConfirms = false;
+    static constexpr bool kSkipsLines = Test::kSkipsLines;
+    Test test;
+    bool Padded(std::string_view word) const { return test.Padded(word); }
+};
+
+// Subset with blanks: a word may hold no more letters that the pattern lacks
+// than it has blanks (counted without repeats: a cheap first cut).
+class BlankSubsetPrefilter {
+  public:
+    static constexpr bool kConfirms = false;
+    static constexpr bool kSkipsLines = true;
+    explicit BlankSubsetPrefilter(std::string_view pattern) {
+        for (const char c : pattern) {
+            if (c == games::kBlank)
+                ++blanks;
+            else
+                member[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    bool Padded(std::string_view word) const {
+        int strangers = 0;
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte <= 0x20 || byte >= 0x80)
+                break;
+            strangers += member[byte] ? 0 : 1;
+            if (strangers > blanks)
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    std::array<bool, 256> member{};
+    int blanks = 0;
+};
+
+// The letters of an Anagram pattern that every fitting word holds, with
+// blanks: those in front of its '-', less the blanks.
+std::string RequiredLetters(std::string_view pattern) {
+    std::string letters;
+    for (const char c : pattern.substr(0, pattern.find('-'))) {
+        if (c != games::kBlank)
+            letters += c;
+    }
+    return letters;
+}
 // These two fill the MatchState themselves where they can: the scan must see it.
 static_assert(MatchingPrefilter<AnagramPrefilter> && MatchingPrefilter<SubsetPrefilter>);
 
 }  // namespace
 
-ResultFilter::ResultFilter(const SearchOptions& options) {
+ResultFilter::ResultFilter(const SearchSettings& options) {
     for (const char c : options.withLetters) {
         std::uint8_t& role = roles[static_cast<unsigned char>(c)];
         if ((role & kWith) == 0)
@@ -72,7 +127,7 @@ ResultFilter::ResultFilter(const SearchOptions& options) {
     empty = options.withLetters.empty() && options.withoutLetters.empty();
 }
 
-bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view text) {
+bool SearchSession::AcceptResult(const SearchSettings& options, std::string_view text) {
     return ResultFilter(options)(text);
 }
 
@@ -188,14 +243,14 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
 
 }  // namespace
 
-const SearchOptions& SearchSession::PrepareIjSquares(const SearchOptions& options,
-                                                     SearchOptions& squared) {
-    squares = ijSquare && IjSquareApplies(options.type);
+const SearchSettings& SearchSession::PrepareIjSquares(const SearchSettings& options,
+                                                      SearchSettings& squared) {
+    squares = settings.ijSquare && IjSquareApplies(options.type);
     if (!squares)
         return options;
     squared = options;
-    for (std::string* letters :
-         {&squared.withLetters, &squared.withoutLetters, &squared.slashSet, &squared.backslashSet})
+    for (std::string* letters : {&squared.withLetters, &squared.withoutLetters, &squared.slashSet,
+                                 &squared.backslashSet, &squared.rack})
         ToIjSquares(*letters);
     return squared;
 }
@@ -205,16 +260,16 @@ std::string_view SearchSession::Listed(std::string_view text) {
     if (!squares || std::memchr(text.data(), kIjSquare, text.size()) == nullptr)
         return text;
     squareLine.clear();
-    ExpandIjSquares(text, !upperCaseOutput, squareLine);
+    ExpandIjSquares(text, !settings.upperCaseOutput, squareLine);
     return squareLine;
 }
 
 void SearchSession::AddResult(std::string_view text, int number, bool save) {
-    if (!ListLine(text, number, withLength, LeavesOutIJ(), lineBuffer))
+    if (!ListLine(text, number, settings.withLength, LeavesOutIJ(), lineBuffer))
         return;
     text = Listed(text);
     services.AppendLine(text);
-    if (save && keepSavedResults)
+    if (save && config.keepSavedResults)
         savedResults.emplace_back(text);
     ++scanState.resultCount;
 }
@@ -229,11 +284,11 @@ void SearchSession::SetProgress(std::int64_t done, std::int64_t total) {
     services.SetProgressPosition(position);
 }
 
-std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& options,
+std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& options,
                                                         bool newSearch, SearchRequest& request) {
     request.type = options.type;
     request.maxResults = options.maxResults;
-    request.anagramMinusCount = anagramMinusCount;
+    request.anagramMinusCount = settings.anagramMinusCount;
     request.historyPattern = options.patternText;
     UpperCase(request.historyPattern);
     if (newSearch && request.type == SearchType::Sequence)
@@ -241,28 +296,23 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     request.pattern = request.historyPattern;
     if (squares)
         ToIjSquares(request.pattern);
-    if (options.reverse) {
-        if (auto turned = ReversedPattern(request.pattern, request.type))
-            request.pattern = std::move(*turned);
-        else
-            request.reverseWords = true;
-    }
-    request.numericTarget = numericTarget;
-    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    request.numericTarget = settings.numericTarget;
+    const ParseResult parsed = ParseRequestPattern(request);
     if (!parsed.valid) {
         services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
         return std::nullopt;
     }
-    numericTarget = request.numericTarget;
+    if (options.reverse)
+        request.reverseWords = !TurnRequestPattern(request);
+    settings.numericTarget = request.numericTarget;
 
     if (services.FindHistoryPrefix(request.historyPattern) < 0)
         services.AddHistory(request.historyPattern);
     return parsed;
 }
 
-std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(const std::string& base,
-                                                                     const SearchRequest& request,
-                                                                     const SearchOptions& options) {
+std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(
+    const std::string& base, const SearchRequest& request, const SearchSettings& options) {
     openedWordFiles = 0;
     unopenedWordFiles.clear();
     std::vector<PlannedFile> planned;
@@ -297,13 +347,14 @@ std::string SearchSession::EndOfScan() {
     return status;
 }
 
-SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
+SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
     SearchingScope busy(searching);
-    const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
+    settings = given;
+    const SearchSettings& options = PrepareIjSquares(given, squaredSettings);
 
     savedResults.clear();
     sortState = 0;
-    if (currentBase.empty()) {
+    if (settings.base.empty()) {
         services.ShowMessage("Specificeer woordbestand", "Fout", MessageIcon::Warning);
         return SearchOutcome::NoWordFileSet;
     }
@@ -320,7 +371,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
 
-    const std::string base = squares ? IjSquareBase(currentBase) : currentBase;
+    const std::string base = squares ? IjSquareBase(settings.base) : settings.base;
 
     reversibleWords.reset();
     if (options.reversible) {
@@ -331,7 +382,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
 
     const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
     if (squares && openedWordFiles == 0) {
-        services.ShowMessage("Geen IJ-woordbestanden bij " + currentBase +
+        services.ShowMessage("Geen IJ-woordbestanden bij " + settings.base +
                                  ": maak de set opnieuw met lexikorn-cli import",
                              "Fout", MessageIcon::Warning);
     }
@@ -341,16 +392,16 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     // bytes (long lines with letter variables), as a sample tells: then
     // every thread, with stretches small enough that each takes several and
     // none is left waiting for the last.
-    std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
+    std::int64_t stretchBytes = std::max<std::int64_t>(1, config.stretchBytes);
     int threads =
-        scanState.totalBytes > 2 * std::int64_t{scanThreads} * stretchBytes ? scanThreads : 1;
+        scanState.totalBytes > 2 * std::int64_t{config.threads} * stretchBytes ? config.threads : 1;
     const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
-    if (threads == 1 && scanThreads > 1 && scanState.totalBytes > 4 * leastBytes &&
+    if (threads == 1 && config.threads > 1 && scanState.totalBytes > 4 * leastBytes &&
         ScanCostsMore(request, options, planned)) {
-        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * scanThreads),
+        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * config.threads),
                                                 leastBytes, stretchBytes);
         threads = static_cast<int>(
-            std::min<std::int64_t>(scanThreads, scanState.totalBytes / stretchBytes));
+            std::min<std::int64_t>(config.threads, scanState.totalBytes / stretchBytes));
     }
     if (threads > 1 && request.maxResults > 0) {
         ScanInStretches(request, options, planned, threads, stretchBytes);
@@ -377,7 +428,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     reversibleWords.reset();
 
     if (request.type != SearchType::AnagramMinus)
-        anagramMinusCount = 0;
+        settings.anagramMinusCount = 0;
     return SearchOutcome::Completed;
 }
 
@@ -394,28 +445,42 @@ struct WordScan {
     bool upperCaseOutput;
     bool withLength;
     bool ijAsOneLetter;
+    // A pool pattern with blanks, or a rack: lines show the blanks' letters.
+    bool blankPool;
+    bool showsBlanks;
+    std::string requiredLetters;  // of an Anagram pattern with blanks
 };
 
-WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
+WordScan MakeWordScan(const SearchRequest& request, const SearchSettings& options,
                       const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
+    const bool poolType = request.type == SearchType::Anagram || request.type == SearchType::Set ||
+                          request.type == SearchType::Subset ||
+                          request.type == SearchType::AnagramMinus;
+    const bool blankPool =
+        poolType && games::HoldsBlank(pattern, request.type == SearchType::Anagram);
+    const std::string_view rack =
+        request.type == SearchType::Sequence ? std::string_view(options.rack) : std::string_view{};
     return WordScan{request,
                     MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
-                                 request.anagramMinusCount},
+                                 request.anagramMinusCount, rack},
                     pattern,
                     [&] {
                         LineProbe probe =
                             request.type == SearchType::Sequence && !request.reverseWords
-                                ? SequenceLineProbe(request.pattern)
+                                ? SequenceLineProbe(request.sequence)
                                 : LineProbe{};
                         PlanProbe(probe);
                         return probe;
                     }(),
                     ResultFilter(options),
                     reversible,
-                    session.upperCaseOutput,
-                    session.withLength,
-                    session.ijAsOneLetter && !session.ijSquare};
+                    session.Settings().upperCaseOutput,
+                    session.Settings().withLength,
+                    session.Settings().ijAsOneLetter && !session.Settings().ijSquare,
+                    blankPool,
+                    blankPool || !rack.empty(),
+                    blankPool ? RequiredLetters(pattern) : std::string{}};
 }
 
 // Calls f with the prefilter of the search's type, made for this caller
@@ -425,6 +490,23 @@ void WithPrefilter(const WordScan& scan, F&& f) {
     const std::string_view pattern = scan.pattern;
     if (scan.request.reverseWords) {
         f(ReversedWordTest{});
+        return;
+    }
+    // With a rack the board's prefilter passes words to the matcher, which
+    // tries the rack.
+    auto board = [&]<Prefilter Test>(Test&& test) {
+        if (scan.context.rack.empty())
+            f(std::forward<Test>(test));
+        else
+            f(Unconfirmed<std::remove_cvref_t<Test>>{std::forward<Test>(test)});
+    };
+    if (scan.blankPool) {
+        if (scan.request.type == SearchType::Anagram)
+            f(Unconfirmed<AnagramPrefilter>{AnagramPrefilter(scan.requiredLetters)});
+        else if (scan.request.type == SearchType::Subset)
+            f(BlankSubsetPrefilter(pattern));
+        else
+            f(EveryWord{});
         return;
     }
     switch (scan.request.type) {
@@ -451,16 +533,17 @@ void WithPrefilter(const WordScan& scan, F&& f) {
             break;
         case SearchType::Sequence:
             // A pattern like *ING is decided by the end of the word alone.
-            if (SuffixPrefilter::Applies(pattern)) {
-                f(SuffixPrefilter(pattern));
+            if (const SequencePattern& sequence = scan.request.sequence;
+                SuffixPrefilter::Applies(sequence)) {
+                board(SuffixPrefilter(sequence));
             } else {
-                const bool negated = !pattern.empty() && pattern.front() == '-';
-                SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
-                const VariablesPrefilter equalities(pattern);
+                SequenceProgram program(sequence, scan.context);
+                const VariablesPrefilter equalities(sequence);
                 if (equalities.Applies() || equalities.Exact())
-                    f(GuardedSequencePrefilter(SequencePrefilter(program, negated), equalities));
+                    board(GuardedSequencePrefilter(SequencePrefilter(program, sequence.negated),
+                                                   equalities));
                 else
-                    f(SequencePrefilter(program, negated));
+                    board(SequencePrefilter(program, sequence.negated));
             }
             break;
         default:
@@ -482,7 +565,10 @@ template <class Out>
                                           request.type == SearchType::Subset
                                       ? matchState.restLetters.View()
                                       : std::string_view{};
-    if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
+    // The letters blanks stood for, behind the word as " ?LETTERS".
+    const std::string_view blanks =
+        scan.showsBlanks ? matchState.blankLetters.View() : std::string_view{};
+    if (rest.empty() && blanks.empty() && scan.upperCaseOutput && !scan.withLength) {
         // Nothing to add or convert: the word goes out as read.
         if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
             out.Add(word);
@@ -493,11 +579,17 @@ template <class Out>
         const std::string_view extra = request.type == SearchType::AnagramMinus
                                            ? matchState.extraLetters.View()
                                            : std::string_view{};
-        char* const line = out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
+        char* const line =
+            out.Compose(22 + word.size() + 2 + blanks.size() + 3 + rest.size() + 3 + extra.size());
         char* at = line;
         if (scan.withLength)
             at = WriteLengthPrefix(at, word.size());
         at = CopyPadded(at, word);
+        if (!blanks.empty()) {
+            std::memcpy(at, " ?", 2);
+            std::memcpy(at + 2, blanks.data(), blanks.size());
+            at += 2 + blanks.size();
+        }
         if (!rest.empty()) {
             std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
             at = CopyPadded(at + 3, rest);
@@ -874,7 +966,7 @@ class WorkerThreads {
 
 }  // namespace
 
-void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptions& options,
+void SearchSession::ScanWordFile(const SearchRequest& request, const SearchSettings& options,
                                  const std::string& fileName, int length) {
     (void)length;  // the files hold what they hold; the matchers decide what fits
     WordFileReader reader;
@@ -900,7 +992,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         void Add(std::string_view text) {
             text = session.Listed(text);
             session.services.AppendLine(text);
-            if (session.keepSavedResults)
+            if (session.config.keepSavedResults)
                 session.savedResults.emplace_back(text);
             ++session.scanState.resultCount;
         }
@@ -1053,7 +1145,7 @@ class SearchSession::StretchList {
     std::size_t endedFile;  // its data ended at a 0x1A
 };
 
-bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOptions& options,
+bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchSettings& options,
                                   const std::vector<PlannedFile>& files) {
     // Only a Volgorde pattern costs more than its bytes, on long lines.
     if (request.type != SearchType::Sequence || files.empty())
@@ -1081,17 +1173,17 @@ bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOpti
                   : std::min<std::int64_t>(
                         scanState.totalBytes,
                         std::int64_t{request.maxResults} * bytes / static_cast<std::int64_t>(fits));
-    return took * toRead / bytes > scanThreadsPayAfter;
+    return took * toRead / bytes > config.threadsPayAfter;
 }
 
-void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+void SearchSession::ScanInStretches(const SearchRequest& request, const SearchSettings& options,
                                     const std::vector<PlannedFile>& files, int threadCount,
                                     std::int64_t stretchBytes) {
     const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     const std::vector<Stretch> stretches = StretchWork::Cut(files, stretchBytes);
     const auto threads = static_cast<std::size_t>(std::max(1, threadCount));
     StretchBoard board(stretches.size(), 2 * threads + 2,
-                       static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
+                       static_cast<std::size_t>(std::max<std::int64_t>(1, config.partBytes)));
     const StretchWork work(scan, files, stretches, board, request.maxResults);
     StretchList list(*this, files, stretches, board, request.maxResults);
     const std::function<bool()> listReady = [&] { return list.ListReady(); };
@@ -1099,7 +1191,7 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
     // This thread lists the lines and, while the next lines to list are not
     // ready, examines a stretch of its own: one thread per processor in all.
     const WorkerThreads workers(
-        threads - 1, board, [&] { work.Work(); }, threadPlacement);
+        threads - 1, board, [&] { work.Work(); }, config.placement);
     WordFileReader ownReader;
     WithPrefilter(scan, [&](const auto& prefilter) {
         while (!list.Over()) {
@@ -1157,12 +1249,13 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
     std::string expanded;
     std::vector<std::size_t> expandedEnds;
     if (squares && std::memchr(text.data(), kIjSquare, text.size()) != nullptr) {
-        ExpandPartSquares(text, ends, upperCaseOutput ? "IJ" : "ij", expanded, expandedEnds);
+        ExpandPartSquares(text, ends, settings.upperCaseOutput ? "IJ" : "ij", expanded,
+                          expandedEnds);
         text = expanded;
         ends = expandedEnds;
     }
     services.AppendLines(text, ends);
-    if (keepSavedResults) {
+    if (config.keepSavedResults) {
         std::size_t start = 0;
         for (const std::size_t end : ends) {
             savedResults.emplace_back(text.substr(start, end - 1 - start));
@@ -1180,22 +1273,22 @@ void SearchSession::OnInterrupt() {
 }
 
 void SearchSession::OnToggleCase() {
-    upperCaseOutput = !upperCaseOutput;
+    settings.upperCaseOutput = !settings.upperCaseOutput;
 }
 
 void SearchSession::OnToggleWithLength() {
-    withLength = !withLength;
+    settings.withLength = !settings.withLength;
 }
 
 void SearchSession::OnToggleIJ() {
-    ijAsOneLetter = !ijAsOneLetter;
+    settings.ijAsOneLetter = !settings.ijAsOneLetter;
 }
 
 int SearchSession::OnAnagramMinus() {
-    ++anagramMinusCount;
-    if (anagramMinusCount > 3)
-        anagramMinusCount = 1;
-    return anagramMinusCount;
+    ++settings.anagramMinusCount;
+    if (settings.anagramMinusCount > 3)
+        settings.anagramMinusCount = 1;
+    return settings.anagramMinusCount;
 }
 
 }  // namespace lexikorn

@@ -103,7 +103,7 @@ void WindowStateTest::controlsComeBack_data() {
     }) << false;
     QTest::newRow("Klein") << click("1155") << Check([](Run& r) {
         return r.Get("1155")->text() == QStringLiteral("K&lein") &&
-               !r.dlg->Session().upperCaseOutput;
+               !r.dlg->Session().Settings().upperCaseOutput;
     }) << true;
     QTest::newRow("Met lengte") << click("1163") << checked("1163") << true;
     QTest::newRow("IJ één letter")
@@ -123,7 +123,7 @@ void WindowStateTest::controlsComeBack_data() {
         r.Get("1033")->click();
     }) << Check([](Run& r) {
         return r.Get("1033")->isChecked() && r.Get("1033")->text() == QStringLiteral("Anagram-2") &&
-               r.dlg->Session().anagramMinusCount == 2;
+               r.dlg->Session().Settings().anagramMinusCount == 2;
     }) << true;
     QTest::newRow("letter sets") << Step([](Run& r) {
         r.Get<QLineEdit>("1168")->setText("AEIOUY");

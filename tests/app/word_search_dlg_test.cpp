@@ -254,7 +254,7 @@ void WordSearchDlgTest::initialState() {
     QCOMPARE(w.Button(1150)->text(), QStringLiteral("eng"));
     QCOMPARE(w.Button(1159)->text(), QStringLiteral("Woorden(3)"));
     QCOMPARE(w.Button(1160)->text(), QStringLiteral("Woorden(4)"));
-    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QCOMPARE(w.dlg->Session().Settings().base, w.base);
     QCOMPARE(w.dlg->ListFont().pixelSize(), 17);
     QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Sans Mono"));
     for (QWidget* widget : {static_cast<QWidget*>(w.List()), static_cast<QWidget*>(w.Pattern())}) {
@@ -477,12 +477,12 @@ void WordSearchDlgTest::anagramMinusCaptionCycles() {
         QCOMPARE(w.Button(1033)->text(), QString::fromLatin1(caption));
         QVERIFY(w.Button(1033)->isChecked());
     }
-    QCOMPARE(w.dlg->Session().anagramMinusCount, 1);
+    QCOMPARE(w.dlg->Session().Settings().anagramMinusCount, 1);
     // A completed search of another type starts the count afresh.
     w.Button(1029)->click();
     w.Search("HUIS");
     QCOMPARE(w.Lines().last(), QStringLiteral("Totaal: 1"));
-    QCOMPARE(w.dlg->Session().anagramMinusCount, 0);
+    QCOMPARE(w.dlg->Session().Settings().anagramMinusCount, 0);
     w.Button(1033)->click();
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
 }
@@ -765,7 +765,7 @@ void WordSearchDlgTest::commandsRefusedDuringScan() {
     QTimer::singleShot(0, w.Button(1147), &QPushButton::click);
     w.Button(1100)->click();
     QCOMPARE(w.Lines(), QStringList({"ABCDEF", "Onderbroken: 1e"}));
-    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QCOMPARE(w.dlg->Session().Settings().base, w.base);
     QVERIFY(w.Button(1151)->isChecked());
     QVERIFY(!w.Button(1150)->isChecked());
 }
@@ -799,7 +799,7 @@ void WordSearchDlgTest::settingsFileMissing() {
                                "[bestand]\nned=naam_woordbestand\neng=name_word_file");
     QCOMPARE(w.Button(1151)->text(), QStringLiteral("Woorden(1)"));
     QCOMPARE(w.Button(1160)->text(), QStringLiteral("Woorden(4)"));
-    QCOMPARE(w.dlg->Session().currentBase, std::string("C:\\WOORDEN\\WRD"));
+    QCOMPARE(w.dlg->Session().Settings().base, std::string("C:\\WOORDEN\\WRD"));
     QCOMPARE(w.dlg->ListFont().family(), QFont(QStringLiteral("Fixedsys")).family());
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn"));
     w.Button(1150)->click();
@@ -813,7 +813,7 @@ void WordSearchDlgTest::settingsSectionMissing() {
              QStringLiteral("Rubriek [bestand] niet in ") + Q(w.dir.File("lexikorn.ini")));
     QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Oei"));
     QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Serif"));
-    QVERIFY(w.dlg->Session().currentBase.empty());
+    QVERIFY(w.dlg->Session().Settings().base.empty());
     w.Search("HUIS");
     QCOMPARE(w.prompts.messages.size(), std::size_t{2});
     QCOMPARE(w.prompts.messages[1].text, QStringLiteral("Specificeer woordbestand"));
@@ -825,7 +825,7 @@ void WordSearchDlgTest::sourceButtonsAndTitle() {
     Window w;
     w.Button(1150)->click();
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - eng"));
-    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("ENG"));
+    QCOMPARE(w.dlg->Session().Settings().base, w.dir.File("ENG"));
     // A pressed button is pressed only by the program: a second click keeps it.
     w.Button(1150)->click();
     QVERIFY(w.Button(1150)->isChecked());
@@ -843,7 +843,7 @@ void WordSearchDlgTest::sourceButtonsAndTitle() {
     w.Button(1159)->setChecked(true);
     QVERIFY(!w.Button(1159)->isChecked());
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - eng"));
-    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("ENG"));
+    QCOMPARE(w.dlg->Session().Settings().base, w.dir.File("ENG"));
     w.Button(1151)->click();
     w.Search("HUIS");
     QCOMPARE(w.Lines(), QStringList({"HUIS", "Totaal: 1"}));
@@ -859,13 +859,13 @@ void WordSearchDlgTest::chooseFile() {
     QCOMPARE(w.prompts.openCalls[0].filters,
              QStringList({"woordbestand (*.doc)", "Alle bestanden (*.*)"}));
     QCOMPARE(w.prompts.openCalls[0].suffix, QStringLiteral("doc"));
-    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QCOMPARE(w.dlg->Session().Settings().base, w.base);
     QVERIFY(w.Button(1151)->isChecked());
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn"));
 
     w.prompts.openAnswer = Q(w.dir.File("NL12.DOC"));
     w.Button(1104)->click();
-    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("NL"));
+    QCOMPARE(w.dlg->Session().Settings().base, w.dir.File("NL"));
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - NL"));
     for (int id : {1151, 1150, 1159, 1160})
         QVERIFY(!w.Button(id)->isChecked());
@@ -1024,11 +1024,11 @@ QStringList WindowState(const Window& w) {
     const auto& session = w.dlg->Session();
     state << "title " + w.dlg->windowTitle() << "1033 " + w.Button(1033)->text()
           << "1155 " + w.Button(1155)->text()
-          << QStringLiteral("withLength %1").arg(session.withLength)
-          << QStringLiteral("ij %1").arg(session.ijAsOneLetter)
-          << QStringLiteral("square %1").arg(session.ijSquare)
-          << QStringLiteral("count %1").arg(session.anagramMinusCount)
-          << "base " + Q(session.currentBase);
+          << QStringLiteral("withLength %1").arg(session.Settings().withLength)
+          << QStringLiteral("ij %1").arg(session.Settings().ijAsOneLetter)
+          << QStringLiteral("square %1").arg(session.Settings().ijSquare)
+          << QStringLiteral("count %1").arg(session.Settings().anagramMinusCount)
+          << "base " + Q(session.Settings().base);
     state.replaceInStrings(Q(w.dir.Path().string()), QStringLiteral("<dir>"));
     return state;
 }
@@ -1189,7 +1189,7 @@ void WordSearchDlgTest::pressingFromOutsideKeepsSearchesInStep() {
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-2"));
     QTest::mouseClick(w.Button(1033), Qt::LeftButton);
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-3"));
-    QCOMPARE(w.dlg->Session().anagramMinusCount, 3);
+    QCOMPARE(w.dlg->Session().Settings().anagramMinusCount, 3);
     QVERIFY(!w.Button(1029)->isChecked());
 }
 

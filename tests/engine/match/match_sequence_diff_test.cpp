@@ -18,6 +18,7 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
+#include "prefilter/sequence_prefilter.h"
 #include "printable.h"
 #include "reference/sequence.h"
 #include "text/simd.h"
@@ -40,11 +41,10 @@ bool Engine(const MatchContext& context, std::string_view pattern, std::string_v
 class Compiled {
   public:
     Compiled(const MatchContext& context, std::string_view pattern)
-        : negated(!pattern.empty() && pattern.front() == '-'),
-          program(negated ? pattern.substr(1) : pattern, context) {}
+        : sequence(ReadSequencePattern(pattern)), program(sequence, context) {}
     bool operator()(std::string_view word) {
         const std::string_view clean = word.substr(0, word.find('\0'));
-        const SequencePrefilter prefilter(program, negated);
+        const SequencePrefilter prefilter(program, sequence.negated);
         const bool answer = prefilter(clean);
         // The scan asks again for each word it stops at.
         EXPECT_EQ(prefilter(clean), answer) << ::testing::PrintToString(std::string(clean));
@@ -56,7 +56,7 @@ class Compiled {
     }
 
   private:
-    bool negated;
+    SequencePattern sequence;
     SequenceProgram program;
 };
 
@@ -455,9 +455,9 @@ TEST(MatchSequenceDiffTest, AWordAskedAgainAtTheSameAddressIsReadAgain) {
         std::string pattern = c.entered;
         std::int64_t numericTarget = 0;
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-        const bool negated = pattern.front() == '-';
-        SequenceProgram program(negated ? std::string_view(pattern).substr(1) : pattern, context);
-        const SequencePrefilter prefilter(program, negated);
+        const SequencePattern sequence = ReadSequencePattern(pattern);
+        SequenceProgram program(sequence, context);
+        const SequencePrefilter prefilter(program, sequence.negated);
         std::string buffer = c.first;
         const std::string_view word(buffer.data(), buffer.size());
         const bool first = SequenceMatches(context, pattern, c.first);

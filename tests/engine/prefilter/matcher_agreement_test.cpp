@@ -506,10 +506,10 @@ TEST(Prefilters, SuffixTestAnswersAsTheSequenceMatcher) {
     }
     for (const Case& test : cases) {
         SCOPED_TRACE(test.pattern);
-        ASSERT_EQ(SuffixPrefilter::Applies(test.pattern), test.applies);
+        ASSERT_EQ(SuffixPrefilter::Applies(ReadSequencePattern(test.pattern)), test.applies);
         if (!test.applies)
             continue;
-        const SuffixPrefilter prefilter(test.pattern);
+        const SuffixPrefilter prefilter(ReadSequencePattern(test.pattern));
         int matched = 0;
         for (const std::string& word : words) {
             SCOPED_TRACE(::testing::PrintToString(word));
@@ -559,9 +559,9 @@ TEST(Prefilters, ScanListsWhatMatchingEveryLineLists) {
         SCOPED_TRACE(patternText);
         MemoryWindowServices window;
         SearchSession session(window);
-        session.currentBase = base;
-        session.ijAsOneLetter = false;
-        SearchOptions options;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+        ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
+        SearchSettings options = session.Settings();
         options.patternText = patternText;
         options.type = type;
         options.maxResults = 1000000;
@@ -630,12 +630,12 @@ TEST(Prefilters, PassingOverWordsChangesNothingThatShows) {
     auto search = [&](SearchType type, const std::string& pattern, int interruptAtPump) {
         MemoryWindowServices window;
         SearchSession session(window);
-        session.currentBase = base;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
         window.onPump = [&] {
             if (window.pumpCount == interruptAtPump)
                 session.OnInterrupt();
         };
-        SearchOptions options;
+        SearchSettings options = session.Settings();
         options.patternText = pattern;
         options.type = type;
         options.maxResults = 1000000;

@@ -66,13 +66,13 @@ struct Recorded {
 Recorded Search(const std::string& base, const std::string& pattern, int interruptAtPump) {
     MemoryWindowServices window;
     SearchSession session(window);
-    session.currentBase = base;
-    session.ijAsOneLetter = false;
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+    ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
     window.onPump = [&] {
         if (window.pumpCount == interruptAtPump)
             session.OnInterrupt();
     };
-    SearchOptions options;
+    SearchSettings options = session.Settings();
     options.patternText = pattern;
     options.maxResults = 1000000;
     options.lengthSelected.fill(true);
@@ -112,8 +112,9 @@ TEST(ScanSkipTest, PassingOverLinesChangesNothingThatShows) {
         {"*K?N*", "*[KCDF]?[NCDF]*"},
     };
     for (const Case& c : cases) {
-        ASSERT_FALSE(SequenceLineProbe(c.withProbe).Empty()) << c.withProbe;
-        ASSERT_TRUE(SequenceLineProbe(c.withoutProbe).Empty()) << c.withoutProbe;
+        ASSERT_FALSE(SequenceLineProbe(ReadSequencePattern(c.withProbe)).Empty()) << c.withProbe;
+        ASSERT_TRUE(SequenceLineProbe(ReadSequencePattern(c.withoutProbe)).Empty())
+            << c.withoutProbe;
         for (int interruptAtPump : {0, 1, 5}) {
             SCOPED_TRACE(std::string(c.withProbe) + ", interrupted at pump " +
                          std::to_string(interruptAtPump));
@@ -184,12 +185,10 @@ TEST(ScanSkipTest, RandomPatternsListWhatTheMatcherTakes) {
         listing += expected.size() > 1 ? 1 : 0;
         for (const int threads : {1, 2}) {
             MemoryWindowServices window;
-            SearchSession session(window);
-            session.currentBase = base;
-            session.ijAsOneLetter = false;
-            session.scanThreads = threads;
-            session.scanStretchBytes = 4096;
-            SearchOptions options;
+            SearchSession session(window, {.threads = threads, .stretchBytes = 4096});
+            ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+            ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
+            SearchSettings options = session.Settings();
             options.patternText = pattern;
             options.maxResults = 1000000;
             options.lengthSelected.fill(true);
@@ -232,7 +231,7 @@ TEST(ScanSkipTest, ProbeOfAPattern) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        const LineProbe probe = SequenceLineProbe(c.pattern);
+        const LineProbe probe = SequenceLineProbe(ReadSequencePattern(c.pattern));
         EXPECT_EQ(probe.text, c.text);
         if (!c.text.empty()) {
             EXPECT_EQ(probe.atLineStart, c.atLineStart);

@@ -13,6 +13,7 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
+#include "prefilter/sequence_prefilter.h"
 #include "prefilter/variables_prefilter.h"
 #include "printable.h"
 #include "reference/sequence.h"
@@ -56,7 +57,7 @@ TEST(LetterVariablesPrefilter, NeverRefuseAFit) {
         std::int64_t numericTarget = 0;
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
             continue;
-        const VariablesPrefilter equalities(pattern);
+        const VariablesPrefilter equalities(ReadSequencePattern(pattern));
         for (int i = 0; i < 30; ++i) {
             std::string word;
             const int length = i == 0 ? 40 + generator.Below(30) : generator.Below(16);
@@ -106,12 +107,12 @@ TEST(LetterVariablesPrefilter, ExactOnesGiveTheDefinitionsAnswer) {
         std::int64_t numericTarget = 0;
         if (!ParsePattern(pattern, SearchType::Sequence, numericTarget).valid)
             continue;
-        const VariablesPrefilter equalities(pattern);
+        const VariablesPrefilter equalities(ReadSequencePattern(pattern));
         const bool exact = equalities.Exact();
         if (!exact && (LEXIKORN_SSE2 || !equalities.Applies()))
             continue;
         ++exactPatterns;
-        SequenceProgram program(pattern, context);
+        SequenceProgram program(ReadSequencePattern(pattern), context);
         const GuardedSequencePrefilter prefilter(SequencePrefilter(program, false), equalities);
         for (int i = 0; i < 40; ++i) {
             std::string word;
@@ -162,10 +163,10 @@ TEST(LetterVariablesPrefilter, LeftOutWhileItRefusesNothingTheAnswersStay) {
         std::string pattern = entered;
         std::int64_t numericTarget = 0;
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-        const VariablesPrefilter equalities(pattern);
+        const VariablesPrefilter equalities(ReadSequencePattern(pattern));
         ASSERT_TRUE(equalities.Applies());
         ASSERT_FALSE(equalities.Exact());
-        SequenceProgram program(pattern, context);
+        SequenceProgram program(ReadSequencePattern(pattern), context);
         const GuardedSequencePrefilter prefilter(SequencePrefilter(program, false), equalities);
         int fits = 0;
         int refusedByEqualities = 0;
@@ -197,7 +198,7 @@ TEST(LetterVariablesPrefilter, ARunLongerThanTheWord) {
     std::string pattern = "*A&*" + std::string(40, '?') + "&*";
     std::int64_t numericTarget = 0;
     ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-    const VariablesPrefilter equalities(pattern);
+    const VariablesPrefilter equalities(ReadSequencePattern(pattern));
     const std::vector<std::string> words = {"AB", "ABAB", std::string(31, 'A'),
                                             "AB" + std::string(44, 'B')};
     for (const std::string& word : words) {
@@ -234,7 +235,9 @@ TEST(LetterVariablesPrefilter, WhichAreExact) {
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid) << c.entered;
         // Only the SSE2 form of the test is exact; the plain one leaves every
         // pattern to the matcher.
-        EXPECT_EQ(VariablesPrefilter(pattern).Exact(), c.exact && LEXIKORN_SSE2) << c.entered;
+        EXPECT_EQ(VariablesPrefilter(ReadSequencePattern(pattern)).Exact(),
+                  c.exact && LEXIKORN_SSE2)
+            << c.entered;
     }
 }
 
