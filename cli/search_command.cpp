@@ -15,6 +15,9 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
+    int timeLimit = 0;
+    if (auto fault = ReadTimeLimit(line, timeLimit))
+        return context.Usage(fault->message);
     if (auto fault = context.ChooseBase(line, settings.base))
         return context.Usage(fault->message);
     const std::optional<CountTable> counts = context.LoadCounts(line, settings.base);
@@ -25,6 +28,8 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSession session(services,
                           {.threads = threads, .placement = &placement, .keepSavedResults = false});
     services.session = &session;
+    if (timeLimit > 0)
+        services.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     // --rank and --show-counts take the window's ranked search; without
     // counts, --rank lists as an unranked search does.
     const SearchOutcome outcome =
@@ -43,6 +48,8 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     }
     context.ShowOtherMessages(services.messages);
     context.WarnUnopenedWordFiles(session);
+    if (session.State().timedOut)
+        SayTimeLimitReached(context.streams.err, timeLimit);
     return writer.Finish() ? kExitOk : context.WriteFailed(writer.Error());
 }
 

@@ -117,7 +117,7 @@ std::vector<OptionSpec> SearchSettingOptions() {
         {"lower", false},     {"with-length", false}, {"keep-ij", false},
         {"ij-square", false}, {"raw", false},         {"base", true},
         {"source", true},     {"rank", false},        {"show-counts", false},
-        {"reverse", false},
+        {"reverse", false},   {"time-limit", true},
     };
 }
 
@@ -145,7 +145,9 @@ const std::string_view kSearchSettingsHelp =
     "  --show-counts            na elke regel een TAB en de telling (0: geen)\n"
     "  --base, --source         ook voor within en sort: de set waarvan de tellingen komen\n"
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
-    "                           de regel toont het woord zoals het is\n";
+    "                           de regel toont het woord zoals het is\n"
+    "  --time-limit S           na S seconden stoppen: de regels tot dan, met de statusregel\n"
+    "                           \"Tijdslimiet: N\"\n";
 
 std::optional<Fault> ReadSearchSettings(const CommandLine& line, SearchSettings& options) {
     if (auto fault = ReadPattern(line, options))
