@@ -176,6 +176,22 @@ std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view
     return std::nullopt;
 }
 
+std::optional<Fault> ReadScoreGame(const CommandLine& line, std::optional<games::Game>& game) {
+    game.reset();
+    const std::string* name = line.Get("score");
+    if (name == nullptr)
+        return std::nullopt;
+    game = games::GameNamed(*name);
+    if (!game)
+        return Fault{"onbekend spel voor --score: " + *name + " (scrabble of wordfeud)"};
+    if (line.Has("rank") || line.Has("show-counts")) {
+        return Fault{
+            "--score gaat niet samen met --rank of --show-counts: de score is zelf de volgorde en "
+            "staat achter elke regel"};
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> Letters(const std::string& text, bool raw, bool upper) {
     std::optional<std::string> converted =
         raw ? std::optional<std::string>(text) : Utf8ToCp1252(text);

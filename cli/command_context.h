@@ -14,6 +14,7 @@
 
 #include "cli.h"
 #include "command_line.h"
+#include "games/letter_values.h"
 #include "rank/count_table.h"
 
 namespace lexikorn {
@@ -84,5 +85,10 @@ std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view
 
 // Text from the user in Windows-1252, upper-cased as the window's boxes do.
 std::optional<std::string> Letters(const std::string& text, bool raw, bool upper = true);
+
+// --score GAME: the game whose letter values score each line (none without
+// the option); an unknown game, or --score beside --rank or --show-counts
+// (the score is the order and the number shown), is a fault.
+std::optional<Fault> ReadScoreGame(const CommandLine& line, std::optional<games::Game>& game);
 
 }  // namespace lexikorn

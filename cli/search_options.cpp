@@ -117,7 +117,7 @@ std::vector<OptionSpec> SearchSettingOptions() {
         {"lower", false},     {"with-length", false}, {"keep-ij", false},
         {"ij-square", false}, {"raw", false},         {"base", true},
         {"source", true},     {"rank", false},        {"show-counts", false},
-        {"reverse", false},   {"time-limit", true},
+        {"reverse", false},   {"score", true},        {"time-limit", true},
     };
 }
 
@@ -147,7 +147,13 @@ const std::string_view kSearchSettingsHelp =
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
     "                           de regel toont het woord zoals het is\n"
     "  --time-limit S           na S seconden stoppen: de regels tot dan, met de statusregel\n"
-    "                           \"Tijdslimiet: N\"\n";
+    "                           \"Tijdslimiet: N\"\n"
+    "  --score SPEL             scrabble of wordfeud: na elke regel een TAB en de score naar\n"
+    "                           de Nederlandse letterwaarden van dat spel (een blanco telt 0),\n"
+    "                           de beste eerst; met --max N de N beste (ook voor sort en\n"
+    "                           anagrams)\n"
+    "  Een ? in de letters van anagram, anagram-N, set en subset is een blanco: hij staat\n"
+    "  voor een letter, die de regel achter het woord toont als ?LETTER.\n";
 
 std::optional<Fault> ReadSearchSettings(const CommandLine& line, SearchSettings& options) {
     if (auto fault = ReadPattern(line, options))

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,7 +65,10 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
                                                                 &std::fclose);
     LineWriter writer(spool ? spool.get() : context.streams.out, raw);
     StreamWindowServices services(writer);
-    // With --rank or --show-counts the lines pass a RankingServices first.
+    // With --rank, --show-counts or --score the lines pass a RankingServices first.
+    std::optional<games::Game> game;
+    if (auto fault = ReadScoreGame(line, game))
+        return context.Usage(fault->message);
     std::string base;
     const bool byUse = line.Has("rank") || line.Has("show-counts");
     if (auto fault = CountsOnlyOptions(line, "within"))
@@ -74,7 +78,7 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
             return context.Usage(fault->message);
     }
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
-    const bool rank = line.Has("rank") && counts.has_value();
+    const bool rank = (line.Has("rank") && counts.has_value()) || game.has_value();
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
@@ -83,12 +87,18 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
         return context.Usage(fault->message);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     // Ranked, every line that fits is examined, and the most common kept.
-    RankingServices ranking(services, counts ? &*counts : nullptr,
-                            static_cast<std::size_t>(settings.maxResults), rank,
-                            line.Has("show-counts"));
+    const auto most = static_cast<std::size_t>(settings.maxResults);
+    std::optional<RankingServices> ranked;
+    if (game)
+        ranked.emplace(services, *game, most);
+    else
+        ranked.emplace(services, counts ? &*counts : nullptr, most, rank, line.Has("show-counts"));
+    RankingServices& ranking = *ranked;
     if (rank)
         settings.maxResults = INT_MAX;
-    WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
+    const bool throughRanking = byUse || game.has_value();
+    WindowServices& listServices =
+        throughRanking ? static_cast<WindowServices&>(ranking) : services;
     SearchSession session(listServices, {.keepSavedResults = false});
     if (!session.BeginSearchWithin(settings))
         return context.Refused("Patroon fout: " + line.positionals.front());
@@ -114,7 +124,7 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (reader.fault)
         return context.Failure(*reader.fault);
     session.FinishSearchWithin(listServices.LineCount());
-    if (byUse)
+    if (throughRanking)
         ranking.Finish(true);
     context.ShowOtherMessages(services.messages);
     if (session.State().timedOut)

@@ -22,6 +22,9 @@ bool Before(const RankedLines::Line& a, const RankedLines::Line& b) {
 
 RankedLines::RankedLines(const CountTable* counts, std::size_t most) : counts(counts), most(most) {}
 
+RankedLines::RankedLines(games::Game game, std::size_t most)
+    : counts(nullptr), game(game), most(most) {}
+
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
@@ -105,7 +108,7 @@ void RankedLines::Add(std::string_view line, std::uint64_t count) {
 void RankedLines::AddAll(std::span<const std::string_view> all) {
     if (counts == nullptr) {
         for (const std::string_view line : all)
-            Add(line, 0);
+            Add(line, Count(line));
         return;
     }
     // A long search that keeps few lines: from some way past the first
@@ -324,9 +327,14 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
 
     // Ranked, the scan takes every fitting word and the list keeps the most
     // common; the most common words may stand anywhere.
-    const bool rank = shape.rank && counts != nullptr;
+    const bool rank = shape.score.has_value() || (shape.rank && counts != nullptr);
     const auto most = static_cast<std::size_t>(std::max(0, given.maxResults));
-    RankingServices ranking(services, counts, most, rank, shape.showCounts);
+    std::optional<RankingServices> ranked;
+    if (shape.score)
+        ranked.emplace(services, *shape.score, most);
+    else
+        ranked.emplace(services, counts, most, rank, shape.showCounts);
+    RankingServices& ranking = *ranked;
     ScanConfig innerConfig = config;
     innerConfig.keepSavedResults = false;
     // The inner search runs with these settings whole, so that nothing the

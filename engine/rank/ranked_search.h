@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "games/letter_values.h"
 #include "rank/count_table.h"
 #include "services/window_services.h"
 
@@ -33,6 +34,8 @@ class RankedLines {
   public:
     // `counts` may be null: every line then counts 0 and keeps its place.
     RankedLines(const CountTable* counts, std::size_t most);
+    // By the score of each line in `game` (games/letter_values.h) instead of a count.
+    RankedLines(games::Game game, std::size_t most);
 
     void Add(std::string_view line) { Add(line, Count(line)); }
     void Add(std::string_view line, std::uint64_t count);
@@ -40,6 +43,8 @@ class RankedLines {
     void AddAll(std::span<const std::string_view> lines);
     // The count of a result line (RankWord looked up); 0 without a table.
     std::uint64_t Count(std::string_view line) const {
+        if (game)
+            return static_cast<std::uint64_t>(games::LineScore(*game, line));
         return counts == nullptr ? 0 : counts->CountOfLine(line);
     }
 
@@ -80,6 +85,7 @@ class RankedLines {
     void BecomeHeap();
 
     const CountTable* counts;
+    std::optional<games::Game> game;
     std::size_t most;
     std::uint64_t offered = 0;
     std::vector<Block> blocks;
@@ -99,6 +105,10 @@ class RankingServices final : public WindowServices {
     RankingServices(WindowServices& target, const CountTable* counts, std::size_t most,
                     bool rank = true, bool showCounts = false)
         : target(target), ranked(counts, most), rank(rank), showCounts(showCounts) {}
+    // Ranked by the score of each line in `game`, each line shown with its
+    // score after a TAB.
+    RankingServices(WindowServices& target, games::Game game, std::size_t most)
+        : target(target), ranked(game, most), rank(true), showCounts(true) {}
 
     void AppendLine(std::string_view line) override;
     void AppendLines(std::string_view block, std::span<const std::size_t> ends) override;

@@ -7,8 +7,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "games/letter_values.h"
 #include "pattern/search_request.h"
 
 namespace lexikorn {
@@ -31,6 +33,10 @@ struct SearchSettings {
     bool reverse = false;
     // "&Ga zoeken" only: only words whose reversal is also an entry of the set.
     bool reversible = false;
+    // "Letterbak:", Volgorde only: the pattern is the board and the letters of
+    // its open squares come from this rack (capitals, '?' a blank); empty:
+    // no rack.
+    std::string rack;
 
     // The word-file set; empty: none chosen.
     std::string base;
@@ -61,6 +67,7 @@ inline SearchSettings SameBoxes(const SearchSettings& boxes, const SearchSetting
     again.lengthSelected = boxes.lengthSelected;
     again.reverse = boxes.reverse;
     again.reversible = boxes.reversible;
+    again.rack = boxes.rack;
     return again;
 }
 
@@ -95,6 +102,9 @@ struct ScanConfig {
 struct RankedSearchShape {
     bool rank = true;
     bool showCounts = false;
+    // Ranked by the score of each line in this game instead (best first, the
+    // score shown after a TAB); no counts needed.
+    std::optional<games::Game> score;
 };
 
 }  // namespace lexikorn
