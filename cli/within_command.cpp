@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli within": "&Doorzoeken" over a result list read from stdin.
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -106,18 +107,24 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (auto fault = ReadScoreGame(line, game))
         return context.Usage(fault->message);
     std::string base;
-    const bool byUse = line.Has("rank") || line.Has("show-counts");
     if (auto fault = CountsOnlyOptions(line, "within"))
         return context.Usage(fault->message);
-    if (byUse) {
+    if (line.Has("rank") || line.Has("show-counts") || line.Has("clue")) {
         if (auto fault = context.ChooseBase(line, base))
             return context.Usage(fault->message);
     }
+    std::optional<ClueOrder> clue = context.LoadClue(line, base);
+    const bool byUse = line.Has("rank") || line.Has("show-counts") || clue;
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
-    const bool rank = (line.Has("rank") && counts.has_value()) || game.has_value();
+    const bool rank =
+        (line.Has("rank") && counts.has_value()) || game.has_value() || clue.has_value();
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
+    int timeLimit = 0;
+    if (auto fault = ReadTimeLimit(line, timeLimit))
+        return context.Usage(fault->message);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     // Ranked, every line that fits is examined, and the most common kept.
     const auto most = static_cast<std::size_t>(settings.maxResults);
     std::optional<RankingServices> ranked;
@@ -126,6 +133,8 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     else
         ranked.emplace(services, counts ? &*counts : nullptr, most, rank, line.Has("show-counts"));
     RankingServices& ranking = *ranked;
+    if (clue)
+        ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
     if (rank)
         settings.maxResults = INT_MAX;
     const bool throughRanking = byUse || game.has_value();
@@ -145,7 +154,11 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     bool heldTooLong = false;
     std::size_t tooLong = 0;
     std::string_view text;
-    while (reader.Next(text)) {
+    for (std::size_t read = 0; reader.Next(text); ++read) {
+        // Each line takes little time: the clock is read once every 256.
+        if (timeLimit > 0 && read % 256 == 0 && !session.State().stopRequested &&
+            std::chrono::steady_clock::now() >= deadline)
+            session.OnTimeLimit();
         // After the maximum the rest is still read: a line that is no text
         // fails the command wherever it stands.
         if (holding && !heldTooLong && !session.State().stopRequested)
@@ -166,6 +179,8 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (throughRanking)
         ranking.Finish(true);
     context.ShowOtherMessages(services.messages);
+    if (session.State().timedOut)
+        SayTimeLimitReached(context.streams.err, timeLimit);
     if (!writer.Finish())
         return spool.Failed(context, writer.Error());
     return spool.CopyToOut(context);

@@ -3,9 +3,10 @@
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
 # in build/, makes four word-file sets in data/ (Dutch, English, Dutch without
 # names, Dutch names), writes build/bin/lexikorn.ini naming them, gives the Dutch
-# sets the counts of frogdata's frequency lexicon (fetched once, when the
-# network allows), then starts the window, or, without a
-# display, shows two searches on the command line.
+# sets their clue files (from share/wordnet and wordnet-base) and the counts of
+# frogdata's frequency lexicon (fetched once, when the network allows), then
+# starts the window, or, without a display, shows two searches on the command
+# line.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -53,6 +54,9 @@ make_set /usr/share/dict/dutch "$ROOT/data/ned/WRD"
 make_set /usr/share/dict/british-english "$ROOT/data/eng/WRD"
 make_set /usr/share/dict/dutch "$ROOT/data/woorden/WRD" --without-names
 make_set /usr/share/dict/dutch "$ROOT/data/namen/WRD" --names-only
+
+# The Dutch sets know what their words mean (--clue, "Omschrijving:").
+make_clues "$CLI"
 
 # The Dutch sets rank by use with the counts of frogdata's lexicon.
 lexicon=$(fetch_frog_lexicon)
