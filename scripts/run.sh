@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
-# in build/, makes four word-file sets in data/ (Dutch, English, Dutch without
-# names, Dutch names), writes build/bin/lexikorn.ini naming them, gives the Dutch
+# in build/, makes five word-file sets in data/ (Dutch, English, Dutch without
+# names, Dutch names, the Dutch words of letter games), writes build/bin/lexikorn.ini naming them, gives the Dutch
 # sets the counts of frogdata's frequency lexicon (fetched once, when the
 # network allows), then starts the window, or, without a
 # display, shows two searches on the command line.
@@ -53,6 +53,7 @@ make_set /usr/share/dict/dutch "$ROOT/data/ned/WRD"
 make_set /usr/share/dict/british-english "$ROOT/data/eng/WRD"
 make_set /usr/share/dict/dutch "$ROOT/data/woorden/WRD" --without-names
 make_set /usr/share/dict/dutch "$ROOT/data/namen/WRD" --names-only
+make_set /usr/share/dict/dutch "$ROOT/data/spel/WRD" --game
 
 # The Dutch sets rank by use with the counts of frogdata's lexicon.
 lexicon=$(fetch_frog_lexicon)
@@ -68,6 +69,7 @@ ned=$ROOT/data/ned/WRD
 eng=$ROOT/data/eng/WRD
 woorden=$ROOT/data/woorden/WRD
 namen=$ROOT/data/namen/WRD
+spel=$ROOT/data/spel/WRD
 INI
 
 if [ -x "$BIN/lexikorn" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
