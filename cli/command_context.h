@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include "cli.h"
+#include "clue/clue_order.h"
 #include "command_line.h"
 #include "games/letter_values.h"
 #include "rank/count_table.h"
@@ -58,6 +59,9 @@ class CommandContext {
     // The count table for --rank and --show-counts: none when neither is
     // given; without a usable count file a warning on stderr and none.
     std::optional<CountTable> LoadCounts(const CommandLine& line, const std::string& base);
+    // The order of --clue for the set `base`: none without --clue; without
+    // a usable clue file a warning on stderr and none.
+    std::optional<ClueOrder> LoadClue(const CommandLine& line, const std::string& base) const;
 
     // The window passes over a missing length without a word, and so does
     // the list; but a mistyped base or a file that cannot be read would

@@ -39,6 +39,7 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
         return context.Usage(fault->message);
     if (auto fault = context.ChooseBase(line, settings.base))
         return context.Usage(fault->message);
+    std::optional<ClueOrder> clue = context.LoadClue(line, settings.base);
     const std::optional<CountTable> counts = context.LoadCounts(line, settings.base);
 
     LineWriter writer(context.streams.out, line.Has("raw"));
@@ -47,13 +48,25 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSession session(services,
                           {.threads = threads, .placement = &placement, .keepSavedResults = false});
     services.session = &session;
-    // --rank, --show-counts and --score take the window's ranked search;
-    // without counts, --rank lists as an unranked search does.
+    // --rank, --show-counts, --score and --clue take the window's ranked
+    // search; without counts, --rank lists as an unranked search does.
+    RankedSearchShape shape{.rank = line.Has("rank") || clue.has_value(),
+                            .showCounts = line.Has("show-counts"),
+                            .score = game};
+    if (clue) {
+        shape.prepare = [&](RankingServices& ranking) {
+            ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
+        };
+        shape.beforeFinish = [&](RankingServices& ranking, const SearchSettings& searched) {
+            if (std::string error; !clue->AddMissing(searched, ranking, error))
+                std::fprintf(context.streams.err,
+                             "lexikorn-cli: %s; de woorden buiten de set ontbreken\n",
+                             error.c_str());
+        };
+    }
     const SearchOutcome outcome =
-        line.Has("rank") || line.Has("show-counts") || game
-            ? session.OnSearchRanked(
-                  settings, counts ? &*counts : nullptr,
-                  {.rank = line.Has("rank"), .showCounts = line.Has("show-counts"), .score = game})
+        line.Has("rank") || line.Has("show-counts") || game || clue
+            ? session.OnSearchRanked(settings, counts ? &*counts : nullptr, shape)
             : session.OnSearch(settings);
     switch (outcome) {
         case SearchOutcome::NoWordFileSet:

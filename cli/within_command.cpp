@@ -69,15 +69,17 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (auto fault = ReadScoreGame(line, game))
         return context.Usage(fault->message);
     std::string base;
-    const bool byUse = line.Has("rank") || line.Has("show-counts");
     if (auto fault = CountsOnlyOptions(line, "within"))
         return context.Usage(fault->message);
-    if (byUse) {
+    if (line.Has("rank") || line.Has("show-counts") || line.Has("clue")) {
         if (auto fault = context.ChooseBase(line, base))
             return context.Usage(fault->message);
     }
+    std::optional<ClueOrder> clue = context.LoadClue(line, base);
+    const bool byUse = line.Has("rank") || line.Has("show-counts") || clue;
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
-    const bool rank = (line.Has("rank") && counts.has_value()) || game.has_value();
+    const bool rank =
+        (line.Has("rank") && counts.has_value()) || game.has_value() || clue.has_value();
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
@@ -89,6 +91,8 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     else
         ranked.emplace(services, counts ? &*counts : nullptr, most, rank, line.Has("show-counts"));
     RankingServices& ranking = *ranked;
+    if (clue)
+        ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
     if (rank)
         settings.maxResults = INT_MAX;
     const bool throughRanking = byUse || game.has_value();

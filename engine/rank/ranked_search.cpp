@@ -173,9 +173,18 @@ std::vector<RankedLines::Line> RankedLines::Take() {
     return taken;
 }
 
+void RankingServices::Rank(std::string_view line) {
+    if (!order) {
+        ranked.Add(line);
+        return;
+    }
+    if (!order->keep || order->keep(line))
+        ranked.Add(line, order->key(line, ranked.Count(line)));
+}
+
 void RankingServices::Release(std::string_view line) {
     if (rank) {
-        ranked.Add(line);
+        Rank(line);
         return;
     }
     ++passed;
@@ -205,7 +214,7 @@ void RankingServices::AppendLines(std::string_view text, std::span<const std::si
     if (holding)
         Release(held);
     std::size_t start = 0;
-    if (rank) {
+    if (rank && !order) {
         lines.clear();
         for (const std::size_t end : ends.first(ends.size() - 1)) {
             lines.push_back(text.substr(start, end - 1 - start));
@@ -251,7 +260,17 @@ std::size_t RankingServices::Finish(bool within, std::vector<std::string>* liste
     const bool cut = ranked.Cut();
     std::size_t appended = 0;
     ranked.TakeEach([&](std::string_view text, std::uint64_t count) {
-        target.AppendLine(Shown(text, count));
+        if (!order) {
+            target.AppendLine(Shown(text, count));
+        } else {
+            // The key ranked the line; the count is what a reader is shown.
+            std::string line(Shown(text, ranked.Count(text)));
+            if (order->note) {
+                line += '\t';
+                line += order->note(text);
+            }
+            target.AppendLine(line);
+        }
         if (listed != nullptr)
             listed->emplace_back(text);
         ++appended;
@@ -325,7 +344,8 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
 
     // Ranked, the scan takes every fitting word and the list keeps the most
     // common; the most common words may stand anywhere.
-    const bool rank = shape.score.has_value() || (shape.rank && counts != nullptr);
+    const bool rank =
+        shape.score.has_value() || (shape.rank && (counts != nullptr || shape.prepare));
     const auto most = static_cast<std::size_t>(std::max(0, given.maxResults));
     std::optional<RankingServices> ranked;
     if (shape.score)
@@ -333,6 +353,8 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
     else
         ranked.emplace(services, counts, most, rank, shape.showCounts);
     RankingServices& ranking = *ranked;
+    if (shape.prepare)
+        shape.prepare(ranking);
     ScanConfig innerConfig = config;
     innerConfig.keepSavedResults = false;
     // The inner search runs with these settings whole, so that nothing the
@@ -355,6 +377,8 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
     scanState = inner.scanState;
     if (outcome != SearchOutcome::Completed)
         return outcome;
+    if (shape.beforeFinish)
+        shape.beforeFinish(ranking, every);
     std::vector<std::string> listed;
     scanState.resultCount =
         static_cast<int>(ranking.Finish(false, config.keepSavedResults ? &listed : nullptr));

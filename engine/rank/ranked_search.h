@@ -132,6 +132,20 @@ class RankingServices final : public WindowServices {
     // The most lines kept when ranking; before the first line comes.
     void SetMost(std::size_t most) { ranked.SetMost(most); }
 
+    // An order above use (an "omschrijving"): `key` gives the key a line
+    // of `count` ranks by instead of its count, higher first; a line
+    // `keep` refuses is not listed; `note`, when set, follows each listed
+    // line after a TAB. Before the first line comes; with `rank` only.
+    struct LineOrder {
+        std::function<std::uint64_t(std::string_view line, std::uint64_t count)> key;
+        std::function<bool(std::string_view line)> keep;
+        std::function<std::string(std::string_view line)> note;
+    };
+    void SetOrder(LineOrder lineOrder) { order = std::move(lineOrder); }
+    // A result line that comes from elsewhere than the search (before
+    // Finish): ranked with the others.
+    void AddLine(std::string_view line) { Rank(line); }
+
     // Appends the ranked lines and the status line to the window; returns
     // how many lines it appended, status line excluded, and puts them in
     // `listed` when given. `within`: the status line is one of "&Doorzoeken".
@@ -144,6 +158,7 @@ class RankingServices final : public WindowServices {
   private:
     // A result line, not the status line, leaves the hold.
     void Release(std::string_view line);
+    void Rank(std::string_view line);
     // `line` as it goes out: with its count when asked.
     std::string_view Shown(std::string_view line, std::uint64_t count);
 
@@ -151,6 +166,7 @@ class RankingServices final : public WindowServices {
     RankedLines ranked;
     bool rank;
     bool showCounts;
+    std::optional<LineOrder> order;
     std::uint64_t passed = 0;  // lines passed on unranked
     std::string shown;
     std::vector<std::string_view> lines;  // the lines of an AppendLines, reused

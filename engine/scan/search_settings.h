@@ -4,6 +4,8 @@
 // search run for another (a ranked one) runs with every setting there is.
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include "pattern/search_request.h"
 
 namespace lexikorn {
+
+class RankingServices;
 
 class ThreadPlacement;
 
@@ -105,6 +109,12 @@ struct RankedSearchShape {
     // Ranked by the score of each line in this game instead (best first, the
     // score shown after a TAB); no counts needed.
     std::optional<games::Game> score;
+    // Ordered by more than use (a clue): called on the ranking before the
+    // first line, and before it is finished with the settings searched (for
+    // lines of words the set lacks). With `prepare` the lines are ranked
+    // without counts too.
+    std::function<void(RankingServices&)> prepare;
+    std::function<void(RankingServices&, const SearchSettings&)> beforeFinish;
 };
 
 }  // namespace lexikorn
