@@ -216,7 +216,7 @@ ParseResult SequenceLength(std::string_view suffix, int minLength, int maxLength
         ++end;
     if (reading.end == 0 || end != suffix.size()) {
         return Refused("na de spatie hoort alleen een woordlengte, zoals in *HUIS 9; niet '" +
-                       std::string(suffix) + "'");
+                       std::string(suffix) + "' (een spatie in het woord zelf is @)");
     }
     if (maxLength != kMaxWordLength)
         return CommonEnd(minLength, maxLength);
