@@ -117,13 +117,10 @@ void QtWindowServices::SetProgressPosition(int position) {
     progress.setValue(position);
 }
 
-void QtWindowServices::SetTitle(std::string_view title) {
-    // The title shows a path, and paths are the file system's bytes: only a
-    // title that is no UTF-8 is read as Windows-1252.
-    QString text = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-    if (text.contains(QChar::ReplacementCharacter))
-        text = FromCp1252(title);
-    window.setWindowTitle(text);
+void QtWindowServices::SetTitle(std::string_view /*title*/) {
+    // The window names its word-file set itself, by the set's name: the
+    // engine's title, with the path of the file being read, is left out, as
+    // a screen reader would read the whole path at every search.
 }
 
 void QtWindowServices::ShowMessage(std::string_view text, std::string_view caption,

@@ -128,6 +128,7 @@ bool CWordSearchApp::InitInstance(const QStringList& arguments) {
     ShowTipAtStart(arguments);
 
     CWordSearchDlg dlg(prompts);
+    dlg.SetStatePath(WindowStatePath());
     dlg.exec();
     return false;
 }

@@ -47,6 +47,7 @@
 #include "rank/ranked_search.h"
 #include "result_commands.h"
 #include "status_announcer.h"
+#include "status_line.h"
 #include "text/cp1252.h"
 #include "word_search_app.h"
 
@@ -183,6 +184,34 @@ struct UnitRect {
 };
 constexpr UnitRect kAnagramWordsLabel{10, 324, 76, 9};
 constexpr UnitRect kAnagramWordsBox{86, 322, 24, 13};
+// The row below the frames: a line that tells the list's state, under the
+// list, and ranking by use in view, under the right-hand column. A further
+// row of controls goes below it, the window growing by a row.
+constexpr UnitRect kStatusLine{113, 322, 269, 13};
+constexpr UnitRect kRankBox{397, 322, 76, 13};
+
+// How a control follows the room the window has beyond its smallest size:
+// the list and its frame take it all; the pattern box and the progress bar
+// grow as wide as the list; the column right of the list moves along, and the
+// rows below the frames move down.
+struct Follow {
+    bool moveX = false;
+    bool growX = false;
+    bool moveY = false;
+    bool growY = false;
+};
+
+QRect Followed(QRect rect, Follow follow, QSize extra) {
+    if (follow.moveX)
+        rect.translate(extra.width(), 0);
+    if (follow.growX)
+        rect.setWidth(rect.width() + extra.width());
+    if (follow.moveY)
+        rect.translate(0, extra.height());
+    if (follow.growY)
+        rect.setHeight(rect.height() + extra.height());
+    return rect;
+}
 
 constexpr int kTemplateWidth = 477;
 constexpr int kTemplateHeight = 341;
@@ -217,6 +246,12 @@ constexpr int kSourceButtons[] = {1151, 1150, 1159, 1160};
 // Length 2 to 19 and its check box: 1000 to 1003, then 1015 to 1028.
 int LengthButton(int length) {
     return length <= 5 ? 998 + length : 1009 + length;
+}
+
+// A chosen word-file set by the name of its files without their folder:
+// "NL" for /home/an/lijsten/NL.
+QString BaseNameOf(const std::string& base) {
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(base))).fileName();
 }
 
 // What the boxes show in capitals, as the user types it.
@@ -257,6 +292,18 @@ class CommandButton : public Button {
   protected:
     void nextCheckState() override {}
 };
+
+Follow FollowOf(const ControlSpec& item) {
+    if (item.id == 1105 ||
+        (item.name != nullptr && std::string_view(item.name) == "groupZoekpatroon"))
+        return {false, true, false, true};
+    if (item.id == 1101 || item.id == 1142)
+        return {false, true, false, false};
+    // Right of the list: its switches, then the column of commands.
+    if (item.id == 1163 || item.id == 1165 || item.x >= 390)
+        return {true, false, false, false};
+    return {};
+}
 
 // Where the template puts `item`, made as `widget`, in pixels of `font`.
 QRect ControlRect(const ControlSpec& item, const QFont& font, const QWidget& widget) {
@@ -447,13 +494,16 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     setWindowTitle(QStringLiteral("Lexikorn"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
-    setFixedSize(DialogUnitRect(font(), 0, 0, kTemplateWidth, kTemplateHeight).size());
+    const QSize templateSize = DialogUnitRect(font(), 0, 0, kTemplateWidth, kTemplateHeight).size();
+    setMinimumSize(templateSize);
+    resize(templateSize);
 
     UseButtonAccessibility(*this);
     BuildControls();
     BuildAnagramWords();
+    BuildStatusRow();
     new ButtonGroupKeys(*this);
     announcer = new StatusAnnouncer(this);
     services =
@@ -474,6 +524,7 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     resultList->setAccessibleDescription(
         QStringLiteral("Contextmenu of Ctrl+G: op gebruik sorteren"));
     connect(rankAction, &QAction::triggered, this, [this](bool on) { OnRankByUse(on); });
+
     ConnectCommands();
     qApp->installEventFilter(this);
 }
@@ -493,6 +544,10 @@ void CWordSearchDlg::SetSettingsPaths(const QStringList& paths) {
 
 void CWordSearchDlg::SetHelpPath(const QString& path) {
     helpPath = path;
+}
+
+void CWordSearchDlg::SetStatePath(const QString& path) {
+    statePath = path;
 }
 
 template <typename T>
@@ -576,18 +631,23 @@ void CWordSearchDlg::BuildAnagramWords() {
     anagramWords->setFocusPolicy(Qt::StrongFocus);
     label->setBuddy(anagramWords);
 
-    PlaceAnagramWords();
+    PlaceAnagramWords(QSize());
     // The last stop, as it is the lowest control of the left column.
     setTabOrder(Control<QLineEdit>(1169), anagramWords);
 }
 
-void CWordSearchDlg::PlaceAnagramWords() {
+void CWordSearchDlg::PlaceAnagramWords(QSize extra) {
     const QFont dialogFont = font();
-    anagramWords->setGeometry(DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
-                                             kAnagramWordsBox.w, kAnagramWordsBox.h));
+    const Follow below{false, false, true, false};
+    anagramWords->setGeometry(
+        Followed(DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
+                                kAnagramWordsBox.w, kAnagramWordsBox.h),
+                 below, extra));
     findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly)
-        ->setGeometry(DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
-                                     kAnagramWordsLabel.w, kAnagramWordsLabel.h));
+        ->setGeometry(
+            Followed(DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
+                                    kAnagramWordsLabel.w, kAnagramWordsLabel.h),
+                     below, extra));
 }
 
 void CWordSearchDlg::FitToScreen() {
@@ -615,15 +675,53 @@ void CWordSearchDlg::FitToScreen() {
 
 void CWordSearchDlg::PlaceControls() {
     const QFont dialogFont = font();
+    const QSize smallest = DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size();
+    if (minimumSize() != smallest) {
+        setMinimumSize(smallest);
+        if (!isVisible())
+            resize(smallest);
+    }
+    const QSize extra = (size() - smallest).expandedTo(QSize(0, 0));
     for (const ControlSpec& item : kTemplate) {
         const QString name =
             item.id != 0 ? QString::number(item.id) : QString::fromLatin1(item.name);
         if (auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
-            widget->setGeometry(ControlRect(item, dialogFont, *widget));
+            widget->setGeometry(
+                Followed(ControlRect(item, dialogFont, *widget), FollowOf(item), extra));
     }
-    PlaceAnagramWords();
-    setFixedSize(DialogUnitRect(dialogFont, 0, 0, kTemplateWidth, kTemplateHeight).size());
+    PlaceAnagramWords(extra);
+    PlaceStatusRow(extra);
     FitPatternBox();
+}
+
+void CWordSearchDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (patternBox != nullptr && statusLine != nullptr)
+        PlaceControls();
+}
+
+void CWordSearchDlg::BuildStatusRow() {
+    statusLine = new StatusLine(this);
+    // The action's switch in view, a command like the other check boxes.
+    rankBox = new CommandButton<QCheckBox>(QStringLiteral("Op gebr&uik"), this);
+    rankBox->setObjectName(QStringLiteral("1171"));
+    rankBox->setAccessibleName(QStringLiteral("Op gebruik sorteren"));
+    rankBox->setToolTip(QStringLiteral("De meest gebruikte woorden eerst (Alt+U, Ctrl+G)"));
+    rankBox->setAccessibleDescription(rankBox->toolTip());
+    rankBox->setFocusPolicy(Qt::StrongFocus);
+    // Right after the list it orders.
+    setTabOrder(Control<QWidget>(1105), rankBox);
+    PlaceStatusRow(QSize());
+}
+
+void CWordSearchDlg::PlaceStatusRow(QSize extra) {
+    const QFont dialogFont = font();
+    statusLine->setGeometry(Followed(
+        DialogUnitRect(dialogFont, kStatusLine.x, kStatusLine.y, kStatusLine.w, kStatusLine.h),
+        {false, true, true, false}, extra));
+    rankBox->setGeometry(
+        Followed(DialogUnitRect(dialogFont, kRankBox.x, kRankBox.y, kRankBox.w, kRankBox.h),
+                 {true, false, true, false}, extra));
 }
 
 void CWordSearchDlg::FitPatternBox() {
@@ -703,6 +801,10 @@ void CWordSearchDlg::OnCommand(int id) {
         OnToggleIJSquare();
         return;
     }
+    if (id == 1171) {
+        OnRankByUse(!rankByUse);
+        return;
+    }
     using Handler = void (CWordSearchDlg::*)();
     static constexpr std::pair<int, Handler> handlers[] = {
         {1013, &CWordSearchDlg::OnSelectAll},    {1014, &CWordSearchDlg::OnSelectNone},
@@ -778,14 +880,20 @@ void CWordSearchDlg::OnInitDialog() {
     ApplyListFont();
     OnFocusPattern();
 
-    SetChecked(1165, session->ijAsOneLetter);
-    SetChecked(1170, session->ijSquare);
+    SetChecked(1165, session->Settings().ijAsOneLetter);
+    SetChecked(1170, session->Settings().ijSquare);
     Control<QPushButton>(1170)->setToolTip(
         QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
-    if (session->ijSquare)
+    if (!statePath.isEmpty())
+        restoredState = LoadWindowState(statePath);
+    if (restoredState)
+        ApplyState(*restoredState);
+    if (session->Settings().ijSquare)
         ShowBaseInTitle();
     FitToScreen();
     PlaceNearCursor();
+    if (restoredState)
+        ApplyGeometry(*restoredState);
 }
 
 void CWordSearchDlg::ApplyListFont() {
@@ -819,8 +927,8 @@ void CWordSearchDlg::LoadSettings() {
     }
     sources = settings.sources;
     fontFace = FromCp1252(settings.fontFace);
-    session->ijSquare = settings.ijSquare;
-    session->currentBase = sources[0].path;
+    session->SetIjSquare(settings.ijSquare);
+    session->SetBase(sources[0].path);
     SetSourcePressed(1);
     for (int i = 0; i < 4; ++i) {
         auto* button = Control<QPushButton>(kSourceButtons[i]);
@@ -876,8 +984,9 @@ bool CWordSearchDlg::DoDataExchange(bool save) {
     return true;
 }
 
-SearchOptions CWordSearchDlg::GatherOptions() const {
-    SearchOptions options;
+SearchSettings CWordSearchDlg::GatherOptions() const {
+    // The switches and the set as the session keeps them, the boxes as they stand.
+    SearchSettings options = session->Settings();
     options.patternText = ToCp1252(patternText);
     // The buttons themselves decide, as they stand now; none checked is Volgorde.
     options.type = SearchType::Sequence;
@@ -917,7 +1026,8 @@ void CWordSearchDlg::RunSearch(bool within) {
         return;
     if (!DoDataExchange(true))
         return;
-    const SearchOptions options = GatherOptions();
+    const SearchSettings options = GatherOptions();
+    const QStringList historyBefore = HistoryEntries();
     services->BeginBatch();
     if (within) {
         session->OnSearchWithin(options);
@@ -941,33 +1051,44 @@ void CWordSearchDlg::RunSearch(bool within) {
         Search(options);
     }
     services->EndBatch();
+    NoteRecentPattern(historyBefore);
+    // Done, also when stopped at the maximum: only an interrupted search
+    // shows how far it came.
+    if (session->State().userInterrupted == 0)
+        progressBar->setValue(progressBar->maximum());
+    orderInForce = -1;
+    // As the scan did: the set searched in the title, from the first search.
+    if (!session->Settings().base.empty())
+        ShowBaseInTitle();
     AnnounceOutcome();
+    if (!within && options.type != SearchType::Anagram && anagramWords->value() > 1)
+        Note(QStringLiteral("Anagram in woorden geldt alleen voor zoektype Anagram"));
     FinishPendingClose();
 }
 
-void CWordSearchDlg::Search(const SearchOptions& options) {
+void CWordSearchDlg::Search(const SearchSettings& options) {
     lastSearch = options;
     listFromSearch = true;
     listOfPhrases = false;
     const CountTable* table = rankByUse ? RankCounts() : nullptr;
     if (table != nullptr)
-        session->OnSearchRanked(options, *table);
+        session->OnSearchRanked(options, table);
     else
         session->OnSearch(options);
 }
 
 const CountTable* CWordSearchDlg::RankCounts() {
     counts.reset();
-    if (session->currentBase.empty())
+    if (session->Settings().base.empty())
         return nullptr;  // the search itself says "Specificeer woordbestand"
-    CountLoad load = LoadCountTable(session->currentBase);
+    CountLoad load = LoadCountTable(session->Settings().base);
     if (load.state == CountLoadState::Loaded) {
         counts = std::move(load.table);
         countsWarned.clear();
         return &*counts;
     }
     // Once per set and fault: a search after it goes on unranked, quietly.
-    const std::string warned = session->currentBase + '\n' + load.message;
+    const std::string warned = session->Settings().base + '\n' + load.message;
     if (warned != countsWarned) {
         countsWarned = warned;
         prompts.ShowMessage(this,
@@ -981,31 +1102,70 @@ const CountTable* CWordSearchDlg::RankCounts() {
 void CWordSearchDlg::OnRankByUse(bool on) {
     if (session->IsSearching()) {
         rankAction->setChecked(rankByUse);
+        SetChecked(1171, rankByUse);
         return;
     }
     rankByUse = on;
     rankAction->setChecked(on);
+    SetChecked(1171, on);
     services->BeginBatch();
     if (listFromSearch && lastSearch) {
         // The list holds what the search found: find it again in the new
         // order, so that a list cut at its maximum holds the right words.
-        Search(*lastSearch);
+        Search(SameBoxes(*lastSearch, session->Settings()));
     } else if (on && services->LineCount() > 2) {
         if (const CountTable* table = RankCounts())
             RankListInPlace(*services, *table, listOfPhrases);
     }
     services->EndBatch();
-    AnnounceOutcome();
+    orderInForce = -1;
+    AnnounceOutcome(on ? QStringLiteral("Op gebruik sorteren aan")
+                       : QStringLiteral("Op gebruik sorteren uit"));
     FinishPendingClose();
 }
 
-void CWordSearchDlg::AnnounceOutcome() {
+QString CWordSearchDlg::CurrentSetName() const {
+    for (int i = 0; i < 4; ++i) {
+        if (Control<QAbstractButton>(kSourceButtons[i])->isChecked())
+            return FromCp1252(sources[static_cast<std::size_t>(i)].caption)
+                .remove(QLatin1Char('&'));
+    }
+    return BaseNameOf(session->Settings().base);
+}
+
+QString CWordSearchDlg::ListStatus() const {
+    const int lines = services->LineCount();
+    return lines > 0 ? FromCp1252(services->LineText(lines - 1)) : QString();
+}
+
+void CWordSearchDlg::ShowListState() {
+    statusLine->SetStatus(ListStatus());
+    static const char* const orders[] = {"Oplopend", "Aflopend", "Achterstevoren oplopend",
+                                         "Achterstevoren aflopend"};
+    QString order;
+    if (orderInForce >= 0)
+        order = QString::fromLatin1(orders[orderInForce]);
+    else if (!rankByUse && services->LineCount() > 0)
+        order = QStringLiteral("Ongesorteerd");
+    statusLine->SetOrder(order);
+    statusLine->SetRanked(rankByUse);
+}
+
+void CWordSearchDlg::AnnounceOutcome(const QString& said) {
     QAccessibleTableModelChangeEvent changed(resultList,
                                              QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&changed);
-    const int lines = services->LineCount();
-    if (lines > 0)
-        announcer->Announce(FromCp1252(services->LineText(lines - 1)));
+    ShowListState();
+    const QString text = said.isNull() ? ListStatus() : said;
+    if (!text.isEmpty())
+        announcer->Announce(text);
+}
+
+void CWordSearchDlg::Note(const QString& note) {
+    // Beside what the list holds, which stays in view.
+    const QString status = ListStatus();
+    statusLine->SetStatus(status.isEmpty() ? note : status + QStringLiteral(" \u2014 ") + note);
+    announcer->Announce(note);
 }
 
 void CWordSearchDlg::FinishPendingClose() {
@@ -1023,38 +1183,40 @@ void CWordSearchDlg::OnInterrupt() {
 
 void CWordSearchDlg::OnToggleCase() {
     session->OnToggleCase();
-    Control<QPushButton>(1155)->setText(session->upperCaseOutput ? QStringLiteral("Hoofd")
-                                                                 : QStringLiteral("Klein"));
+    Control<QPushButton>(1155)->setText(
+        session->Settings().upperCaseOutput ? QStringLiteral("Hoofd") : QStringLiteral("Klein"));
     Control<QPushButton>(1155)->setAccessibleName(Control<QPushButton>(1155)->text());
+    announcer->Announce(Control<QPushButton>(1155)->text());
 }
 
 void CWordSearchDlg::OnToggleWithLength() {
     session->OnToggleWithLength();
-    SetChecked(1163, session->withLength);
+    SetChecked(1163, session->Settings().withLength);
 }
 
 void CWordSearchDlg::OnToggleIJ() {
     session->OnToggleIJ();
-    SetChecked(1165, session->ijAsOneLetter);
+    SetChecked(1165, session->Settings().ijAsOneLetter);
 }
 
 void CWordSearchDlg::OnToggleIJSquare() {
     // A running scan has chosen its files and read its pattern already.
     if (session->IsSearching()) {
-        SetChecked(1170, session->ijSquare);
+        SetChecked(1170, session->Settings().ijSquare);
         return;
     }
-    session->ijSquare = !session->ijSquare;
-    SetChecked(1170, session->ijSquare);
+    session->SetIjSquare(!session->Settings().ijSquare);
+    SetChecked(1170, session->Settings().ijSquare);
     ShowBaseInTitle();
 }
 
 void CWordSearchDlg::ShowBaseInTitle() {
-    std::string title(titlePrefix);
-    title += session->currentBase;
-    if (session->ijSquare)
-        title += " (IJ in \xE9\xE9n vakje)";
-    services->SetTitle(title);
+    // The set by its name, never its path: a title is read out whole, and a
+    // path tells the user nothing the buttons do not.
+    QString title = QStringLiteral("Lexikorn - ") + CurrentSetName();
+    if (session->Settings().ijSquare)
+        title += QStringLiteral(" (IJ in één vakje)");
+    setWindowTitle(title);
 }
 
 void CWordSearchDlg::OnAnagramMinus() {
@@ -1070,24 +1232,43 @@ void CWordSearchDlg::OnAnagramMinus() {
 void CWordSearchDlg::OnSort() {
     if (session->IsSearching())
         return;
+    if (services->LineCount() <= 2) {
+        Note(QStringLiteral("Sorteer: er is niets te sorteren"));
+        return;
+    }
+    const int applied = session->SortState();
     services->BeginBatch();
-    lexikorn::OnSort(*services, session->sortState);
+    int sortState = session->SortState();
+    lexikorn::OnSort(*services, sortState);
+    session->SetSortState(sortState);
     services->EndBatch();
+    orderInForce = applied;
+    ShowListState();
+    announcer->Announce(statusLine->Order());
 }
 
 void CWordSearchDlg::OnRestore() {
     if (session->IsSearching())
         return;
+    if (session->SavedResults().empty()) {
+        Note(QStringLiteral("Vorige: er is geen zoekresultaat om terug te zetten"));
+        return;
+    }
     services->BeginBatch();
-    lexikorn::OnRestore(*services, session->savedResults);
+    lexikorn::OnRestore(*services, session->SavedResults());
     services->EndBatch();
-    listFromSearch = lastSearch.has_value() && !session->savedResults.empty();
+    listFromSearch = lastSearch.has_value() && !session->SavedResults().empty();
+    orderInForce = -1;
+    AnnounceOutcome(QStringLiteral("Vorige lijst terug: ") + ListStatus());
 }
 
 void CWordSearchDlg::OnCopy() {
     // Nothing here touches the other controls: what the user typed stays.
-    if (services->SelectedIndices().empty())
+    if (services->SelectedIndices().empty()) {
+        Note(services->LineCount() == 0 ? QStringLiteral("Kopieer: de lijst is leeg")
+                                        : QStringLiteral("Kopieer: selecteer eerst regels"));
         return;
+    }
     const QString text = FromCp1252(CopyText(*services));
     QGuiApplication::clipboard()->setText(text);
 }
@@ -1115,14 +1296,16 @@ void CWordSearchDlg::OnWriteResult() {
 }
 
 void CWordSearchDlg::OnPrint() {
-    if (services->LineCount() < 2)
+    if (services->LineCount() < 2) {
+        Note(QStringLiteral("Print: de lijst is leeg"));
         return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Woordenzoekprogramma"));
     if (!prompts.ChoosePrinter(this, printer))
         return;
     PrinterSurface surface(printer);
-    if (PrintResults(*services, session->currentBase, surface) == PrintOutcome::JobFailed) {
+    if (PrintResults(*services, session->Settings().base, surface) == PrintOutcome::JobFailed) {
         QString where = printer.outputFileName();
         if (where.isEmpty())
             where = printer.printerName();
@@ -1211,24 +1394,24 @@ void CWordSearchDlg::SelectSource(int source) {
     // The scan builds its file names from the current base as it goes.
     if (session->IsSearching())
         return;
-    session->currentBase = sources[static_cast<std::size_t>(source - 1)].path;
-    ShowBaseInTitle();
+    session->SetBase(sources[static_cast<std::size_t>(source - 1)].path);
     SetSourcePressed(source);
+    ShowBaseInTitle();
 }
 
 void CWordSearchDlg::OnChooseFile() {
     if (session->IsSearching())
         return;
     const std::optional<QString> chosen = prompts.GetOpenFileName(
-        this, QFile::decodeName(QByteArray::fromStdString(session->currentBase)),
+        this, QFile::decodeName(QByteArray::fromStdString(session->Settings().base)),
         {QStringLiteral("woordbestand (*.doc)"), QStringLiteral("Alle bestanden (*.*)")},
         QStringLiteral("doc"));
     // Cancelled: the base stays as the title and the pressed button show it.
     if (!chosen)
         return;
-    session->currentBase = BaseFromWordFile(QFile::encodeName(*chosen).toStdString());
-    ShowBaseInTitle();
+    session->SetBase(BaseFromWordFile(QFile::encodeName(*chosen).toStdString()));
     SetSourcePressed(0);
+    ShowBaseInTitle();
 }
 
 // ---------------------------------------------------------------------------
@@ -1288,6 +1471,150 @@ void CWordSearchDlg::reject() {
         return;
     }
     QDialog::reject();
+}
+
+// ---------------------------------------------------------------------------
+// The state kept between starts
+
+QStringList CWordSearchDlg::HistoryEntries() const {
+    QStringList entries;
+    for (int i = 0; i < patternBox->count(); ++i)
+        entries << patternBox->itemText(i);
+    return entries;
+}
+
+void CWordSearchDlg::NoteRecentPattern(const QStringList& before) {
+    // A new entry is the pattern as the history keeps it (in capitals, an
+    // enumeration written out); else the typed pattern was there already.
+    QString used;
+    for (int i = 0; i < patternBox->count() && used.isEmpty(); ++i) {
+        if (!before.contains(patternBox->itemText(i)))
+            used = patternBox->itemText(i);
+    }
+    if (used.isEmpty()) {
+        const QString typed = patternText.toUpper();
+        if (before.contains(typed))
+            used = typed;
+    }
+    if (used.isEmpty())
+        return;
+    recentPatterns.removeAll(used);
+    recentPatterns.prepend(used);
+    while (recentPatterns.size() > WindowState::kMaxHistory)
+        recentPatterns.removeLast();
+}
+
+WindowState CWordSearchDlg::CaptureState() const {
+    WindowState state;
+    state.maximized = isMaximized();
+    state.geometry = state.maximized ? normalGeometry() : geometry();
+    const auto checkedPosition = [this](std::span<const int> ids) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (Control<QAbstractButton>(ids[i])->isChecked())
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    state.typePosition = std::max(0, checkedPosition(kTypeIds));
+    state.maxPosition = std::max(0, checkedPosition(kMaxButtons));
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        state.lengths[static_cast<std::size_t>(length)] =
+            Control<QAbstractButton>(LengthButton(length))->isChecked();
+    }
+    state.source = checkedPosition(kSourceButtons) + 1;
+    if (state.source == 0)
+        state.chosenBase = QFile::decodeName(QByteArray::fromStdString(session->Settings().base));
+    state.upperCase = session->Settings().upperCaseOutput;
+    state.withLength = session->Settings().withLength;
+    state.ijAsOneLetter = session->Settings().ijAsOneLetter;
+    state.ijSquare = session->Settings().ijSquare;
+    state.rankByUse = rankByUse;
+    state.anagramWords = anagramWords->value();
+    state.anagramMinus = std::max(1, session->Settings().anagramMinusCount);
+    state.slashSet = Control<QLineEdit>(1168)->text();
+    state.backslashSet = Control<QLineEdit>(1169)->text();
+    state.font = listFont.toString();
+    // The history in the order of use; entries the window cannot tell the
+    // age of (none, today) after them.
+    state.history = recentPatterns;
+    return state;
+}
+
+void CWordSearchDlg::ApplyState(const WindowState& state) {
+    CheckOnly(kTypeIds, state.typePosition);
+    CheckOnly(kMaxButtons, state.maxPosition);
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        SetChecked(LengthButton(length), state.lengths[static_cast<std::size_t>(length)]);
+    if (state.source >= 1) {
+        SelectSource(state.source);
+    } else if (!state.chosenBase.isEmpty()) {
+        session->SetBase(QFile::encodeName(state.chosenBase).toStdString());
+        SetSourcePressed(0);
+        ShowBaseInTitle();
+    }
+    if (session->Settings().upperCaseOutput != state.upperCase)
+        OnToggleCase();
+    if (session->Settings().withLength != state.withLength)
+        OnToggleWithLength();
+    if (session->Settings().ijAsOneLetter != state.ijAsOneLetter)
+        OnToggleIJ();
+    session->SetIjSquare(state.ijSquare);
+    SetChecked(1170, session->Settings().ijSquare);
+    ShowBaseInTitle();
+    rankByUse = state.rankByUse;
+    rankAction->setChecked(rankByUse);
+    SetChecked(1171, rankByUse);
+    anagramWords->setValue(state.anagramWords);
+    // The count moves on at each press of "Anagram-1"; a first press gives 1.
+    if (state.anagramMinus > 1) {
+        while (session->Settings().anagramMinusCount != state.anagramMinus)
+            session->OnAnagramMinus();
+        auto* button = Control<QPushButton>(1033);
+        button->setText(QStringLiteral("Anagram-%1").arg(state.anagramMinus));
+        button->setAccessibleName(button->text());
+    }
+    slashSet = state.slashSet;
+    backslashSet = state.backslashSet;
+    Control<QLineEdit>(1168)->setText(slashSet);
+    Control<QLineEdit>(1169)->setText(backslashSet);
+    if (QFont font; !state.font.isEmpty() && font.fromString(state.font)) {
+        listFont = font;
+        ApplyListFont();
+    }
+    // The box's list stays sorted; the order of use is kept beside it.
+    for (auto entry = state.history.crbegin(); entry != state.history.crend(); ++entry) {
+        if (!HistoryEntries().contains(*entry))
+            services->AddHistory(ToCp1252(*entry));
+    }
+    recentPatterns = state.history;
+}
+
+void CWordSearchDlg::ApplyGeometry(const WindowState& state) {
+    if (state.geometry.isEmpty())
+        return;
+    // Kept on a screen of today: a screen gone since puts it on the nearest.
+    const QScreen* target = QGuiApplication::screenAt(state.geometry.center());
+    if (target == nullptr)
+        target = screen();
+    QRect rect = state.geometry;
+    if (target != nullptr) {
+        const QRect area = target->availableGeometry();
+        rect.setSize(rect.size().boundedTo(area.size()).expandedTo(minimumSize()));
+        rect.moveLeft(std::clamp(rect.left(), area.left(),
+                                 std::max(area.left(), area.right() - rect.width())));
+        rect.moveTop(std::clamp(rect.top(), area.top(),
+                                std::max(area.top(), area.bottom() - rect.height())));
+    }
+    setGeometry(
+        QRect(rect.topLeft(), rect.size().expandedTo(minimumSize()).boundedTo(maximumSize())));
+    if (state.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CWordSearchDlg::done(int result) {
+    if (!statePath.isEmpty() && initialised)
+        SaveWindowState(statePath, CaptureState());
+    QDialog::done(result);
 }
 
 }  // namespace lexikorn

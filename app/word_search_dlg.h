@@ -34,9 +34,11 @@
 #include "rank/count_table.h"
 #include "scan/search_session.h"
 #include "settings_file.h"
+#include "window_state.h"
 
 class QAbstractButton;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -50,6 +52,7 @@ namespace lexikorn {
 
 class QtWindowServices;
 class StatusAnnouncer;
+class StatusLine;
 
 class CWordSearchDlg : public QDialog {
     Q_OBJECT
@@ -66,6 +69,13 @@ class CWordSearchDlg : public QDialog {
     // Where the help document is read from. Default: HelpDocumentPath(),
     // "lexikorn-help.html" in the program's folder first.
     void SetHelpPath(const QString& path);
+    // Where the window keeps its state between starts (WindowStatePath());
+    // read when the window first shows, written when it closes. Empty, the
+    // default: nothing is kept.
+    void SetStatePath(const QString& path);
+
+    // The choices on the controls, the size and place, the recent patterns.
+    WindowState CaptureState() const;
 
     // The engine's state behind the window (current base, switches, counts).
     SearchSession& Session() { return *session; }
@@ -115,6 +125,8 @@ class CWordSearchDlg : public QDialog {
     void setVisible(bool visible) override;
 
   public slots:
+    // Every way the window closes: the state is kept first.
+    void done(int result) override;
     // "Einde": saves the data exchange, then closes.
     void accept() override;
     // Closing the window: no data exchange.
@@ -123,6 +135,7 @@ class CWordSearchDlg : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // The controls of the template, then what joins them: the template style,
@@ -135,7 +148,10 @@ class CWordSearchDlg : public QDialog {
     // make "Anagram" list the ways to write the letters as that many words.
     void BuildAnagramWords();
     // Puts "woorden" and its label in their places for the dialog font.
-    void PlaceAnagramWords();
+    void PlaceAnagramWords(QSize extra);
+    // The row under the frames: the status line and ranking by use.
+    void BuildStatusRow();
+    void PlaceStatusRow(QSize extra);
     void ConnectCommands();
     void ApplyListFont();
     // On a screen too small for the template at the dialog font (a small or
@@ -149,17 +165,25 @@ class CWordSearchDlg : public QDialog {
     void RunSearch(bool within);
     void FinishPendingClose();
     // "&Ga zoeken" with `options`, ranked while ranking is on.
-    void Search(const SearchOptions& options);
+    void Search(const SearchSettings& options);
     // The counts of the current set, loaded afresh; null (after telling the
     // user, once per set and fault) when there are none to use.
     const CountTable* RankCounts();
     // Tells assistive technology that the list changed and reads out its
     // status line, without moving the focus.
-    void AnnounceOutcome();
-    SearchOptions GatherOptions() const;
+    void AnnounceOutcome(const QString& said = QString());
+    // The list's last line, its status line; empty for an empty list.
+    QString ListStatus() const;
+    // The status line under the list: the list's status, its order, ranking.
+    void ShowListState();
+    // A command with nothing to act on: said in the status line and aloud.
+    void Note(const QString& note);
+    SearchSettings GatherOptions() const;
     void SetSourcePressed(int source);  // 0: none
-    // The title between searches: the current base, and the IJ square when on.
+    // The title: the current set by its name, and the IJ square when on.
     void ShowBaseInTitle();
+    // The pressed source's caption, else the chosen set's file name.
+    QString CurrentSetName() const;
     // The program's own changes of a button's state; they are no presses.
     void SetChecked(int id, bool checked);
     // Checks the button at `position` of `ids` and clears the others; -1 clears all.
@@ -171,6 +195,13 @@ class CWordSearchDlg : public QDialog {
     // above the row below it.
     void FitPatternBox();
     void ShowError(const QString& text);
+    // Puts back what the last run kept, after the settings file is read.
+    void ApplyState(const WindowState& state);
+    void ApplyGeometry(const WindowState& state);
+    // The pattern of the search just run first in the recent patterns;
+    // `before` is the history as it was before the search.
+    void NoteRecentPattern(const QStringList& before);
+    QStringList HistoryEntries() const;
     template <typename T>
     T* Control(int id) const;
 
@@ -180,6 +211,9 @@ class CWordSearchDlg : public QDialog {
 
     QStringList settingsPaths;
     QString helpPath;
+    QString statePath;
+    std::optional<WindowState> restoredState;
+    QStringList recentPatterns;  // the last used first
     bool initialised = false;
     enum class PendingClose { None, Accept, Reject };
     PendingClose pendingClose = PendingClose::None;
@@ -204,14 +238,17 @@ class CWordSearchDlg : public QDialog {
     QProgressBar* progressBar = nullptr;
     QSpinBox* anagramWords = nullptr;
     StatusAnnouncer* announcer = nullptr;
+    StatusLine* statusLine = nullptr;
+    QCheckBox* rankBox = nullptr;
     QStyle* templateStyle = nullptr;
     QAction* rankAction = nullptr;
     bool rankByUse = false;
+    int orderInForce = -1;  // the order "Sorteer" put the list in; -1: none since
     std::optional<CountTable> counts;
     std::string countsWarned;  // the set and fault last told about
     // The options of the last "&Ga zoeken", and whether the list still
     // holds its lines (not narrowed since).
-    std::optional<SearchOptions> lastSearch;
+    std::optional<SearchSettings> lastSearch;
     bool listFromSearch = false;
     // The list holds multi-word anagrams (from a search, or narrowed since).
     bool listOfPhrases = false;

@@ -23,6 +23,7 @@
 #include "anagrams/anagrams.h"
 #include "rank/count_table.h"
 #include "rank/ranked_anagrams.h"
+#include "scan/anagram_word_files.h"
 #include "scan/word_file.h"
 
 namespace lexikorn {

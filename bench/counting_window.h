@@ -37,16 +37,16 @@ class CountingWindow : public WindowServices {
     int count = 0;  // the status line included
 };
 
-// `session` searching the set at `base`, keeping no results and no line out.
-inline void MeasureWholeScans(SearchSession& session, const std::string& base) {
-    session.currentBase = base;
-    session.keepSavedResults = false;
-    session.ijAsOneLetter = false;
-}
+// A session that keeps no results for "Vorige".
+inline constexpr ScanConfig kMeasuringScans{.keepSavedResults = false};
 
-// "&Ga zoeken" for `pattern` of `type` over every length, without a maximum.
-inline SearchOptions WholeScanOptions(SearchType type, const char* pattern) {
-    SearchOptions options;
+// "&Ga zoeken" for `pattern` of `type` over every length of the set at
+// `base`, without a maximum, leaving no line out.
+inline SearchSettings WholeScanOptions(SearchType type, const char* pattern,
+                                       const std::string& base) {
+    SearchSettings options;
+    options.base = base;
+    options.ijAsOneLetter = false;
     options.patternText = pattern;
     options.type = type;
     options.maxResults = INT_MAX;

@@ -141,17 +141,16 @@ void MatchAll(benchmark::State& state, const WordSet* set, Case c) {
 
 void ScanAll(benchmark::State& state, std::string base, Case c) {
     CountingWindow window;
-    SearchSession session(window);
-    MeasureWholeScans(session, base);
-    session.anagramMinusCount = c.anagramMinusCount;
-    const SearchOptions options = WholeScanOptions(c.type, c.pattern);
+    SearchSession session(window, kMeasuringScans);
+    ChangeSettings(session, [&](SearchSettings& s) { s.anagramMinusCount = c.anagramMinusCount; });
+    const SearchSettings options = WholeScanOptions(c.type, c.pattern, base);
     std::int64_t bytes = 0;
     for (auto _ : state) {
         if (session.OnSearch(options) != SearchOutcome::Completed) {
             state.SkipWithError("search refused");
             return;
         }
-        bytes = session.scanState.totalBytes;
+        bytes = session.State().totalBytes;
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["matches"] = window.count - 1;

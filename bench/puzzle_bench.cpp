@@ -50,9 +50,8 @@ const PuzzleScan kScans[] = {
 
 void Scan(benchmark::State& state, std::string base, PuzzleScan c) {
     CountingWindow list;
-    SearchSession session(list);
-    MeasureWholeScans(session, base);
-    SearchOptions options = WholeScanOptions(c.type, c.pattern);
+    SearchSession session(list, kMeasuringScans);
+    SearchSettings options = WholeScanOptions(c.type, c.pattern, base);
     options.reverse = c.reverse;
     options.reversible = c.reversible;
     for (auto _ : state) {

@@ -619,6 +619,14 @@ END {
         else if (k < 90) anagrams_case()
         else hidden_case()
     }
+    # Ranked searches with IJ as one square, after the random cases so that
+    # a seed still gives the random cases it gave before them.
+    emit("T", "-", "search\t--base\t" N "\t--ij-square\t--lengths\t3\t--rank\tT?D")
+    emit("T", "-", "search\t--base\t" N "\t--ij-square\t--lengths\t3\t--show-counts\tT?D")
+    emit("T", "-", "search\t--base\t" N "\t--ij-square\t--lengths\t3\t--max\t1000\t--rank\t???")
+    emit("T", "-", "search\t--base\t" N "\t--ij-square\t--lower\t--with-length\t--max\t20\t--rank\t--show-counts\t*IJ*")
+    emit("T", "-", "search\t--base\t" N "\t--ij-square\t--type\tanagram\t--rank\tTIJDS")
+    emit("T", "-", "search\t--base\t" R "\t--ij-square\t--reverse\t--rank\t--show-counts\t*IJ")
 }
 AWK
 }

@@ -42,7 +42,7 @@ struct AnagramWindow {
         dialog.SetSettingsPath(QStringLiteral("/nonexistent/lexikorn.ini"));
         dialog.show();
         QApplication::processEvents();
-        dialog.Session().currentBase = base;
+        dialog.Session().SetBase(base);
         dialog.findChild<QAbstractButton*>(QStringLiteral("1030"))->click();  // Anagram
     }
     void Set(const char* phrase, int words, int maxButton) {

@@ -26,7 +26,7 @@ void FillList(benchmark::State& state, std::string base, const char* pattern) {
     dialog.SetSettingsPath(QStringLiteral("/nonexistent/lexikorn.ini"));
     dialog.show();
     QApplication::processEvents();
-    dialog.Session().currentBase = base;
+    dialog.Session().SetBase(base);
 
     auto* patternBox = dialog.findChild<QComboBox*>(QStringLiteral("1101"));
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("1105"));

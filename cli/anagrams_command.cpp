@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
+#include "commands.h"
 
 #include <unistd.h>
 
 #include "import.h"
 #include "pattern/search_request.h"
 #include "rank/ranked_anagrams.h"
+#include "scan/anagram_word_files.h"
 #include "scan/word_file.h"
 #include "text/cp1252.h"
 #include "text/ij_square.h"
@@ -330,6 +332,68 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
             request.timeLimitSeconds);
     }
     return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
+}
+
+namespace {
+
+int RunAnagrams(CommandContext& context, const CommandLine& line) {
+    AnagramRequest request;
+    if (auto fault = ReadAnagramRequest(line, request))
+        return context.Usage(fault->message);
+    std::string base;
+    if (auto fault = context.ChooseBase(line, base))
+        return context.Usage(fault->message);
+    if (base.empty())
+        return context.Refused("Specificeer woordbestand");
+    const std::optional<CountTable> counts = context.LoadCounts(line, base);
+    errno = 0;
+    return ListAnagrams(request, base, counts ? &*counts : nullptr, context.streams.out,
+                        context.streams.err)
+               ? kExitOk
+               : context.WriteFailed(errno);
+}
+
+}  // namespace
+
+Command AnagramsCommand() {
+    return {
+        .name = "anagrams",
+        .options = {{"max", true},
+                    {"with", true},
+                    {"lower", false},
+                    {"keep-ij", false},
+                    {"ij-square", false},
+                    {"raw", false},
+                    {"lengths", true},
+                    {"base", true},
+                    {"source", true},
+                    {"rank", false},
+                    {"show-counts", false},
+                    {"words", true},
+                    {"min-length", true},
+                    {"enumeration", true},
+                    {"time-limit", true}},
+        .summary =
+            "  lexikorn-cli anagrams [opties] LETTERS    LETTERS schrijven als een tot N "
+            "woorden van de set\n",
+        .help =
+            "Opties van anagrams:\n"
+            "  --words N                hoogstens N woorden per regel, 1 tot 6 (standaard "
+            "3)\n"
+            "  --min-length L           woorden van minstens L letters (standaard 2)\n"
+            "  --with WOORD             elke regel bevat WOORD; zijn letters gaan van LETTERS "
+            "af\n"
+            "  --enumeration LIJST      precies deze woordlengtes in deze volgorde, zoals "
+            "3,6\n"
+            "                           (niet samen met --words)\n"
+            "  --time-limit S           na S seconden stoppen, met de statusregel "
+            "\"Tijdslimiet: N\"\n"
+            "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw,\n"
+            "  --rank, --show-counts    als bij search; met --rank telt een regel als zijn "
+            "minst\n"
+            "                           gebruikte woord\n",
+        .run = RunAnagrams,
+    };
 }
 
 }  // namespace lexikorn

@@ -40,6 +40,65 @@ std::optional<std::array<bool, 20>> ParseLengths(std::string_view text) {
     return selected;
 }
 
+namespace {
+
+const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view name) {
+    for (const auto& candidate : options) {
+        if (candidate.name == name)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args,
+                                      std::span<const OptionSpec> options,
+                                      std::span<const OptionSpec> otherOptions,
+                                      std::string_view commandName, CommandLine& line) {
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // A single "-" starts a negated pattern ("-H..S"), so only "--" marks an option.
+        if (optionsEnded || !arg.starts_with("--")) {
+            line.positionals.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = std::string_view(arg).substr(2);
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            value = std::string(name.substr(equals + 1));
+            name = name.substr(0, equals);
+        }
+        if (name == "help") {
+            line.help = true;
+            continue;
+        }
+        const OptionSpec* option = FindOption(options, name);
+        if (option == nullptr) {
+            if (FindOption(otherOptions, name) == nullptr)
+                return Fault{"onbekende optie --" + std::string(name)};
+            return Fault{"optie --" + std::string(name) + " hoort niet bij " +
+                         std::string(commandName)};
+        }
+        if (option->takesValue && !value) {
+            if (i + 1 >= args.size()) {
+                return Fault{"optie --" + std::string(name) + " verwacht een waarde"};
+            }
+            value = args[++i];
+        }
+        if (!option->takesValue && value) {
+            return Fault{"optie --" + std::string(name) + " neemt geen waarde"};
+        }
+        line.options[std::string(name)] = value.value_or("");
+    }
+    return std::nullopt;
+}
+
 std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
                                 long long high, int& value) {
     const std::string* text = line.Get(name);

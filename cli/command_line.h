@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +35,27 @@ struct Fault {
     std::string message;
 };
 
-// A whole decimal number and nothing else.
+// An option that a command takes: "--name", with a value (after a blank or
+// "=") when `takesValue`, else a flag.
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+};
+
+// Reads `args` (args[0] is the command's name, `commandName`) into `line`:
+// options of `options` and positionals. An option that only `otherOptions`
+// (those of the other commands) know is refused as belonging elsewhere.
+std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args,
+                                      std::span<const OptionSpec> options,
+                                      std::span<const OptionSpec> otherOptions,
+                                      std::string_view commandName, CommandLine& line);
+
 // Reads option --`name` into `value` when it is given: a whole number from
 // `low` to `high`, else a fault that names the option and the range.
 std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
                                 long long high, int& value);
 
+// A whole decimal number and nothing else.
 std::optional<long long> ParseWholeNumber(std::string_view text);
 
 // "5,7", "2-19", "4,10-12": the lengths 2 to 19 to tick.

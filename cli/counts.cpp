@@ -10,18 +10,21 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "import.h"
 #include "pattern/search_request.h"
 #include "rank/count_table.h"
 #include "scan/word_file.h"
+#include "set_lock.h"
 #include "text/cp1252.h"
 #include "text/system_error_text.h"
 
 namespace lexikorn {
 
 namespace {
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // The first two blank-separated fields of `line`.
 bool SplitCountAndWord(std::string_view line, std::uint64_t& count, std::string_view& word) {
@@ -50,24 +53,153 @@ bool SplitCountAndWord(std::string_view line, std::uint64_t& count, std::string_
 
 }  // namespace
 
-bool LexiconReadable(const std::string& lexicon, std::string& error) {
-    const FilePtr file(std::fopen(lexicon.c_str(), "rb"), &std::fclose);
-    if (!file) {
+namespace {
+
+// The encodings that a byte order mark gives away, which a lexicon cannot be in.
+const char* ForeignByteOrderMark(std::string_view start) {
+    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+        return "UTF-32";
+    }
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
+        return "UTF-16";
+    return nullptr;
+}
+
+// Opens the lexicon: a regular file or a pipe (counts <(zcat lex.gz) BASE);
+// a folder or a device is refused before a byte is read (/dev/zero would
+// never end).
+int OpenLexicon(const std::string& lexicon, std::string& error) {
+    struct stat status {};
+    if (::stat(lexicon.c_str(), &status) != 0) {
         error = "kan " + lexicon + " niet lezen: " + SystemErrorText(errno);
+        return -1;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        error = "kan " + lexicon + " niet lezen: het is een map";
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+        error = "kan " + lexicon + " niet lezen: geen gewoon bestand of pijp (een apparaat?)";
+        return -1;
+    }
+    const int fd = ::open(lexicon.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        error = "kan " + lexicon + " niet lezen: " + SystemErrorText(errno);
+    return fd;
+}
+
+// Takes one lexicon line (without its LF): its count goes to its word's
+// entry when the set has it. `cut`: the line went on past what was held.
+void TakeLexiconLine(std::string_view text, bool cut, bool folded,
+                     std::unordered_map<std::string, std::uint64_t>& counts, CountsReport& report) {
+    ++report.lexiconLines;
+    if (!cut && !text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    std::uint64_t count = 0;
+    std::string_view word;
+    // Of a cut line only a word that ended before the cut is whole.
+    if (!SplitCountAndWord(text, count, word) ||
+        (cut && word.data() + word.size() == text.data() + text.size())) {
+        if (!text.empty())
+            ++report.badLines;
+        return;
+    }
+    std::optional<std::string> form = Utf8ToCp1252(word);
+    if (!form)
+        return;
+    UpperCaseCp1252(*form);
+    if (folded)
+        FoldAccents(*form);
+    const auto found = counts.find(*form);
+    if (found == counts.end())
+        return;
+    ++report.formsUsed;
+    std::uint64_t& sum = found->second;
+    sum = sum > UINT64_MAX - count ? UINT64_MAX : sum + count;
+}
+
+}  // namespace
+
+bool AddLexiconCounts(const std::string& lexicon, bool folded,
+                      std::unordered_map<std::string, std::uint64_t>& counts,
+                      CountsReport& report) {
+    const int in = OpenLexicon(lexicon, report.error);
+    if (in < 0)
+        return false;
+    // A line holds a count, a word and tags: what passes this is passed
+    // over unheld (endless input without a line end needs no memory).
+    constexpr std::size_t kMaxHeld = 4096;
+    std::string line;
+    bool cut = false;
+    bool start = true;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            report.error = "kan " + lexicon + " niet lezen: " + SystemErrorText(errno);
+            ::close(in);
+            return false;
+        }
+        if (got == 0)
+            break;
+        std::string_view data(block, static_cast<std::size_t>(got));
+        if (start) {
+            start = false;
+            if (const char* encoding = ForeignByteOrderMark(data)) {
+                report.error = std::string(encoding) + ": zet het lexicon eerst om naar UTF-8 (" +
+                               lexicon + ", bijvoorbeeld met iconv -f " + encoding +
+                               " -t UTF-8); er is niets geschreven";
+                ::close(in);
+                return false;
+            }
+            if (data.starts_with("\xEF\xBB\xBF"))
+                data.remove_prefix(3);
+        }
+        while (!data.empty()) {
+            const std::size_t newline = data.find('\n');
+            const std::string_view piece = data.substr(0, newline);
+            const std::size_t room = kMaxHeld - line.size();
+            line.append(piece.substr(0, room));
+            cut = cut || piece.size() > room;
+            if (newline == std::string_view::npos)
+                break;
+            TakeLexiconLine(line, cut, folded, counts, report);
+            line.clear();
+            cut = false;
+            data.remove_prefix(newline + 1);
+        }
+    }
+    ::close(in);
+    if (!line.empty())
+        TakeLexiconLine(line, cut, folded, counts, report);
+    if (report.formsUsed == 0) {
+        report.error = lexicon +
+                       " gaf geen enkele telling voor een woord van de set (is het een lijst van "
+                       "regels 'AANTAL WOORD ...' in UTF-8?); er is niets geschreven";
         return false;
     }
     return true;
 }
 
-CountsReport MakeCountFile(const std::string& lexicon, const std::string& base,
-                           std::optional<bool> foldAccents) {
-    CountsReport report;
-    if (base.empty() || base.size() > static_cast<std::size_t>(kMaxBasePathChars)) {
-        report.error = "BASIS is leeg of langer dan 259 tekens";
-        return report;
+std::vector<std::pair<std::string, std::uint64_t>> CountedWords(
+    const std::unordered_map<std::string, std::uint64_t>& counts) {
+    std::vector<std::pair<std::string, std::uint64_t>> kept;
+    for (const auto& [word, count] : counts) {
+        if (count > 0)
+            kept.emplace_back(word, count);
     }
-    // The entries of the set, each with the sum of its forms' counts.
-    std::unordered_map<std::string, std::uint64_t> counts;
+    return kept;
+}
+
+namespace {
+
+// The entries of the set, each with a count of 0; false when no word file of
+// it can be read.
+bool ReadSetEntries(const std::string& base, std::optional<bool> foldAccents,
+                    std::unordered_map<std::string, std::uint64_t>& counts, CountsReport& report) {
     bool anyFile = false;
     bool changesWhenFolded = false;
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
@@ -90,82 +222,55 @@ CountsReport MakeCountFile(const std::string& lexicon, const std::string& base,
     if (!anyFile) {
         report.error = "geen enkel woordbestand van " + base + " kan worden gelezen (" +
                        WordFileName(base, kMinWordLength) + " ...)";
-        return report;
+        return false;
     }
     report.entries = static_cast<std::int64_t>(counts.size());
     report.folded = foldAccents.value_or(!changesWhenFolded);
+    return true;
+}
 
-    const FilePtr in(std::fopen(lexicon.c_str(), "rb"), &std::fclose);
-    if (!in) {
-        report.error = "kan " + lexicon + " niet lezen: " + SystemErrorText(errno);
-        return report;
-    }
-    std::string line;
-    std::string form;
-    char block[65536];
-    auto takeLine = [&] {
-        ++report.lexiconLines;
-        std::string_view text(line);
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        std::uint64_t count = 0;
-        std::string_view word;
-        if (!SplitCountAndWord(text, count, word)) {
-            if (!text.empty())
-                ++report.badLines;
-            return;
-        }
-        std::optional<std::string> converted = Utf8ToCp1252(word);
-        if (!converted)
-            return;
-        form = std::move(*converted);
-        UpperCaseCp1252(form);
-        if (report.folded)
-            FoldAccents(form);
-        const auto found = counts.find(form);
-        if (found == counts.end())
-            return;
-        ++report.formsUsed;
-        std::uint64_t& sum = found->second;
-        sum = sum > UINT64_MAX - count ? UINT64_MAX : sum + count;
-    };
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, in.get());
-        if (got == 0)
-            break;
-        std::string_view data(block, got);
-        while (!data.empty()) {
-            const std::size_t newline = data.find('\n');
-            if (newline == std::string_view::npos) {
-                line.append(data);
-                break;
-            }
-            line.append(data.substr(0, newline));
-            takeLine();
-            line.clear();
-            data.remove_prefix(newline + 1);
-        }
-    }
-    if (std::ferror(in.get()) != 0) {
-        report.error = "kan " + lexicon + " niet lezen: " + SystemErrorText(errno);
-        return report;
-    }
-    if (!line.empty())
-        takeLine();
-    if (report.formsUsed == 0) {
-        report.error = lexicon + " gaf geen enkele telling voor een woord van " + base +
-                       " (is het een lijst van regels 'AANTAL WOORD ...'?); er is niets geschreven";
-        return report;
-    }
+}  // namespace
 
-    std::vector<std::pair<std::string, std::uint64_t>> kept;
-    for (auto& [word, count] : counts) {
-        if (count > 0)
-            kept.emplace_back(word, count);
+CountsReport MakeCountFile(const std::string& lexicon, const std::string& base,
+                           std::optional<bool> foldAccents,
+                           const std::function<void(const std::string&)>& onWait) {
+    CountsReport report;
+    if (base.empty() || base.size() > static_cast<std::size_t>(kMaxBasePathChars)) {
+        report.error = "BASIS is leeg of langer dan 259 tekens";
+        return report;
     }
+    // A set that is not there has no lock file to make either.
+    bool anyFile = false;
+    for (int length = kMinWordLength; length <= kMaxWordLength && !anyFile; ++length)
+        anyFile = WordFileSize(WordFileName(base, length)) >= 0;
+    if (!anyFile) {
+        report.error = "geen enkel woordbestand van " + base + " kan worden gelezen (" +
+                       WordFileName(base, kMinWordLength) + " ...)";
+        return report;
+    }
+    // An import of the set waits while the counts are made, and the counts
+    // wait for an import: the words counted are the words stamped.
+    SetLock lock;
+    if (!lock.Acquire(base, onWait, report.error))
+        return report;
+    RemoveStaleTemporaries(std::filesystem::path(base).parent_path(), {CountFileName(base)});
+    const std::vector<WordFileStamp> stamps = StampWordFiles(base);
+    std::unordered_map<std::string, std::uint64_t> counts;
+    if (!ReadSetEntries(base, foldAccents, counts, report) ||
+        !AddLexiconCounts(lexicon, report.folded, counts, report))
+        return report;
+    std::vector<std::pair<std::string, std::uint64_t>> kept = CountedWords(counts);
     report.counted = static_cast<std::int64_t>(kept.size());
-    if (!WriteCountFile(base, std::move(kept), report.error))
+    if (!WriteCountFile(base, std::move(kept), stamps, report.error))
         return report;
+    // Another program (not an import: that waits for the lock) may have
+    // changed a word file meanwhile; the count file then does not fit the
+    // set, which loading would notice, but say so now.
+    if (StampWordFiles(base) != stamps) {
+        report.error = "de woordbestanden van " + base +
+                       " veranderden terwijl de tellingen gemaakt werden; maak ze opnieuw";
+        return report;
+    }
     report.ok = true;
     return report;
 }

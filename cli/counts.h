@@ -12,30 +12,39 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "counts_report.h"
 
 namespace lexikorn {
-
-struct CountsReport {
-    bool ok = false;
-    std::string error;              // for the user, in Dutch; empty when ok
-    std::int64_t lexiconLines = 0;  // lines read
-    std::int64_t formsUsed = 0;     // lines whose word is an entry of the set
-    std::int64_t badLines = 0;      // no count and word, or a count that is no number
-    std::int64_t entries = 0;       // entries of the set
-    std::int64_t counted = 0;       // of them, entries that got a count
-    bool folded = false;            // the set's accents were taken as folded
-};
 
 // Writes the count file of the set `base` from `lexicon`. `foldAccents`:
 // whether the set was imported with --fold-accents; unknown (std::nullopt),
 // it is taken as folded when no entry holds a letter that folding changes.
+// Holds the set's lock (SetLock) throughout; `onWait` as for it. The count
+// file records the word files as they were before their words were read,
+// and the files are checked again after writing: a set changed meanwhile is
+// an error. Nothing is written when the lexicon gives no count.
 CountsReport MakeCountFile(const std::string& lexicon, const std::string& base,
-                           std::optional<bool> foldAccents);
+                           std::optional<bool> foldAccents,
+                           const std::function<void(const std::string&)>& onWait = {});
 
-// Whether `lexicon` can be opened for reading; `error` says why not.
-bool LexiconReadable(const std::string& lexicon, std::string& error);
+// Adds the counts of `lexicon` to the entries of `counts` (the set's entries,
+// as they stand in its word files), each form folded as `folded` says. A
+// lexicon is a regular file or a pipe, not in UTF-16 or UTF-32; a line is
+// held up to 4096 bytes, the rest of a longer one passed over. False with
+// `report.error` set when it cannot be read, or gives no count at all.
+bool AddLexiconCounts(const std::string& lexicon, bool folded,
+                      std::unordered_map<std::string, std::uint64_t>& counts, CountsReport& report);
+
+// The entries of `counts` with a count, for WriteCountFile.
+std::vector<std::pair<std::string, std::uint64_t>> CountedWords(
+    const std::unordered_map<std::string, std::uint64_t>& counts);
 
 // The summary for stdout, in Dutch.
 std::string FormatCountsSummary(const CountsReport& report, const std::string& base);

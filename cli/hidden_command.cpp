@@ -2,6 +2,7 @@
 #include "hidden_command.h"
 
 #include <climits>
+#include "commands.h"
 
 #include "import.h"
 #include "pattern/search_request.h"
@@ -98,6 +99,53 @@ bool ListHiddenWords(const HiddenRequest& request, const std::string& base, std:
     text += (lines >= request.maxLines ? "Maximum: " : "Totaal: ") + std::to_string(lines) + "\n";
     return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
            std::ferror(out) == 0;
+}
+
+namespace {
+
+int RunHidden(CommandContext& context, const CommandLine& line) {
+    HiddenRequest request;
+    if (auto fault = ReadHiddenRequest(line, request))
+        return context.Usage(fault->message);
+    std::string base;
+    if (auto fault = context.ChooseBase(line, base))
+        return context.Usage(fault->message);
+    if (base.empty())
+        return context.Refused("Specificeer woordbestand");
+    errno = 0;
+    return ListHiddenWords(request, base, context.streams.out, context.streams.err)
+               ? kExitOk
+               : context.WriteFailed(errno);
+}
+
+}  // namespace
+
+Command HiddenCommand() {
+    return {
+        .name = "hidden",
+        .options = {{"max", true},
+                    {"lower", false},
+                    {"keep-ij", false},
+                    {"ij-square", false},
+                    {"raw", false},
+                    {"lengths", true},
+                    {"base", true},
+                    {"source", true},
+                    {"min-length", true},
+                    {"reverse", false},
+                    {"across", false}},
+        .summary =
+            "  lexikorn-cli hidden [opties] ZIN         de woorden van de set die in ZIN "
+            "verborgen staan\n",
+        .help =
+            "Opties van hidden:\n"
+            "  --across                 alleen woorden over een woordgrens van ZIN heen\n"
+            "  --reverse                ook woorden die achterstevoren in ZIN staan\n"
+            "  --min-length L           woorden van minstens L letters (standaard 3)\n"
+            "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw\n"
+            "                           als bij search\n",
+        .run = RunHidden,
+    };
 }
 
 }  // namespace lexikorn

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,9 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "counts.h"
 #include "import_set_writer.h"
 #include "pattern/search_request.h"
+#include "rank/count_table.h"
 #include "scan/word_file.h"
+#include "set_lock.h"
 #include "text/cp1252.h"
 #include "text/ij_square.h"
 #include "text/system_error_text.h"
@@ -301,26 +305,6 @@ bool RefuseExistingSet(const std::vector<std::string>& names, ImportReport& repo
     return false;
 }
 
-// What an import that did not finish left: "<name>.tmp-<pid>" beside the set.
-// Called under the set's lock, so no running import owns them.
-void RemoveStaleTemporaries(const std::filesystem::path& folder,
-                            const std::vector<std::string>& names) {
-    std::vector<std::string> prefixes;
-    for (const auto& name : names)
-        prefixes.push_back(std::filesystem::path(name).filename().string() + ".tmp-");
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             folder.empty() ? std::filesystem::path(".") : folder, error)) {
-        const std::string file = entry.path().filename().string();
-        for (const auto& prefix : prefixes) {
-            if (file.starts_with(prefix)) {
-                std::error_code ignored;
-                std::filesystem::remove(entry.path(), ignored);
-            }
-        }
-    }
-}
-
 // For a regular file, the lines that may hold an entry: those of 3 bytes or
 // more, line end included (an entry has 2 characters at least); at most 2^28,
 // beyond which the set grows as it fills. 0 for a pipe, which cannot be read
@@ -570,6 +554,21 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
                        " regels overgeslagen); de woordbestanden zijn niet geschreven";
         return report;
     }
+    // The lexicon is read before anything is written: one that cannot be
+    // read, or that counts no entry, leaves the set as it was.
+    std::optional<std::unordered_map<std::string, std::uint64_t>> counts;
+    if (!options.countsLexicon.empty()) {
+        counts.emplace();
+        store.ForEach([&](std::string_view entry) { counts->try_emplace(std::string(entry), 0); });
+        report.counts.entries = static_cast<std::int64_t>(counts->size());
+        report.counts.folded = options.foldAccents;
+        if (!AddLexiconCounts(options.countsLexicon, options.foldAccents, *counts, report.counts)) {
+            report.error = report.counts.error;
+            if (!report.error.ends_with("er is niets geschreven"))
+                report.error += "; de woordbestanden zijn niet geschreven";
+            return report;
+        }
+    }
 
     const std::filesystem::path folder = std::filesystem::path(base).parent_path();
     if (!folder.empty()) {
@@ -581,38 +580,29 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
             return report;
         }
     }
-    // One import at a time per set: the lock file beside it is held to the end.
-    const std::string lockName = base + ".lock";
-    const int lock = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock < 0) {
-        report.error = "kan " + lockName + " niet maken: " + ErrorText(errno);
+    // One writer at a time per set: the lock file beside it is held to the end.
+    SetLock lock;
+    if (!lock.Acquire(base, options.onWait, report.error))
         return report;
-    }
-    const bool written = [&] {
-        bool waiting = false;
-        while (::flock(lock, waiting ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK && !waiting) {
-                waiting = true;
-                if (options.onWait)
-                    options.onWait("wacht op een andere import van " + base + " ...");
-                continue;
-            }
-            if (errno != EINTR) {
-                report.error = "kan " + lockName + " niet vergrendelen: " + ErrorText(errno);
-                return false;
-            }
-        }
-        if (!options.force && RefuseExistingSet(names, report))
-            return false;
-        RemoveStaleTemporaries(folder, names);
-        return WriteSet(store, names, report);
-    }();
-    ::close(lock);
-    if (written) {
-        const auto setFiles = static_cast<std::ptrdiff_t>(kMaxWordLength - kMinWordLength + 1);
-        report.files.assign(names.begin(), names.begin() + setFiles);
-        report.squareFiles.assign(names.begin() + setFiles, names.end());
-        report.ok = true;
+    if (!options.force && RefuseExistingSet(names, report))
+        return report;
+    std::vector<std::string> leftBehind = names;
+    leftBehind.push_back(CountFileName(base));
+    RemoveStaleTemporaries(folder, leftBehind);
+    if (!WriteSet(store, names, report))
+        return report;
+    const auto setFiles = static_cast<std::ptrdiff_t>(kMaxWordLength - kMinWordLength + 1);
+    report.files.assign(names.begin(), names.begin() + setFiles);
+    report.squareFiles.assign(names.begin() + setFiles, names.end());
+    report.ok = true;
+    if (counts) {
+        std::vector<std::pair<std::string, std::uint64_t>> kept = CountedWords(*counts);
+        report.counts.counted = static_cast<std::int64_t>(kept.size());
+        std::string error;
+        if (!WriteCountFile(base, std::move(kept), error))
+            report.counts.error = error;
+        else
+            report.counts.ok = true;
     }
     return report;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "counts_report.h"
+
 namespace lexikorn {
 
 // Windows-1252 capitals: a to z and the accented small letters (à to þ, š, œ,
@@ -40,6 +42,11 @@ struct ImportReport {
 
     std::vector<std::string> squareFiles;  // the IJ sibling's files, length 02 first
 
+    // With a lexicon (ImportOptions::countsLexicon): the counts made. With
+    // `ok` set and `counts.ok` not, the set is written and its count file
+    // not (counts.error says why).
+    CountsReport counts;
+
     int Written() const;
     int Skipped() const;
 };
@@ -54,6 +61,9 @@ struct ImportOptions {
     // Told once when another import of the same set holds it, before waiting.
     std::function<void(const std::string&)> onWait;
     NameChoice names = NameChoice::All;
+    // A frequency lexicon (as for "counts") whose counts the set gets; read
+    // before anything is written, so that one that fails leaves the set.
+    std::string countsLexicon;
 };
 
 // True for the Windows-1252 capital letters: A to Z, À to Þ but ×, Š, Œ, Ž, Ÿ.

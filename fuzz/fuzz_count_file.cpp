@@ -82,7 +82,8 @@ WordLines ReadWordLines(std::string_view file) {
     WordLines read;
     std::size_t at = 0;
     std::vector<std::string_view> head;
-    const bool second = file.starts_with("LEXIKORN-TELLINGEN 2\n");
+    // The second version and later carry an INDEX line and an index.
+    const bool second = !file.starts_with("LEXIKORN-TELLINGEN 1\n");
     const std::size_t headLines = second ? 21 : 20;
     while (head.size() < headLines) {
         const std::size_t newline = file.find('\n', at);
@@ -327,7 +328,7 @@ void Check(const CountTable& table, const WordLines& lines, bool trusted,
            const std::vector<std::string>& extra, std::uint8_t choice) {
     std::vector<std::string> words = {
         "",      std::string(300, 'A'), "boom",    "BOOM",           "BOTER",
-        "EINDE", "WOORDEN 3",           "BOOM\t7", "BOOM\t7\nBOTER", "LEXIKORN-TELLINGEN 2"};
+        "EINDE", "WOORDEN 3",           "BOOM\t7", "BOOM\t7\nBOTER", "LEXIKORN-TELLINGEN 3"};
     // A few of each kind: the runs stay fast.
     words.insert(words.end(), extra.begin(),
                  extra.begin() + std::min<std::size_t>(extra.size(), 16));

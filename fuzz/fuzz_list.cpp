@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     UpperCaseCp1252(*pattern);
-    SearchOptions options;
+    SearchSettings options;
     options.patternText = *pattern;
     int count = 0;
     options.type = *SearchTypeFromName(typeName, count);
@@ -146,10 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The pattern is judged before the list is read.
     MemoryWindowServices window;
-    SearchSession session(window);
-    session.anagramMinusCount = count;
-    session.upperCaseOutput = (switches & 0x80) == 0;
-    session.keepSavedResults = false;
+    SearchSession session(window, {.keepSavedResults = false});
+    options.anagramMinusCount = count;
+    options.upperCaseOutput = (switches & 0x80) == 0;
     const auto lines = ListLines(rest, raw);
     window.lines = lines.value_or(std::vector<std::string>{});
     const SearchOutcome searched = session.OnSearchWithin(options);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ParsePattern followed by MatchWord, for every search type; for the types
-// with a quick test in front of the matcher, the quick test must never
+// with a prefilter in front of the matcher, the prefilter must never
 // refuse a word the matcher takes, must agree with it where it claims to,
 // and Anagram's own matching must give the matcher's left-over letters.
-// Sequence: the letter variables' quick test likewise, and MatchWord must
+// Sequence: the letter variables' prefilter likewise, and MatchWord must
 // answer as the plain recursive matcher of the reference, letter variables,
 // letter sets and negation included.
 //
@@ -21,9 +21,10 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
-#include "quick/anagram_quick_test.h"
-#include "quick/frequency_quick_test.h"
-#include "quick/subset_quick_test.h"
+#include "prefilter/anagram_prefilter.h"
+#include "prefilter/frequency_prefilter.h"
+#include "prefilter/sequence_prefilter.h"
+#include "prefilter/subset_prefilter.h"
 #include "reference/padded_word.h"
 #include "reference/sequence.h"
 
@@ -37,13 +38,13 @@ using reference::UpToNul;
 constexpr std::size_t kReferenceLongestWord = 64;
 
 template <class Quick>
-void CheckQuickTest(const Quick& quick, std::string_view word, const MatchState& state) {
+void CheckPrefilter(const Quick& quick, std::string_view word, const MatchState& state) {
     const PaddedWord padded(UpToNul(word));
     const bool plain = quick(padded.view);
     const bool inOneGo = quick.Padded(padded.view);
     if (state.matched && (!plain || !inOneGo))
         std::abort();
-    if (Quick::kDecides && (plain != (state.matched != 0) || inOneGo != (state.matched != 0)))
+    if (Quick::kConfirms && (plain != (state.matched != 0) || inOneGo != (state.matched != 0)))
         std::abort();
 }
 
@@ -84,17 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string_view clean = UpToNul(pattern);
-    const AnagramQuickTest anagram(clean);
-    const SubsetQuickTest subset(clean);
-    const FrequencyQuickTest frequency(clean);
-    const VariablesQuickTest equalities(clean);
+    const AnagramPrefilter anagram(clean);
+    const SubsetPrefilter subset(clean);
+    const FrequencyPrefilter frequency(clean);
+    const VariablesPrefilter equalities(ReadSequencePattern(clean));
     MatchState state;
     for (;;) {
         const std::size_t end = rest.find('\n');
         const std::string_view word = rest.substr(0, end);
         MatchWord(state, context, type, pattern, word);
         if (type == SearchType::Anagram) {
-            CheckQuickTest(anagram, word, state);
+            CheckPrefilter(anagram, word, state);
             MatchState direct;
             const PaddedWord padded(UpToNul(word));
             if (anagram.Match(direct, padded.view) &&
@@ -103,17 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         } else if (type == SearchType::Subset) {
-            CheckQuickTest(subset, word, state);
+            CheckPrefilter(subset, word, state);
         } else if (type == SearchType::Frequency) {
-            CheckQuickTest(frequency, word, state);
+            CheckPrefilter(frequency, word, state);
         } else if (type == SearchType::Sequence && (equalities.Applies() || equalities.Exact())) {
             const PaddedWord padded(UpToNul(word));
             const bool mayFit = equalities.MayFit(padded.view);
             const bool inOneGo = equalities.Padded(padded.view);
             if (state.matched && (!mayFit || !inOneGo))
                 std::abort();
-            const std::size_t end = quick::EndOfWord(padded.view);
-            if (equalities.Exact() && end < VariablesQuickTest::kExactBelow &&
+            const std::size_t end = bytes::EndOfWord(padded.view);
+            if (equalities.Exact() && end < VariablesPrefilter::kExactBelow &&
                 (mayFit != (state.matched != 0) || inOneGo != (state.matched != 0)))
                 std::abort();
         }

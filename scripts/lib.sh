@@ -192,13 +192,13 @@ dutch_sets() {
     done
 }
 
-# count_is_current <base>: the count file is there, of the present version (a
-# file of the first version is still read, but loads slower), and newer than
-# every word file.
+# count_is_current <base>: the count file is there, of the present version
+# (older ones are still read, but hold file times, which a reproducible build
+# may not, and load slower), and newer than every word file.
 count_is_current() {
     local base="$1" length
     [ -f "${base}TEL.DAT" ] || return 1
-    [ "$(head -c 20 "${base}TEL.DAT")" = "LEXIKORN-TELLINGEN 2" ] || return 1
+    [ "$(head -c 20 "${base}TEL.DAT")" = "LEXIKORN-TELLINGEN 3" ] || return 1
     for length in 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do
         [ ! -f "$base$length.DOC" ] || [ "${base}TEL.DAT" -nt "$base$length.DOC" ] || return 1
     done

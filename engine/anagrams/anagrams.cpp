@@ -7,9 +7,8 @@
 #include <cstring>
 #include <numeric>
 
-#include "quick/simd.h"
-#include "scan/word_file.h"
 #include "text/ij_square.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
@@ -78,23 +77,6 @@ std::uint64_t MaskOf(const std::uint8_t* counts, int letterCount) {
 }
 
 }  // namespace
-
-bool IsAnagramLetter(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return true;
-    switch (c) {
-        case 0x8A:  // Š
-        case 0x8E:  // Ž
-        case 0x9F:  // Ÿ
-            return true;
-        case 0xC6:  // Æ
-        case 0xD0:  // Ð
-        case 0xD7:  // ×
-            return false;
-        default:
-            return c >= 0xC0 && c <= 0xDD;
-    }
-}
 
 AnagramFinder::AnagramFinder(AnagramQuery givenQuery) : query(std::move(givenQuery)) {
     letterNumber.fill(-1);
@@ -683,22 +665,6 @@ std::int64_t AnagramFinder::Find(const Emit& emit, const Progress& progress) {
             break;
     }
     return emitted;
-}
-
-int AddWordFiles(AnagramFinder& finder, const std::string& base,
-                 const std::array<bool, 20>& lengthSelected) {
-    int opened = 0;
-    WordFileReader reader;
-    for (int length = 2; length <= 19; ++length) {
-        if (!lengthSelected[length] || !reader.Open(WordFileName(base, length)))
-            continue;
-        ++opened;
-        std::string_view word;
-        while (reader.NextLine(word))
-            finder.AddWord(word, length);
-        reader.Close();
-    }
-    return opened;
 }
 
 }  // namespace lexikorn

@@ -40,15 +40,13 @@
 #include <utility>
 #include <vector>
 
+#include "text/cp1252.h"
+
 namespace lexikorn {
 
 inline constexpr int kMaxAnagramWords = 6;
 // Letter counts are kept in one byte each.
 inline constexpr int kMaxAnagramLetters = 255;
-
-// True for A to Z and the Windows-1252 capitals with diacritics: À to Å, Ç to
-// Ï, Ñ to Ö, Ø to Ý, Š, Ž and Ÿ (as bytes).
-bool IsAnagramLetter(unsigned char c);
 
 struct AnagramQuery {
     std::string letters;  // the phrase: anagram letters only, at most kMaxAnagramLetters
@@ -154,10 +152,5 @@ class AnagramFinder {
     bool prepared = false;
     bool cancelled = false;
 };
-
-// Offers the words of the files of `base` whose lengths are selected to
-// `finder`. Returns how many of those files could be opened.
-int AddWordFiles(AnagramFinder& finder, const std::string& base,
-                 const std::array<bool, 20>& lengthSelected);
 
 }  // namespace lexikorn

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Letter patterns, as cryptograms give them: each digit 1 to 9 stands for one
-// letter (the same digit the same letter, different digits different
-// letters), a capital stands for itself and is taken by no digit, and '?' is
-// any letter at all.
+// Matching letter patterns, as cryptograms give them (their syntax:
+// pattern/letter_pattern_syntax.h): each digit 1 to 9 stands for one letter
+// (the same digit the same letter, different digits different letters), a
+// capital stands for itself and is taken by no digit, and '?' is any letter
+// at all.
 //
 // Contract:
 // - Patterns are Windows-1252 capitals; the pattern ends at its first blank
@@ -14,22 +15,12 @@
 // - Matching allocates nothing and reads each letter of the word once.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "match/match.h"
-#include "pattern/search_request.h"
+#include "pattern/letter_pattern_syntax.h"
 
 namespace lexikorn {
-
-// Why `pattern` (up to its first blank) is no letter pattern, as a Dutch
-// sentence for the user; std::nullopt when it is one.
-std::optional<std::string> LetterPatternFault(std::string_view pattern);
-
-// Cuts `pattern` at its first blank and validates it; the lengths are its
-// length (the file of 19 and more letters for a longer one).
-ParseResult ParseLetterPattern(std::string& pattern);
 
 // Sets matched to 1 when `word` fits the letter pattern `pattern` (as
 // ParseLetterPattern left it); never clears it.

@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "pattern/search_request.h"
-#include "quick/line_probe.h"
 
 namespace lexikorn {
 
@@ -85,7 +84,8 @@ void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
 void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType type,
                     std::string_view pattern, std::string_view word);
 
-// Sequence language. Sets matched to 1 when the whole word fits; never clears it.
+// Sequence language. Sets matched to 1 when the whole word fits (for a
+// pattern that begins with '-': does not fit); never clears it.
 // The word fits when some choice of letters for the variables lets the whole
 // word through the pattern (a capture made on a way that fails does not hold
 // for another); the letters of such a choice are left in the state.
@@ -94,15 +94,6 @@ void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType t
 // changes: a search that calls this for every word compiles its pattern once.
 void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
                    std::string_view pattern);
-
-// A probe that every line whose word fits the normalised Sequence `pattern`
-// passes (see LineProbe), so that the scan may pass over the lines that fail
-// it. Empty when it would let nearly every line through, and for a negation.
-LineProbe SequenceLineProbe(std::string_view pattern);
-
-// `group` starts at an opening '[' or '{'. True when c is (for '[') or is not
-// (for '{') one of the bytes up to the closing bracket.
-bool MatchGroup(std::string_view group, char c);
 
 // Letter-pool matchers.
 void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The letter-pool matchers for a word and a pattern that hold no NUL byte, as
 // MatchCleanWord hands them over; the public matchers of match.h cut their
-// texts at the first NUL and then call these. The quick tests in front of
+// texts at the first NUL and then call these. The prefilters in front of
 // them read a pattern by the same limits, given here once.
 #pragma once
 

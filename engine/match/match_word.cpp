@@ -28,12 +28,7 @@ void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType t
 
     switch (type) {
         case SearchType::Sequence:
-            if (!pattern.empty() && pattern.front() == '-') {
-                MatchSequence(state, context, word, pattern.substr(1));
-                state.matched = state.matched ? 0 : 1;
-            } else {
-                MatchSequence(state, context, word, pattern);
-            }
+            MatchSequence(state, context, word, pattern);
             break;
         case SearchType::Anagram:
             MatchAnagramClean(state, word, pattern);

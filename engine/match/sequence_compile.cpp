@@ -10,42 +10,12 @@
 
 namespace lexikorn {
 
-namespace {
-
-int VariableOf(char c, bool& capture) {
-    switch (c) {
-        case '\'':
-            capture = true;
-            return 0;
-        case '%':
-            capture = true;
-            return 1;
-        case '_':
-            capture = true;
-            return 2;
-        case '&':
-            capture = false;
-            return 0;
-        case '$':
-            capture = false;
-            return 1;
-        case '^':
-            capture = false;
-            return 2;
-        default:
-            return -1;
-    }
-}
-
-}  // namespace
-
 // The bytes a position takes.
 struct SequenceProgram::PatternPosition {
     bool bytes[256] = {};
 };
 
-SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& context) {
-    pattern = pattern.substr(0, std::min(pattern.size(), pattern.find('\0')));
+SequenceProgram::SequenceProgram(const SequencePattern& pattern, const MatchContext& context) {
     std::vector<PatternPosition> taken;
     std::vector<bool> starInFront;
     ReadPositions(pattern, context, taken, starInFront);
@@ -56,84 +26,80 @@ SequenceProgram::SequenceProgram(std::string_view pattern, const MatchContext& c
     PlanFixedItems();
     BuildLooseTable();
     followable = slotVar.size() <= static_cast<std::size_t>(kFollowSlots);
-    if (!followable)
-        return;
-    PlanLongWords(PlanSteps(taken));
+    if (followable)
+        PlanSteps(taken);
 }
 
-void SequenceProgram::ReadPositions(std::string_view pattern, const MatchContext& context,
+void SequenceProgram::ReadPositions(const SequencePattern& pattern, const MatchContext& context,
                                     std::vector<PatternPosition>& taken,
                                     std::vector<bool>& starInFront) {
+    using Kind = SequenceElement::Kind;
     // The bytes each position takes, as 256-bit rows per position.
     bool star = false;
     int currentSlot[3] = {-1, -1, -1};
-    auto addPosition = [&]() -> PatternPosition& {
+    for (const SequenceElement& element : pattern.elements) {
+        if (element.kind == Kind::kStar) {
+            star = true;
+            continue;
+        }
         starInFront.push_back(star);
         star = false;
-        return taken.emplace_back();
-    };
-    for (std::size_t p = 0; p < pattern.size(); ++p) {
-        const char k = pattern[p];
-        bool capture = false;
-        const int var = VariableOf(k, capture);
-        if (k == '*') {
-            star = true;
-        } else if (k == '[' || k == '{') {
-            const char close = k == '[' ? ']' : '}';
-            const std::size_t closeAt = pattern.find(close, p + 1);
-            PatternPosition& position = addPosition();
-            if (closeAt == std::string_view::npos)
-                break;  // never after validation: a position nothing passes
-            for (int c = 0; c < 256; ++c)
-                position.bytes[c] = k == '{';
-            for (std::size_t i = p + 1; i < closeAt; ++i)
-                position.bytes[static_cast<unsigned char>(pattern[i])] = k == '[';
-            p = closeAt;
-        } else if (var >= 0) {
-            VarItem item{taken.size(), var, capture, -1, {}};
-            if (capture) {
-                item.slot = static_cast<int>(slotVar.size());
-                slotVar.push_back(var);
-                slotAt.push_back(taken.size());
-                currentSlot[var] = item.slot;
-            } else {
-                // A test compares with its own letter and with the other two
-                // as far as they are captured by then.
-                item.slot = currentSlot[var];
-                for (int other = 0; other < 3; ++other) {
-                    if (other != var && currentSlot[other] >= 0)
-                        item.others.push_back(currentSlot[other]);
-                }
-            }
-            varItems.push_back(item);
-            addPosition();
-        } else {
-            PatternPosition& position = addPosition();
-            switch (k) {
-                case '.':
-                case '?':
-                    std::fill(std::begin(position.bytes), std::end(position.bytes), true);
-                    position.bytes[' '] = false;
-                    break;
-                case '@':
-                    position.bytes[' '] = true;
-                    break;
-                case '/':
-                    for (char c : context.slashSet)
-                        position.bytes[static_cast<unsigned char>(c)] = true;
-                    break;
-                case '\\':
-                    for (char c : context.backslashSet)
-                        position.bytes[static_cast<unsigned char>(c)] = true;
-                    break;
-                default:
-                    position.bytes[static_cast<unsigned char>(k)] = true;
-                    break;
-            }
+        PatternPosition& position = taken.emplace_back();
+        if (element.IsVariable()) {
+            AddVariable(element, taken.size() - 1, currentSlot);
+            continue;
+        }
+        auto takeAll = [&](std::string_view bytes) {
+            for (char c : bytes)
+                position.bytes[static_cast<unsigned char>(c)] = true;
+        };
+        switch (element.kind) {
+            case Kind::kNotGroup:
+                std::fill(std::begin(position.bytes), std::end(position.bytes), true);
+                for (char c : element.members)
+                    position.bytes[static_cast<unsigned char>(c)] = false;
+                break;
+            case Kind::kGroup:
+                takeAll(element.members);
+                break;
+            case Kind::kNotBlank:
+                std::fill(std::begin(position.bytes), std::end(position.bytes), true);
+                position.bytes[' '] = false;
+                break;
+            case Kind::kSlashSet:
+                takeAll(context.slashSet);
+                break;
+            case Kind::kBackslashSet:
+                takeAll(context.backslashSet);
+                break;
+            default:
+                position.bytes[static_cast<unsigned char>(element.byte)] = true;
+                break;
         }
     }
     positions = taken.size();
     endsInStar = star;
+}
+
+void SequenceProgram::AddVariable(const SequenceElement& element, std::size_t position,
+                                  int (&currentSlot)[3]) {
+    const int var = element.variable;
+    VarItem item{position, var, element.kind == SequenceElement::Kind::kCapture, -1, {}};
+    if (item.capture) {
+        item.slot = static_cast<int>(slotVar.size());
+        slotVar.push_back(var);
+        slotAt.push_back(position);
+        currentSlot[var] = item.slot;
+    } else {
+        // A test compares with its own letter and with the other two as far
+        // as they are captured by then.
+        item.slot = currentSlot[var];
+        for (int other = 0; other < 3; ++other) {
+            if (other != var && currentSlot[other] >= 0)
+                item.others.push_back(currentSlot[other]);
+        }
+    }
+    varItems.push_back(item);
 }
 
 void SequenceProgram::BuildRows(const std::vector<PatternPosition>& taken,
@@ -282,7 +248,7 @@ void SequenceProgram::BuildLooseTable() {
     table.assign(256 * words, 0);
 }
 
-std::vector<int> SequenceProgram::PlanSteps(const std::vector<PatternPosition>& taken) {
+void SequenceProgram::PlanSteps(const std::vector<PatternPosition>& taken) {
     // The steps of the way along the pattern, for at most kFollowSlots
     // captures (one per variable in a normalised pattern).
     std::vector<int> itemAt(positions, -1);
@@ -300,7 +266,6 @@ std::vector<int> SequenceProgram::PlanSteps(const std::vector<PatternPosition>& 
         if (slotPlace[s] != kNoPlace)
             placedSlots.push_back(s);
     }
-    return itemAt;
 }
 
 std::vector<std::size_t> SequenceProgram::PlanFixedSteps(const std::vector<PatternPosition>& taken,

@@ -2,6 +2,19 @@
 // The way along the pattern for a word of under 64 bytes: one bit per place
 // in the word, each capture choosing its letter among those standing at the
 // places reached.
+//
+// Bound, for a word of n < 64 bytes and a pattern of K positions: one step
+// of a few machine words per position and per choice of letters, and at
+// most three letters are chosen, each among the n places reached, so
+// O(n^3 * K) time at worst, never exponential; memory O(256 + K) machine
+// words, kept with the program and reused by every word. Longer words go to
+// the shift-and run.
+//
+// Held to the reference matcher (tests/support/reference/sequence.h) by
+// tests/engine/match/match_sequence_diff_test.cpp (random patterns on words
+// of under 64 bytes, words around 64 bytes, words of few repeats) and
+// tests/engine/prefilter/variables_test.cpp (with the
+// prefilter in front).
 #include <bit>
 
 #include "match/sequence_bytes.h"

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which engine answers for a word: the shift-and run (sequence_shift_and.cpp),
-// the way along the pattern for a word of under 64 bytes
-// (sequence_places.cpp) or the runs placed on a longer line
-// (sequence_long_word.cpp).
+// Which engine answers for a word: the shift-and run (sequence_shift_and.cpp)
+// or the way along the pattern for a word of under 64 bytes
+// (sequence_places.cpp).
 #include "match/sequence_program.h"
 
 #include "match/sequence_bytes.h"
@@ -18,11 +17,6 @@ bool SequenceProgram::Matches(std::string_view word, MatchState* letters) {
         return MatchesPlain(word, letters);
     if (allFixed && letters == nullptr)
         return MatchesAtFixedPlaces(word);
-    if (letters == nullptr && !lineRuns.empty() && ShortWordLength(word) == 64) {
-        const int fits = MatchesLongWord(word);
-        if (fits >= 0)
-            return fits != 0;
-    }
     if (followable && anyLive) {
         // A fixed position of few bytes refuses most words in a few steps.
         if (fewBytesFixed && !Run(looseTable.data(), word))

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A Sequence pattern compiled once for all the words of a search, and the
-// scan's quick tests built on it: Matches says whether a word fits, exactly
-// as the language says, and which letters a fitting way captures.
+// A Sequence pattern compiled once for all the words of a search (the
+// prefilters built on it: prefilter/sequence_prefilter.h): Matches says whether a word fits,
+// exactly as the language says, and which letters a fitting way captures.
 //
 // The pattern becomes a row of positions, each taking one byte from a set,
-// with a '*' as a loop in front of a position. Four engines answer
+// with a '*' as a loop in front of a position. Two engines answer
 // (sequence_program.cpp picks one per word; sequence_compile.cpp builds what
-// each needs):
+// each needs), each bounded as its file says; neither backtracks over the
+// stars, so none can take exponential time:
 //
 // - The shift-and run (sequence_shift_and.cpp): all the ways through the
 //   pattern at once, one bit per position, so a word costs at most
@@ -22,14 +23,6 @@
 //   those standing at the places reached, so the places before it are shared
 //   by all its choices and a choice costs the rest of the pattern, not a pass
 //   over the word.
-// - The runs placed on a line of 64 to 511 bytes (sequence_long_word.cpp):
-//   the runs between the stars, one after another, on bit sets of the line's
-//   places; a run without a capture of its own is a literal once its letters
-//   are known, and a capturing run is tried once per choice of its letters.
-// - The letters of such a line bound from one run (sequence_binding_run.cpp):
-//   each choice of the letters that run reads once, the letters it leaves
-//   from the pairs the line holds next to known ones, then every run a
-//   literal. Which of the two answers a line is timed (PlaceByQuickerWay).
 #pragma once
 
 #include <array>
@@ -41,17 +34,15 @@
 #include <vector>
 
 #include "match/match.h"
-#include "quick/simd.h"
-#include "quick/variables_quick_test.h"
-#include "quick/word_bytes.h"
+#include "pattern/sequence_pattern.h"
 
 namespace lexikorn {
 
 class SequenceProgram {
   public:
-    // `pattern` is normalised and without a leading '-'; it ends at its first
-    // NUL. The letter sets are copied.
-    SequenceProgram(std::string_view pattern, const MatchContext& context);
+    // The pattern's elements, its negation aside (the prefilter in front
+    // answers for that). The letter sets are copied.
+    SequenceProgram(const SequencePattern& pattern, const MatchContext& context);
 
     // True when the word (up to its first end byte: a byte whose signed
     // value is below 0x20) fits the pattern. On a fit, when `letters` is not
@@ -89,16 +80,6 @@ class SequenceProgram {
         return (state & (std::uint64_t{1} << positions)) != 0;
     }
 
-    // Two exact ways may answer for a line of 64 bytes and more: the runs
-    // placed one after another, or the letters bound from one run. Which is
-    // quicker turns on the pattern and on the lines, so by default both are
-    // timed on a few lines now and then and the quicker goes on; a test may
-    // pin one.
-    // kBinding takes the plans of letters bound from a run in turns, each
-    // with its pairs looked up in the line only, then in tables only.
-    enum class LongLineWay : std::uint8_t { kTimed, kRunByRun, kBinding };
-    void PinLongLineWay(LongLineWay way) { pinnedWay = way; }
-
   private:
     static constexpr int kUnknown = -1;
     static constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
@@ -114,8 +95,9 @@ class SequenceProgram {
 
     // The compiler's steps, in their order (sequence_compile.cpp).
     struct PatternPosition;
-    void ReadPositions(std::string_view pattern, const MatchContext& context,
+    void ReadPositions(const SequencePattern& pattern, const MatchContext& context,
                        std::vector<PatternPosition>& taken, std::vector<bool>& starInFront);
+    void AddVariable(const SequenceElement& element, std::size_t position, int (&currentSlot)[3]);
     void BuildRows(const std::vector<PatternPosition>& taken, const std::vector<bool>& starInFront);
     // Which captures the tests compare with, and which letters stand at
     // fixed places.
@@ -123,8 +105,8 @@ class SequenceProgram {
     void PlanApartLetters();
     void PlanFixedItems();
     void BuildLooseTable();
-    // The steps of Follow; the variable item at each position (-1: none).
-    std::vector<int> PlanSteps(const std::vector<PatternPosition>& taken);
+    // The steps of Follow.
+    void PlanSteps(const std::vector<PatternPosition>& taken);
     // The fixed positions' sets (and their positions); the variables' steps
     // (and the first live capture).
     std::vector<std::size_t> PlanFixedSteps(const std::vector<PatternPosition>& taken,
@@ -187,188 +169,6 @@ class SequenceProgram {
     bool PrepareSources(std::string_view text);
     void ReportShortWordLetters(std::string_view text, MatchState& letters);
     void ReportLetters(std::string_view word, MatchState& letters);
-
-    // Lines of 64 bytes and more (MatchesLongWord): the runs of positions
-    // between the stars are placed one after another. A run without a capture
-    // of its own is a literal once the letters it tests are known, and its
-    // first candidate place is the best (the later runs get the most room); a
-    // run that captures is tried at each candidate place, but once per choice
-    // of its letters, at the first place that gives them. A test of a letter
-    // the same run captures takes only the places where the line equals
-    // itself that far on; a choice goes on only when every later capture can
-    // still find a letter next to the letters known. Where most lines fit, a
-    // line is first tried with the first two choices of each run and none of
-    // the per-line tables.
-    static constexpr std::size_t kLongWords = 8;  // lines of up to 511 bytes
-    // Per byte: the words of its places, then zeros for the shifts past the
-    // end.
-    static constexpr std::size_t kLongStride = 2 * kLongWords;
-    struct LineItem {
-        enum Kind : std::uint8_t {
-            kFixed,      // a fixed position: the places of its set
-            kKnownTest,  // a test of a letter captured in an earlier run
-            kCapture,    // a live capture: its letter is chosen at the place
-            kTestHere,   // a test of a letter captured earlier in the same run
-        };
-        Kind kind = kFixed;
-        std::uint8_t slot = 0;
-        std::uint16_t offset = 0;    // in the run
-        std::uint16_t fixedSet = 0;  // kFixed
-    };
-    struct LineRun {
-        enum Anchor : std::uint8_t { kAtStart, kAtEnd, kFloating };
-        Anchor anchor = kFloating;
-        std::uint16_t length = 0;
-        std::uint16_t rest = 0;  // this run's positions and those of the runs after it
-        // In lineItems: the candidates' sources, then the per-place work.
-        std::uint16_t firstStatic = 0;
-        std::uint16_t endStatic = 0;
-        std::uint16_t endDynamic = 0;
-        // In lineApart: pairs of slots whose letters must differ, checked
-        // once the second is chosen here.
-        std::uint16_t firstApart = 0;
-        std::uint16_t endApart = 0;
-        // In lineSame: the offsets of a capture and of a test of its letter
-        // in this run, whose bytes must be equal at any place.
-        std::uint16_t firstSame = 0;
-        std::uint16_t endSame = 0;
-        // In lineNear: what a capture here tells of the letters of later
-        // captures, by the letters next to them (checked per choice).
-        std::uint16_t firstNear = 0;
-        std::uint16_t endNear = 0;
-        bool captures = false;
-        // Letters side by side (2 or 3 of them, at gramOffset) in run
-        // gramRun, known once this run is placed: the line must hold them at
-        // or after that run's first place, gramGap behind this run's end (for
-        // the run itself: its first place). An entry below 256 is a slot,
-        // else 256 + a byte.
-        std::uint8_t gramLength = 0;
-        // The places of the gram's letters after the first (1 to 3 on), and
-        // how many: second | third << 2 | length << 4.
-        std::uint8_t gramShape = 0;
-        std::uint8_t gramTable = 0;  // its shape's table in gramLast
-        std::uint16_t gramRun = 0;
-        std::uint16_t gramGap = 0;
-        std::uint16_t gramOffset = 0;
-        std::uint16_t gram[3] = {};
-        // A capturing run whose gram holds only letters it captures itself:
-        // their offsets in it, so that the gram is asked per place before
-        // any letter is chosen.
-        bool ownGram = false;
-        bool ownGramHashed = false;  // and in the gram's layout (gramHashAt)
-        std::uint16_t ownGramAt[3] = {};
-        // A capturing run: a later run (aheadRun, from aheadGap behind this
-        // run's first place) with sources known before this run, lineItems
-        // [aheadFirst, aheadEnd), and a test at aheadTest of the letter
-        // captured here at aheadCapture. Its candidate places give the only
-        // letters worth capturing.
-        std::uint16_t aheadRun = 0;
-        std::uint16_t aheadGap = 0;
-        std::uint16_t aheadFirst = 0;
-        std::uint16_t aheadEnd = 0;
-        std::uint16_t aheadTest = 0;
-        std::uint16_t aheadCapture = 0;
-        // With every letter known (the binding run): two letters of the run
-        // (a slot, or 256 + a byte), pairDelta places apart from offset
-        // pairAt on, that the line must hold at the run's first place or
-        // later; pairDelta 0 for none.
-        std::uint16_t pairFirst = 0;
-        std::uint16_t pairSecond = 0;
-        std::uint16_t pairAt = 0;
-        std::uint8_t pairDelta = 0;
-    };
-    // The plan for long lines (sequence_long_word.cpp): the runs and their
-    // items, then per run its gram and the later run it looks ahead to.
-    void PlanLongWords(const std::vector<int>& itemAt);
-    LineRun ReadLineRun(std::size_t begin, std::size_t end, const std::vector<int>& itemAt,
-                        std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>>& apartOf);
-    // Whether a source of a run is known once run `placed` is: a fixed set,
-    // or a test of a letter captured by then.
-    bool KnownBy(const LineItem& item, int placed) const;
-    void PlanGram(std::size_t r);
-    // The best gram for `run` in run j, if better than `gramScore`.
-    void FindGram(LineRun& run, std::size_t j, int placed, std::size_t& gramScore);
-    void PlanAhead(std::size_t r);
-    void PlanAnchoredBytes();
-    void PlanNear(std::size_t r);
-    // The byte classes next to each byte of the line (nearMasks), and
-    // whether every later capture of `run` may still find a letter.
-    void BuildNear(std::uint32_t deltas);
-    bool NearLettersFit(const LineRun& run);
-    // 1 or 0; -1 for a line of under 64 or over 511 bytes.
-    int MatchesLongWord(std::string_view text);
-    // The places of the line's bytes and of the fixed sets; the last place
-    // of each gram.
-    void MarkLongWord(std::string_view text);
-    void BuildGramTables();
-    // Whether runs r and on fit from place `from` on, with the letters
-    // captured by the runs before.
-    bool PlaceRuns(std::size_t r, std::size_t from);
-    bool PlaceCapturingRun(std::size_t r, std::size_t from, std::size_t lowest,
-                           std::size_t highest);
-    bool GramMayFit(const LineRun& run, std::size_t lowest) const;
-    // Where one run binds enough letters (sequence_binding_run.cpp): each
-    // choice of the letters it reads once, the letters it leaves from those
-    // the line holds next to known ones, then every run a literal. The run
-    // with the fewest choices a line by estimate, and none where even that
-    // is above kBindingMost.
-    void PlanBindingRun();
-    struct BindingPlan;
-    BindingPlan PlanBindingBy(std::size_t r) const;
-    // A slot, 256 + the byte of a fixed position of one byte, or -1.
-    int LetterOf(const LineItem& item) const;
-    bool PlaceByBindingRun();
-#if LEXIKORN_SSE2
-    // The binding run's places of one word that the pair passes, from the
-    // table of its kind: firsts and seconds are 64 bytes each.
-    static std::uint64_t PairPassAtOnce(const std::uint16_t* table, const unsigned char* firsts,
-                                        const unsigned char* seconds, bool before, int base, int q,
-                                        int gap);
-#endif
-    // Whether letter i left and those after it can be chosen, the runs
-    // before it ending at `from`.
-    bool ChooseRest(std::size_t i, std::size_t from);
-    // Whether each run of [first, end) of the plan's standing stands on the
-    // line with its letters known, with room for the runs from `placed` on
-    // before it, from `from`.
-    bool RunsStand(const std::uint16_t* first, const std::uint16_t* end, std::size_t placed,
-                   std::size_t from);
-    // The classes that stand `delta` places from the class of `known` with
-    // the pair's first letter at place `least` or later.
-    std::uint32_t PairClasses(int delta, unsigned known, std::size_t least);
-    // Runs [first, end) as literals, each from `from` on; `from` becomes
-    // the end of the last.
-    bool PlaceLiteralRuns(std::size_t first, std::size_t end, std::size_t& from);
-    // The first place from `from` on of a run whose letters are all known
-    // (looked up against the last place of its pair first), or kNoPlace.
-    std::size_t FirstKnownRunPlace(const LineRun& run, std::size_t from);
-    // A slot's letter (below 256), or the byte of 256 + byte.
-    unsigned KnownLetter(std::uint16_t known) const {
-        return known < 256 ? static_cast<unsigned>(values[known]) : known - 256u;
-    }
-    // The first place in [lowest, highest] at which every source of a run
-    // with all its letters known holds; kNoPlace for none.
-    std::size_t FirstLiteralPlace(const LineRun& run, std::size_t lowest, std::size_t highest);
-    // The first and last place `run` may take when the runs before it end
-    // at `from`; false when it has none.
-    bool RunPlaces(const LineRun& run, std::size_t from, std::size_t& lowest,
-                   std::size_t& highest) const;
-    // Word k of the places in [lowest, highest] at which the sources
-    // lineItems[first, end) hold (and `extra` at `extraOffset`, if given).
-    std::uint64_t CandidateWord(std::size_t first, std::size_t end, std::size_t k,
-                                std::size_t lowest, std::size_t highest,
-                                const std::uint64_t* extra = nullptr,
-                                std::size_t extraOffset = 0) const;
-    // The places of the letters a capture may take, from its aheadRun; false
-    // when there are none.
-    bool AheadPlaces(const LineRun& run, std::size_t from, std::uint64_t* places);
-    const std::uint64_t* SourceOf(const LineItem& item) const;
-    // Word k of the places at which the line's bytes `a` and `b` on are
-    // equal (0 where `b` on is past the end).
-    std::uint64_t SameWord(std::size_t k, std::size_t a, std::size_t b) const;
-    std::uint32_t GramHash(std::uint32_t key, std::uint8_t shape) const {
-        return ((key | std::uint32_t{shape} << 24) * 0x9E3779B1u) >> (32 - gramLog);
-    }
 
     std::size_t positions = 0;  // K: the automaton's states are 0..K
     std::size_t words = 1;      // 64-bit words per state set
@@ -474,333 +274,8 @@ class SequenceProgram {
     std::string_view shortWord;
     bool anyChosen = false;
 
-    // Per line of MatchesLongWord.
-    std::vector<LineRun> lineRuns;
-    std::vector<LineItem> lineItems;
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> lineApart;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> lineSame;
-    // A later capture's letter stands `delta` places from a letter known
-    // (a slot, or 256 + a byte) in some run, or (delta 0) between two: it is
-    // among the classes (byte & 63; two bytes of a class only let more
-    // through) found there in the line.
-    struct NearLetter {
-        std::uint8_t slot = 0;
-        std::int8_t delta = 0;
-        std::uint16_t known = 0;
-        std::uint16_t known2 = 0;  // delta 0: between `known` and this letter
-        bool operator==(const NearLetter&) const = default;
-    };
-    // Per run: whether its check of later letters refuses enough choices,
-    // and whether its ahead places (AheadPlaces) leave out enough of the
-    // line (aheadKept: the share kept, in 64ths, summed).
-    struct NearUse {
-        bool on = true;
-        std::uint32_t tries = 0;
-        std::uint32_t refused = 0;
-        std::uint32_t skipped = 0;
-        bool aheadOn = true;
-        std::uint32_t aheadTries = 0;
-        std::uint32_t aheadKept = 0;
-        std::uint32_t aheadSkipped = 0;
-    };
-    std::vector<NearUse> nearUse;
-    static constexpr int kNearMost = 3;
-    static constexpr std::size_t kBetweenAt = (2 * kNearMost + 1) * 64;
-    std::vector<NearLetter> lineNear;
-    std::uint32_t nearDeltas = 0;  // bit kNearMost + delta: a delta in use
-    // Per delta, per class (byte & 63); from kBetweenAt, per pair of classes
-    // a place apart.
-    std::vector<std::uint64_t> nearMasks;
-    std::uint32_t nearBuilt = 0;           // the deltas built for this line
-    bool lineNever = false;                // a test of a variable never captured
-    std::vector<int> captureRunOf;         // slot -> the run of its capture
-    std::vector<std::uint8_t> gramShapes;  // those of the runs, once each
-    // A fixed position of the run at the line's start or end: its place
-    // (back from one past the end), and the bytes it takes.
-    struct AnchoredByte {
-        bool fromEnd = false;
-        std::size_t place = 0;
-        std::uint64_t takes[4] = {};
-    };
-    std::vector<AnchoredByte> anchoredBytes;
-    std::vector<std::uint64_t> placesLong;  // 256 rows of kLongStride
-    std::vector<std::uint64_t> fixedLong;   // per fixed set, the same
-    std::vector<std::uint64_t> aheadLong;   // per run, AheadPlaces (kLongStride)
-    std::string_view longWord;
-    std::size_t longLength = 0;
-    std::size_t longWords = 0;  // words of places in use
-    // The last place of each gram (by hash; a collision only lets more
-    // through), as gramStamp << 9 | place: an entry of an earlier line is
-    // below any of this one. Two bytes an entry keep a table of 8192 in
-    // half the first-level cache.
-    static constexpr int kGramLog = 12;
-    static constexpr std::uint32_t kGramStamps = 127;  // entries stay below 2^16
-    int gramLog = kGramLog;  // of the tables in use: up to 13, for a hash of 16 bits
-    std::vector<std::uint16_t> gramLast;
-    // Per shape and place of the line: the hash of the gram standing there.
-    std::vector<std::uint16_t> gramHashAt;
-    std::uint32_t gramStamp = 0;
-    // The choices of letters a capturing run has made so far, by hash; an
-    // entry of another stamp is from an earlier run or line.
-    struct Seen {
-        std::uint64_t key = 0;
-        std::uint32_t stamp = 0;
-    };
-    static constexpr int kSeenLog = 10;
-    // A first try of a line with the first few choices of each capturing
-    // run, without the grams and the look ahead.
-    static constexpr std::size_t kProbeChoices = 2;
-    bool probing = false;
-    bool probeOn = true;
-    std::uint32_t probeTries = 0;
-    std::uint32_t probeHits = 0;
-    std::uint32_t probeSkipped = 0;
-    std::vector<Seen> seenChoices;
-    // The binding run's plan: its first read of each letter (the key of a
-    // choice), the offsets it reads equal and apart, the pairs in other
-    // runs of letters it knows; then the letters left, in the order they are
-    // chosen, each with its neighbours known by then, the letters it must
-    // differ from, and the runs that can be placed once it is chosen
-    // ([0, keyRuns) with the run's letters alone).
-    struct BindingRead {
-        std::uint16_t offset = 0;
-        std::uint8_t slot = 0;
-    };
-    // A letter left stands `delta` places from a letter known by its choice
-    // (a slot, or 256 + a byte) in run `run`; the pair's first letter at
-    // least `gap` behind the runs placed before the choice.
-    struct BindingNear {
-        std::uint16_t known = 0;
-        std::int8_t delta = 0;
-        std::uint16_t run = 0;
-        std::uint16_t gap = 0;
-        bool operator==(const BindingNear&) const = default;
-    };
-    struct BindingRest {
-        std::uint8_t slot = 0;
-        std::uint16_t firstNear = 0;
-        std::uint16_t endNear = 0;
-        std::uint16_t firstApart = 0;
-        std::uint16_t endApart = 0;
-        std::uint16_t runsEnd = 0;
-        // In the plan's standing: the later runs it makes wholly known.
-        std::uint16_t firstStanding = 0;
-        std::uint16_t endStanding = 0;
-    };
-    struct BindingPlan {
-        int run = -1;
-        std::uint16_t fixedFirst = 0;
-        std::vector<BindingRead> reads;
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> same;
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> apart;
-        // Two letters `delta` places apart in another run: each an offset in
-        // this run (below 256) or a fixed byte (256 + byte), not both fixed;
-        // the first stands `gap` or more places after this run's place, or
-        // `gap` or more before it.
-        struct KeyPair {
-            std::uint16_t first = 0;
-            std::uint16_t second = 0;
-            std::uint8_t delta = 0;
-            bool before = false;  // in a run before this one
-            std::uint16_t gap = 0;
-        };
-        std::vector<KeyPair> keyPairs;
-        bool anyRestFree = false;  // a letter left that no known letter stands near
-        std::uint16_t keyRuns = 0;
-        std::vector<BindingRest> rest;
-        // Runs placed only after later letters are chosen, but wholly known
-        // before: each must stand somewhere on the line past the runs
-        // placed, or no later choice helps. Those the binding run makes
-        // known first, up to standingKnown; then per letter left.
-        std::vector<std::uint16_t> standing;
-        std::uint16_t standingKnown = 0;
-        std::vector<BindingNear> restNear;
-        std::vector<std::uint8_t> restApart;
-        double estimate = 0;    // letter choices a line
-        bool downward = false;  // the run's places taken from the last one
-    };
-    // The estimate leaves out where the pairs stand, which often decides:
-    // the few runs with the fewest choices are each a way of their own.
-    static constexpr double kBindingMost = 600;
-    static constexpr std::size_t kBindingPlans = 3;
-    std::vector<BindingPlan> bindings;
-    std::size_t bindingAt = 0;  // the plan in use
-    // The way chosen for the lines that the first try leaves (with a binding
-    // run): the run by run search (way 0) and each plan (way 1 + plan), timed
-    // in turns on kWaySample lines a way, the quickest then kept for kWayKept.
-    bool PlaceByQuickerWay();
-    bool PlaceByWay(std::size_t way);
-    bool PlaceRunByRun();
-    static constexpr std::uint32_t kWaySample = 32;
-    static constexpr std::uint32_t kWayKept = 4096;
-    static constexpr std::int64_t kWayLineMost = 100000;  // ns: a preempted line counts no more
-    LongLineWay pinnedWay = LongLineWay::kTimed;
-    std::size_t wayChosen = 0;
-    std::uint32_t wayKeptFor = 0;
-    std::uint32_t waySampled = 0;
-    std::uint32_t pinnedTurn = 0;
-    std::int64_t wayTime[1 + kBindingPlans] = {};
-    // Per slot: 0, or 1 + its index among the letters captured and never
-    // tested, whose places the binding run takes from row 256 + index of
-    // placesLong; per index, the letters it must differ from.
-    static constexpr std::size_t kLooseMost = 8;
-    std::vector<std::uint8_t> looseOf;
-    std::vector<std::vector<std::uint8_t>> loosePartners;
-    void MarkLooseLetters();
-    // Per line, for the binding run: where pairs of letters a few places
-    // apart stand. A look-up goes to the line's rows of places (a few
-    // words each), until a table's worth of them (kPairLooksInLine) have:
-    // then the table is built, at a store a place of the line, and the
-    // look-ups after go to it. So a line with few look-ups builds nothing.
-    //
-    // Letters in the tables are told by class (byte & 31: A to Z apart,
-    // and two bytes of a class only let more through). Per distance d a
-    // table forward, by first class << 5 | second class, and one backward,
-    // by second << 5 | first: the last place of the first letter of the
-    // pair, as pairStamp << 9 | place, so that an entry of an earlier line
-    // is below any of this one and no table is cleared per line; a third,
-    // forward, of the first place. lineHolds: the stamp at each byte that
-    // the line holds, marked only where lineOneByteAClass is false; where
-    // it is true (MarkLongWord tells), every byte of the line is one of 64
-    // to 95, the only byte of its class.
-    static constexpr std::uint32_t kPairStamps = 61;  // entries stay below 2^15
-    std::vector<std::uint16_t> pairLast;              // kNearMost * 3 * 1024
-    std::uint8_t lineHolds[256] = {};
-    bool lineOneByteAClass = false;
-    std::uint32_t lineClasses = 0;
-    std::uint32_t pairStamp = 0;
-    enum PairKind : std::size_t { kLastForward, kLastBackward, kFirstForward };
-    static std::size_t PairTable(std::size_t delta, PairKind kind) {
-        return ((delta - 1) * 3 + kind) << 10;
-    }
-    static constexpr std::size_t kPairTables = kNearMost * 3;
-    static constexpr std::uint32_t kPairLooksInLine = 24;
-    std::uint32_t pairLooksInLine = kPairLooksInLine;  // tests pin 0 or all
-    std::uint32_t pairTablesBuilt = 0;                 // bit t: table t, this line
-    std::uint32_t pairLooks[kPairTables] = {};
-    bool pairLineBegun = false;  // for this line
-    // Per kPairLinesTold lines, how many built each table; those most did
-    // are built when a line begins.
-    static constexpr std::uint32_t kPairLinesTold = 256;
-    std::uint32_t pairLines = 0;
-    std::uint32_t pairLinesBuilt[kPairTables] = {};
-    std::uint32_t pairTablesAtOnce = 0;
-    void BeginPairLine();
-    // lineClasses, and lineHolds where it is marked, when a line first asks.
-    bool lineClassesKnown = false;
-    void KnowLineClasses();
-    // Whether `looks` more look-ups in table (delta, kind) go to the table,
-    // which it builds if they do and it is not yet built.
-    bool PairTableReady(std::size_t delta, PairKind kind, std::uint32_t looks);
-    void BuildPairTables(std::size_t delta, std::uint32_t kinds);  // bit: a PairKind
-    // In the line's rows: the first place p with byte `first` at p and
-    // `second` at p + delta, or the last; -1 where there is none. Only the
-    // words up to `bound` are read for the first, and from it for the last,
-    // so that a place beyond it may also say none.
-    int PairPlaceInLine(std::size_t delta, unsigned first, unsigned second, bool last,
-                        std::size_t bound) const;
-    // The last place of the pair's first letter, or -1 where the pair is
-    // not in the line (by class where the table answers).
-    int PairLastPlace(std::size_t delta, unsigned first, unsigned second) {
-        if ((pairTablesBuilt >> ((delta - 1) * 3 + kLastForward) & 1) == 0)
-            return PairLastInLineOrTable(delta, first, second);
-        const std::uint32_t entry =
-            pairLast[PairTable(delta, kLastForward) | (first & 31) << 5 | (second & 31)];
-        return entry >= (pairStamp << 9) ? static_cast<int>(entry - (pairStamp << 9)) : -1;
-    }
-    int PairLastInLineOrTable(std::size_t delta, unsigned first, unsigned second);
-    std::uint32_t seenStamp = 0;
-
     std::string againWord;
     const char* againData = nullptr;
-};
-
-// The scan's quick test for a Sequence pattern (quick_test.h): exact,
-// so the scan needs no matcher after it. `negated` for a pattern that
-// started with '-'. Padded reads the 32 bytes from word.data().
-class SequenceQuickTest {
-  public:
-    static constexpr bool kDecides = true;
-    static constexpr bool kSkipsLines = true;
-
-    SequenceQuickTest(SequenceProgram& program, bool negated)
-        : program(&program),
-          negated(negated),
-          isShort(program.Short()),
-          chooses(program.Chooses()) {}
-    bool operator()(std::string_view word) const {
-        if (isShort)
-            return program->MatchesShort(word, quick::EndOfWord(word)) != negated;
-        // A word the scan stops at is asked for again.
-        if (chooses)
-            return program->MatchesAgain(word, !negated) != negated;
-        return program->Matches(word) != negated;
-    }
-    bool Padded(std::string_view word) const {
-#if LEXIKORN_SSE2
-        if (isShort && word.size() < 32)
-            return program->MatchesShort(word, quick::EndOfShortWord(word)) != negated;
-#endif
-        return (*this)(word);
-    }
-
-  private:
-    SequenceProgram* program;
-    bool negated;
-    bool isShort;
-    bool chooses;
-};
-
-// SequenceQuickTest with VariablesQuickTest in front. Where they are Exact,
-// they answer alone for a word of under 32 bytes, without choosing letters.
-class GuardedSequenceQuickTest {
-  public:
-    static constexpr bool kDecides = true;
-    static constexpr bool kSkipsLines = true;
-
-    GuardedSequenceQuickTest(const SequenceQuickTest& sequenceTest,
-                             const VariablesQuickTest& equalities)
-        : sequenceTest(sequenceTest), equalities(equalities), exact(equalities.Exact()) {}
-    bool operator()(std::string_view word) const {
-        return Asked([&] { return equalities.MayFit(word); }) &&
-               ((exact && quick::EndOfWord(word) < VariablesQuickTest::kExactBelow) ||
-                sequenceTest(word));
-    }
-    bool Padded(std::string_view word) const {
-        return Asked([&] { return equalities.Padded(word); }) &&
-               ((exact && word.size() < VariablesQuickTest::kExactBelow) ||
-                sequenceTest.Padded(word));
-    }
-
-  private:
-    // Where the equalities refuse hardly a word (long lines of many
-    // letters hold equal bytes almost always), they cost more than they
-    // save: then the matcher alone answers for a while, and they are
-    // asked again. An exact test decides short words, so it stays.
-    template <class Answer>
-    bool Asked(Answer&& answer) const {
-        if (exact)
-            return answer();
-        if (skipFor > 0) {
-            --skipFor;
-            return true;
-        }
-        const bool fits = answer();
-        refused += fits ? 0 : 1;
-        if (++asked == kAsked) {
-            skipFor = refused * 64 < asked ? kSkipped : 0;
-            asked = refused = 0;
-        }
-        return fits;
-    }
-    static constexpr std::uint32_t kAsked = 256;
-    static constexpr std::uint32_t kSkipped = 4096;
-    SequenceQuickTest sequenceTest;
-    const VariablesQuickTest& equalities;
-    bool exact;
-    mutable std::uint32_t asked = 0;
-    mutable std::uint32_t refused = 0;
-    mutable std::uint32_t skipFor = 0;
 };
 
 }  // namespace lexikorn

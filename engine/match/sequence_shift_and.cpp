@@ -3,6 +3,19 @@
 // one bit per position; with letter variables, once per choice of the
 // captured letters (Choose), or once with the letters that stand at fixed
 // places.
+//
+// Bound, for a word of n bytes and a pattern of K positions: without letter
+// variables O(n * (K / 64 + 1)) time; with them, at most three letters are
+// chosen (one capture per variable), each among the word's d <= min(n, 256)
+// different bytes, so O(d^3 * n * (K / 64 + 1)) time at worst, never
+// exponential. Memory: O(256 * (K / 64 + 1)) words of rows, built once per
+// pattern, and O(n) per word.
+//
+// Held to the reference matcher (tests/support/reference/sequence.h) by
+// tests/engine/match/match_sequence_diff_test.cpp (random patterns on short
+// words, on lines around 64 bytes, on long random and repeating lines and
+// on lines of 100,000 bytes) and tests/engine/prefilter/variables_test.cpp (with the
+// prefilter in front).
 #include <algorithm>
 
 #include "match/sequence_bytes.h"

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "match/letter_pattern.h"
 #include "pattern/decimal_reading.h"
+#include "pattern/letter_pattern_syntax.h"
 
 namespace lexikorn {
 
@@ -392,6 +392,18 @@ ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& nu
             return ParseLetterPattern(pattern);
     }
     return {};
+}
+
+ParseResult ParseRequestPattern(SearchRequest& request) {
+    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    request.sequence = parsed.valid && request.type == SearchType::Sequence
+                           ? ReadSequencePattern(request.pattern)
+                           : SequencePattern{};
+    return parsed;
+}
+
+bool IjSquareApplies(SearchType type) {
+    return type != SearchType::Product && type != SearchType::Sum && type != SearchType::Telephone;
 }
 
 bool IsLetterProduct(std::uint64_t value) {

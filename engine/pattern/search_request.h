@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "pattern/sequence_pattern.h"
+
 namespace lexikorn {
 
 // Codes 0 to 9 are fixed: they match the order of the type buttons.
@@ -36,6 +38,7 @@ inline constexpr int kMaxWordLength = 19;  // 19 stands for the file of 19 lette
 // One search, built anew for every "&Ga zoeken" or "&Doorzoeken".
 struct SearchRequest {
     std::string pattern;         // normalised by ParsePattern; handed to MatchWord
+    SequencePattern sequence;    // a Sequence pattern read (ParseRequestPattern)
     std::string historyPattern;  // upper-cased (and expanded), before ParsePattern
     SearchType type = SearchType::Sequence;
     int maxResults = 100;
@@ -75,6 +78,14 @@ struct ParseResult {
 // Sum number whose truncated value does not fit a signed 64-bit integer is
 // invalid. An invalid pattern may be partly rewritten.
 ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& numericTarget);
+
+// Whether IJ may be one square (text/ij_square.h) in a search of `type`:
+// false for Product, Sum and Telephone, whose letters have values and keys.
+bool IjSquareApplies(SearchType type);
+
+// ParsePattern of the request's pattern for its type and target; a valid
+// Sequence pattern is then read into `sequence` too.
+ParseResult ParseRequestPattern(SearchRequest& request);
 
 // True when `value` (not 0) is a product of letter values 1 to 26.
 bool IsLetterProduct(std::uint64_t value);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +24,7 @@ namespace lexikorn {
 
 namespace {
 
-constexpr std::string_view kMagic = "LEXIKORN-TELLINGEN 2";
-constexpr std::string_view kFirstMagic = "LEXIKORN-TELLINGEN 1";
+constexpr std::string_view kMagicStart = "LEXIKORN-TELLINGEN ";
 constexpr std::string_view kEndLine = "EINDE\n";
 constexpr int kFileCount = kMaxWordLength - kMinWordLength + 1;
 constexpr std::size_t kSlotBytes = 8;
@@ -167,100 +167,98 @@ void PlaceSlots(char* slots, int bits,
     }
 }
 
-// Hashes a file's bytes eight at a time; the tail and the size go in last.
-class ContentHash {
-  public:
-    void Add(const char* at, std::size_t size) {
-        total += size;
-        while (size > 0) {
-            if (pending == 0 && size >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, at, 8);
-                Mix(word);
-                at += 8;
-                size -= 8;
-                continue;
-            }
-            tail[pending++] = *at++;
-            --size;
-            if (pending == 8) {
-                std::uint64_t word;
-                std::memcpy(&word, tail, 8);
-                Mix(word);
-                pending = 0;
-            }
+// The longest run of taken slots among 2^bits, wrapping at the end; `taken`
+// tells whether slot i is. 2^bits when every slot is taken.
+template <class Taken>
+std::size_t LongestRun(int bits, const Taken& taken) {
+    const std::size_t slots = std::size_t{1} << bits;
+    std::size_t first = 0;  // the run that wraps: its part at the start
+    while (first < slots && taken(first))
+        ++first;
+    if (first == slots)
+        return slots;
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t slot = first + 1; slot < slots; ++slot) {
+        run = taken(slot) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return std::max(longest, run + first);
+}
+
+// The slots for the words of `placed`: SlotBits' as a rule, more where the
+// words would leave a run of taken slots longer than a look-up reads. The
+// runs do not depend on the order the words are placed in.
+int BoundedSlotBits(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& placed) {
+    for (int bits = SlotBits(placed.size());; ++bits) {
+        const std::size_t mask = (std::size_t{1} << bits) - 1;
+        std::vector<char> taken(mask + 1, 0);
+        for (const auto& entry : placed) {
+            std::size_t slot = static_cast<std::size_t>(entry.first >> (64 - bits));
+            while (taken[slot] != 0)
+                slot = (slot + 1) & mask;
+            taken[slot] = 1;
+        }
+        if (LongestRun(bits, [&](std::size_t slot) { return taken[slot] != 0; }) <= kMaxSlotRun)
+            return bits;
+    }
+}
+
+// The whole file, its size checked before any of it is read or mapped (a
+// sparse file can claim any size at no cost on disk): mapped read-only with
+// its pages mapped at once (one call instead of a fault for each), else read
+// into a block of its own. Null with `error` set when it can be neither.
+std::shared_ptr<const char> LoadWholeFile(const std::string& path, CountFileMemory memory,
+                                          std::size_t& size, int& error) {
+    std::int64_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize, error);
+    if (fd < 0)
+        return nullptr;
+    if (fileSize < 0 || static_cast<std::uint64_t>(fileSize) > kMaxCountFileBytes) {
+        ::close(fd);
+        error = EFBIG;
+        return nullptr;
+    }
+    if (memory == CountFileMemory::Mapped && fileSize > 0) {
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        flags |= MAP_POPULATE;
+#endif
+        const auto length = static_cast<std::size_t>(fileSize);
+        void* at = ::mmap(nullptr, length, PROT_READ, flags, fd, 0);
+        if (at != MAP_FAILED) {
+            ::close(fd);
+            size = length;
+            return std::shared_ptr<const char>(
+                static_cast<const char*>(at),
+                [length](const char* mapped) { ::munmap(const_cast<char*>(mapped), length); });
         }
     }
-    std::uint64_t Value() {
-        std::uint64_t word = 0;
-        std::memcpy(&word, tail, pending);
-        Mix(word);
-        Mix(total);
-        return state ^ (state >> 31);
-    }
-
-  private:
-    void Mix(std::uint64_t word) {
-        state = (state ^ word) * 0x9E3779B97F4A7C15ULL;
-        state ^= state >> 32;
-    }
-    std::uint64_t state = 0x243F6A8885A308D3ULL;
-    std::uint64_t total = 0;
-    char tail[8] = {};
-    std::size_t pending = 0;
-};
-
-bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
-    std::int64_t size = 0;
-    const int fd = OpenRegularFile(path, size, error);
-    if (fd < 0)
-        return false;
-    // Straight into the text, in one read as a rule; a file that grew since
-    // its size was taken is read on to its end.
-    text.resize(static_cast<std::size_t>(size) + 1);
+    // One byte more than the size: a file that grew while it was read is
+    // seen, and refused as any file that changes under the reader.
+    const auto capacity = static_cast<std::size_t>(fileSize) + 1;
+    std::shared_ptr<char> bytes(new char[capacity], std::default_delete<char[]>());
     std::size_t done = 0;
-    for (;;) {
-        if (done == text.size())
-            text.resize(text.size() * 2);
-        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+    while (done < capacity) {
+        const ssize_t got = ::read(fd, bytes.get() + done, capacity - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             error = errno;
             ::close(fd);
-            return false;
+            return nullptr;
         }
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    text.resize(done);
-    return true;
-}
-
-// The whole file mapped read-only, its pages mapped at once (one call
-// instead of a fault for each); null when it cannot be mapped, which leaves
-// reading it.
-std::shared_ptr<const char> MapWholeFile(const std::string& path, std::size_t& size, int& error) {
-    std::int64_t fileSize = 0;
-    const int fd = OpenRegularFile(path, fileSize, error);
-    if (fd < 0)
+    if (done == capacity) {
+        error = EAGAIN;
         return nullptr;
-    int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;
-#endif
-    void* at = MAP_FAILED;
-    if (fileSize > 0 && static_cast<std::uint64_t>(fileSize) < SIZE_MAX)
-        at = ::mmap(nullptr, static_cast<std::size_t>(fileSize), PROT_READ, flags, fd, 0);
-    ::close(fd);
-    if (at == MAP_FAILED)
-        return nullptr;
-    size = static_cast<std::size_t>(fileSize);
-    return std::shared_ptr<const char>(
-        static_cast<const char*>(at),
-        [size = size](const char* mapped) { ::munmap(const_cast<char*>(mapped), size); });
+    }
+    size = done;
+    return bytes;
 }
 
 // The next line of `text` from `at` (without its LF); false at the end.
@@ -283,37 +281,6 @@ bool ReadNumber(std::string_view text, Number& value, int base = 10) {
     return ec == std::errc{} && end == text.data() + text.size();
 }
 
-// A file's modification time in nanoseconds since 1970.
-std::int64_t ModificationTime(const struct stat& status) {
-    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-}
-
-// The file system's clock as it stamps `fd`'s file now; nullopt when it
-// cannot be read.
-std::optional<std::int64_t> FileSystemNow(int fd) {
-    struct stat status {};
-    if (::futimens(fd, nullptr) != 0 || ::fstat(fd, &status) != 0)
-        return std::nullopt;
-    return ModificationTime(status);
-}
-
-// Whether the word file at `path` is still the one `stamp` describes: its
-// size first, then its time, and only when the time differs its contents.
-bool StillStamped(const std::string& path, const WordFileStamp& stamp) {
-    struct stat status {};
-    const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    if (stamp.size >= 0) {
-        if (!regular || status.st_size != stamp.size)
-            return false;
-        if (stamp.time >= 0 && ModificationTime(status) == stamp.time)
-            return true;
-    } else if (!regular) {
-        return true;  // missing then, missing now
-    }
-    const WordFileStamp now = StampWordFile(path);
-    return now.size == stamp.size && now.hash == stamp.hash;
-}
-
 bool WordFits(std::string_view word) {
     return !word.empty() && word.size() < 0x10000 &&
            word.find_first_of(std::string_view("\t\n\r\0", 4)) == std::string_view::npos;
@@ -325,38 +292,6 @@ std::string CountFileName(std::string_view base) {
     std::string name(base);
     name += "TEL.DAT";
     return name;
-}
-
-WordFileStamp StampWordFile(const std::string& path) {
-    WordFileStamp stamp;
-    std::int64_t size = 0;
-    int error = 0;
-    const int fd = OpenRegularFile(path, size, error);
-    if (fd < 0)
-        return stamp;
-    struct stat status {};
-    const std::int64_t time = ::fstat(fd, &status) == 0 ? ModificationTime(status) : -1;
-    ContentHash hash;
-    char block[65536];
-    std::int64_t total = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return stamp;
-        }
-        if (got == 0)
-            break;
-        hash.Add(block, static_cast<std::size_t>(got));
-        total += got;
-    }
-    ::close(fd);
-    stamp.size = total;
-    stamp.hash = hash.Value();
-    stamp.time = time;
-    return stamp;
 }
 
 std::uint64_t CountTable::Count(std::string_view word) const {
@@ -416,7 +351,7 @@ CountTable::Above CountTable::CountsAbove(std::uint64_t least) const {
         }
         at = static_cast<std::size_t>(end - bytes) + 1;
     }
-    above.slotBits = SlotBits(placed.size());
+    above.slotBits = BoundedSlotBits(placed);
     above.index.assign(kSlotBytes << above.slotBits, '\0');
     PlaceSlots(above.index.data(), above.slotBits, placed);
     above.words = placed.size();
@@ -478,8 +413,11 @@ std::uint64_t CountTable::Find(const char* slots, int bits, std::string_view wor
     const char* const bytes = Bytes();
     const char* const end = bytes + wordsEnd;
     std::size_t slot = static_cast<std::size_t>(hash >> (64 - bits));
-    // Each slot once at most, whatever the file holds.
-    for (std::size_t probe = 0; probe <= mask; ++probe, slot = (slot + 1) & mask) {
+    // No writer leaves a run of taken slots longer than kMaxSlotRun, so a
+    // word stands at most that many slots past its home: a file whose runs
+    // are longer (every slot taken, say) cannot make a look-up read more.
+    const std::size_t probes = std::min(mask, kMaxSlotRun);
+    for (std::size_t probe = 0; probe <= probes; ++probe, slot = (slot + 1) & mask) {
         const std::uint64_t value = LoadLittle(slots + slot * kSlotBytes, 8);
         if (value == 0)
             return 0;
@@ -502,7 +440,7 @@ std::uint64_t CountTable::Find(const char* slots, int bits, std::string_view wor
 }
 
 bool CountTable::Parse(std::string text, std::string& error) {
-    mapped.reset();
+    shared.reset();
     owned = std::move(text);
     size = owned.size();
     return ParseBytes(error);
@@ -510,7 +448,7 @@ bool CountTable::Parse(std::string text, std::string& error) {
 
 bool CountTable::Parse(std::shared_ptr<const char> bytes, std::size_t byteCount,
                        std::string& error) {
-    mapped = std::move(bytes);
+    shared = std::move(bytes);
     owned.clear();
     size = byteCount;
     return ParseBytes(error);
@@ -519,19 +457,28 @@ bool CountTable::Parse(std::shared_ptr<const char> bytes, std::size_t byteCount,
 bool CountTable::ParseBytes(std::string& error) {
     wordsAt = wordsEnd = slotsAt = words = 0;
     slotBits = 0;
+    version = 0;
     stamps.clear();
     const std::string_view all(Bytes(), size);
-    if (all.size() >= 0xFFFFFFFFu) {
-        error = "te groot";
+    if (all.size() > kMaxCountFileBytes) {
+        error = "te groot (meer dan " + std::to_string(kMaxCountFileBytes >> 20) + " MB)";
         return false;
     }
     std::size_t at = 0;
     std::string_view line;
-    if (!NextLine(all, at, line) || (line != kMagic && line != kFirstMagic)) {
-        error = "geen tellingenbestand (de eerste regel is niet " + std::string(kMagic) + ")";
+    if (!NextLine(all, at, line) || !line.starts_with(kMagicStart) ||
+        !ReadNumber(line.substr(kMagicStart.size()), version) || version < 1) {
+        version = 0;
+        error = "geen tellingenbestand (de eerste regel is niet " + std::string(kMagicStart) +
+                std::to_string(kCountFileVersion) + ")";
         return false;
     }
-    const bool indexed = line == kMagic;
+    if (version > kCountFileVersion) {
+        error = "van versie " + std::to_string(version) + ", die dit programma niet leest (het " +
+                "leest versie 1 tot " + std::to_string(kCountFileVersion) + ")";
+        return false;
+    }
+    const bool indexed = version >= 2;
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         char expected[16];
         std::snprintf(expected, sizeof expected, "BESTAND %02d ", length);
@@ -547,10 +494,11 @@ bool CountTable::ParseBytes(std::string& error) {
         const std::string_view hashText = line.substr(
             blank + 1, timeBlank == std::string_view::npos ? timeBlank : timeBlank - blank - 1);
         WordFileStamp stamp;
+        std::int64_t time = -1;  // older versions only; not used
         if (blank == std::string_view::npos || !ReadNumber(line.substr(0, blank), stamp.size) ||
             stamp.size < -1 || hashText.size() != 16 || !ReadNumber(hashText, stamp.hash, 16) ||
             (timeBlank != std::string_view::npos &&
-             (!ReadNumber(line.substr(timeBlank + 1), stamp.time) || stamp.time < -1))) {
+             (version >= 3 || !ReadNumber(line.substr(timeBlank + 1), time) || time < -1))) {
             error = "regel " + std::to_string(length) + " is beschadigd";
             return false;
         }
@@ -622,16 +570,17 @@ bool CountTable::ParseIndexed(std::size_t at, std::size_t wanted, std::string_vi
 }
 
 bool CountTable::ParseLines(std::size_t at, std::size_t wanted, std::string& error) {
-    if (mapped) {
+    if (shared) {
         // The index this version lacks is built behind the text, in a copy.
-        owned.assign(mapped.get(), size);
-        mapped.reset();
+        owned.assign(shared.get(), size);
+        shared.reset();
     }
     const std::string_view all(owned);
     std::string_view line;
     const std::size_t first = at;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> placed;
-    placed.reserve(wanted);
+    // Not `wanted`: the WOORDEN line is not proof of how many lines follow.
+    placed.reserve(std::min<std::size_t>(wanted, std::size_t{1} << 16));
     std::string_view previous;
     for (std::size_t i = 0; i < wanted; ++i) {
         const std::size_t start = at;
@@ -662,7 +611,7 @@ bool CountTable::ParseLines(std::size_t at, std::size_t wanted, std::string& err
         error = "de regel EINDE ontbreekt of er volgt nog iets";
         return false;
     }
-    const int bits = SlotBits(placed.size());
+    const int bits = BoundedSlotBits(placed);
     const std::size_t indexAt = owned.size();
     owned.resize(indexAt + (kSlotBytes << bits));
     PlaceSlots(owned.data() + indexAt, bits, placed);
@@ -678,96 +627,75 @@ bool CountTable::ParseLines(std::size_t at, std::size_t wanted, std::string& err
 CountLoad LoadCountTable(const std::string& base, CountFileMemory memory) {
     CountLoad load;
     const std::string name = CountFileName(base);
-    std::shared_ptr<const char> mapped;
-    std::size_t mappedSize = 0;
-    std::string text;
+    std::size_t size = 0;
     int error = 0;
-    if (memory == CountFileMemory::Mapped)
-        mapped = MapWholeFile(name, mappedSize, error);
-    if (!mapped && !ReadWholeFile(name, text, error)) {
+    std::shared_ptr<const char> bytes = LoadWholeFile(name, memory, size, error);
+    if (!bytes) {
         if (error == ENOENT || error == ENOTDIR) {
             load.state = CountLoadState::Missing;
             load.message = "geen tellingen bij deze woordenlijst (" + name + " ontbreekt)";
         } else {
             load.state = CountLoadState::Damaged;
-            load.message = "tellingen " + name + " kunnen niet gelezen worden: " +
-                           (error == kNotRegularFile ? std::string("geen gewoon bestand")
-                                                     : SystemErrorText(error));
+            load.message =
+                "tellingen " + name + " kunnen niet gelezen worden: " +
+                (error == kNotRegularFile ? std::string("geen gewoon bestand")
+                 : error == EFBIG
+                     ? "te groot (meer dan " + std::to_string(kMaxCountFileBytes >> 20) + " MB)"
+                 : error == EAGAIN ? std::string("het bestand veranderde tijdens het lezen")
+                                   : SystemErrorText(error));
         }
         return load;
     }
     CountTable table;
     std::string fault;
-    if (!(mapped ? table.Parse(std::move(mapped), mappedSize, fault)
-                 : table.Parse(std::move(text), fault))) {
-        load.state = CountLoadState::Damaged;
-        load.message = "tellingen " + name + " zijn beschadigd: " + fault;
+    if (!table.Parse(std::move(bytes), size, fault)) {
+        if (table.Version() > kCountFileVersion) {
+            load.state = CountLoadState::Newer;
+            load.message = "tellingen " + name + " zijn " + fault +
+                           "; maak de tellingen opnieuw met lexikorn-cli counts";
+        } else {
+            load.state = CountLoadState::Damaged;
+            load.message = "tellingen " + name + " zijn beschadigd: " + fault;
+        }
         return load;
     }
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        const std::string file = WordFileName(base, length);
-        if (!StillStamped(file, table.Stamps()[length - kMinWordLength])) {
-            load.state = CountLoadState::Stale;
-            load.message = "tellingen " + name + " horen bij een oudere versie van de " +
-                           "woordbestanden (" + file +
-                           " is sindsdien veranderd); maak ze opnieuw met lexikorn-cli counts";
-            return load;
-        }
+    std::vector<std::string> files;
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        files.push_back(WordFileName(base, length));
+    std::size_t changed = 0;
+    if (!StillStamped(files, table.Stamps(), table.Hashing(), changed)) {
+        load.state = CountLoadState::Stale;
+        load.message = "tellingen " + name + " horen bij een oudere versie van de " +
+                       "woordbestanden (" + files[changed] +
+                       " is sindsdien veranderd); maak ze opnieuw met lexikorn-cli counts";
+        return load;
     }
     load.state = CountLoadState::Loaded;
     load.table = std::move(table);
     return load;
 }
 
-bool WriteCountFile(const std::string& base,
-                    std::vector<std::pair<std::string, std::uint64_t>> counts, std::string& error) {
-    std::erase_if(counts,
-                  [](const auto& entry) { return !WordFits(entry.first) || entry.second == 0; });
-    std::sort(counts.begin(), counts.end());
-    counts.erase(std::unique(counts.begin(), counts.end(),
-                             [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 counts.end());
+std::vector<WordFileStamp> StampWordFiles(const std::string& base) {
+    std::vector<WordFileStamp> stamps;
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
+        stamps.push_back(StampWordFile(WordFileName(base, length)));
+    return stamps;
+}
 
-    // The temporary file first: its time is the file system's clock.
-    const std::string name = CountFileName(base);
-    const std::string temporary = name + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "kan " + temporary + " niet schrijven: " + SystemErrorText(errno);
-        return false;
-    }
-    // A time the clock had not passed when the file was stamped could also be
-    // the time of a change made just after: such a file is stamped again a
-    // little later, and keeps no time if the clock will not pass it.
-    std::vector<WordFileStamp> stamps(kFileCount);
-    std::optional<std::int64_t> now = FileSystemNow(fd);
-    std::vector<int> pending;
-    for (int i = 0; i < kFileCount; ++i)
-        pending.push_back(i);
-    for (int round = 0; !pending.empty(); ++round) {
-        for (const int i : pending)
-            stamps[i] = StampWordFile(WordFileName(base, kMinWordLength + i));
-        std::erase_if(pending, [&](int i) { return now && stamps[i].time < *now; });
-        if (!now || round == 250) {
-            for (const int i : pending)
-                stamps[i].time = -1;
-            break;
-        }
-        if (!pending.empty()) {
-            ::usleep(10000);
-            now = FileSystemNow(fd);
-        }
-    }
+namespace {
 
-    std::string head(kMagic);
-    head += '\n';
+// The text of a count file for `counts` (sorted, each word once) and `stamps`.
+bool CountFileText(const std::vector<std::pair<std::string, std::uint64_t>>& counts,
+                   const std::vector<WordFileStamp>& stamps, std::string& text,
+                   std::string& error) {
+    std::string head(kMagicStart);
+    head += std::to_string(kCountFileVersion) + "\n";
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         const WordFileStamp& stamp = stamps[length - kMinWordLength];
         char line[96];
-        std::snprintf(line, sizeof line, "BESTAND %02d %lld %016llx %lld\n", length,
+        std::snprintf(line, sizeof line, "BESTAND %02d %lld %016llx\n", length,
                       static_cast<long long>(stamp.size),
-                      static_cast<unsigned long long>(stamp.hash),
-                      static_cast<long long>(stamp.time));
+                      static_cast<unsigned long long>(stamp.hash));
         head += line;
     }
     head += "WOORDEN " + std::to_string(counts.size()) + "\n";
@@ -775,6 +703,10 @@ bool WriteCountFile(const std::string& base,
     std::vector<std::pair<std::uint64_t, std::uint32_t>> placed;
     placed.reserve(counts.size());
     for (const auto& [word, count] : counts) {
+        if (body.size() > kMaxCountFileBytes) {
+            error = "te veel woorden voor een tellingenbestand";
+            return false;
+        }
         placed.emplace_back(WordHash(word), static_cast<std::uint32_t>(body.size()));
         body += word;
         body += '\t';
@@ -784,20 +716,18 @@ bool WriteCountFile(const std::string& base,
     body += kEndLine;
     // "INDEX BITS AT SUM": AT, the byte after EINDE, counts the digits of
     // its own line.
-    const int bits = SlotBits(placed.size());
+    const int bits = BoundedSlotBits(placed);
     const std::string bitsText = std::to_string(bits);
     const std::size_t fixed = head.size() + 6 + bitsText.size() + 1 + 1 + 16 + 1 + body.size();
     std::size_t indexAt = fixed + 1;
     while (std::to_string(indexAt).size() != indexAt - fixed)
         ++indexAt;
     const std::size_t slotBytes = kSlotBytes << bits;
-    if (indexAt + slotBytes >= 0xFFFFFFFFu) {
+    if (indexAt + slotBytes > kMaxCountFileBytes) {
         error = "te veel woorden voor een tellingenbestand";
-        ::close(fd);
-        std::remove(temporary.c_str());
         return false;
     }
-    std::string text = std::move(head);
+    text = std::move(head);
     text += "INDEX " + bitsText + " " + std::to_string(indexAt) + " ";
     const std::size_t sumAt = text.size();
     text += "0000000000000000\n";
@@ -811,14 +741,49 @@ bool WriteCountFile(const std::string& base,
     std::snprintf(sum, sizeof sum, "%016llx",
                   static_cast<unsigned long long>(CountFileSum(text, sumAt)));
     text.replace(sumAt, 16, sum, 16);
+    return true;
+}
 
+// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back while it lives: one that
+// comes meanwhile ends the program only once the file is whole or gone.
+class HeldSignals {
+  public:
+    HeldSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&held, signal);
+        holding = ::pthread_sigmask(SIG_BLOCK, &held, &previous) == 0;
+    }
+    ~HeldSignals() {
+        if (holding)
+            ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+  private:
+    sigset_t previous{};
+    bool holding = false;
+};
+
+// Writes `text` to `name` under a temporary name, synced and renamed.
+bool ReplaceFile(const std::string& name, std::string_view text, std::string& error) {
+    const HeldSignals held;
+    const std::string temporary = name + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "kan " + temporary + " niet schrijven: " + SystemErrorText(errno);
+        return false;
+    }
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
-            error = "schrijven naar " + temporary + " mislukt: " + SystemErrorText(errno);
+            error = "schrijven naar " + temporary +
+                    " mislukt: " + SystemErrorText(wrote < 0 ? errno : ENOSPC);
             ::close(fd);
             std::remove(temporary.c_str());
             return false;
@@ -836,6 +801,27 @@ bool WriteCountFile(const std::string& base,
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteCountFile(const std::string& base,
+                    std::vector<std::pair<std::string, std::uint64_t>> counts, std::string& error) {
+    return WriteCountFile(base, std::move(counts), StampWordFiles(base), error);
+}
+
+bool WriteCountFile(const std::string& base,
+                    std::vector<std::pair<std::string, std::uint64_t>> counts,
+                    const std::vector<WordFileStamp>& stamps, std::string& error) {
+    std::erase_if(counts,
+                  [](const auto& entry) { return !WordFits(entry.first) || entry.second == 0; });
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 counts.end());
+    std::string text;
+    return CountFileText(counts, stamps, text, error) &&
+           ReplaceFile(CountFileName(base), text, error);
 }
 
 std::string_view RankWordOf(std::string_view line) {

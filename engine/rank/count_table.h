@@ -6,12 +6,10 @@
 // - The count file of the set BASE is BASE followed by "TEL.DAT" (beside
 //   BASE02.DOC to BASE19.DOC). Its head and its words are text, Windows-1252,
 //   lines ended by LF; an index of the words follows them:
-//     LEXIKORN-TELLINGEN 2
-//     BESTAND NN SIZE HASH TIME 18 lines, NN = 02 to 19: the word file's size
-//                               in bytes (-1: missing), a 64-bit hash of its
-//                               bytes in 16 hex digits and its modification
-//                               time in nanoseconds since 1970 (-1: unknown)
-//                               (WordFileStamp)
+//     LEXIKORN-TELLINGEN 3
+//     BESTAND NN SIZE HASH      18 lines, NN = 02 to 19: the word file's size
+//                               in bytes (-1: missing) and a 64-bit hash of
+//                               its bytes in 16 hex digits (WordFileStamp)
 //     WOORDEN N
 //     INDEX BITS AT SUM         the index: 2^BITS slots from byte AT to the
 //                               end of the file; SUM (16 hex digits) the
@@ -25,28 +23,32 @@
 //                               above the byte offset of its line in the file
 //   Words hold no TAB, LF, CR or NUL; a word not in the file has count 0.
 //   A word's slot is the first empty one from the top BITS bits of its hash
-//   on, wrapping at the end (linear probing).
-// - The file of the first version (first line "LEXIKORN-TELLINGEN 1", no
-//   INDEX line and no slots, and TIME missing in the oldest) is still read:
-//   every line checked and the index built while loading.
+//   on, wrapping at the end (linear probing). No run of taken slots is longer
+//   than kMaxSlotRun, so that a look-up reads a few slots whatever the file.
+//   The file holds no time: made twice from the same set and lexicon, it is
+//   the same file byte for byte.
+// - Files of older versions are still read: the second ("LEXIKORN-TELLINGEN
+//   2") has a TIME after each HASH (nanoseconds since 1970, -1: unknown) and
+//   hashed its word files the older way (StampHash::Chained); the first has
+//   that and no INDEX line and no slots (every line checked and the index
+//   built while loading), and in the oldest no times. A file of a later
+//   version is refused as such, not as damaged.
 // - A count file whose stamps differ from the word files as they are now is
 //   stale: the set was made again or edited after its counts were made, so
-//   the counts may belong to other words. It is not used.
-// - The hash is the proof; size and time only spare the work of it. A word
-//   file of another size is changed; one of the recorded size and time is
-//   taken as unchanged without reading it; any other is hashed (a copied set
-//   has new times and the same contents: still fresh). A time is recorded
-//   only once the file system's clock has passed it, so that a change after
-//   the stamp cannot keep the recorded time.
+//   the counts may belong to other words. It is not used. Each word file is
+//   hashed on loading (a stat of each first, so that a changed size costs no
+//   hash); the times of older files are read and not used.
 // - Written under a temporary name, synced and renamed: a reader sees the old
 //   file or the new one, never half of one.
-// - Loading reads or maps the file in one piece and checks its head, its shape and
-//   its checksum, not each line: the index is used as it stands. A look-up
-//   hashes the word once, compares tags in the slots and the word's bytes
-//   only where a tag fits, and reads the count of the word it finds. Even a
-//   file made to fool the checksum cannot make a look-up read outside it,
-//   run on without end, or take the word's letters inside another line
-//   for its line: a slot counts only where it points at a line's start.
+// - Loading reads or maps the file in one piece, at most kMaxCountFileBytes,
+//   its size checked before a byte is read or mapped, and checks its head, its shape, its
+//   checksum and its runs of slots, not each line: the index is used as it
+//   stands. A look-up hashes the word once, compares tags in the slots and
+//   the word's bytes only where a tag fits, and reads the count of the word
+//   it finds. Even a file made to fool the checksum cannot make a look-up
+//   read outside it, run on past kMaxSlotRun slots, or take the word's
+//   letters inside another line for its line: a slot counts only where it
+//   points at a line's start.
 #pragma once
 
 #include <cstdint>
@@ -58,20 +60,19 @@
 #include <utility>
 #include <vector>
 
+#include "rank/word_file_stamp.h"
+
 namespace lexikorn {
 
 // The count file of the set `base`: base + "TEL.DAT".
 std::string CountFileName(std::string_view base);
 
-// Size, content hash and modification time of one word file, as the count
-// file records them.
-struct WordFileStamp {
-    std::int64_t size = -1;  // -1: the file could not be read
-    std::uint64_t hash = 0;
-    std::int64_t time = -1;  // nanoseconds since 1970; -1: unknown, always hash
-};
-// Reads the whole file. The time is the file's as it was before reading.
-WordFileStamp StampWordFile(const std::string& path);
+// The most a count file may hold; a larger one is refused unread.
+inline constexpr std::uint64_t kMaxCountFileBytes = std::uint64_t{1} << 30;
+// The longest run of taken slots in a count file's index.
+inline constexpr std::size_t kMaxSlotRun = 128;
+// The version a count file is written in.
+inline constexpr int kCountFileVersion = 3;
 
 class CountTable {
   public:
@@ -110,13 +111,21 @@ class CountTable {
     // Reads `text` (a count file's contents) without comparing its stamps.
     // False with `error` set when it is not a well-formed count file.
     bool Parse(std::string text, std::string& error);
-    // The same for a file's bytes mapped into memory, which the table keeps.
+    // The same for a file's bytes mapped into memory or in a block of their
+    // own, which the table keeps.
     bool Parse(std::shared_ptr<const char> bytes, std::size_t size, std::string& error);
     // The stamps the file records, NN = 02 first.
     const std::vector<WordFileStamp>& Stamps() const { return stamps; }
+    // The version its first line names (also when Parse refused the file
+    // for a later one); 0 when it names none.
+    int Version() const { return version; }
+    // How the file hashed its word files.
+    StampHash Hashing() const {
+        return version >= kCountFileVersion ? StampHash::Stripes : StampHash::Chained;
+    }
 
   private:
-    const char* Bytes() const { return mapped ? mapped.get() : owned.data(); }
+    const char* Bytes() const { return shared ? shared.get() : owned.data(); }
     bool ParseBytes(std::string& error);
     bool ParseLines(std::size_t at, std::size_t wanted, std::string& error);
     bool ParseIndexed(std::size_t at, std::size_t wanted, std::string_view indexLine,
@@ -127,14 +136,15 @@ class CountTable {
     std::uint64_t Find(const char* slots, int bits, std::string_view word,
                        std::uint64_t hash) const;
 
-    std::shared_ptr<const char> mapped;  // the file as mapped, or null
-    std::string owned;  // else the file as read; the slots of a first-version file appended
+    std::shared_ptr<const char> shared;  // the file as mapped or read, or null
+    std::string owned;  // else the file as given; the slots of a first-version file appended
     std::size_t size = 0;
     std::size_t wordsAt = 0;   // the first word line
     std::size_t wordsEnd = 0;  // the EINDE line
     std::size_t slotsAt = 0;
     int slotBits = 0;  // 0: no slots, every count 0
     std::size_t words = 0;
+    int version = 0;
     std::vector<WordFileStamp> stamps;
 };
 
@@ -142,7 +152,8 @@ enum class CountLoadState {
     Loaded,
     Missing,  // no count file beside the set
     Stale,    // made for word files that have changed since
-    Damaged,  // not a count file, or cut short
+    Damaged,  // not a count file, cut short, or too large
+    Newer,    // of a later version than this program reads
 };
 
 struct CountLoad {
@@ -158,19 +169,30 @@ enum class CountFileMemory {
     // Mapped, which spares the copy and most of the cost of loading; the
     // file must then not be cut short while the table lives (the writer
     // renames a new file into place, which is safe): reading a part of the
-    // mapping that is gone raises SIGBUS.
+    // mapping that is gone raises SIGBUS. A file written over in place (not
+    // renamed) while the table lives shows its new bytes through the mapping,
+    // checked by nothing.
     Mapped,
 };
 
 // Reads the count file of `base` and checks it against the set's word files.
 CountLoad LoadCountTable(const std::string& base, CountFileMemory memory = CountFileMemory::Read);
 
-// Writes the count file of `base` for the word files as they are now:
-// `counts` holds each word once (any order) with a count from 1 up; words
-// with a TAB, LF, CR or NUL are left out. False with `error` set when the file
-// could not be written; an earlier count file then stays as it was.
+// The stamps of the word files of `base` as they are now, 02 first.
+std::vector<WordFileStamp> StampWordFiles(const std::string& base);
+
+// Writes the count file of `base`: `counts` holds each word once (any order)
+// with a count from 1 up; words with a TAB, LF, CR or NUL are left out.
+// `stamps` are the word files' as the counts were made from them (by default
+// as they are now). False with `error` set when the file could not be
+// written; an earlier count file then stays as it was. SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT wait while the temporary file exists, so that none is
+// left behind.
 bool WriteCountFile(const std::string& base,
                     std::vector<std::pair<std::string, std::uint64_t>> counts, std::string& error);
+bool WriteCountFile(const std::string& base,
+                    std::vector<std::pair<std::string, std::uint64_t>> counts,
+                    const std::vector<WordFileStamp>& stamps, std::string& error);
 
 // The checksum the INDEX line of a count file of the second version holds:
 // of every byte of `file` but the 16 digits at `sumAt`.

@@ -312,39 +312,36 @@ void RankListInPlace(WindowServices& services, const CountTable& counts, bool ph
     services.AppendLine(status);
 }
 
-SearchOutcome SearchSession::OnSearchRanked(const SearchOptions& options,
-                                            const CountTable& counts) {
+SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const CountTable* counts,
+                                            RankedSearchShape shape) {
     SearchingScope busy(searching);
+    settings = given;
     savedResults.clear();
     sortState = 0;
     scanState = ScanState{};
 
-    // The scan takes every fitting word; the list keeps the most common.
-    const auto most = static_cast<std::size_t>(std::max(0, options.maxResults));
-    RankingServices ranking(services, &counts, most);
-    SearchSession inner(ranking);
-    inner.currentBase = currentBase;
-    inner.upperCaseOutput = upperCaseOutput;
-    inner.withLength = withLength;
-    inner.ijAsOneLetter = ijAsOneLetter;
-    inner.anagramMinusCount = anagramMinusCount;
-    inner.numericTarget = numericTarget;
-    inner.keepSavedResults = false;
-    inner.scanThreads = scanThreads;
-    inner.scanStretchBytes = scanStretchBytes;
-    inner.scanPartBytes = scanPartBytes;
-    inner.threadPlacement = threadPlacement;
+    // Ranked, the scan takes every fitting word and the list keeps the most
+    // common; the most common words may stand anywhere.
+    const bool rank = shape.rank && counts != nullptr;
+    const auto most = static_cast<std::size_t>(std::max(0, given.maxResults));
+    RankingServices ranking(services, counts, most, rank, shape.showCounts);
+    ScanConfig innerConfig = config;
+    innerConfig.keepSavedResults = false;
+    // The inner search runs with these settings whole, so that nothing the
+    // user chose is lost on the way (the IJ square among them).
+    SearchSession inner(ranking, innerConfig);
     // "&Onderbreek" reaches this session from the window's pump.
     ranking.afterPump = [&] {
         if (scanState.stopRequested)
             inner.OnInterrupt();
     };
-    SearchOptions every = options;
-    every.maxResults = INT_MAX;
+    SearchSettings every = given;
+    if (rank)
+        every.maxResults = INT_MAX;
     const SearchOutcome outcome = inner.OnSearch(every);
 
-    numericTarget = inner.numericTarget;
-    anagramMinusCount = inner.anagramMinusCount;
+    settings = inner.settings;
+    settings.maxResults = given.maxResults;
     openedWordFiles = inner.openedWordFiles;
     unopenedWordFiles = std::move(inner.unopenedWordFiles);
     scanState = inner.scanState;
@@ -352,8 +349,8 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchOptions& options,
         return outcome;
     std::vector<std::string> listed;
     scanState.resultCount =
-        static_cast<int>(ranking.Finish(false, keepSavedResults ? &listed : nullptr));
-    if (keepSavedResults)
+        static_cast<int>(ranking.Finish(false, config.keepSavedResults ? &listed : nullptr));
+    if (config.keepSavedResults)
         savedResults = std::move(listed);
     return outcome;
 }

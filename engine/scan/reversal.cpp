@@ -2,48 +2,39 @@
 #include "scan/reversal.h"
 
 #include <algorithm>
-#include <vector>
+#include <utility>
 
+#include "pattern/letter_pattern_syntax.h"
 #include "scan/word_file.h"
 
 namespace lexikorn {
 
-std::optional<std::string> ReversedPattern(std::string_view pattern, SearchType type) {
-    const auto blank = pattern.find(' ');
-    std::string_view body = blank == std::string_view::npos ? pattern : pattern.substr(0, blank);
-    const std::string_view rest =
-        blank == std::string_view::npos ? std::string_view{} : pattern.substr(blank);
-    std::string turned;
-    if (type == SearchType::LetterPattern) {
-        turned.assign(body.rbegin(), body.rend());
-    } else if (type == SearchType::Sequence) {
-        if (body.find_first_of("&$^") != std::string_view::npos)
-            return std::nullopt;
-        if (!body.empty() && body.front() == '-') {
-            turned += '-';
-            body.remove_prefix(1);
-        }
-        // Each place of the pattern is one byte, or a group in brackets.
-        std::vector<std::string_view> places;
-        for (std::size_t i = 0; i < body.size();) {
-            std::size_t end = i + 1;
-            if (body[i] == '[' || body[i] == '{') {
-                const auto close = body.find(body[i] == '[' ? ']' : '}', i + 1);
-                // An open group is refused when the pattern is read; it stays as typed.
-                if (close == std::string_view::npos)
-                    return std::string(pattern);
-                end = close + 1;
-            }
-            places.push_back(body.substr(i, end - i));
-            i = end;
-        }
-        for (auto place = places.rbegin(); place != places.rend(); ++place)
-            turned += *place;
-    } else {
+std::optional<SequencePattern> ReversedSequence(const SequencePattern& pattern) {
+    // The first '&', '$' or '^' was marked a capture wherever it stood, in a
+    // group too: such a group does not read the same from the other end.
+    const auto holdsVariable = [](const SequenceElement& element) {
+        return element.IsVariable() || element.members.find_first_of("&$^'%_") != std::string::npos;
+    };
+    if (std::any_of(pattern.elements.begin(), pattern.elements.end(), holdsVariable))
         return std::nullopt;
-    }
-    turned += rest;
+    SequencePattern turned = pattern;
+    std::reverse(turned.elements.begin(), turned.elements.end());
     return turned;
+}
+
+bool TurnRequestPattern(SearchRequest& request) {
+    if (request.type == SearchType::LetterPattern) {
+        request.pattern = ReversedLetterPattern(request.pattern);
+        return true;
+    }
+    if (request.type != SearchType::Sequence)
+        return false;
+    auto turned = ReversedSequence(request.sequence);
+    if (!turned)
+        return false;
+    request.sequence = std::move(*turned);
+    request.pattern = request.sequence.Text();
+    return true;
 }
 
 std::string_view ReversedWordTest::Turned(std::string_view word) const {

@@ -2,7 +2,7 @@
 // Words read backwards, for "--reverse" and "--reversible".
 //
 // Contract:
-// - ReversedPattern turns a pattern round where that is exact, so that the
+// - TurnRequestPattern turns a pattern round where that is exact, so that the
 //   search for words whose reversal fits a pattern is the ordinary search
 //   for the turned pattern, at the ordinary cost. Where it is not exact, the
 //   words themselves are turned round one by one (ReversedWordTest).
@@ -23,21 +23,25 @@
 
 namespace lexikorn {
 
-// The pattern (upper-cased, an enumeration already expanded) that a word fits
-// exactly when its reversal fits `pattern`: the part in front of the first
-// blank turned round, a group in brackets kept whole, a leading '-' kept in
-// front, the length behind the blank kept. Only for Volgorde without letter
-// variables and for letter patterns; std::nullopt otherwise: a variable
-// captures at its first place and may then refuse a letter that a later
-// capture took, which does not read the same from the other end.
-std::optional<std::string> ReversedPattern(std::string_view pattern, SearchType type);
+// The Sequence pattern that a word fits exactly when its reversal fits
+// `pattern`: its elements in the other order, a negation kept. Only for a
+// pattern without letter variables (nor their bytes in a group);
+// std::nullopt otherwise: a variable captures at its first place and may then
+// refuse a letter that a later capture took, which does not read the same
+// from the other end.
+std::optional<SequencePattern> ReversedSequence(const SequencePattern& pattern);
 
-// The scan's quick test when each word must be turned round before it is
+// Turns the pattern of a parsed request (ParseRequestPattern) round where
+// that is exact, for Volgorde by ReversedSequence and for letter patterns;
+// false where it is not, and the words must be turned instead.
+bool TurnRequestPattern(SearchRequest& request);
+
+// The scan's prefilter when each word must be turned round before it is
 // matched: it passes every word and turns it round for the matcher. One per
-// thread, as every quick test is.
+// thread, as every prefilter is.
 class ReversedWordTest {
   public:
-    static constexpr bool kDecides = false;
+    static constexpr bool kConfirms = false;
     static constexpr bool kSkipsLines = false;
     bool Padded(std::string_view) const { return true; }
     // The reversal of `word`, valid until the next call.

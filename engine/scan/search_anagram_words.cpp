@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "anagrams/anagram_words.h"
+#include "scan/anagram_word_files.h"
 #include "scan/search_session.h"
 
 namespace lexikorn {
@@ -44,7 +45,7 @@ class WalkPump {
 // and enumeration, "Met:" as the word every line holds. A fault is said as
 // the "Patroon fout" box says it; `pattern` is the pattern as the history
 // keeps it.
-std::optional<std::string> ReadAnagramWordsQuery(const SearchOptions& options, int maxWords,
+std::optional<std::string> ReadAnagramWordsQuery(const SearchSettings& options, int maxWords,
                                                  bool leaveOutIJ, std::string& pattern,
                                                  AnagramQuery& query) {
     pattern = options.patternText;
@@ -126,12 +127,13 @@ std::string AnagramQueryFaultText(AnagramQueryFault fault, const AnagramQuery& q
     return {};
 }
 
-SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, int maxWords) {
+SearchOutcome SearchSession::OnSearchAnagramWords(const SearchSettings& options, int maxWords) {
     SearchingScope busy(searching);
+    settings = options;
 
     savedResults.clear();
     sortState = 0;
-    if (currentBase.empty()) {
+    if (settings.base.empty()) {
         services.ShowMessage("Specificeer woordbestand", "Fout", MessageIcon::Warning);
         return SearchOutcome::NoWordFileSet;
     }
@@ -140,7 +142,7 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
     std::string pattern;
     AnagramQuery query;
     std::optional<std::string> fault =
-        ReadAnagramWordsQuery(options, maxWords, ijAsOneLetter, pattern, query);
+        ReadAnagramWordsQuery(options, maxWords, settings.ijAsOneLetter, pattern, query);
     AnagramFinder finder(query);
     if (!fault) {
         if (std::string text = AnagramQueryFaultText(finder.Check(), query); !text.empty())
@@ -156,7 +158,7 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
     scanState = ScanState{};
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
-    AddWordFiles(finder, currentBase, options.lengthSelected);
+    AddWordFiles(finder, settings.base, options.lengthSelected);
     services.SetProgressPosition(kReadingPercent);
 
     const int letterCount = static_cast<int>(query.letters.size());
@@ -187,7 +189,7 @@ SearchOutcome SearchSession::OnSearchAnagramWords(const SearchOptions& options, 
                         line += ' ';
                     line += word;
                 }
-                if (!upperCaseOutput)
+                if (!settings.upperCaseOutput)
                     LowerCase(line);
                 AddResult(line, letterCount, true);
                 if (scanState.resultCount >= options.maxResults)

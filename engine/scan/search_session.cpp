@@ -16,19 +16,20 @@
 #include <type_traits>
 
 #include "match/sequence_program.h"
-#include "quick/anagram_quick_test.h"
-#include "quick/frequency_quick_test.h"
-#include "quick/product_quick_test.h"
-#include "quick/quick_test.h"
-#include "quick/set_quick_test.h"
-#include "quick/simd.h"
-#include "quick/stack_quick_test.h"
-#include "quick/subset_quick_test.h"
-#include "quick/suffix_quick_test.h"
-#include "quick/sum_quick_test.h"
+#include "prefilter/anagram_prefilter.h"
+#include "prefilter/frequency_prefilter.h"
+#include "prefilter/prefilter.h"
+#include "prefilter/product_prefilter.h"
+#include "prefilter/sequence_prefilter.h"
+#include "prefilter/set_prefilter.h"
+#include "prefilter/stack_prefilter.h"
+#include "prefilter/subset_prefilter.h"
+#include "prefilter/suffix_prefilter.h"
+#include "prefilter/sum_prefilter.h"
 #include "scan/reversal.h"
 #include "scan/word_file.h"
 #include "text/ij_square.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
@@ -48,19 +49,19 @@ std::string_view UpToNul(std::string_view text) {
                              static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
 }
 
-// The quick test of the types that have none.
+// The prefilter of the types that have none.
 struct EveryWord {
-    static constexpr bool kDecides = false;
+    static constexpr bool kConfirms = false;
     static constexpr bool kSkipsLines = false;
     bool Padded(std::string_view) const { return true; }
 };
-static_assert(QuickTest<EveryWord>);
+static_assert(Prefilter<EveryWord>);
 // These two fill the MatchState themselves where they can: the scan must see it.
-static_assert(MatchingQuickTest<AnagramQuickTest> && MatchingQuickTest<SubsetQuickTest>);
+static_assert(MatchingPrefilter<AnagramPrefilter> && MatchingPrefilter<SubsetPrefilter>);
 
 }  // namespace
 
-ResultFilter::ResultFilter(const SearchOptions& options) {
+ResultFilter::ResultFilter(const SearchSettings& options) {
     for (const char c : options.withLetters) {
         std::uint8_t& role = roles[static_cast<unsigned char>(c)];
         if ((role & kWith) == 0)
@@ -72,7 +73,7 @@ ResultFilter::ResultFilter(const SearchOptions& options) {
     empty = options.withLetters.empty() && options.withoutLetters.empty();
 }
 
-bool SearchSession::AcceptResult(const SearchOptions& options, std::string_view text) {
+bool SearchSession::AcceptResult(const SearchSettings& options, std::string_view text) {
     return ResultFilter(options)(text);
 }
 
@@ -88,8 +89,8 @@ bool HoldsIJ(std::string_view text) {
 bool HoldsIJPadded(std::string_view text) {
 #if LEXIKORN_SSE2
     if (text.size() <= 32) {
-        const quick::Block block(text.data());
-        auto bits = [&](char c) { return static_cast<std::uint32_t>(quick::ByteBits(block, c)); };
+        const bytes::Block block(text.data());
+        auto bits = [&](char c) { return static_cast<std::uint32_t>(bytes::ByteBits(block, c)); };
         // An I whose next byte, still in the text, is a J.
         const std::uint32_t pairs = (bits('I') & bits('J') >> 1) | (bits('i') & bits('j') >> 1);
         const std::uint32_t inText =
@@ -188,9 +189,9 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
 
 }  // namespace
 
-const SearchOptions& SearchSession::PrepareIjSquares(const SearchOptions& options,
-                                                     SearchOptions& squared) {
-    squares = ijSquare && IjSquareApplies(options.type);
+const SearchSettings& SearchSession::PrepareIjSquares(const SearchSettings& options,
+                                                      SearchSettings& squared) {
+    squares = settings.ijSquare && IjSquareApplies(options.type);
     if (!squares)
         return options;
     squared = options;
@@ -205,16 +206,16 @@ std::string_view SearchSession::Listed(std::string_view text) {
     if (!squares || std::memchr(text.data(), kIjSquare, text.size()) == nullptr)
         return text;
     squareLine.clear();
-    ExpandIjSquares(text, !upperCaseOutput, squareLine);
+    ExpandIjSquares(text, !settings.upperCaseOutput, squareLine);
     return squareLine;
 }
 
 void SearchSession::AddResult(std::string_view text, int number, bool save) {
-    if (!ListLine(text, number, withLength, LeavesOutIJ(), lineBuffer))
+    if (!ListLine(text, number, settings.withLength, LeavesOutIJ(), lineBuffer))
         return;
     text = Listed(text);
     services.AppendLine(text);
-    if (save && keepSavedResults)
+    if (save && config.keepSavedResults)
         savedResults.emplace_back(text);
     ++scanState.resultCount;
 }
@@ -229,11 +230,11 @@ void SearchSession::SetProgress(std::int64_t done, std::int64_t total) {
     services.SetProgressPosition(position);
 }
 
-std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& options,
+std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& options,
                                                         bool newSearch, SearchRequest& request) {
     request.type = options.type;
     request.maxResults = options.maxResults;
-    request.anagramMinusCount = anagramMinusCount;
+    request.anagramMinusCount = settings.anagramMinusCount;
     request.historyPattern = options.patternText;
     UpperCase(request.historyPattern);
     if (newSearch && request.type == SearchType::Sequence)
@@ -241,28 +242,23 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchOptions& opt
     request.pattern = request.historyPattern;
     if (squares)
         ToIjSquares(request.pattern);
-    if (options.reverse) {
-        if (auto turned = ReversedPattern(request.pattern, request.type))
-            request.pattern = std::move(*turned);
-        else
-            request.reverseWords = true;
-    }
-    request.numericTarget = numericTarget;
-    const ParseResult parsed = ParsePattern(request.pattern, request.type, request.numericTarget);
+    request.numericTarget = settings.numericTarget;
+    const ParseResult parsed = ParseRequestPattern(request);
     if (!parsed.valid) {
         services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
         return std::nullopt;
     }
-    numericTarget = request.numericTarget;
+    if (options.reverse)
+        request.reverseWords = !TurnRequestPattern(request);
+    settings.numericTarget = request.numericTarget;
 
     if (services.FindHistoryPrefix(request.historyPattern) < 0)
         services.AddHistory(request.historyPattern);
     return parsed;
 }
 
-std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(const std::string& base,
-                                                                     const SearchRequest& request,
-                                                                     const SearchOptions& options) {
+std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(
+    const std::string& base, const SearchRequest& request, const SearchSettings& options) {
     openedWordFiles = 0;
     unopenedWordFiles.clear();
     std::vector<PlannedFile> planned;
@@ -297,13 +293,14 @@ std::string SearchSession::EndOfScan() {
     return status;
 }
 
-SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
+SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
     SearchingScope busy(searching);
-    const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
+    settings = given;
+    const SearchSettings& options = PrepareIjSquares(given, squaredSettings);
 
     savedResults.clear();
     sortState = 0;
-    if (currentBase.empty()) {
+    if (settings.base.empty()) {
         services.ShowMessage("Specificeer woordbestand", "Fout", MessageIcon::Warning);
         return SearchOutcome::NoWordFileSet;
     }
@@ -320,7 +317,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     services.SetProgressRange(0, 100);
     services.SetProgressPosition(0);
 
-    const std::string base = squares ? IjSquareBase(currentBase) : currentBase;
+    const std::string base = squares ? IjSquareBase(settings.base) : settings.base;
 
     reversibleWords.reset();
     if (options.reversible) {
@@ -331,7 +328,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
 
     const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
     if (squares && openedWordFiles == 0) {
-        services.ShowMessage("Geen IJ-woordbestanden bij " + currentBase +
+        services.ShowMessage("Geen IJ-woordbestanden bij " + settings.base +
                                  ": maak de set opnieuw met lexikorn-cli import",
                              "Fout", MessageIcon::Warning);
     }
@@ -341,16 +338,16 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     // bytes (long lines with letter variables), as a sample tells: then
     // every thread, with stretches small enough that each takes several and
     // none is left waiting for the last.
-    std::int64_t stretchBytes = std::max<std::int64_t>(1, scanStretchBytes);
+    std::int64_t stretchBytes = std::max<std::int64_t>(1, config.stretchBytes);
     int threads =
-        scanState.totalBytes > 2 * std::int64_t{scanThreads} * stretchBytes ? scanThreads : 1;
+        scanState.totalBytes > 2 * std::int64_t{config.threads} * stretchBytes ? config.threads : 1;
     const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
-    if (threads == 1 && scanThreads > 1 && scanState.totalBytes > 4 * leastBytes &&
+    if (threads == 1 && config.threads > 1 && scanState.totalBytes > 4 * leastBytes &&
         ScanCostsMore(request, options, planned)) {
-        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * scanThreads),
+        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * config.threads),
                                                 leastBytes, stretchBytes);
         threads = static_cast<int>(
-            std::min<std::int64_t>(scanThreads, scanState.totalBytes / stretchBytes));
+            std::min<std::int64_t>(config.threads, scanState.totalBytes / stretchBytes));
     }
     if (threads > 1 && request.maxResults > 0) {
         ScanInStretches(request, options, planned, threads, stretchBytes);
@@ -377,7 +374,7 @@ SearchOutcome SearchSession::OnSearch(const SearchOptions& given) {
     reversibleWords.reset();
 
     if (request.type != SearchType::AnagramMinus)
-        anagramMinusCount = 0;
+        settings.anagramMinusCount = 0;
     return SearchOutcome::Completed;
 }
 
@@ -396,7 +393,7 @@ struct WordScan {
     bool ijAsOneLetter;
 };
 
-WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options,
+WordScan MakeWordScan(const SearchRequest& request, const SearchSettings& options,
                       const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
     return WordScan{request,
@@ -406,22 +403,22 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchOptions& options
                     [&] {
                         LineProbe probe =
                             request.type == SearchType::Sequence && !request.reverseWords
-                                ? SequenceLineProbe(request.pattern)
+                                ? SequenceLineProbe(request.sequence)
                                 : LineProbe{};
                         PlanProbe(probe);
                         return probe;
                     }(),
                     ResultFilter(options),
                     reversible,
-                    session.upperCaseOutput,
-                    session.withLength,
-                    session.ijAsOneLetter && !session.ijSquare};
+                    session.Settings().upperCaseOutput,
+                    session.Settings().withLength,
+                    session.Settings().ijAsOneLetter && !session.Settings().ijSquare};
 }
 
-// Calls f with the quick test of the search's type, made for this caller
+// Calls f with the prefilter of the search's type, made for this caller
 // alone (a compiled Sequence pattern keeps scratch space).
 template <class F>
-void WithQuickTest(const WordScan& scan, F&& f) {
+void WithPrefilter(const WordScan& scan, F&& f) {
     const std::string_view pattern = scan.pattern;
     if (scan.request.reverseWords) {
         f(ReversedWordTest{});
@@ -429,38 +426,39 @@ void WithQuickTest(const WordScan& scan, F&& f) {
     }
     switch (scan.request.type) {
         case SearchType::Anagram:
-            f(AnagramQuickTest(pattern));
+            f(AnagramPrefilter(pattern));
             break;
         case SearchType::Set:
-            f(SetQuickTest(pattern));
+            f(SetPrefilter(pattern));
             break;
         case SearchType::Subset:
-            f(SubsetQuickTest(pattern));
+            f(SubsetPrefilter(pattern));
             break;
         case SearchType::Frequency:
-            f(FrequencyQuickTest(pattern));
+            f(FrequencyPrefilter(pattern));
             break;
         case SearchType::Stack:
-            f(StackQuickTest(pattern));
+            f(StackPrefilter(pattern));
             break;
         case SearchType::Product:
-            f(ProductQuickTest(scan.request.numericTarget));
+            f(ProductPrefilter(scan.request.numericTarget));
             break;
         case SearchType::Sum:
-            f(SumQuickTest(scan.request.numericTarget));
+            f(SumPrefilter(scan.request.numericTarget));
             break;
         case SearchType::Sequence:
             // A pattern like *ING is decided by the end of the word alone.
-            if (SuffixQuickTest::Applies(pattern)) {
-                f(SuffixQuickTest(pattern));
+            if (const SequencePattern& sequence = scan.request.sequence;
+                SuffixPrefilter::Applies(sequence)) {
+                f(SuffixPrefilter(sequence));
             } else {
-                const bool negated = !pattern.empty() && pattern.front() == '-';
-                SequenceProgram program(negated ? pattern.substr(1) : pattern, scan.context);
-                const VariablesQuickTest equalities(pattern);
+                SequenceProgram program(sequence, scan.context);
+                const VariablesPrefilter equalities(sequence);
                 if (equalities.Applies() || equalities.Exact())
-                    f(GuardedSequenceQuickTest(SequenceQuickTest(program, negated), equalities));
+                    f(GuardedSequencePrefilter(SequencePrefilter(program, sequence.negated),
+                                               equalities));
                 else
-                    f(SequenceQuickTest(program, negated));
+                    f(SequencePrefilter(program, sequence.negated));
             }
             break;
         default:
@@ -515,69 +513,69 @@ template <class Out>
     }
 }
 
-// The quick test as the probe asks it at each short line it stops at, so
+// The prefilter as the probe asks it at each short line it stops at, so
 // that a line refused there costs no stop. Not a suffix's: it stops only
-// where the quick test nearly always passes. Its counts live as long as the
+// where the prefilter nearly always passes. Its counts live as long as the
 // scan.
-template <QuickTest Test>
-QuickTestRef ProbeQuickTest(const Test& quickTest) {
-    QuickTestRef ref;
+template <Prefilter Test>
+PrefilterRef ProbePrefilter(const Test& prefilter) {
+    PrefilterRef ref;
     if constexpr (Test::kSkipsLines) {
         ref.refuses = [](const void* test, std::string_view word) {
             return !static_cast<const Test*>(test)->Padded(word);
         };
-        ref.test = &quickTest;
+        ref.test = &prefilter;
     }
     return ref;
 }
 
 // Passes over the lines ahead that cannot hold a fitting word, unread but
 // counted in `lineCounter`, never past the line that brings the tick (every
-// 10001st). True when the quick test has already passed the next line.
-template <QuickTest Test>
-[[gnu::always_inline]] inline bool SkipHopelessLines(const LineProbe& probe, const Test& quickTest,
-                                                     QuickTestRef& quickTestRef,
+// 10001st). True when the prefilter has already passed the next line.
+template <Prefilter Test>
+[[gnu::always_inline]] inline bool SkipHopelessLines(const LineProbe& probe, const Test& prefilter,
+                                                     PrefilterRef& prefilterRef,
                                                      WordFileReader& reader, int& lineCounter) {
     bool passes = false;
     if (!probe.Empty() && lineCounter < kLinesBetweenPumps) {
         lineCounter += static_cast<int>(reader.SkipLinesFailing(
-            probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), quickTestRef,
+            probe, static_cast<std::size_t>(kLinesBetweenPumps - lineCounter), prefilterRef,
             passes));
     }
-    // The quick test then passes over lines too: without a probe as far
+    // The prefilter then passes over lines too: without a probe as far
     // as it may, behind a probe's stop only the line stopped at (the
     // lines after it are mostly ones the probe passes over). The probe
     // of a suffix stops only in front of lines whose word nearly always
-    // ends with it: the quick test would pass them.
+    // ends with it: the prefilter would pass them.
     if constexpr (Test::kSkipsLines) {
         if (!passes && lineCounter < kLinesBetweenPumps) {
             const int most = probe.Empty() ? kLinesBetweenPumps - lineCounter : 1;
             lineCounter += static_cast<int>(
-                reader.SkipWordsFailing(quickTest, static_cast<std::size_t>(most), passes));
+                reader.SkipWordsFailing(prefilter, static_cast<std::size_t>(most), passes));
         }
     }
     return passes;
 }
 
-// Whether `word`, which the quick test passed, fits the search; `matchState`
+// Whether `word`, which the prefilter passed, fits the search; `matchState`
 // is then as ListFittingWord reads it.
-template <QuickTest Test>
-[[gnu::always_inline]] inline bool WordFits(const WordScan& scan, const Test& quickTest,
+template <Prefilter Test>
+[[gnu::always_inline]] inline bool WordFits(const WordScan& scan, const Test& prefilter,
                                             std::string_view word, MatchState& matchState) {
-    if constexpr (Test::kDecides) {
+    if constexpr (Test::kConfirms) {
         matchState.matched = 1;
         matchState.ampLetter = 0;
         matchState.dollarLetter = 0;
         matchState.caretLetter = 0;
     } else {
         bool decided = false;
-        if constexpr (MatchingQuickTest<Test>)
-            decided = quickTest.Match(matchState, word);
+        if constexpr (MatchingPrefilter<Test>)
+            decided = prefilter.Match(matchState, word);
         if (!decided) {
             // A search of words read backwards matches each word turned round.
             std::string_view tested = word;
-            if constexpr (TurningQuickTest<Test>)
-                tested = quickTest.Turned(word);
+            if constexpr (TurningPrefilter<Test>)
+                tested = prefilter.Turned(word);
             MatchCleanWord(matchState, scan.context, scan.request.type, scan.pattern, tested);
         }
         if (!matchState.matched)
@@ -593,16 +591,16 @@ template <QuickTest Test>
 // to stop (Stopped, checked before each line), hears of every 10001st line
 // (Tick, where the window is pumped) and of every word that fitted (Matched,
 // after Add or Commit when it was listed).
-template <QuickTest Test, class Out>
-void ScanWords(const WordScan& scan, const Test& quickTest, WordFileReader& reader,
+template <Prefilter Test, class Out>
+void ScanWords(const WordScan& scan, const Test& prefilter, WordFileReader& reader,
                MatchState& matchState, Out& out) {
-    QuickTestRef quickTestRef = ProbeQuickTest(quickTest);
+    PrefilterRef prefilterRef = ProbePrefilter(prefilter);
     int lineCounter = 0;
     for (;;) {
         if (out.Stopped())
             break;
         const bool passes =
-            SkipHopelessLines(scan.probe, quickTest, quickTestRef, reader, lineCounter);
+            SkipHopelessLines(scan.probe, prefilter, prefilterRef, reader, lineCounter);
         const std::string_view line = reader.NextWord();
         if (line.data() == nullptr)
             break;
@@ -614,9 +612,9 @@ void ScanWords(const WordScan& scan, const Test& quickTest, WordFileReader& read
         }
 
         const std::string_view word = reader.MayHoldNul() ? UpToNul(line) : line;
-        if (!passes && !quickTest.Padded(word))
+        if (!passes && !prefilter.Padded(word))
             continue;
-        if (!WordFits(scan, quickTest, word, matchState))
+        if (!WordFits(scan, prefilter, word, matchState))
             continue;
         if (scan.accept(word))
             ListFittingWord(scan, word, matchState, out);
@@ -874,7 +872,7 @@ class WorkerThreads {
 
 }  // namespace
 
-void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptions& options,
+void SearchSession::ScanWordFile(const SearchRequest& request, const SearchSettings& options,
                                  const std::string& fileName, int length) {
     (void)length;  // the files hold what they hold; the matchers decide what fits
     WordFileReader reader;
@@ -900,7 +898,7 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
         void Add(std::string_view text) {
             text = session.Listed(text);
             session.services.AppendLine(text);
-            if (session.keepSavedResults)
+            if (session.config.keepSavedResults)
                 session.savedResults.emplace_back(text);
             ++session.scanState.resultCount;
         }
@@ -915,8 +913,8 @@ void SearchSession::ScanWordFile(const SearchRequest& request, const SearchOptio
                 session.scanState.stopRequested = 1;
         }
     } out{*this, request};
-    WithQuickTest(
-        scan, [&](const auto& quickTest) { ScanWords(scan, quickTest, reader, matchState, out); });
+    WithPrefilter(
+        scan, [&](const auto& prefilter) { ScanWords(scan, prefilter, reader, matchState, out); });
 
     // A file that changed since the first pass only skews the bar, which
     // SetProgress keeps in bounds.
@@ -952,17 +950,17 @@ class SearchSession::StretchWork {
     void Work() const {
         WordFileReader reader;
         MatchState state;
-        WithQuickTest(scan, [&](const auto& quickTest) {
+        WithPrefilter(scan, [&](const auto& prefilter) {
             std::size_t index = 0;
             while (board.Take(index))
-                Scan(quickTest, reader, state, index, true, nullptr);
+                Scan(prefilter, reader, state, index, true, nullptr);
         });
     }
 
     // Examines stretch `index` (taken from the board) and hands over its
     // lines; `mayWait` and `afterPart` as StretchOut takes them.
-    template <QuickTest Test>
-    void Scan(const Test& quickTest, WordFileReader& reader, MatchState& state, std::size_t index,
+    template <Prefilter Test>
+    void Scan(const Test& prefilter, WordFileReader& reader, MatchState& state, std::size_t index,
               bool mayWait, const std::function<bool()>* afterPart) const {
         const Stretch& stretch = stretches[index];
         StretchLines& lines = board.Slot(index);
@@ -972,7 +970,7 @@ class SearchSession::StretchWork {
         bool endOfData = false;
         if (lines.opened) {
             StretchOut out(board, index, maxResults, mayWait, afterPart);
-            ScanWords(scan, quickTest, reader, state, out);
+            ScanWords(scan, prefilter, reader, state, out);
             endOfData = reader.EndOfDataSeen();
             reader.Close();
         }
@@ -1053,7 +1051,7 @@ class SearchSession::StretchList {
     std::size_t endedFile;  // its data ended at a 0x1A
 };
 
-bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOptions& options,
+bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchSettings& options,
                                   const std::vector<PlannedFile>& files) {
     // Only a Volgorde pattern costs more than its bytes, on long lines.
     if (request.type != SearchType::Sequence || files.empty())
@@ -1068,10 +1066,10 @@ bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOpti
     const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     const auto start = std::chrono::steady_clock::now();
     std::size_t fits = 0;
-    WithQuickTest(scan, [&](const auto& quickTest) {
+    WithPrefilter(scan, [&](const auto& prefilter) {
         std::string_view word;
         while (reader.NextLine(word))
-            fits += quickTest.Padded(word) ? 1 : 0;
+            fits += prefilter.Padded(word) ? 1 : 0;
     });
     const auto took = std::chrono::steady_clock::now() - start;
     reader.Close();
@@ -1081,17 +1079,17 @@ bool SearchSession::ScanCostsMore(const SearchRequest& request, const SearchOpti
                   : std::min<std::int64_t>(
                         scanState.totalBytes,
                         std::int64_t{request.maxResults} * bytes / static_cast<std::int64_t>(fits));
-    return took * toRead / bytes > scanThreadsPayAfter;
+    return took * toRead / bytes > config.threadsPayAfter;
 }
 
-void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+void SearchSession::ScanInStretches(const SearchRequest& request, const SearchSettings& options,
                                     const std::vector<PlannedFile>& files, int threadCount,
                                     std::int64_t stretchBytes) {
     const WordScan scan = MakeWordScan(request, options, *this, reversibleWords.get());
     const std::vector<Stretch> stretches = StretchWork::Cut(files, stretchBytes);
     const auto threads = static_cast<std::size_t>(std::max(1, threadCount));
     StretchBoard board(stretches.size(), 2 * threads + 2,
-                       static_cast<std::size_t>(std::max<std::int64_t>(1, scanPartBytes)));
+                       static_cast<std::size_t>(std::max<std::int64_t>(1, config.partBytes)));
     const StretchWork work(scan, files, stretches, board, request.maxResults);
     StretchList list(*this, files, stretches, board, request.maxResults);
     const std::function<bool()> listReady = [&] { return list.ListReady(); };
@@ -1099,15 +1097,15 @@ void SearchSession::ScanInStretches(const SearchRequest& request, const SearchOp
     // This thread lists the lines and, while the next lines to list are not
     // ready, examines a stretch of its own: one thread per processor in all.
     const WorkerThreads workers(
-        threads - 1, board, [&] { work.Work(); }, threadPlacement);
+        threads - 1, board, [&] { work.Work(); }, config.placement);
     WordFileReader ownReader;
-    WithQuickTest(scan, [&](const auto& quickTest) {
+    WithPrefilter(scan, [&](const auto& prefilter) {
         while (!list.Over()) {
             if (list.ListPart(false))
                 continue;
             std::size_t own = 0;
             if (board.Take(own, true)) {
-                work.Scan(quickTest, ownReader, matchState, own, false, &listReady);
+                work.Scan(prefilter, ownReader, matchState, own, false, &listReady);
                 continue;
             }
             // The stretch listed next has been taken: its lines will come.
@@ -1157,12 +1155,13 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
     std::string expanded;
     std::vector<std::size_t> expandedEnds;
     if (squares && std::memchr(text.data(), kIjSquare, text.size()) != nullptr) {
-        ExpandPartSquares(text, ends, upperCaseOutput ? "IJ" : "ij", expanded, expandedEnds);
+        ExpandPartSquares(text, ends, settings.upperCaseOutput ? "IJ" : "ij", expanded,
+                          expandedEnds);
         text = expanded;
         ends = expandedEnds;
     }
     services.AppendLines(text, ends);
-    if (keepSavedResults) {
+    if (config.keepSavedResults) {
         std::size_t start = 0;
         for (const std::size_t end : ends) {
             savedResults.emplace_back(text.substr(start, end - 1 - start));
@@ -1180,22 +1179,22 @@ void SearchSession::OnInterrupt() {
 }
 
 void SearchSession::OnToggleCase() {
-    upperCaseOutput = !upperCaseOutput;
+    settings.upperCaseOutput = !settings.upperCaseOutput;
 }
 
 void SearchSession::OnToggleWithLength() {
-    withLength = !withLength;
+    settings.withLength = !settings.withLength;
 }
 
 void SearchSession::OnToggleIJ() {
-    ijAsOneLetter = !ijAsOneLetter;
+    settings.ijAsOneLetter = !settings.ijAsOneLetter;
 }
 
 int SearchSession::OnAnagramMinus() {
-    ++anagramMinusCount;
-    if (anagramMinusCount > 3)
-        anagramMinusCount = 1;
-    return anagramMinusCount;
+    ++settings.anagramMinusCount;
+    if (settings.anagramMinusCount > 3)
+        settings.anagramMinusCount = 1;
+    return settings.anagramMinusCount;
 }
 
 }  // namespace lexikorn

@@ -19,6 +19,7 @@
 
 #include "match/match.h"
 #include "pattern/search_request.h"
+#include "scan/search_settings.h"
 #include "scan/thread_placement.h"
 #include "services/window_services.h"
 
@@ -37,25 +38,6 @@ struct ScanState {
     std::int64_t bytesDone = 0;
 };
 
-// The dialog's members after its data exchange: what a search reads of the
-// controls. Letter texts are upper case, as the boxes make them.
-struct SearchOptions {
-    std::string patternText;  // as typed (at most 299 characters)
-    SearchType type = SearchType::Sequence;
-    int maxResults = 100;
-    std::string withLetters;     // "Met:"
-    std::string withoutLetters;  // "Zonder:"
-    std::string slashSet = "AEIOU";
-    std::string backslashSet = "BCDFGHJKLMNPQRSTVWXZ";
-    // lengthSelected[n] for the word lengths n = 2 to 19; 0 and 1 unused.
-    std::array<bool, 20> lengthSelected{};
-    // The pattern is matched against each word read backwards; the line
-    // shows the word as it stands.
-    bool reverse = false;
-    // "&Ga zoeken" only: only words whose reversal is also an entry of the set.
-    bool reversible = false;
-};
-
 // A selected word file that the first pass of a search could not open.
 struct UnopenedWordFile {
     std::string fileName;
@@ -66,7 +48,7 @@ struct UnopenedWordFile {
 // byte of a result, however many letters the boxes hold.
 class ResultFilter {
   public:
-    explicit ResultFilter(const SearchOptions& options);
+    explicit ResultFilter(const SearchSettings& settings);
     // True when `text` holds every "Met:" byte and no "Zonder:" byte.
     bool operator()(std::string_view text) const {
         if (empty)
@@ -105,29 +87,35 @@ enum class SearchOutcome {
 
 class SearchSession {
   public:
-    explicit SearchSession(WindowServices& services) : services(services) {}
+    explicit SearchSession(WindowServices& services, const ScanConfig& config = {})
+        : services(services), config(config) {}
 
+    // Every search takes `settings` whole: they are the session's settings
+    // from then on (Settings()), with what the search changes in them.
     // "&Ga zoeken", from after the data exchange.
-    SearchOutcome OnSearch(const SearchOptions& options);
+    SearchOutcome OnSearch(const SearchSettings& settings);
     // "&Ga zoeken" ranked by use: the scan takes every fitting word and the
-    // list holds the `maxResults` most common (ranked_search.h).
-    SearchOutcome OnSearchRanked(const SearchOptions& options, const CountTable& counts);
+    // list holds the `maxResults` most common (ranked_search.h). `counts`
+    // may be null, and `shape` may ask for the lines in the order found: for
+    // each line's count alone (RankedSearchShape).
+    SearchOutcome OnSearchRanked(const SearchSettings& settings, const CountTable* counts,
+                                 RankedSearchShape shape = {});
     // "&Ga zoeken" with "Anagram" and two words or more: the ways to write
     // the pattern's letters (blanks ignored, an enumeration such as "11,4" at
     // the end) as up to `maxWords` words of the set; "Met:" is a word that
     // every line holds. Lines go through AddResult; the maximum and
     // "&Onderbreek" stop the walk, which pumps the window as it goes.
-    SearchOutcome OnSearchAnagramWords(const SearchOptions& options, int maxWords);
+    SearchOutcome OnSearchAnagramWords(const SearchSettings& settings, int maxWords);
     // "&Doorzoeken", from after the data exchange.
-    SearchOutcome OnSearchWithin(const SearchOptions& options);
+    SearchOutcome OnSearchWithin(const SearchSettings& settings);
     // "&Doorzoeken" in steps, for a list that is read as it comes rather than
     // held (the command line). BeginSearchWithin validates as OnSearchWithin
     // does (false: refused, "Patroon fout" shown); SearchWithinLine examines
     // one old result line, status line excluded, and appends it to the list
-    // when it fits (the caller stops at scanState.stopRequested);
+    // when it fits (the caller stops at State().stopRequested);
     // FinishSearchWithin appends the status line for `appended` new lines.
-    bool BeginSearchWithin(const SearchOptions& options);
-    void SearchWithinLine(const SearchOptions& options, std::string_view line);
+    bool BeginSearchWithin(const SearchSettings& settings);
+    void SearchWithinLine(std::string_view line);
     void FinishSearchWithin(int appended);
     // "&Onderbreek".
     void OnInterrupt();
@@ -138,54 +126,32 @@ class SearchSession {
     // "Anagram-1" clicked: 1, 2, 3, 1, ...; returns the new count.
     int OnAnagramMinus();
 
-    // Passes the "Met:"/"Zonder:" filter of `options`.
-    static bool AcceptResult(const SearchOptions& options, std::string_view text);
+    // Passes the "Met:"/"Zonder:" filter of `settings`.
+    static bool AcceptResult(const SearchSettings& settings, std::string_view text);
 
     // True while OnSearch or OnSearchWithin runs (seen from inside the pump).
     bool IsSearching() const { return searching; }
 
-    // Program-wide state, readable and settable by the window and the
-    // command line. The switches, kept from search to search:
-    std::string currentBase;  // empty: no word-file set chosen
-    bool upperCaseOutput = true;
-    bool withLength = false;
-    bool ijAsOneLetter = true;
-    // IJ in one square: the letter types search the set's sibling with IJ as
-    // one letter (text/ij_square.h), and "IJ één letter" leaves nothing out.
-    bool ijSquare = false;
-    int anagramMinusCount = 0;
-    int sortState = 0;  // position in the sort cycle; searches restart it
-    std::int64_t numericTarget = 0;
-    // The command line streams huge results and has no "Vorige": it turns this off.
-    bool keepSavedResults = true;
+    // The settings of the last search, with the switches as they stand now;
+    // a window starts its next search's settings from them.
+    const SearchSettings& Settings() const { return settings; }
+    // Between searches, for the window's source and switch controls.
+    void SetSettings(SearchSettings changed) { settings = std::move(changed); }
+    void SetBase(std::string base) { settings.base = std::move(base); }
+    void SetIjSquare(bool on) { settings.ijSquare = on; }
+    const ScanConfig& Config() const { return config; }
 
     // What the last search left: its lines for "Vorige", its counts and stop.
-    std::vector<std::string> savedResults;
-    ScanState scanState;
+    const std::vector<std::string>& SavedResults() const { return savedResults; }
+    const ScanState& State() const { return scanState; }
+    // Position in the sort cycle; searches restart it.
+    int SortState() const { return sortState; }
+    void SetSortState(int state) { sortState = state; }
     // Of the last OnSearch's first pass: the selected word files that opened,
     // and those that did not, in the order tried. The window passes over a
     // missing length without a word; the command line tells why.
-    int openedWordFiles = 0;
-    std::vector<UnopenedWordFile> unopenedWordFiles;
-
-    // How a scan runs; the command line and the tests set it.
-    // Threads that examine the words of a search side by side, each its own
-    // stretch of the word files, the calling thread among them; the list
-    // comes out in the same order as from one. At 1 the words are examined on
-    // the calling thread and the window is pumped with every 10001st line;
-    // above 1 (a list that only grows, such as the command line's), the
-    // calling thread lists the lines and pumps once per stretch listed.
-    int scanThreads = 1;
-    // Bytes of a word file that a thread takes at a time, and the most bytes
-    // of list lines it holds before it waits for the list to take them.
-    std::int64_t scanStretchBytes = std::int64_t{1024} * 1024;
-    // Below 2 * scanThreads stretches, a Volgorde search whose first bytes
-    // say that it takes longer than this still gets threads, with stretches
-    // of down to a sixteenth of scanStretchBytes, four a thread.
-    std::chrono::nanoseconds scanThreadsPayAfter = std::chrono::milliseconds{20};
-    // Where the threads above one run; null: where the system puts them.
-    ThreadPlacement* threadPlacement = nullptr;
-    std::int64_t scanPartBytes = std::int64_t{256} * 1024;
+    int OpenedWordFiles() const { return openedWordFiles; }
+    const std::vector<UnopenedWordFile>& UnopenedWordFiles() const { return unopenedWordFiles; }
 
   private:
     // Marks the session busy for the length of a command, on every way out.
@@ -204,7 +170,7 @@ class SearchSession {
     // Fills `request` from `options` (a new search also expands an enumeration)
     // and validates its pattern. A refused pattern gets the "Patroon fout" box and
     // std::nullopt; an accepted one enters the pattern history.
-    std::optional<ParseResult> GatherRequest(const SearchOptions& options, bool newSearch,
+    std::optional<ParseResult> GatherRequest(const SearchSettings& options, bool newSearch,
                                              SearchRequest& request);
     // A selected word file that opened in the first pass, with its size then.
     struct PlannedFile {
@@ -216,24 +182,24 @@ class SearchSession {
     // with their sizes, counted into scanState.totalBytes and openedWordFiles;
     // the others into unopenedWordFiles.
     std::vector<PlannedFile> PlanWordFiles(const std::string& base, const SearchRequest& request,
-                                           const SearchOptions& options);
+                                           const SearchSettings& options);
     // The start of the status line of a search over the set ("Totaal: 12",
     // "Onderbroken: 7e", "Maximum: 100") for the lines listed; a search that
     // ran to its end also fills the bar.
     std::string EndOfScan();
-    void ScanWordFile(const SearchRequest& request, const SearchOptions& options,
+    void ScanWordFile(const SearchRequest& request, const SearchSettings& options,
                       const std::string& fileName, int length);
     // Above one thread: StretchWork examines stretches of the files on every
     // thread, StretchList lists their lines on this one (search_session.cpp).
     class StretchWork;
     class StretchList;
-    void ScanInStretches(const SearchRequest& request, const SearchOptions& options,
+    void ScanInStretches(const SearchRequest& request, const SearchSettings& options,
                          const std::vector<PlannedFile>& files, int threadCount,
                          std::int64_t stretchBytes);
-    // Whether the quick test over the first kCostSampleBytes of the largest
+    // Whether the prefilter over the first kCostSampleBytes of the largest
     // file says that the whole scan (up to the maximum) takes more than
     // scanThreadsPayAfter.
-    bool ScanCostsMore(const SearchRequest& request, const SearchOptions& options,
+    bool ScanCostsMore(const SearchRequest& request, const SearchSettings& options,
                        const std::vector<PlannedFile>& files);
     static constexpr std::int64_t kCostSampleBytes = 16 * 1024;
     // Appends the lines of `text` (line i ends in the newline before
@@ -243,25 +209,40 @@ class SearchSession {
     // Decides whether the search about to run counts IJ as one square, and
     // returns the options it runs with: `options` itself, or a copy whose
     // letter boxes write IJ as the square.
-    const SearchOptions& PrepareIjSquares(const SearchOptions& options, SearchOptions& squared);
+    const SearchSettings& PrepareIjSquares(const SearchSettings& options, SearchSettings& squared);
     // A result line as it goes to the list: with its squares written as IJ.
     std::string_view Listed(std::string_view text);
-    bool LeavesOutIJ() const { return ijAsOneLetter && !ijSquare; }
+    bool LeavesOutIJ() const { return settings.ijAsOneLetter && !settings.ijSquare; }
     void SetProgress(std::int64_t done, std::int64_t total);
 
     WindowServices& services;
+    const ScanConfig config;
+    SearchSettings settings;
+    int sortState = 0;
+    std::vector<std::string> savedResults;
+    ScanState scanState;
+    int openedWordFiles = 0;
+    std::vector<UnopenedWordFile> unopenedWordFiles;
     bool searching = false;
     MatchState matchState;                     // of the word being matched on this thread
     SearchRequest withinRequest;               // of the running search within results
     std::optional<ResultFilter> withinFilter;  // made once per search within results
     std::string lineBuffer;                    // reused for every result line
     bool squares = false;                      // the running search counts IJ as one
-    SearchOptions squaredOptions;              // its options when it does
+    SearchSettings squaredSettings;            // its settings when it does
     std::string squareLine;                    // a listed line with its squares written out
     std::string turnedLine;                    // a line read backwards, within results
     // The entries of the running search's files, while it asks for words
     // whose reversal is an entry too.
     std::shared_ptr<const ReversibleWords> reversibleWords;
 };
+
+// Changes some of the session's settings between searches, keeping the rest.
+template <typename Change>
+void ChangeSettings(SearchSession& session, Change change) {
+    SearchSettings settings = session.Settings();
+    change(settings);
+    session.SetSettings(std::move(settings));
+}
 
 }  // namespace lexikorn

@@ -28,7 +28,7 @@ std::size_t LengthPrefixEnd(std::string_view line) {
 
 }  // namespace
 
-SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
+SearchOutcome SearchSession::OnSearchWithin(const SearchSettings& options) {
     SearchingScope busy(searching);
 
     sortState = 0;
@@ -46,7 +46,7 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
                 static_cast<int>(static_cast<std::int64_t>(i) * 100 / oldCount));
             services.PumpMessages();
         }
-        SearchWithinLine(options, services.LineText(i));
+        SearchWithinLine(services.LineText(i));
     }
 
     FinishSearchWithin(services.LineCount() - oldCount - 1);
@@ -55,8 +55,9 @@ SearchOutcome SearchSession::OnSearchWithin(const SearchOptions& options) {
     return SearchOutcome::Completed;
 }
 
-bool SearchSession::BeginSearchWithin(const SearchOptions& given) {
-    const SearchOptions& options = PrepareIjSquares(given, squaredOptions);
+bool SearchSession::BeginSearchWithin(const SearchSettings& given) {
+    settings = given;
+    const SearchSettings& options = PrepareIjSquares(given, squaredSettings);
     sortState = 0;
     // Typed as it stands: an enumeration such as 3+4 is not expanded here. The
     // length range is not used: every old line is examined.
@@ -73,8 +74,8 @@ bool SearchSession::BeginSearchWithin(const SearchOptions& given) {
     return true;
 }
 
-void SearchSession::SearchWithinLine(const SearchOptions& given, std::string_view line) {
-    const SearchOptions& options = squares ? squaredOptions : given;
+void SearchSession::SearchWithinLine(std::string_view line) {
+    const SearchSettings& options = squares ? squaredSettings : settings;
     const SearchRequest& request = withinRequest;
     // The whole line, however long; like a word it ends at a NUL byte.
     if (const void* nul = std::memchr(line.data(), '\0', line.size()))
@@ -98,7 +99,7 @@ void SearchSession::SearchWithinLine(const SearchOptions& given, std::string_vie
         return;
     // Whatever decoration the line carries is part of its text here.
     if ((*withinFilter)(lineBuffer)) {
-        if (!upperCaseOutput)
+        if (!settings.upperCaseOutput)
             LowerCase(lineBuffer);
         AddResult(lineBuffer, static_cast<int>(lineBuffer.size()), false);
     }

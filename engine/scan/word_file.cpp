@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "quick/simd.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
@@ -362,7 +362,7 @@ std::string_view WordFileReader::NextWordSlow() {
 }
 
 std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t maxLines,
-                                             QuickTestRef& quickTestRef, bool& passes) {
+                                             PrefilterRef& prefilterRef, bool& passes) {
     passes = false;
     // Lines of fewer than 299 bytes come whole from NextLine. Every 128-byte
     // stretch passed over holds a newline, so no line passed over is longer
@@ -392,9 +392,9 @@ std::size_t WordFileReader::SkipLinesFailing(const LineProbe& probe, std::size_t
         // A word is tested only where every line is one word.
         // Once asked 64 times, only while it refused one in four.
         const bool worthIt =
-            quickTestRef.asked < 64 || quickTestRef.refused * 4 >= quickTestRef.asked;
-        QuickTestRef* test =
-            quickTestRef.refuses != nullptr && !mayHoldNul && worthIt ? &quickTestRef : nullptr;
+            prefilterRef.asked < 64 || prefilterRef.refused * 4 >= prefilterRef.asked;
+        PrefilterRef* test =
+            prefilterRef.refuses != nullptr && !mayHoldNul && worthIt ? &prefilterRef : nullptr;
         bool hitPasses = false;
         const char* hit = FindProbe(from, windowEnd, probe, test, counted, newlines, hitPasses);
         const char* stop = hit == nullptr ? windowEnd : AfterLastNewline(from, hit);

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quick/line_probe.h"
-#include "quick/simd.h"
+#include "prefilter/line_probe.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 
@@ -119,12 +119,12 @@ class WordFileReader {
     // Passes over at most `maxLines` whole lines that fail `probe` (not empty)
     // and returns how many it passed. Each line passed over is one that
     // NextLine would have returned as one word failing the probe, or, a
-    // short one, `quickTestRef`. Stops in front of a line that may pass them,
+    // short one, `prefilterRef`. Stops in front of a line that may pass them,
     // that NextLine would return in pieces, or that has not been read yet;
     // NextLine then goes on from there. Sets `passes` when the line in front
-    // is known to pass `quickTestRef`.
+    // is known to pass `prefilterRef`.
     std::size_t SkipLinesFailing(const LineProbe& probe, std::size_t maxLines,
-                                 QuickTestRef& quickTestRef, bool& passes);
+                                 PrefilterRef& prefilterRef, bool& passes);
 
     // Passes over at most `maxLines` whole lines whose word fails `test`
     // (test.Padded(word) is false; it may read the 32 bytes from

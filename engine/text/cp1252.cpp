@@ -142,4 +142,21 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
     return out;
 }
 
+bool IsAnagramLetter(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return true;
+    switch (c) {
+        case 0x8A:  // Š
+        case 0x8E:  // Ž
+        case 0x9F:  // Ÿ
+            return true;
+        case 0xC6:  // Æ
+        case 0xD0:  // Ð
+        case 0xD7:  // ×
+            return false;
+        default:
+            return c >= 0xC0 && c <= 0xDD;
+    }
+}
+
 }  // namespace lexikorn

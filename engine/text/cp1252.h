@@ -26,4 +26,9 @@ int Cp1252FromCodePoint(char32_t codePoint);
 // Unicode code point of a Windows-1252 byte.
 char32_t CodePointFromCp1252(unsigned char byte);
 
+// True for A to Z and the Windows-1252 capitals with diacritics: À to Å, Ç to
+// Ï, Ñ to Ö, Ø to Ý, Š, Ž and Ÿ (as bytes): the letters of anagrams and of
+// letter patterns.
+bool IsAnagramLetter(unsigned char c);
+
 }  // namespace lexikorn

@@ -11,10 +11,6 @@ std::string IjSquareBase(std::string_view base) {
     return sibling;
 }
 
-bool IjSquareApplies(SearchType type) {
-    return type != SearchType::Product && type != SearchType::Sum && type != SearchType::Telephone;
-}
-
 bool ToIjSquares(std::string& text) {
     std::size_t at = text.find("IJ");
     if (at == std::string::npos)

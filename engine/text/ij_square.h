@@ -14,13 +14,11 @@
 //   small letters). The two undo each other on texts without kIjSquare.
 // - The square applies to the search types that treat a letter as a unit;
 //   Product, Som and Telefoon keep I and J as two letters with their own
-//   values and keys (IjSquareApplies).
+//   values and keys (IjSquareApplies, pattern/search_request.h).
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "pattern/search_request.h"
 
 namespace lexikorn {
 
@@ -28,9 +26,6 @@ inline constexpr char kIjSquare = '\x7F';
 
 // The base of the sibling set: BASE followed by "-IJ" (data/ned/WRD-IJ05.DOC).
 std::string IjSquareBase(std::string_view base);
-
-// False for Product, Sum and Telephone.
-bool IjSquareApplies(SearchType type);
 
 // Replaces each "IJ" by kIjSquare, left to right. True when one was replaced.
 bool ToIjSquares(std::string& text);

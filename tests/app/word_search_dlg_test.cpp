@@ -252,7 +252,7 @@ void WordSearchDlgTest::initialState() {
     QCOMPARE(w.Button(1150)->text(), QStringLiteral("eng"));
     QCOMPARE(w.Button(1159)->text(), QStringLiteral("Woorden(3)"));
     QCOMPARE(w.Button(1160)->text(), QStringLiteral("Woorden(4)"));
-    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QCOMPARE(w.dlg->Session().Settings().base, w.base);
     QCOMPARE(w.dlg->ListFont().pixelSize(), 17);
     QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Sans Mono"));
     for (QWidget* widget : {static_cast<QWidget*>(w.List()), static_cast<QWidget*>(w.Pattern())}) {
@@ -288,15 +288,17 @@ void WordSearchDlgTest::layoutFromTemplate() {
     QCOMPARE(w.Pattern()->width(), pattern.width());
     // A row below the template's frames holds "Anagram in woorden".
     QCOMPARE(w.dlg->size(), lexikorn::DialogUnitRect(font, 0, 0, 477, 341).size());
-    QVERIFY(!(w.dlg->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // That is the smallest size; the window grows from there.
+    QCOMPARE(w.dlg->minimumSize(), w.dlg->size());
+    QVERIFY(w.dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 void WordSearchDlgTest::tabOrderAndNames() {
     Window w;
     const QStringList expected = {
-        "1101", "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104",
-        "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",
-        "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
+        "1101", "1155", "1153", "1156", "1158", "1105", "1171", "1100", "1152",
+        "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159",
+        "1160", "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
     };
     QStringList order;
     QWidget* start = w.Pattern();
@@ -449,12 +451,12 @@ void WordSearchDlgTest::anagramMinusCaptionCycles() {
         QCOMPARE(w.Button(1033)->text(), QString::fromLatin1(caption));
         QVERIFY(w.Button(1033)->isChecked());
     }
-    QCOMPARE(w.dlg->Session().anagramMinusCount, 1);
+    QCOMPARE(w.dlg->Session().Settings().anagramMinusCount, 1);
     // A completed search of another type starts the count afresh.
     w.Button(1029)->click();
     w.Search("HUIS");
     QCOMPARE(w.Lines().last(), QStringLiteral("Totaal: 1"));
-    QCOMPARE(w.dlg->Session().anagramMinusCount, 0);
+    QCOMPARE(w.dlg->Session().Settings().anagramMinusCount, 0);
     w.Button(1033)->click();
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
 }
@@ -500,7 +502,8 @@ void WordSearchDlgTest::searchEndToEnd() {
     w.Search(pattern);
     QCOMPARE(w.Lines(), expected);
     QCOMPARE(w.Get<QProgressBar>(1142)->value(), 100);
-    QVERIFY(w.dlg->windowTitle().startsWith(QStringLiteral("Lexikorn - ") + Q(w.base)));
+    // The set by its name, not its path (nor the path of a file read).
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ned"));
     QVERIFY(w.prompts.messages.empty());
 }
 
@@ -736,7 +739,7 @@ void WordSearchDlgTest::commandsRefusedDuringScan() {
     QTimer::singleShot(0, w.Button(1147), &QPushButton::click);
     w.Button(1100)->click();
     QCOMPARE(w.Lines(), QStringList({"ABCDEF", "Onderbroken: 1e"}));
-    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QCOMPARE(w.dlg->Session().Settings().base, w.base);
     QVERIFY(w.Button(1151)->isChecked());
     QVERIFY(!w.Button(1150)->isChecked());
 }
@@ -771,11 +774,11 @@ void WordSearchDlgTest::settingsFileMissing() {
                                "[bestand]\nned=naam_woordbestand\neng=name_word_file");
     QCOMPARE(w.Button(1151)->text(), QStringLiteral("Woorden(1)"));
     QCOMPARE(w.Button(1160)->text(), QStringLiteral("Woorden(4)"));
-    QCOMPARE(w.dlg->Session().currentBase, std::string("C:\\WOORDEN\\WRD"));
+    QCOMPARE(w.dlg->Session().Settings().base, std::string("C:\\WOORDEN\\WRD"));
     QCOMPARE(w.dlg->ListFont().family(), QFont(QStringLiteral("Fixedsys")).family());
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn"));
     w.Button(1150)->click();
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - C:\\WORDS\\WRD"));
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - Woorden(2)"));
 }
 
 void WordSearchDlgTest::settingsSectionMissing() {
@@ -785,7 +788,7 @@ void WordSearchDlgTest::settingsSectionMissing() {
              QStringLiteral("Rubriek [bestand] niet in ") + Q(w.dir.File("lexikorn.ini")));
     QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Oei"));
     QCOMPARE(w.dlg->ListFont().family(), QStringLiteral("DejaVu Serif"));
-    QVERIFY(w.dlg->Session().currentBase.empty());
+    QVERIFY(w.dlg->Session().Settings().base.empty());
     w.Search("HUIS");
     QCOMPARE(w.prompts.messages.size(), std::size_t{2});
     QCOMPARE(w.prompts.messages[1].text, QStringLiteral("Specificeer woordbestand"));
@@ -796,8 +799,8 @@ void WordSearchDlgTest::settingsSectionMissing() {
 void WordSearchDlgTest::sourceButtonsAndTitle() {
     Window w;
     w.Button(1150)->click();
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.dir.File("ENG")));
-    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("ENG"));
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - eng"));
+    QCOMPARE(w.dlg->Session().Settings().base, w.dir.File("ENG"));
     // A pressed button is pressed only by the program: a second click keeps it.
     w.Button(1150)->click();
     QVERIFY(w.Button(1150)->isChecked());
@@ -805,7 +808,7 @@ void WordSearchDlgTest::sourceButtonsAndTitle() {
         QVERIFY(!w.Button(id)->isChecked());
     // Source 3 has no key: an empty base, so a search asks for a word file.
     w.Button(1159)->click();
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - "));
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - Woorden(3)"));
     w.Search("HUIS");
     QCOMPARE(w.prompts.messages.back().text, QStringLiteral("Specificeer woordbestand"));
     w.Button(1151)->click();
@@ -823,14 +826,14 @@ void WordSearchDlgTest::chooseFile() {
     QCOMPARE(w.prompts.openCalls[0].filters,
              QStringList({"woordbestand (*.doc)", "Alle bestanden (*.*)"}));
     QCOMPARE(w.prompts.openCalls[0].suffix, QStringLiteral("doc"));
-    QCOMPARE(w.dlg->Session().currentBase, w.base);
+    QCOMPARE(w.dlg->Session().Settings().base, w.base);
     QVERIFY(w.Button(1151)->isChecked());
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn"));
 
     w.prompts.openAnswer = Q(w.dir.File("NL12.DOC"));
     w.Button(1104)->click();
-    QCOMPARE(w.dlg->Session().currentBase, w.dir.File("NL"));
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.dir.File("NL")));
+    QCOMPARE(w.dlg->Session().Settings().base, w.dir.File("NL"));
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - NL"));
     for (int id : {1151, 1150, 1159, 1160})
         QVERIFY(!w.Button(id)->isChecked());
     w.Search("....");
@@ -988,11 +991,11 @@ QStringList WindowState(const Window& w) {
     const auto& session = w.dlg->Session();
     state << "title " + w.dlg->windowTitle() << "1033 " + w.Button(1033)->text()
           << "1155 " + w.Button(1155)->text()
-          << QStringLiteral("withLength %1").arg(session.withLength)
-          << QStringLiteral("ij %1").arg(session.ijAsOneLetter)
-          << QStringLiteral("square %1").arg(session.ijSquare)
-          << QStringLiteral("count %1").arg(session.anagramMinusCount)
-          << "base " + Q(session.currentBase);
+          << QStringLiteral("withLength %1").arg(session.Settings().withLength)
+          << QStringLiteral("ij %1").arg(session.Settings().ijAsOneLetter)
+          << QStringLiteral("square %1").arg(session.Settings().ijSquare)
+          << QStringLiteral("count %1").arg(session.Settings().anagramMinusCount)
+          << "base " + Q(session.Settings().base);
     state.replaceInStrings(Q(w.dir.Path().string()), QStringLiteral("<dir>"));
     return state;
 }
@@ -1051,11 +1054,10 @@ void WordSearchDlgTest::everyWayOfPressingIsAClick_data() {
     const Control checkable[] = {
         {1163, "Met lengte", {"1163+", "withLength 1"}},
         {1165, "IJ een letter", {"1165-", "ij 0"}},
-        {1170,
-         "IJ-vak",
-         {"1170+", "square 1", "title Lexikorn - <dir>/WRD (IJ in \u00e9\u00e9n vakje)"}},
-        {1150, "eng", {"1150+", "1151-", "title Lexikorn - <dir>/ENG", "base <dir>/ENG"}},
-        {1151, "ned again", {"1151+", "1150-", "title Lexikorn - <dir>/WRD", "base <dir>/WRD"}},
+        {1170, "IJ-vak", {"1170+", "square 1", "title Lexikorn - ned (IJ in \u00e9\u00e9n vakje)"}},
+        {1150, "eng", {"1150+", "1151-", "title Lexikorn - eng", "base <dir>/ENG"}},
+        {1151, "ned again", {"1151+", "1150-", "title Lexikorn - ned", "base <dir>/WRD"}},
+        {1171, "Op gebruik", {"1171+"}},
         {1033, "Anagram-1", {"1033+", "1029-", "1033 Anagram-1", "count 1"}},
         {1029, "Volgorde again", {"1029+", "1033-", "count 0"}},
         {1108, "Frequentie", {"1108+", "1029-"}},
@@ -1109,7 +1111,8 @@ void WordSearchDlgTest::everyCheckableButtonAlike() {
         if (button->isCheckable())
             ids << button->objectName().toInt();
     }
-    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 3);
+    // Lengths, types, maxima, sources, the switches and ranking by use.
+    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 3 + 1);
     std::sort(ids.begin(), ids.end());
     for (int round = 0; round < 2; ++round) {
         for (int id : ids) {
@@ -1136,7 +1139,7 @@ void WordSearchDlgTest::pressingFromOutsideKeepsSearchesInStep() {
     DoAccessibleAction(w.Button(1150), QAccessibleActionInterface::toggleAction());
     QVERIFY(w.Button(1150)->isChecked());
     QVERIFY(!w.Button(1151)->isChecked());
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.dir.File("ENG")));
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - eng"));
     w.Search("HUIS");
     QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
     w.Button(1151)->setChecked(true);
@@ -1151,7 +1154,7 @@ void WordSearchDlgTest::pressingFromOutsideKeepsSearchesInStep() {
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-2"));
     QTest::mouseClick(w.Button(1033), Qt::LeftButton);
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-3"));
-    QCOMPARE(w.dlg->Session().anagramMinusCount, 3);
+    QCOMPARE(w.dlg->Session().Settings().anagramMinusCount, 3);
     QVERIFY(!w.Button(1029)->isChecked());
 }
 
@@ -1170,9 +1173,9 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
     const QStringList stops = {
-        "1155", "1153", "1156", "1158", "1105", "1100", "1152", "1104",        "1151",
-        "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",        "1161",
-        "1162", "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
+        "1155", "1153", "1156", "1158", "1105", "1171", "1100",        "1152", "1104", "1151",
+        "1150", "1138", "1145", "1148", "1147", "1",    "1159",        "1160", "1161", "1162",
+        "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
         w.Pattern()->setFocus();
@@ -1233,7 +1236,7 @@ void WordSearchDlgTest::ijSquareSwitch() {
     square->setFocus();
     QTest::keyClick(square, Qt::Key_Space);
     QVERIFY(!square->isChecked());
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ") + Q(w.base));
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - ned"));
     w.Search("ALT??D");
     QCOMPARE(w.Lines(), QStringList({"Totaal: 0"}));
 

@@ -98,7 +98,7 @@ TEST_F(CliTest, BadThreadCountIsSaidAndPassedOver) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(CliTest, SearchOptions) {
+TEST_F(CliTest, SearchSettings) {
     struct Case {
         Args args;
         std::string out;

@@ -3,9 +3,15 @@
 // search, within, sort and anagrams, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "cli_run.h"
 #include "fixture.h"
@@ -157,11 +163,34 @@ TEST_F(CountsCliTest, WithoutUsableCountsRankWarnsAndListsUnranked) {
 
 TEST_F(CountsCliTest, FaultsAreToldAndLeaveTheSetAsItWas) {
     Import("set/WRD");
+    std::filesystem::create_directories(dir.Path() / "map.lex");
+    WriteBytes(dir.Path() / "utf16.lex", std::string("\xFF\xFE"
+                                                     "4\0000\000 \000h\000",
+                                                     10));
+    // One line of 1 MB with no line end: read without holding it, and no count.
+    WriteBytes(dir.Path() / "lang.lex", std::string(1 << 20, '7'));
+    const std::vector<std::string> setFiles = {"set/WRD04.DOC", "set/WRD-IJ04.DOC",
+                                               "set/WRD05.DOC"};
+    std::vector<std::string> before;
+    for (const std::string& file : setFiles)
+        before.push_back(ReadBytes(dir.Path() / file));
     const struct {
         Args args;
         const char* said;
     } cases[] = {
         {{"counts", "geen.lex", "set/WRD"}, "geen.lex"},
+        {{"counts", "map.lex", "set/WRD"}, "map.lex niet lezen: het is een map"},
+        {{"counts", "/dev/null", "set/WRD"}, "geen gewoon bestand"},
+        {{"counts", "/dev/zero", "set/WRD"}, "geen gewoon bestand"},
+        {{"counts", "utf16.lex", "set/WRD"}, "UTF-16: zet het lexicon eerst om naar UTF-8"},
+        {{"counts", "lang.lex", "set/WRD"}, "geen enkele telling"},
+        // The lexicon is read before the set is written: the old set stands.
+        {{"import", "--force", "--counts", "map.lex", "lexicon.lex", "set/WRD"}, "het is een map"},
+        {{"import", "--force", "--counts", "/dev/zero", "lexicon.lex", "set/WRD"},
+         "geen gewoon bestand"},
+        {{"import", "--force", "--counts", "utf16.lex", "lexicon.lex", "set/WRD"}, "UTF-16"},
+        {{"import", "--force", "--counts", "woorden.txt", "lexicon.lex", "set/WRD"},
+         "geen enkele telling"},
         {{"counts", "lexicon.lex", "leeg/WRD"}, "geen enkel woordbestand"},
         {{"counts", "woorden.txt", "set/WRD"}, "geen enkele telling"},
         {{"counts", "lexicon.lex"}, "LEXICON en BASIS"},
@@ -175,9 +204,34 @@ TEST_F(CountsCliTest, FaultsAreToldAndLeaveTheSetAsItWas) {
         EXPECT_EQ(run.out, "") << Describe(c.args);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << Describe(c.args) << "\n" << run.err;
     }
-    // The refused import wrote nothing, and no count file came of the faults.
+    // The refused imports wrote nothing, and no count file came of the faults.
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "nieuw"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "set/WRDTEL.DAT"));
+    for (std::size_t i = 0; i < setFiles.size(); ++i)
+        EXPECT_EQ(ReadBytes(dir.Path() / setFiles[i]), before[i]) << setFiles[i];
+}
+
+// counts takes the set's lock as import does, so that an import cannot
+// replace the set between the words counted and the files stamped; under it,
+// it removes what an interrupted counts left.
+TEST_F(CountsCliTest, CountsWaitsForTheSetsLockAndClearsWhatAnEarlierOneLeft) {
+    Import("set/WRD");
+    WriteBytes(dir.Path() / "set/WRDTEL.DAT.tmp-99999", "LEXIKORN-TELLINGEN 3\nHALF");
+    const int lock =
+        ::open((dir.Path() / "set/WRD.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    auto running = std::async(std::launch::async, [&] {
+        return Run({"counts", "lexicon.lex", "set/WRD"});
+    });
+    EXPECT_EQ(running.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "set/WRDTEL.DAT"));
+    ::close(lock);
+    const CliRun run = running.get();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "lexikorn-cli: wacht op een andere import van set/WRD ...\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "set/WRDTEL.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "set/WRDTEL.DAT.tmp-99999"));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class InstalledWindowCheck : public QObject {
         QCOMPARE(prompts.messages, QStringList());
         QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("1151"))->text(),
                  QStringLiteral("ned"));
-        QCOMPARE(QString::fromStdString(dlg.Session().currentBase),
+        QCOMPARE(QString::fromStdString(dlg.Session().Settings().base),
                  Installed("share/lexikorn/ned/WRD"));
 
         dlg.ShowHelp();
@@ -97,7 +97,7 @@ class InstalledWindowCheck : public QObject {
         QVERIFY(user.remove());
         QCOMPARE(prompts.messages, QStringList());
         QCOMPARE(dlg.ListFont().family(), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(QString::fromStdString(dlg.Session().currentBase),
+        QCOMPARE(QString::fromStdString(dlg.Session().Settings().base),
                  Installed("share/lexikorn/ned/WRD"));
     }
 };

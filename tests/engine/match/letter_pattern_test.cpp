@@ -97,7 +97,7 @@ TEST(LetterPatternTest, SearchAgreesWithEveryAssignmentOnRandomPatterns) {
     testing::WriteWordFileSet(base, CompleteSet());
     MemoryWindowServices window;
     SearchSession session(window);
-    session.currentBase = base;
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
 
     std::mt19937 random(20261217);
     const std::string pieces = "123??ACE";
@@ -106,7 +106,7 @@ TEST(LetterPatternTest, SearchAgreesWithEveryAssignmentOnRandomPatterns) {
         for (char& p : pattern)
             p = pieces[random() % pieces.size()];
         SCOPED_TRACE(pattern);
-        SearchOptions options;
+        SearchSettings options = session.Settings();
         options.patternText = pattern;
         options.type = SearchType::LetterPattern;
         options.maxResults = 1000;

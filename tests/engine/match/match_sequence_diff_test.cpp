@@ -18,9 +18,10 @@
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
+#include "prefilter/sequence_prefilter.h"
 #include "printable.h"
-#include "quick/simd.h"
 #include "reference/sequence.h"
+#include "text/simd.h"
 
 namespace lexikorn {
 namespace {
@@ -40,38 +41,23 @@ bool Engine(const MatchContext& context, std::string_view pattern, std::string_v
 class Compiled {
   public:
     Compiled(const MatchContext& context, std::string_view pattern)
-        : negated(!pattern.empty() && pattern.front() == '-'),
-          program(negated ? pattern.substr(1) : pattern, context),
-          runByRun(program),
-          binding(program) {
-        runByRun.PinLongLineWay(SequenceProgram::LongLineWay::kRunByRun);
-        binding.PinLongLineWay(SequenceProgram::LongLineWay::kBinding);
-    }
+        : sequence(ReadSequencePattern(pattern)), program(sequence, context) {}
     bool operator()(std::string_view word) {
         const std::string_view clean = word.substr(0, word.find('\0'));
-        const SequenceQuickTest quickTest(program, negated);
-        const bool answer = quickTest(clean);
-        if (clean.size() >= 64) {
-            // Each way a long line may take, whichever the timing picks.
-            EXPECT_EQ(SequenceQuickTest(runByRun, negated)(clean), answer)
-                << "run by run: " << ::testing::PrintToString(std::string(clean));
-            EXPECT_EQ(SequenceQuickTest(binding, negated)(clean), answer)
-                << "bound letters: " << ::testing::PrintToString(std::string(clean));
-        }
+        const SequencePrefilter prefilter(program, sequence.negated);
+        const bool answer = prefilter(clean);
         // The scan asks again for each word it stops at.
-        EXPECT_EQ(quickTest(clean), answer) << ::testing::PrintToString(std::string(clean));
+        EXPECT_EQ(prefilter(clean), answer) << ::testing::PrintToString(std::string(clean));
         // The way of the words under 32 bytes reads 32 bytes from the start.
         const std::string padded = std::string(clean) + std::string(32, 'E');
-        EXPECT_EQ(quickTest.Padded(std::string_view(padded.data(), clean.size())), answer)
+        EXPECT_EQ(prefilter.Padded(std::string_view(padded.data(), clean.size())), answer)
             << ::testing::PrintToString(std::string(clean));
         return answer;
     }
 
   private:
-    bool negated;
+    SequencePattern sequence;
     SequenceProgram program;
-    SequenceProgram runByRun;
-    SequenceProgram binding;
 };
 
 // Random entered patterns over a small alphabet, so that words fit often.
@@ -469,16 +455,16 @@ TEST(MatchSequenceDiffTest, AWordAskedAgainAtTheSameAddressIsReadAgain) {
         std::string pattern = c.entered;
         std::int64_t numericTarget = 0;
         ASSERT_TRUE(ParsePattern(pattern, SearchType::Sequence, numericTarget).valid);
-        const bool negated = pattern.front() == '-';
-        SequenceProgram program(negated ? std::string_view(pattern).substr(1) : pattern, context);
-        const SequenceQuickTest quickTest(program, negated);
+        const SequencePattern sequence = ReadSequencePattern(pattern);
+        SequenceProgram program(sequence, context);
+        const SequencePrefilter prefilter(program, sequence.negated);
         std::string buffer = c.first;
         const std::string_view word(buffer.data(), buffer.size());
         const bool first = SequenceMatches(context, pattern, c.first);
-        EXPECT_EQ(quickTest(word), first);
-        EXPECT_EQ(quickTest(word), first);
+        EXPECT_EQ(prefilter(word), first);
+        EXPECT_EQ(prefilter(word), first);
         buffer.replace(0, buffer.size(), c.second);
-        EXPECT_EQ(quickTest(word), SequenceMatches(context, pattern, c.second));
+        EXPECT_EQ(prefilter(word), SequenceMatches(context, pattern, c.second));
     }
 }
 
@@ -806,12 +792,10 @@ TEST(MatchSequenceDiffTest, RunsOfVariablesOnLinesThatRepeat) {
     EXPECT_GT(misses, 200);
 }
 
-// The one fit of each line has its runs side by side or a byte apart (the
-// tightest a pair after or before the binding run may stand), or overlapping
-// (no fit), amid letters whose pairs and triples never stand reversed or
-// again; at places where all 64 places of a word are looked up at once. Each
-// line is asked six times, so that the pinned ways take each plan with and
-// without tables.
+// The one fit of each line has its runs side by side or a byte apart, or
+// overlapping (no fit), amid letters whose pairs and triples never stand
+// reversed or again; at places on both sides of a 64-byte boundary. Each
+// line is asked several times, as the scan asks again for a line it stops at.
 TEST(MatchSequenceDiffTest, RunsOfVariablesAtTheirTightestOnLongLines) {
     struct Case {
         const char* pattern;

@@ -9,6 +9,7 @@
 
 #include "match/match.h"
 #include "pattern/search_request.h"
+#include "pattern/sequence_pattern.h"
 #include "printable.h"
 
 namespace lexikorn {

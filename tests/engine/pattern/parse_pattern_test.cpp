@@ -413,5 +413,80 @@ TEST(SearchTypeFromNameTest, ReadsButtonAndEnglishNames) {
     }
 }
 
+// The parsed form of a Sequence pattern: one element per place or star, each
+// of its kind, and the normalised text written back from it unchanged. Kinds:
+// * star, B byte, N not the blank, / and \ the letter sets, G group, X group
+// of the bytes refused, C capture and T test (then the variable, 0 to 2).
+TEST(SequencePatternTest, ReadsEachElementOnceAndWritesTheSameText) {
+    struct Case {
+        const char* entered;
+        bool negated;
+        const char* kinds;
+        const char* normalised;
+    };
+    const Case cases[] = {
+        {"HUIS", false, "BBBB", "HUIS"},
+        {"-A*[BC]{D}", true, "B*GX", "-A*[BC]{D}"},
+        {"?.@/\\", false, "NNB/\\", "?.@/\\"},
+        {"&$^&*$^ 8", false, "C0C1C2T0*T1T2", "'%_&*$^"},
+        // The first '&' is marked where it stands, in a group too.
+        {"[&A]*&", false, "G*T0", "['A]*&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entered);
+        SearchRequest request;
+        request.pattern = c.entered;
+        ASSERT_TRUE(ParseRequestPattern(request).valid);
+        EXPECT_EQ(request.pattern, c.normalised);
+        const SequencePattern& parsed = request.sequence;
+        EXPECT_EQ(parsed.negated, c.negated);
+        std::string kinds;
+        for (const SequenceElement& element : parsed.elements) {
+            using Kind = SequenceElement::Kind;
+            switch (element.kind) {
+                case Kind::kStar:
+                    kinds += '*';
+                    break;
+                case Kind::kByte:
+                    kinds += 'B';
+                    break;
+                case Kind::kNotBlank:
+                    kinds += 'N';
+                    break;
+                case Kind::kSlashSet:
+                    kinds += '/';
+                    break;
+                case Kind::kBackslashSet:
+                    kinds += '\\';
+                    break;
+                case Kind::kGroup:
+                    kinds += 'G';
+                    break;
+                case Kind::kNotGroup:
+                    kinds += 'X';
+                    break;
+                case Kind::kCapture:
+                    kinds += 'C';
+                    break;
+                case Kind::kTest:
+                    kinds += 'T';
+                    break;
+            }
+            if (element.IsVariable())
+                kinds += static_cast<char>('0' + element.variable);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(parsed.Text(), request.pattern);
+        EXPECT_EQ(ReadSequencePattern(parsed.Text()), parsed);
+    }
+    // '@' is the blank; the other types leave the form empty.
+    EXPECT_EQ(ReadSequencePattern("A@").elements.back().byte, ' ');
+    SearchRequest anagram;
+    anagram.pattern = "HUIS";
+    anagram.type = SearchType::Anagram;
+    ASSERT_TRUE(ParseRequestPattern(anagram).valid);
+    EXPECT_TRUE(anagram.sequence.elements.empty());
+}
+
 }  // namespace
 }  // namespace lexikorn

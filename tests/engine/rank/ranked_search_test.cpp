@@ -33,8 +33,8 @@ using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteWordFileSet;
 
-SearchOptions Options(std::string pattern, int maxResults, SearchType type = SearchType::Sequence) {
-    SearchOptions options;
+SearchSettings Boxes(std::string pattern, int maxResults, SearchType type = SearchType::Sequence) {
+    SearchSettings options;
     options.patternText = std::move(pattern);
     options.type = type;
     options.maxResults = maxResults;
@@ -60,25 +60,51 @@ Lines StableRanked(const Lines& lines, const std::map<std::string, std::uint64_t
 
 using Counts = std::vector<std::pair<std::string, std::uint64_t>>;
 
-// A count file as the first version wrote it: no index, words ascending;
-// without `times` as the oldest writer, which kept no times.
+// A count file as the first version wrote it: no index, words ascending,
+// word files hashed the older way; without `times` as the oldest writer,
+// which kept no times.
 std::string FirstVersionFile(const std::string& base, const Counts& words, bool times) {
     std::string text = "LEXIKORN-TELLINGEN 1\n";
     for (int length = 2; length <= 19; ++length) {
-        const WordFileStamp stamp = StampWordFile(WordFileName(base, length));
+        const WordFileStamp stamp = StampWordFile(WordFileName(base, length), StampHash::Chained);
         char line[96];
         std::snprintf(line, sizeof line, "BESTAND %02d %lld %016llx", length,
                       static_cast<long long>(stamp.size),
                       static_cast<unsigned long long>(stamp.hash));
         text += line;
         if (times)
-            text += " " + std::to_string(stamp.time);
+            text += " 1799126260989027334";
         text += '\n';
     }
     text += "WOORDEN " + std::to_string(words.size()) + "\n";
     for (const auto& [word, count] : words)
         text += word + '\t' + std::to_string(count) + '\n';
     return text + "EINDE\n";
+}
+
+// A count file as the second version's writer made it for CountFileTest's set
+// (BAAN 3, BOOM 7, BOTER 120): the times of the word files it was made from,
+// hashes of the older kind and an index of 16 slots.
+std::string SecondVersionFile() {
+    std::string text = "LEXIKORN-TELLINGEN 2\n";
+    for (int length = 2; length <= 19; ++length) {
+        char line[64];
+        std::snprintf(line, sizeof line, "BESTAND %02d -1 0000000000000000 -1\n", length);
+        text += line;
+    }
+    text.replace(text.find("BESTAND 04 -1 0000000000000000 -1"), 33,
+                 "BESTAND 04 18 bdd628e945260de1 1799126260989027334");
+    text.replace(text.find("BESTAND 05 -1 0000000000000000 -1"), 33,
+                 "BESTAND 05 14 3b8d997b88d7dd3f 1799126260989027334");
+    text += "WOORDEN 3\nINDEX 4 736 fc24c0b4ef574a83\nBAAN\t3\nBOOM\t7\nBOTER\t120\nEINDE\n";
+    const std::string slots =
+        "0000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000000000000000000000000d002000055af030d0000000000000000"
+        "c90200003296cfb2c2020000e44e588b00000000000000000000000000000000";
+    for (std::size_t at = 0; at < slots.size(); at += 2)
+        text += static_cast<char>(std::stoi(slots.substr(at, 2), nullptr, 16));
+    return text;
 }
 
 class CountFileTest : public ::testing::Test {
@@ -103,6 +129,8 @@ TEST_F(CountFileTest, LoadsWhatWasWrittenAndCountsZeroForTheRest) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
     const std::string written = ReadBytes(CountFileName(base));
+    const std::string first =
+        FirstVersionFile(base, {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}, true);
     const struct {
         const char* what;
         std::string file;
@@ -110,11 +138,10 @@ TEST_F(CountFileTest, LoadsWhatWasWrittenAndCountsZeroForTheRest) {
     } cases[] = {
         {"read", written, CountFileMemory::Read},
         {"mapped", written, CountFileMemory::Mapped},
-        {"first version", FirstVersionFile(base, {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}, true),
-         CountFileMemory::Read},
-        {"first version, mapped",
-         FirstVersionFile(base, {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}}, true),
-         CountFileMemory::Mapped},
+        {"second version", SecondVersionFile(), CountFileMemory::Read},
+        {"second version, mapped", SecondVersionFile(), CountFileMemory::Mapped},
+        {"first version", first, CountFileMemory::Read},
+        {"first version, mapped", first, CountFileMemory::Mapped},
     };
     for (const auto& c : cases) {
         WriteBytes(CountFileName(base), c.file);
@@ -159,61 +186,71 @@ TEST_F(CountFileTest, ACountFileOfWordFilesThatChangedSinceIsStale) {
     EXPECT_EQ(LoadCountTable(base).state, CountLoadState::Stale);
 }
 
-std::int64_t TimeOf(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-}
-
-void SetTime(const std::string& path, std::int64_t time) {
-    const timespec times[2] = {{time / 1000000000, time % 1000000000},
-                               {time / 1000000000, time % 1000000000}};
+void SetTime(const std::string& path, std::int64_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-TEST_F(CountFileTest, SizeAndTimeSpareTheHashAndTheHashDecidesWhenTheTimeDiffers) {
+// Freshness is the word files' contents alone: no time is kept, so a set
+// copied, installed or touched keeps its counts and any edit loses them,
+// whatever the times say; in every version of the count file.
+TEST_F(CountFileTest, TheWordFilesContentsDecideWhetherTheCountsFitTimesDoNot) {
     const std::string file = WordFileName(base, 4);
     const std::string original = ReadBytes(file);
     const std::string sameSize = "BOOT\r\nBOEM\r\nBAAN\r\n";
     ASSERT_EQ(sameSize.size(), original.size());
+    const Counts counts = {{"BAAN", 3}, {"BOOM", 7}, {"BOTER", 120}};
     const struct {
         const char* what;
         std::string text;
-        bool otherTime;
+        bool touched;
         CountLoadState state;
-    } cases[] = {
-        {"time changed, content same (a copied set)", original, true, CountLoadState::Loaded},
-        {"same size, content changed, time changed", sameSize, true, CountLoadState::Stale},
-        {"other size, time put back", "BOOT\r\n", false, CountLoadState::Stale},
-        // Size and time match: taken as unchanged without reading it.
-        {"same size and time, content changed", sameSize, false, CountLoadState::Loaded},
+    } changes[] = {
+        {"untouched", original, false, CountLoadState::Loaded},
+        {"touched, contents the same (copied, installed)", original, true, CountLoadState::Loaded},
+        {"same size, contents changed, time changed", sameSize, true, CountLoadState::Stale},
+        {"same size, contents changed, time kept", sameSize, false, CountLoadState::Stale},
+        {"other size", "BOOT\r\n", false, CountLoadState::Stale},
     };
-    for (const auto& c : cases) {
-        WriteBytes(file, original);
-        ASSERT_TRUE(Write({{"BOOM", 7}}));
-        const std::int64_t stamped = TimeOf(file);
-        WriteBytes(file, c.text);
-        SetTime(file, c.otherTime ? stamped - 3'000'000'000 : stamped);
-        const CountLoad load = LoadCountTable(base);
-        EXPECT_EQ(load.state, c.state) << c.what << ": " << load.message;
-        if (c.state == CountLoadState::Loaded) {
-            EXPECT_EQ(load.table->Count("BOOM"), 7u) << c.what;
+    // 0: the first version as its oldest writer made it, without times.
+    for (const int version : {3, 2, 1, 0}) {
+        for (const auto& c : changes) {
+            WriteBytes(file, original);
+            if (version == 3) {
+                ASSERT_TRUE(Write(counts));
+            } else {
+                WriteBytes(CountFileName(base), version == 2
+                                                    ? SecondVersionFile()
+                                                    : FirstVersionFile(base, counts, version == 1));
+            }
+            struct stat before {};
+            ASSERT_EQ(::stat(file.c_str(), &before), 0);
+            WriteBytes(file, c.text);
+            SetTime(file, c.touched ? before.st_mtim.tv_sec - 3 : before.st_mtim.tv_sec);
+            const CountLoad load = LoadCountTable(base);
+            EXPECT_EQ(load.state, c.state)
+                << "version " << version << ", " << c.what << ": " << load.message;
+            if (c.state == CountLoadState::Loaded) {
+                EXPECT_EQ(load.table->Count("BOOM"), 7u) << version << ", " << c.what;
+            }
         }
     }
 }
 
-TEST_F(CountFileTest, ACountFileWithoutTimesIsCheckedByItsHashes) {
-    // The file of the oldest writer: size and hash only.
-    WriteBytes(CountFileName(base), FirstVersionFile(base, {{"BOOM", 7}}, false));
-    CountLoad load = LoadCountTable(base);
-    ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
-    EXPECT_EQ(load.table->Count("BOOM"), 7u);
-
-    const std::string file = WordFileName(base, 4);
-    const std::int64_t stamped = TimeOf(file);
-    WriteBytes(file, "BOOT\r\nBOEM\r\nBAAN\r\n");
-    SetTime(file, stamped);
-    EXPECT_EQ(LoadCountTable(base).state, CountLoadState::Stale);
+// Made twice from the same set and counts, at other times, the count file is
+// the same byte for byte, and holds no time.
+TEST_F(CountFileTest, TheSameSetAndCountsGiveTheSameFile) {
+    const Counts counts = {{"BOTER", 120}, {"BAAN", 3}, {"BOOM", 7}};
+    ASSERT_TRUE(Write(counts));
+    const std::string first = ReadBytes(CountFileName(base));
+    SetTime(WordFileName(base, 4), 1000000000);
+    SetTime(WordFileName(base, 5), 1500000000);
+    ASSERT_TRUE(Write({counts.rbegin(), counts.rend()}));
+    EXPECT_EQ(ReadBytes(CountFileName(base)), first);
+    EXPECT_TRUE(first.starts_with("LEXIKORN-TELLINGEN 3\n")) << first.substr(0, 30);
+    EXPECT_NE(first.find("\nBESTAND 04 18 "), std::string::npos);
+    EXPECT_EQ(first.find(" 1000000000"), std::string::npos);
+    EXPECT_EQ(first.find(" 1500000000"), std::string::npos);
 }
 
 TEST_F(CountFileTest, AMissingCountFileIsToldApart) {
@@ -251,8 +288,25 @@ TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
         const char* what;
         std::string text;
         const char* said;
+        CountLoadState state = CountLoadState::Damaged;
+        // Made this long with a hole, which costs no disk: no reader may
+        // take a size on trust before it has checked it.
+        off_t sparseSize = 0;
     } cases[] = {
         {"empty", "", "geen tellingenbestand"},
+        {"a later version", replaced(good, "LEXIKORN-TELLINGEN 3", "LEXIKORN-TELLINGEN 4"),
+         "versie 4, die dit programma niet leest", CountLoadState::Newer},
+        {"a version that is no number",
+         replaced(good, "LEXIKORN-TELLINGEN 3", "LEXIKORN-TELLINGEN x"), "geen tellingenbestand"},
+        {"a time, which this version has no place for",
+         replaced(good, "BESTAND 02 -1 0000000000000000\n", "BESTAND 02 -1 0000000000000000 -1\n"),
+         "beschadigd"},
+        {"20 GB, nearly all hole", good, "te groot", CountLoadState::Damaged, off_t{20} << 30},
+        {"first version claiming 1677721500 words in 1.6 GB of hole",
+         replaced(first, "WOORDEN 3", "WOORDEN 1677721500"), "te groot", CountLoadState::Damaged,
+         off_t{1600} << 20},
+        {"first version claiming more words than its lines",
+         replaced(first, "WOORDEN 3", "WOORDEN 900"), "woordregel 4"},
         {"another file", "BOOT\r\nBOOM\r\n", "geen tellingenbestand"},
         {"cut in the header", good.substr(0, words - 10), "woordbestand"},
         {"no index line", good.substr(0, good.find("INDEX")), "INDEX"},
@@ -281,9 +335,12 @@ TEST_F(CountFileTest, DamagedCountFilesAreRefusedWithTheirFault) {
     };
     for (const auto& c : cases) {
         WriteBytes(CountFileName(base), c.text);
+        if (c.sparseSize > 0) {
+            ASSERT_EQ(::truncate(CountFileName(base).c_str(), c.sparseSize), 0) << c.what;
+        }
         for (const CountFileMemory memory : {CountFileMemory::Read, CountFileMemory::Mapped}) {
             const CountLoad load = LoadCountTable(base, memory);
-            EXPECT_EQ(load.state, CountLoadState::Damaged) << c.what;
+            EXPECT_EQ(load.state, c.state) << c.what;
             EXPECT_FALSE(load.table.has_value()) << c.what;
             EXPECT_NE(load.message.find(c.said), std::string::npos)
                 << c.what << ": " << load.message;
@@ -506,17 +563,19 @@ class RankedSearchTest : public ::testing::Test {
         CountLoad load = LoadCountTable(base);
         ASSERT_EQ(load.state, CountLoadState::Loaded) << load.message;
         table = std::move(*load.table);
-        session.currentBase = base;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+    }
+
+    // The boxes as given, the set and switches as the session has them.
+    SearchSettings Options(std::string pattern, int maxResults) const {
+        return SameBoxes(Boxes(std::move(pattern), maxResults), session.Settings());
     }
 
     // The result lines of an unranked search without a maximum.
-    Lines AllFitting(const SearchOptions& options) {
+    Lines AllFitting(const SearchSettings& options) {
         MemoryWindowServices plain;
         SearchSession unranked(plain);
-        unranked.currentBase = base;
-        unranked.withLength = session.withLength;
-        unranked.upperCaseOutput = session.upperCaseOutput;
-        SearchOptions all = options;
+        SearchSettings all = options;
         all.maxResults = INT_MAX;
         EXPECT_EQ(unranked.OnSearch(all), SearchOutcome::Completed);
         Lines lines = plain.lines;
@@ -534,21 +593,21 @@ class RankedSearchTest : public ::testing::Test {
 };
 
 TEST_F(RankedSearchTest, WithAMaximumListsTheMostCommonFittingWordsOfTheWholeSet) {
-    ASSERT_EQ(session.OnSearchRanked(Options("B*", 3), table), SearchOutcome::Completed);
+    ASSERT_EQ(session.OnSearchRanked(Options("B*", 3), &table), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (Lines{"BEWEGEN", "BROOD", "BOOM", "Maximum: 3"}));
     // "Vorige" brings back the ranked list.
-    EXPECT_EQ(session.savedResults, (Lines{"BEWEGEN", "BROOD", "BOOM"}));
+    EXPECT_EQ(session.SavedResults(), (Lines{"BEWEGEN", "BROOD", "BOOM"}));
 }
 
 TEST_F(RankedSearchTest, TiesAndWordsWithoutACountKeepTheirOrderAfterTheCounted) {
-    ASSERT_EQ(session.OnSearchRanked(Options("B???", 100), table), SearchOutcome::Completed);
+    ASSERT_EQ(session.OnSearchRanked(Options("B???", 100), &table), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (Lines{"BOOM", "BIER", "BAAN", "BOOT", "BEEK", "Totaal: 5"}));
 }
 
 TEST_F(RankedSearchTest, DecoratedAndSmallLinesRankByTheirWord) {
-    session.withLength = true;
-    session.upperCaseOutput = false;
-    ASSERT_EQ(session.OnSearchRanked(Options("B????", 2), table), SearchOutcome::Completed);
+    ChangeSettings(session, [&](SearchSettings& s) { s.withLength = true; });
+    ChangeSettings(session, [&](SearchSettings& s) { s.upperCaseOutput = false; });
+    ASSERT_EQ(session.OnSearchRanked(Options("B????", 2), &table), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (Lines{" 5. brood", " 5. boter", "Maximum: 2"}));
 }
 
@@ -565,7 +624,7 @@ TEST_F(RankedSearchTest, AListOfPhrasesRanksEachByItsLeastCommonWord) {
 }
 
 TEST_F(RankedSearchTest, ARefusedPatternIsRefusedAsUnranked) {
-    EXPECT_EQ(session.OnSearchRanked(Options("B[", 10), table), SearchOutcome::PatternRefused);
+    EXPECT_EQ(session.OnSearchRanked(Options("B[", 10), &table), SearchOutcome::PatternRefused);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].caption, "Patroon fout");
 }
@@ -584,14 +643,13 @@ TEST_F(RankedSearchTest, TopLinesMatchAFullSortOnRandomPatterns) {
             pattern += pick < 6 ? '?' : pick < 8 ? '*' : letters[random() % letters.size()];
         }
         const int max = 1 + static_cast<int>(random() % 6);
-        session.scanThreads = 1 + static_cast<int>(random() % 3);
-        session.scanStretchBytes = 16;
-        const SearchOptions options = Options(pattern, max);
+        SearchSession threaded(window,
+                               {.threads = 1 + static_cast<int>(random() % 3), .stretchBytes = 16});
+        const SearchSettings options = Options(pattern, max);
         window.lines.clear();
-        if (session.OnSearchRanked(options, table) == SearchOutcome::PatternRefused) {
+        if (threaded.OnSearchRanked(options, &table) == SearchOutcome::PatternRefused) {
             MemoryWindowServices plain;
             SearchSession unranked(plain);
-            unranked.currentBase = base;
             EXPECT_EQ(unranked.OnSearch(options), SearchOutcome::PatternRefused) << pattern;
             continue;
         }

@@ -31,8 +31,8 @@ constexpr SearchType kAllTypes[] = {
     SearchType::AnagramMinus, SearchType::Telephone,
 };
 
-SearchOptions OptionsFor(std::string pattern, int length, int maxResults = 15000) {
-    SearchOptions options;
+SearchSettings BoxesFor(std::string pattern, int length, int maxResults = 15000) {
+    SearchSettings options;
     options.patternText = std::move(pattern);
     options.maxResults = maxResults;
     options.lengthSelected[length] = true;
@@ -43,11 +43,16 @@ class BadWordFileTest : public ::testing::Test {
   protected:
     BadWordFileTest() : session(window) {
         base = dir.File("W");
-        session.currentBase = base;
-        session.ijAsOneLetter = false;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+        ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
     }
 
     std::string FileOf(int length) const { return WordFileName(base, length); }
+
+    // The set and switches are the session's, as the dialog keeps them.
+    SearchSettings OptionsFor(std::string pattern, int length, int maxResults = 15000) const {
+        return SameBoxes(BoxesFor(std::move(pattern), length, maxResults), session.Settings());
+    }
 
     TempDir dir;
     std::string base;
@@ -84,9 +89,9 @@ TEST_F(BadWordFileTest, RandomBinaryFileEndsEverySearchWithAStatusLine) {
     for (SearchType type : kAllTypes) {
         const std::string pattern = patterns[static_cast<int>(type)];
         SCOPED_TRACE(pattern);
-        SearchOptions options = OptionsFor(pattern, 7, 1000000);
+        SearchSettings options = OptionsFor(pattern, 7, 1000000);
         options.type = type;
-        session.anagramMinusCount = type == SearchType::AnagramMinus ? 2 : 0;
+        options.anagramMinusCount = type == SearchType::AnagramMinus ? 2 : 0;
         ASSERT_EQ(session.OnSearch(options), SearchOutcome::Completed);
         ASSERT_FALSE(window.lines.empty());
         EXPECT_EQ(window.lines.back().rfind("Totaal: ", 0), 0u) << window.lines.back();
@@ -129,7 +134,7 @@ TEST_F(BadWordFileTest, FolderInPlaceOfAWordFileIsSkipped) {
     WordFileReader reader;
     EXPECT_FALSE(reader.Open(FileOf(5)));
 
-    SearchOptions options = OptionsFor("*S", 5);
+    SearchSettings options = OptionsFor("*S", 5);
     options.lengthSelected[6] = true;
     options.lengthSelected[7] = true;
     ASSERT_EQ(session.OnSearch(options), SearchOutcome::Completed);
@@ -145,7 +150,7 @@ TEST_F(BadWordFileTest, FileWithoutReadPermissionIsSkipped) {
         std::fclose(probe);
         GTEST_SKIP() << "this user reads files without read permission (root)";
     }
-    SearchOptions options = OptionsFor("HUIS*", 5);
+    SearchSettings options = OptionsFor("HUIS*", 5);
     options.lengthSelected[6] = true;
     ASSERT_EQ(session.OnSearch(options), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (std::vector<std::string>{"HUISJE", "Totaal: 1"}));
@@ -161,7 +166,7 @@ TEST_F(BadWordFileTest, ReadErrorEndsTheFileAsItsEndDoes) {
     if (error || !std::filesystem::exists("/proc/self/mem"))
         GTEST_SKIP() << "no /proc";
     WriteBytes(FileOf(6), "HUISJE\r\n");
-    SearchOptions options = OptionsFor("HUIS*", 5);
+    SearchSettings options = OptionsFor("HUIS*", 5);
     options.lengthSelected[6] = true;
     ASSERT_EQ(session.OnSearch(options), SearchOutcome::Completed);
     EXPECT_EQ(window.lines, (std::vector<std::string>{"HUISJE", "Totaal: 1"}));
@@ -247,10 +252,10 @@ TEST_F(BadWordFileTest, EveryByteTypedInThePatternEndsInRefusalOrAList) {
             const std::string typed = std::string("AB") + static_cast<char>(b);
             SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", byte " +
                          std::to_string(b));
-            SearchOptions options = OptionsFor(typed, 2);
+            SearchSettings options = OptionsFor(typed, 2);
             options.lengthSelected.fill(true);
             options.type = type;
-            session.anagramMinusCount = type == SearchType::AnagramMinus ? 1 : 0;
+            options.anagramMinusCount = type == SearchType::AnagramMinus ? 1 : 0;
             window.messages.clear();
             const SearchOutcome outcome = session.OnSearch(options);
             if (outcome == SearchOutcome::PatternRefused) {

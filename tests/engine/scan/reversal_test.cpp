@@ -23,32 +23,50 @@ TEST(ReversedPatternTest, TurnsWhatReadsTheSameFromTheOtherEnd) {
         const char* pattern;
         SearchType type;
         const char* turned;  // null: the words must be turned instead
+        int length = 0;      // of the words searched, where one is given
     };
     const Case cases[] = {
-        {"NEVEL", SearchType::Sequence, "LEVEN"},
+        {"NEVEL", SearchType::Sequence, "LEVEN", 5},
         {"NE*L", SearchType::Sequence, "L*EN"},
-        {"[AEIOU]?K", SearchType::Sequence, "K?[AEIOU]"},
-        {"{XY}.[AB]Z", SearchType::Sequence, "Z[AB].{XY}"},
+        {"[AEIOU]?K", SearchType::Sequence, "K?[AEIOU]", 3},
+        {"{XY}.[AB]Z", SearchType::Sequence, "Z[AB].{XY}", 4},
         {"-HU*", SearchType::Sequence, "-*UH"},
-        {"NE* 7", SearchType::Sequence, "*EN 7"},
-        {"/\\@.", SearchType::Sequence, ".@\\/"},
-        {"[AB", SearchType::Sequence, "[AB"},  // refused later, as typed
+        {"NE* 7", SearchType::Sequence, "*EN", 7},
+        {"/\\@.", SearchType::Sequence, ".@\\/", 4},
         {"&??&", SearchType::Sequence, nullptr},
-        {"12E31", SearchType::LetterPattern, "13E21"},
-        {"1231 4", SearchType::LetterPattern, "1321 4"},
+        {"[&A]*B", SearchType::Sequence, nullptr},  // the group holds the capture
+        {"12E31", SearchType::LetterPattern, "13E21", 5},
+        {"1231 4", SearchType::LetterPattern, "1321", 4},
         {"HUIS", SearchType::Anagram, nullptr},
-        {"2", SearchType::Stack, nullptr},
+        {"AEIOU 2", SearchType::Stack, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        const auto turned = ReversedPattern(c.pattern, c.type);
+        SearchRequest request;
+        request.pattern = c.pattern;
+        request.type = c.type;
+        const ParseResult parsed = ParseRequestPattern(request);
+        ASSERT_TRUE(parsed.valid);
+        const std::string before = request.pattern;
+        const bool turned = TurnRequestPattern(request);
         if (c.turned == nullptr) {
-            EXPECT_FALSE(turned.has_value());
-        } else {
-            ASSERT_TRUE(turned.has_value());
-            EXPECT_EQ(*turned, c.turned);
+            EXPECT_FALSE(turned);
+            EXPECT_EQ(request.pattern, before);
+            continue;
+        }
+        ASSERT_TRUE(turned);
+        EXPECT_EQ(request.pattern, c.turned);
+        if (c.type == SearchType::Sequence)
+            EXPECT_EQ(request.sequence, ReadSequencePattern(c.turned));
+        if (c.length > 0) {
+            EXPECT_EQ(parsed.minLength, c.length);
+            EXPECT_EQ(parsed.maxLength, c.length);
         }
     }
+    // A group left open is refused as typed, before anything is turned.
+    SearchRequest open;
+    open.pattern = "[AB";
+    EXPECT_FALSE(ParseRequestPattern(open).valid);
 }
 
 class ReverseSearchTest : public ::testing::Test {
@@ -61,12 +79,12 @@ class ReverseSearchTest : public ::testing::Test {
                                             {5, {"LEVEN", "NEVEL", "KOERS", "STEEK"}},
                                             {6, {"REGELS", "IJSBER", "REBSJI"}},
                                         });
-        session.currentBase = base;
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
     }
 
     Lines Search(const std::string& pattern, SearchType type, bool reverse,
                  bool reversible = false) {
-        SearchOptions options;
+        SearchSettings options = session.Settings();
         options.patternText = pattern;
         options.type = type;
         options.maxResults = 100;
@@ -143,7 +161,7 @@ TEST_F(ReverseSearchTest, ReversibleKeepsWordsWhoseReversalIsAWord) {
     // With the pattern and the lengths as always; IJ lines left out as always.
     EXPECT_EQ(Search("?A??", SearchType::Sequence, false, true),
               (Lines{"TAAL", "LAAT", "RAAM", "MAAR", "Totaal: 4"}));
-    session.ijAsOneLetter = false;
+    ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = false; });
     EXPECT_EQ(Search("??????", SearchType::Sequence, false, true),
               (Lines{"IJSBER", "REBSJI", "Totaal: 2"}));
     // Both at once: the pattern read backwards, and the reversal a word.
@@ -152,7 +170,7 @@ TEST_F(ReverseSearchTest, ReversibleKeepsWordsWhoseReversalIsAWord) {
 
 TEST_F(ReverseSearchTest, WithinResults) {
     window.lines = {"LEVEN", "NEVEL", "TAAL", "Totaal: 3"};
-    SearchOptions options;
+    SearchSettings options = session.Settings();
     options.patternText = "NEV*";
     options.reverse = true;
     session.OnSearchWithin(options);

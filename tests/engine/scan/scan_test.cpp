@@ -24,12 +24,15 @@ constexpr const char* kAnyLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 class ScanTest : public ::testing::Test {
   protected:
-    ScanTest() { session.currentBase = base; }
+    ScanTest() {
+        ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+    }
 
     // Options as the dialog hands them over; no lengths given means 2 to 19.
-    static SearchOptions Options(std::string pattern, SearchType type = SearchType::Sequence,
-                                 std::initializer_list<int> lengths = {}) {
-        SearchOptions options;
+    // The set and switches are the session's, as the dialog keeps them.
+    SearchSettings Options(std::string pattern, SearchType type = SearchType::Sequence,
+                           std::initializer_list<int> lengths = {}) const {
+        SearchSettings options = SameBoxes({}, session.Settings());
         options.patternText = std::move(pattern);
         options.type = type;
         if (lengths.size() == 0) {
@@ -65,7 +68,7 @@ TEST_F(ScanTest, ScansTheTickedLengthsInsideTheRangeInOrder) {
     EXPECT_EQ(window.titles,
               (Lines{"Lexikorn - " + base + "05.DOC", "Lexikorn - " + base + "07.DOC"}));
     EXPECT_EQ(window.progressPositions, (std::vector<int>{0, 100}));
-    EXPECT_EQ(session.savedResults, (Lines{"BALEN", "BOTER", "BANANEN"}));
+    EXPECT_EQ(session.SavedResults(), (Lines{"BALEN", "BOTER", "BANANEN"}));
 
     // A pattern of five positions reads only file 05, whatever else is ticked.
     session.OnSearch(Options("B....", SearchType::Sequence, {4, 5, 6, 7}));
@@ -81,7 +84,7 @@ TEST_F(ScanTest, MissingFilesAreSkipped) {
 
     // A folder where a word file should be is skipped as well.
     std::filesystem::create_directory(WordFileName(base, 6));
-    session.currentBase = dir.File("leeg");
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = dir.File("leeg"); });
     session.OnSearch(Options("B*"));
     EXPECT_EQ(window.lines, (Lines{"Totaal: 0"}));
     EXPECT_EQ(window.progressPosition, 100);
@@ -119,7 +122,7 @@ TEST_F(ScanTest, MaximumStopsTheScan) {
         session.OnSearch(Options("AAP*"));  // lengths 3 to 19: only file 19 exists
         ASSERT_EQ(window.lines.size(), std::min(test.words, 100) + 1u);
         EXPECT_EQ(window.lines.back(), test.lastLines.back());
-        EXPECT_EQ(session.scanState.resultCount, std::min(test.words, 100));
+        EXPECT_EQ(session.State().resultCount, std::min(test.words, 100));
     }
 }
 
@@ -220,11 +223,11 @@ TEST_F(ScanTest, IJLinesAreLeftOutUnlessSwitchedOff) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(::testing::Message() << "ij " << test.ij << " upper " << test.upper);
-        session.ijAsOneLetter = test.ij;
-        session.upperCaseOutput = test.upper;
+        ChangeSettings(session, [&](SearchSettings& s) { s.ijAsOneLetter = test.ij; });
+        ChangeSettings(session, [&](SearchSettings& s) { s.upperCaseOutput = test.upper; });
         session.OnSearch(Options("?*"));
         EXPECT_EQ(window.lines, test.lines);
-        EXPECT_EQ(session.savedResults.size(), test.lines.size() - 1);
+        EXPECT_EQ(session.SavedResults().size(), test.lines.size() - 1);
     }
 }
 
@@ -262,14 +265,13 @@ TEST_F(ScanTest, IJRuleAtEveryPlaceOfALine) {
                     expected.push_back(line);
             }
             expected.push_back("Totaal: " + std::to_string(expected.size()));
-            session.withLength = withLength;
-            session.upperCaseOutput = upper;
-            SearchOptions options = Options("?*", SearchType::Sequence, {5});
+            ChangeSettings(session, [&](SearchSettings& s) { s.withLength = withLength; });
+            ChangeSettings(session, [&](SearchSettings& s) { s.upperCaseOutput = upper; });
+            SearchSettings options = Options("?*", SearchType::Sequence, {5});
             options.maxResults = 100000;
             for (const int threads : {1, 2}) {
-                session.scanThreads = threads;
-                session.scanStretchBytes = 1000;
-                session.OnSearch(options);
+                SearchSession threaded(window, {.threads = threads, .stretchBytes = 1000});
+                threaded.OnSearch(options);
                 ASSERT_EQ(window.lines.size(), expected.size()) << threads << " threads";
                 for (std::size_t i = 0; i < expected.size(); ++i)
                     ASSERT_EQ(window.lines[i], expected[i])
@@ -285,7 +287,7 @@ TEST_F(ScanTest, LengthPrefixAndCase) {
     session.OnToggleCase();
     session.OnSearch(Options("?*"));
     EXPECT_EQ(window.lines, (Lines{" 4. huis", "12. zonnebloemen", "Totaal: 2"}));
-    EXPECT_EQ(session.savedResults, (Lines{" 4. huis", "12. zonnebloemen"}));
+    EXPECT_EQ(session.SavedResults(), (Lines{" 4. huis", "12. zonnebloemen"}));
 
     session.OnToggleCase();
     session.OnToggleWithLength();
@@ -326,11 +328,11 @@ TEST_F(ScanTest, DecorationsShowLeftOverLetters) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.pattern);
-        session.anagramMinusCount = 0;
+        ChangeSettings(session, [&](SearchSettings& s) { s.anagramMinusCount = 0; });
         for (int i = 0; i < test.anagramClicks; ++i)
             session.OnAnagramMinus();
-        session.withLength = test.withLength;
-        session.upperCaseOutput = test.upper;
+        ChangeSettings(session, [&](SearchSettings& s) { s.withLength = test.withLength; });
+        ChangeSettings(session, [&](SearchSettings& s) { s.upperCaseOutput = test.upper; });
         session.OnSearch(Options(test.pattern, test.type));
         EXPECT_EQ(window.lines, test.lines);
     }
@@ -405,8 +407,9 @@ TEST_F(ScanTest, RefusedPatternLeavesAnEmptyList) {
     session.OnSearch(Options("B*"));
     ASSERT_EQ(window.lines.size(), 2u);
     const auto history = window.history;
-    session.sortState = 2;
-    session.scanState.resultCount = 7;
+    session.SetSortState(2);
+    // The count of the search before, which a refused pattern leaves.
+    ASSERT_EQ(session.State().resultCount, 1);
 
     EXPECT_EQ(session.OnSearch(Options("b**t")), SearchOutcome::PatternRefused);
     EXPECT_TRUE(window.lines.empty());
@@ -415,25 +418,25 @@ TEST_F(ScanTest, RefusedPatternLeavesAnEmptyList) {
     EXPECT_EQ(window.messages[0].caption, "Patroon fout");
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(window.history, history);
-    EXPECT_TRUE(session.savedResults.empty());
-    EXPECT_EQ(session.sortState, 0);
-    EXPECT_EQ(session.scanState.resultCount, 7);
+    EXPECT_TRUE(session.SavedResults().empty());
+    EXPECT_EQ(session.SortState(), 0);
+    EXPECT_EQ(session.State().resultCount, 1);
     EXPECT_FALSE(session.IsSearching());
 }
 
 TEST_F(ScanTest, NoWordFileSetKeepsTheList) {
     WriteWordFileSet(base, {{4, {"BOOT"}}});
     session.OnSearch(Options("B*"));
-    session.sortState = 3;
-    session.currentBase.clear();
+    session.SetSortState(3);
+    ChangeSettings(session, [&](SearchSettings& s) { s.base.clear(); });
     EXPECT_EQ(session.OnSearch(Options("B*")), SearchOutcome::NoWordFileSet);
     EXPECT_EQ(window.lines, (Lines{"BOOT", "Totaal: 1"}));
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "Specificeer woordbestand");
     EXPECT_EQ(window.messages[0].caption, "Fout");
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
-    EXPECT_TRUE(session.savedResults.empty());
-    EXPECT_EQ(session.sortState, 0);
+    EXPECT_TRUE(session.SavedResults().empty());
+    EXPECT_EQ(session.SortState(), 0);
     EXPECT_FALSE(session.IsSearching());
 }
 
@@ -475,40 +478,40 @@ TEST_F(ScanTest, AnagramMinusCountCyclesAndResets) {
 
     session.OnSearch(Options("HOUSE", SearchType::AnagramMinus));
     EXPECT_EQ(window.lines, (Lines{"MOUSE - M + H", "Totaal: 1"}));
-    EXPECT_EQ(session.anagramMinusCount, 1);
+    EXPECT_EQ(session.Settings().anagramMinusCount, 1);
 
     session.OnAnagramMinus();
     session.OnSearch(Options("b**"));  // refused: the count stays
-    EXPECT_EQ(session.anagramMinusCount, 2);
-    session.currentBase.clear();
+    EXPECT_EQ(session.Settings().anagramMinusCount, 2);
+    ChangeSettings(session, [&](SearchSettings& s) { s.base.clear(); });
     session.OnSearch(Options("M*"));  // no word-file set: the count stays
-    EXPECT_EQ(session.anagramMinusCount, 2);
-    session.currentBase = base;
+    EXPECT_EQ(session.Settings().anagramMinusCount, 2);
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
 
     session.OnSearch(Options("M*"));
-    EXPECT_EQ(session.anagramMinusCount, 0);
+    EXPECT_EQ(session.Settings().anagramMinusCount, 0);
     EXPECT_EQ(session.OnAnagramMinus(), 1);
 }
 
 TEST_F(ScanTest, SavedResultsAreKeptOnlyWhenAsked) {
     WriteWordFileSet(base, {{4, {"BOOT", "BIJT", "BEEK"}}});
     session.OnSearch(Options("B..."));
-    EXPECT_EQ(session.savedResults, (Lines{"BOOT", "BEEK"}));
-    session.keepSavedResults = false;
-    session.OnSearch(Options("B..."));
-    EXPECT_TRUE(session.savedResults.empty());
+    EXPECT_EQ(session.SavedResults(), (Lines{"BOOT", "BEEK"}));
+    SearchSession unkept(window, {.keepSavedResults = false});
+    unkept.OnSearch(Options("B..."));
+    EXPECT_TRUE(unkept.SavedResults().empty());
     EXPECT_EQ(window.lines, (Lines{"BOOT", "BEEK", "Totaal: 2"}));
 }
 
 TEST_F(ScanTest, AcceptResultComparesBytes) {
-    SearchOptions options;
+    SearchSettings options;
     options.withLetters = "AB";
     options.withoutLetters = "\xE9";
     EXPECT_TRUE(SearchSession::AcceptResult(options, "BAAN"));
     EXPECT_FALSE(SearchSession::AcceptResult(options, "BEEN"));
     EXPECT_FALSE(SearchSession::AcceptResult(options, "CAF\xE9 AB"));
     EXPECT_FALSE(SearchSession::AcceptResult(options, "baan"));
-    EXPECT_TRUE(SearchSession::AcceptResult(SearchOptions{}, ""));
+    EXPECT_TRUE(SearchSession::AcceptResult(SearchSettings{}, ""));
 }
 
 // The filter made once per search answers as a letter-by-letter look-up in
@@ -546,7 +549,7 @@ TEST(ResultFilterTest, AnswersAsTheBoxesSay) {
         {"", allLetters, "123 Z", false},
     };
     for (const Row& row : rows) {
-        SearchOptions options;
+        SearchSettings options;
         options.withLetters = row.with;
         options.withoutLetters = row.without;
         SCOPED_TRACE(row.with.substr(0, 20) + " / " + row.without.substr(0, 20) + " / " + row.text);

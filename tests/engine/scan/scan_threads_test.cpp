@@ -82,8 +82,8 @@ struct Search {
     std::string withoutLetters;
 };
 
-SearchOptions OptionsOf(const Search& search) {
-    SearchOptions options;
+SearchSettings OptionsOf(const Search& search) {
+    SearchSettings options;
     options.patternText = search.pattern;
     options.type = search.type;
     options.maxResults = search.maxResults;
@@ -106,12 +106,10 @@ Outcome SearchOn(const std::string& base, const Search& search, int threads,
                  std::int64_t stretchBytes, std::int64_t partBytes, bool lowerCase, bool withLength,
                  bool keepIJ, bool ijSquare = false) {
     MemoryWindowServices window;
-    SearchSession session(window);
-    session.currentBase = base;
-    session.ijSquare = ijSquare;
-    session.scanThreads = threads;
-    session.scanStretchBytes = stretchBytes;
-    session.scanPartBytes = partBytes;
+    SearchSession session(
+        window, {.threads = threads, .stretchBytes = stretchBytes, .partBytes = partBytes});
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+    ChangeSettings(session, [&](SearchSettings& s) { s.ijSquare = ijSquare; });
     if (lowerCase)
         session.OnToggleCase();
     if (withLength)
@@ -120,8 +118,8 @@ Outcome SearchOn(const std::string& base, const Search& search, int threads,
         session.OnToggleIJ();
     if (search.type == SearchType::AnagramMinus)
         session.OnAnagramMinus();
-    session.OnSearch(OptionsOf(search));
-    return {window.lines, session.savedResults, session.scanState.resultCount};
+    session.OnSearch(SameBoxes(OptionsOf(search), session.Settings()));
+    return {window.lines, session.SavedResults(), session.State().resultCount};
 }
 
 TEST(ScanThreadsTest, ListsWhatOneThreadLists) {
@@ -199,15 +197,14 @@ TEST(ScanThreadsTest, ACostlySearchOfFewStretchesListsWhatOneThreadLists) {
         ASSERT_GE(one.lines.size(), 2u) << "the fixture must give this search something";
         for (const std::int64_t stretchBytes : {bytes / 3, bytes / 5}) {
             MemoryWindowServices window;
-            SearchSession session(window);
-            session.currentBase = base;
-            session.scanThreads = 8;
-            session.scanStretchBytes = stretchBytes;
-            session.scanPartBytes = 64;
-            session.scanThreadsPayAfter = std::chrono::nanoseconds{0};
-            session.OnSearch(OptionsOf(search));
+            SearchSession session(window, {.threads = 8,
+                                           .stretchBytes = stretchBytes,
+                                           .threadsPayAfter = std::chrono::nanoseconds{0},
+                                           .partBytes = 64});
+            ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+            session.OnSearch(SameBoxes(OptionsOf(search), session.Settings()));
             EXPECT_EQ(window.lines, one.lines) << "stretches of " << stretchBytes;
-            EXPECT_EQ(session.scanState.resultCount, one.resultCount);
+            EXPECT_EQ(session.State().resultCount, one.resultCount);
         }
     }
 }
@@ -257,17 +254,17 @@ TEST(ScanThreadsTest, InterruptFromThePumpEndsTheList) {
     const std::string base = dir.File("woorden");
     WriteMixedWordFiles(base);
     MemoryWindowServices window;
-    SearchSession session(window);
-    session.currentBase = base;
-    session.scanThreads = 2;
-    session.scanStretchBytes = 100;
+    SearchSession session(window, {.threads = 2, .stretchBytes = 100});
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
     const testing::InterruptFromPump interrupt(window, session, 5);
-    session.OnSearch(OptionsOf({"every word", SearchType::Sequence, "?*", 1'000'000, "", ""}));
+    session.OnSearch(
+        SameBoxes(OptionsOf({"every word", SearchType::Sequence, "?*", 1'000'000, "", ""}),
+                  session.Settings()));
     const int listed = static_cast<int>(window.lines.size()) - 1;
     EXPECT_EQ(window.pumpCount, 5);
     EXPECT_TRUE(interrupt.SearchingThen());
     EXPECT_EQ(window.lines.back(), "Onderbroken: " + std::to_string(listed) + "e");
-    EXPECT_EQ(session.scanState.resultCount, listed);
+    EXPECT_EQ(session.State().resultCount, listed);
     EXPECT_FALSE(session.IsSearching());
 }
 

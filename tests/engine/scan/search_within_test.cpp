@@ -20,8 +20,9 @@ constexpr const char* kAnyLine = "-Q*";
 class SearchWithinTest : public ::testing::Test {
   protected:
     // No length is ticked: a search within results does not look at them.
-    static SearchOptions Options(std::string pattern, SearchType type = SearchType::Sequence) {
-        SearchOptions options;
+    // The switches are the session's, as the dialog keeps them.
+    SearchSettings Options(std::string pattern, SearchType type = SearchType::Sequence) const {
+        SearchSettings options = SameBoxes({}, session.Settings());
         options.patternText = std::move(pattern);
         options.type = type;
         return options;
@@ -137,8 +138,8 @@ TEST_F(SearchWithinTest, RematchesTheLines) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         window.lines = test.before;
-        session.withLength = test.withLength;
-        session.upperCaseOutput = test.upper;
+        ChangeSettings(session, [&](SearchSettings& s) { s.withLength = test.withLength; });
+        ChangeSettings(session, [&](SearchSettings& s) { s.upperCaseOutput = test.upper; });
         EXPECT_EQ(session.OnSearchWithin(Options(test.pattern, test.type)),
                   SearchOutcome::Completed);
         EXPECT_EQ(window.lines, test.after);
@@ -198,8 +199,8 @@ TEST_F(SearchWithinTest, LeavesTheLastFullSearchAlone) {
     testing::TempDir dir;
     const std::string base = dir.File("w");
     testing::WriteWordFileSet(base, {{4, {"BOOT", "BEEK", "BOEK"}}});
-    session.currentBase = base;
-    SearchOptions search = Options("B*");
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
+    SearchSettings search = Options("B*");
     for (int n = 2; n <= 19; ++n)
         search.lengthSelected[n] = true;
     session.OnSearch(search);
@@ -207,20 +208,24 @@ TEST_F(SearchWithinTest, LeavesTheLastFullSearchAlone) {
     session.OnAnagramMinus();
     const std::string title = window.title;
 
-    session.sortState = 2;
+    session.SetSortState(2);
     session.OnSearchWithin(Options("BO*"));
     EXPECT_EQ(window.lines, (Lines{"BOOT", "BOEK", "Doorzoeken gevonden: 2."}));
-    EXPECT_EQ(session.savedResults, (Lines{"BOOT", "BEEK", "BOEK"}));
-    EXPECT_EQ(session.anagramMinusCount, 2);
-    EXPECT_EQ(session.sortState, 0);
+    EXPECT_EQ(session.SavedResults(), (Lines{"BOOT", "BEEK", "BOEK"}));
+    EXPECT_EQ(session.Settings().anagramMinusCount, 2);
+    EXPECT_EQ(session.SortState(), 0);
     EXPECT_EQ(window.title, title);
     EXPECT_EQ(window.history, (Lines{"B*", "BO*"}));
 }
 
 TEST_F(SearchWithinTest, RefusedPatternLeavesTheList) {
+    // A search within before it leaves a count of 5.
+    window.lines = Repeated("HUIS", 5);
+    ASSERT_EQ(session.OnSearchWithin(Options("HUIS")), SearchOutcome::Completed);
+    ASSERT_EQ(session.State().resultCount, 5);
     window.lines = {"HUIS", "Totaal: 1"};
-    session.sortState = 1;
-    session.scanState.resultCount = 5;
+    window.history.clear();
+    session.SetSortState(1);
     EXPECT_EQ(session.OnSearchWithin(Options("h**s")), SearchOutcome::PatternRefused);
     EXPECT_EQ(window.lines, (Lines{"HUIS", "Totaal: 1"}));
     ASSERT_EQ(window.messages.size(), 1u);
@@ -228,8 +233,8 @@ TEST_F(SearchWithinTest, RefusedPatternLeavesTheList) {
     EXPECT_EQ(window.messages[0].caption, "Patroon fout");
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(window.history.empty());
-    EXPECT_EQ(session.sortState, 0);
-    EXPECT_EQ(session.scanState.resultCount, 5);
+    EXPECT_EQ(session.SortState(), 0);
+    EXPECT_EQ(session.State().resultCount, 5);
 }
 
 TEST_F(SearchWithinTest, HistoryPrefixRule) {

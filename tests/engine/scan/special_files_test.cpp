@@ -95,13 +95,13 @@ TEST(SpecialWordFiles, SearchPassesOverThemAndSaysWhich) {
 
     MemoryWindowServices window;
     SearchSession session(window);
-    session.currentBase = base;
+    ChangeSettings(session, [&](SearchSettings& s) { s.base = base; });
     // Should a scan read on and on after all, it is stopped from the pump.
     window.onPump = [&] {
         if (window.pumpCount > 100)
             session.OnInterrupt();
     };
-    SearchOptions options;
+    SearchSettings options = session.Settings();
     options.patternText = "H*";
     for (int length = 2; length <= 19; ++length)
         options.lengthSelected[length] = true;
@@ -109,9 +109,9 @@ TEST(SpecialWordFiles, SearchPassesOverThemAndSaysWhich) {
 
     EXPECT_EQ(window.lines, (Lines{"HUIS", "HAAS", "Totaal: 2"}));
     EXPECT_EQ(window.pumpCount, 0);
-    EXPECT_EQ(session.openedWordFiles, 1);
+    EXPECT_EQ(session.OpenedWordFiles(), 1);
     std::vector<std::pair<int, int>> unopened;  // length, error
-    for (const UnopenedWordFile& file : session.unopenedWordFiles) {
+    for (const UnopenedWordFile& file : session.UnopenedWordFiles()) {
         for (int length = 2; length <= 19; ++length) {
             if (file.fileName == WordFileName(base, length))
                 unopened.emplace_back(length, file.error);

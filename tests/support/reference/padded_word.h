@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A word as the scan hands it to a quick test: its bytes up to the first NUL,
-// with 32 readable bytes of rubbish ('E') behind them that the quick tests may
+// A word as the scan hands it to a prefilter: its bytes up to the first NUL,
+// with 32 readable bytes of rubbish ('E') behind them that the prefilters may
 // read in one go but must not let count.
 #pragma once
 

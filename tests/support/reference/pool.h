@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pool search types the slow and obvious way, as yardsticks for the
-// matchers and their quick tests; never used by the program.
+// matchers and their prefilters; never used by the program.
 #pragma once
 
 #include <string>

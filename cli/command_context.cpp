@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "command_context.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
+#include "file_locations.h"
+#include "import.h"
+#include "scan/search_session.h"
+#include "scan/word_file.h"
+#include "settings_file.h"
+#include "text/cp1252.h"
+#include "text/system_error_text.h"
+
+namespace lexikorn {
+
+namespace {
+
+void StopOnLostCountFile(int) {
+    static constexpr char kMessage[] =
+        "lexikorn-cli: het tellingenbestand werd tijdens het zoeken ingekort of overschreven; "
+        "de uitvoer is onvolledig\n";
+    (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    ::_exit(kExitUsage);
+}
+
+std::string WordFileErrorText(int error) {
+    return error == kNotRegularFile ? "geen gewoon bestand" : SystemErrorText(error);
+}
+
+}  // namespace
+
+CountFileWatch::CountFileWatch() {
+    struct sigaction action {};
+    action.sa_handler = StopOnLostCountFile;
+    sigemptyset(&action.sa_mask);
+    watching = ::sigaction(SIGBUS, &action, &previous) == 0;
+}
+
+CountFileWatch::~CountFileWatch() {
+    if (watching)
+        ::sigaction(SIGBUS, &previous, nullptr);
+}
+
+int CommandContext::Usage(const std::string& message) const {
+    std::fprintf(streams.err, "lexikorn-cli: %s\nZie 'lexikorn-cli --help'.\n", message.c_str());
+    return kExitUsage;
+}
+
+int CommandContext::Failure(const std::string& message) const {
+    std::fprintf(streams.err, "lexikorn-cli: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+int CommandContext::Refused(const std::string& message) const {
+    std::fprintf(streams.err, "%s\n", message.c_str());
+    return kExitRefused;
+}
+
+int CommandContext::WriteFailed(int error) const {
+    return Failure("schrijven naar stdout mislukt: " + SystemErrorText(error != 0 ? error : EIO) +
+                   "; de uitvoer is onvolledig");
+}
+
+int CommandContext::WriteText(const std::string& text) const {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), streams.out) == text.size() &&
+                         std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0;
+    return written ? kExitOk : WriteFailed(errno);
+}
+
+int CommandContext::SpoolFailed(const std::string& folder, int error) const {
+    return Failure("kan de resultaten niet tijdelijk bewaren in " + folder + ": " +
+                   SystemErrorText(error != 0 ? error : EIO) +
+                   " (TMPDIR kiest een andere map); er is niets geschreven");
+}
+
+std::optional<Fault> CommandContext::ChooseBase(const CommandLine& line, std::string& base) const {
+    int source = 1;
+    if (const std::string* text = line.Get("source")) {
+        const auto value = ParseWholeNumber(*text);
+        if (!value || *value < 1 || *value > 4) {
+            return Fault{"--source verwacht 1, 2, 3 of 4, niet: " + *text};
+        }
+        source = static_cast<int>(*value);
+    }
+    if (const std::string* given = line.Get("base")) {
+        // A path is a file name of this system: its bytes go to the engine as given.
+        if (given->size() > static_cast<std::size_t>(kMaxBasePathChars)) {
+            return Fault{"--base is langer dan 259 tekens"};
+        }
+        base = *given;
+    } else {
+        const Settings settings =
+            LoadSettings(SettingsFileCandidates(programDir, SearchFolders::FromEnvironment()));
+        // The window shows this in a message box and goes on; so does this program.
+        if (!settings.message.empty())
+            std::fprintf(streams.err, "%s\n", settings.message.c_str());
+        base = settings.sources[source - 1].path;
+    }
+    return std::nullopt;
+}
+
+std::optional<CountTable> CommandContext::LoadCounts(const CommandLine& line,
+                                                     const std::string& base) {
+    if (!line.Has("rank") && !line.Has("show-counts"))
+        return std::nullopt;
+    if (base.empty())
+        return std::nullopt;  // refused later as "Specificeer woordbestand"
+    CountLoad load = LoadCountTable(base, CountFileMemory::Mapped);
+    if (load.state != CountLoadState::Loaded) {
+        std::fprintf(
+            streams.err, "lexikorn-cli: %s; %s\n", load.message.c_str(),
+            line.Has("rank") ? "de lijst is niet op gebruik gesorteerd" : "elke telling is 0");
+        return std::nullopt;
+    }
+    if (!countFileWatch)
+        countFileWatch.emplace();
+    return std::move(load.table);
+}
+
+void CommandContext::WarnUnopenedWordFiles(const SearchSession& session) const {
+    for (const UnopenedWordFile& file : session.UnopenedWordFiles()) {
+        if (file.error != ENOENT && file.error != ENOTDIR) {
+            std::fprintf(streams.err, "lexikorn-cli: woordbestand %s kan niet gelezen worden: %s\n",
+                         file.fileName.c_str(), WordFileErrorText(file.error).c_str());
+        }
+    }
+    if (session.OpenedWordFiles() == 0 && !session.UnopenedWordFiles().empty()) {
+        const UnopenedWordFile& first = session.UnopenedWordFiles().front();
+        std::fprintf(
+            streams.err,
+            "lexikorn-cli: geen enkel woordbestand kon worden geopend; het eerste geprobeerde, %s: "
+            "%s\n",
+            first.fileName.c_str(), WordFileErrorText(first.error).c_str());
+    }
+}
+
+void CommandContext::ShowOtherMessages(const std::vector<std::string>& messages) const {
+    for (const auto& message : messages) {
+        std::fprintf(streams.err, "%s\n", Cp1252ToUtf8(message).c_str());
+    }
+}
+
+int ScanThreads(std::FILE* err) {
+    const unsigned processors = std::thread::hardware_concurrency();
+    const int usual = static_cast<int>(std::clamp(processors, 1u, 8u));
+    const char* value = std::getenv("LEXIKORN_THREADS");
+    if (value == nullptr || *value == '\0')
+        return usual;
+    char* end = nullptr;
+    errno = 0;
+    const long wanted = std::strtol(value, &end, 10);
+    if (errno == 0 && end != value && *end == '\0' && wanted >= 1)
+        return static_cast<int>(std::min(wanted, 64L));
+    std::fprintf(err,
+                 "lexikorn-cli: LEXIKORN_THREADS=%s is geen aantal van 1 of meer; er wordt met %d "
+                 "gezocht\n",
+                 value, usual);
+    return usual;
+}
+
+std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view command) {
+    if (line.Has("rank") || line.Has("show-counts"))
+        return std::nullopt;
+    for (const std::string_view name : {"base", "source"}) {
+        if (line.Has(name)) {
+            return Fault{"optie --" + std::string(name) + " hoort bij " + std::string(command) +
+                         " alleen met --rank of --show-counts"};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Letters(const std::string& text, bool raw, bool upper) {
+    std::optional<std::string> converted =
+        raw ? std::optional<std::string>(text) : Utf8ToCp1252(text);
+    if (converted && upper)
+        UpperCaseCp1252(*converted);
+    return converted;
+}
+
+}  // namespace lexikorn

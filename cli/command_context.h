@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every command of lexikorn-cli works with: its streams, the settings
+// file's folder, the word-file set it reads, the counts it ranks by, and the
+// way it ends (a message on stderr and an exit status).
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <signal.h>
+
+#include "cli.h"
+#include "command_line.h"
+#include "rank/count_table.h"
+
+namespace lexikorn {
+
+class SearchSession;
+
+// The counts are read from the count file's mapping. Cut short while this
+// program reads it (written over in place instead of renamed into place, as
+// "counts" does), the part that is gone raises SIGBUS: say so and stop, as
+// for any other input that fails, instead of dying without a word.
+class CountFileWatch {
+  public:
+    CountFileWatch();
+    ~CountFileWatch();
+    CountFileWatch(const CountFileWatch&) = delete;
+    CountFileWatch& operator=(const CountFileWatch&) = delete;
+
+  private:
+    struct sigaction previous {};
+    bool watching = false;
+};
+
+class CommandContext {
+  public:
+    CommandContext(const std::string& programDir, const CliStreams& streams)
+        : streams(streams), programDir(programDir) {}
+
+    // A usage fault: the message, a hint at --help, exit status 2.
+    int Usage(const std::string& message) const;
+    // Unreadable input or output that failed: exit status 2.
+    int Failure(const std::string& message) const;
+    // A search refused as the window refuses it: exit status 1.
+    int Refused(const std::string& message) const;
+    int WriteFailed(int error) const;
+    // Writes `text` to stdout; the exit status.
+    int WriteText(const std::string& text) const;
+    int SpoolFailed(const std::string& folder, int error) const;
+
+    // The word-file set of --base, else of --source in the settings file.
+    std::optional<Fault> ChooseBase(const CommandLine& line, std::string& base) const;
+    // The count table for --rank and --show-counts: none when neither is
+    // given; without a usable count file a warning on stderr and none.
+    std::optional<CountTable> LoadCounts(const CommandLine& line, const std::string& base);
+
+    // The window passes over a missing length without a word, and so does
+    // the list; but a mistyped base or a file that cannot be read would
+    // otherwise look like a search that found nothing.
+    void WarnUnopenedWordFiles(const SearchSession& session) const;
+    // The window's message boxes, on stderr.
+    void ShowOtherMessages(const std::vector<std::string>& messages) const;
+
+    const CliStreams& streams;
+
+  private:
+    const std::string& programDir;
+    // Set while a count file is mapped; outlives every table of the command.
+    std::optional<CountFileWatch> countFileWatch;
+};
+
+// Threads for a search: LEXIKORN_THREADS when it holds a number from 1 up
+// (at most 64), else one per processor, at most 8 (the list is written by
+// one of them). Any other value is said on `err` and passed over.
+int ScanThreads(std::FILE* err);
+
+// within and sort read no word-file set, except for the counts of --rank and
+// --show-counts.
+std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view command);
+
+// Text from the user in Windows-1252, upper-cased as the window's boxes do.
+std::optional<std::string> Letters(const std::string& text, bool raw, bool upper = true);
+
+}  // namespace lexikorn

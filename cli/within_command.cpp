@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "lexikorn-cli within": "&Doorzoeken" over a result list read from stdin.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "commands.h"
+#include "line_writer.h"
+#include "list_reader.h"
+#include "rank/ranked_search.h"
+#include "scan/search_session.h"
+#include "search_options.h"
+
+namespace lexikorn {
+
+namespace {
+
+// Writes what `spool` holds to stdout; the exit status.
+int CopyToOut(const CommandContext& context, std::FILE* spool, const std::string& spoolFolder) {
+    errno = 0;
+    if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
+        return context.SpoolFailed(spoolFolder, errno);
+    char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, spool)) > 0) {
+        if (std::fwrite(block, 1, got, context.streams.out) != got)
+            return context.WriteFailed(errno);
+    }
+    if (std::ferror(spool) != 0)
+        return context.SpoolFailed(spoolFolder, errno);
+    if (std::fflush(context.streams.out) != 0 || std::ferror(context.streams.out) != 0)
+        return context.WriteFailed(errno);
+    return kExitOk;
+}
+
+// An unnamed file in $TMPDIR (else /tmp), gone when it is closed; nullptr when
+// none can be made. `folder` tells where, for a message.
+std::FILE* OpenSpool(std::string& folder) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    std::string name = folder + "/lexikorn-within-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    ::unlink(name.c_str());
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
+int RunWithin(CommandContext& context, const CommandLine& line) {
+    const bool raw = line.Has("raw");
+    // Unreadable input must leave stdout empty, but it may come after many
+    // lines that fit: they wait in a temporary file, not in memory. Without
+    // one they go straight out.
+    std::string spoolFolder;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(OpenSpool(spoolFolder),
+                                                                &std::fclose);
+    LineWriter writer(spool ? spool.get() : context.streams.out, raw);
+    StreamWindowServices services(writer);
+    // With --rank or --show-counts the lines pass a RankingServices first.
+    std::string base;
+    const bool byUse = line.Has("rank") || line.Has("show-counts");
+    if (auto fault = CountsOnlyOptions(line, "within"))
+        return context.Usage(fault->message);
+    if (byUse) {
+        if (auto fault = context.ChooseBase(line, base))
+            return context.Usage(fault->message);
+    }
+    const std::optional<CountTable> counts = context.LoadCounts(line, base);
+    const bool rank = line.Has("rank") && counts.has_value();
+    SearchSettings settings;
+    if (auto fault = ReadSearchSettings(line, settings))
+        return context.Usage(fault->message);
+    // Ranked, every line that fits is examined, and the most common kept.
+    RankingServices ranking(services, counts ? &*counts : nullptr,
+                            static_cast<std::size_t>(settings.maxResults), rank,
+                            line.Has("show-counts"));
+    if (rank)
+        settings.maxResults = INT_MAX;
+    WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
+    SearchSession session(listServices, {.keepSavedResults = false});
+    if (!session.BeginSearchWithin(settings))
+        return context.Refused("Patroon fout: " + line.positionals.front());
+
+    // Every line but the last is an old result line; the last one is the
+    // status line, known as such only at the end of the input.
+    ListReader reader(context.streams.in, raw);
+    std::string held;
+    bool holding = false;
+    std::string_view text;
+    while (reader.Next(text)) {
+        // After the maximum the rest is still read: a line that is no text
+        // fails the command wherever it stands.
+        if (holding && !session.State().stopRequested)
+            session.SearchWithinLine(held);
+        held.assign(text);
+        holding = true;
+    }
+    if (reader.fault)
+        return context.Failure(*reader.fault);
+    session.FinishSearchWithin(listServices.LineCount());
+    if (byUse)
+        ranking.Finish(true);
+    context.ShowOtherMessages(services.messages);
+    if (!writer.Finish()) {
+        return spool ? context.SpoolFailed(spoolFolder, writer.Error())
+                     : context.WriteFailed(writer.Error());
+    }
+    return spool ? CopyToOut(context, spool.get(), spoolFolder) : kExitOk;
+}
+
+}  // namespace
+
+Command WithinCommand() {
+    return {
+        .name = "within",
+        .options = SearchSettingOptions(),
+        .summary =
+            "  lexikorn-cli within [opties] PATROON      zoeken in een resultatenlijst van "
+            "stdin (\"&Doorzoeken\")\n",
+        .help = "",
+        .run = RunWithin,
+    };
+}
+
+}  // namespace lexikorn
