@@ -3,8 +3,7 @@
 # Builds the Debian packages from debian/ with scripts/package.sh (the test
 # suite left out: it is running already), twice, from two copies of the
 # checkout in folders of different depth, and inspects them:
-#   1. both builds give bit-identical .deb files (lexikorn-data: but for the
-#      count files);
+#   1. both builds give bit-identical .deb files;
 #   2. the files of each package, the system settings file, the control
 #      fields (Built-Using names the sources of the data);
 #   3. the copyright file names every source and the text of every licence it
@@ -55,22 +54,12 @@ data=$out/a/lexikorn-data_${debversion}_all.deb
 [ -f "$deb" ] || { cat "$out/a/package.log"; fail "geen $(basename "$deb")"; }
 [ -f "$data" ] || { cat "$out/a/package.log"; fail "geen $(basename "$data")"; }
 
-# 1. Reproducible. The count files still record their word files' times,
-# which differ between two builds: lexikorn-data is held to the same files,
-# those aside, and the same control data.
+# 1. Reproducible: the file times are debian/changelog's, the count files
+# hold none, and the build folder is mapped away from the programs.
 for package in "$out"/a/*.deb; do
     name=$(basename "$package")
     other=$out/b/in/een/diepere/map/$name
     [ -f "$other" ] || fail "de tweede bouw maakte geen $name"
-    if [[ "$name" == lexikorn-data_* ]]; then
-        dpkg-deb -R "$package" "$out/same-a"
-        dpkg-deb -R "$other" "$out/same-b"
-        find "$out"/same-[ab] -name WRDTEL.DAT -delete
-        sed -i '/WRDTEL.DAT$/d' "$out"/same-[ab]/DEBIAN/md5sums
-        diff -r "$out/same-a" "$out/same-b" >&2 || fail "$name verschilt tussen twee bouwsels"
-        rm -rf "$out"/same-[ab]
-        continue
-    fi
     [ "$(sha256sum <"$package")" = "$(sha256sum <"$other")" ] ||
         fail "$name verschilt tussen twee bouwsels"
 done
