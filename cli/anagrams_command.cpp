@@ -101,6 +101,8 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
     request.lower = line.Has("lower");
     request.rank = line.Has("rank");
     request.showCounts = line.Has("show-counts");
+    if (auto fault = ReadScoreGame(line, request.game))
+        return fault;
     query.ijSquare = line.Has("ij-square");
     query.leaveOutIJ = !line.Has("keep-ij") && !query.ijSquare;
     if (auto fault = ReadLetters(line, request.raw, query.ijSquare, query.letters))
@@ -269,7 +271,10 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
             row.swap(expanded);
         }
         text += request.raw ? row : Cp1252ToUtf8(row);
-        if (request.showCounts) {
+        if (request.game) {
+            text += '\t';
+            text += std::to_string(games::LineScore(*request.game, row));
+        } else if (request.showCounts) {
             text += '\t';
             text += std::to_string(count);
         }
@@ -369,6 +374,7 @@ Command AnagramsCommand() {
                     {"source", true},
                     {"rank", false},
                     {"show-counts", false},
+                    {"score", true},
                     {"words", true},
                     {"min-length", true},
                     {"enumeration", true},
@@ -391,7 +397,9 @@ Command AnagramsCommand() {
             "  --max, --lengths, --base, --source, --lower, --keep-ij, --ij-square, --raw,\n"
             "  --rank, --show-counts    als bij search; met --rank telt een regel als zijn "
             "minst\n"
-            "                           gebruikte woord\n",
+            "                           gebruikte woord\n"
+            "  --score SPEL             als bij search; elke regel gebruikt alle letters en\n"
+            "                           scoort dus even hoog: de volgorde blijft\n",
         .run = RunAnagrams,
     };
 }

@@ -9,6 +9,7 @@
 
 #include "anagrams/anagrams.h"
 #include "command_line.h"
+#include "games/letter_values.h"
 #include "rank/count_table.h"
 
 namespace lexikorn {
@@ -21,6 +22,9 @@ struct AnagramRequest {
     int timeLimitSeconds = 0;  // 0: no limit
     bool rank = false;         // --rank: the lines with the most common words first
     bool showCounts = false;   // --show-counts: each line's count after a TAB
+    // --score: each line's score after a TAB. Every line uses all the
+    // letters, so all score alike and the list keeps its order.
+    std::optional<games::Game> game;
 };
 
 // Reads LETTERS and the options of the anagrams command. A fault is a usage

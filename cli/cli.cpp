@@ -20,7 +20,7 @@ namespace {
 std::vector<Command> AllCommands() {
     std::vector<Command> commands;
     for (auto* make : {SearchCommand, WithinCommand, SortCommand, ImportCommand, AnagramsCommand,
-                       CountsCommand, HiddenCommand}) {
+                       CountsCommand, HiddenCommand, CluesCommand}) {
         commands.push_back(make());
     }
     return commands;

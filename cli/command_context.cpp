@@ -107,11 +107,15 @@ std::optional<Fault> CommandContext::ChooseBase(const CommandLine& line, std::st
 
 std::optional<CountTable> CommandContext::LoadCounts(const CommandLine& line,
                                                      const std::string& base) {
-    if (!line.Has("rank") && !line.Has("show-counts"))
+    if (!line.Has("rank") && !line.Has("show-counts") && !line.Has("clue"))
         return std::nullopt;
     if (base.empty())
         return std::nullopt;  // refused later as "Specificeer woordbestand"
     CountLoad load = LoadCountTable(base, CountFileMemory::Mapped);
+    // A clue orders by use only what it leaves level: without counts it
+    // says nothing of them.
+    if (load.state != CountLoadState::Loaded && !line.Has("rank") && !line.Has("show-counts"))
+        return std::nullopt;
     if (load.state != CountLoadState::Loaded) {
         std::fprintf(
             streams.err, "lexikorn-cli: %s; %s\n", load.message.c_str(),
@@ -121,6 +125,23 @@ std::optional<CountTable> CommandContext::LoadCounts(const CommandLine& line,
     if (!countFileWatch)
         countFileWatch.emplace();
     return std::move(load.table);
+}
+
+std::optional<ClueOrder> CommandContext::LoadClue(const CommandLine& line,
+                                                  const std::string& base) const {
+    const std::string* given = line.Get("clue");
+    if (given == nullptr || base.empty())
+        return std::nullopt;
+    ClueLoad load = LoadClueTable(base);
+    if (load.state != ClueLoadState::Loaded) {
+        std::fprintf(streams.err, "lexikorn-cli: %s; de lijst is zonder omschrijving\n",
+                     load.message.c_str());
+        return std::nullopt;
+    }
+    // A clue is a text to look words up in, never a pattern: what
+    // Windows-1252 lacks separates words as punctuation does.
+    const std::string clue = line.Has("raw") ? *given : Utf8ToCp1252Lossy(*given);
+    return ClueOrder(*load.table, clue);
 }
 
 void CommandContext::WarnUnopenedWordFiles(const SearchSession& session) const {
@@ -165,13 +186,29 @@ int ScanThreads(std::FILE* err) {
 }
 
 std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view command) {
-    if (line.Has("rank") || line.Has("show-counts"))
+    if (line.Has("rank") || line.Has("show-counts") || line.Has("clue"))
         return std::nullopt;
     for (const std::string_view name : {"base", "source"}) {
         if (line.Has(name)) {
             return Fault{"optie --" + std::string(name) + " hoort bij " + std::string(command) +
                          " alleen met --rank of --show-counts"};
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadScoreGame(const CommandLine& line, std::optional<games::Game>& game) {
+    game.reset();
+    const std::string* name = line.Get("score");
+    if (name == nullptr)
+        return std::nullopt;
+    game = games::GameNamed(*name);
+    if (!game)
+        return Fault{"onbekend spel voor --score: " + *name + " (scrabble of wordfeud)"};
+    if (line.Has("rank") || line.Has("show-counts")) {
+        return Fault{
+            "--score gaat niet samen met --rank of --show-counts: de score is zelf de volgorde en "
+            "staat achter elke regel"};
     }
     return std::nullopt;
 }

@@ -13,7 +13,9 @@
 #include <signal.h>
 
 #include "cli.h"
+#include "clue/clue_order.h"
 #include "command_line.h"
+#include "games/letter_values.h"
 #include "rank/count_table.h"
 
 namespace lexikorn {
@@ -57,6 +59,9 @@ class CommandContext {
     // The count table for --rank and --show-counts: none when neither is
     // given; without a usable count file a warning on stderr and none.
     std::optional<CountTable> LoadCounts(const CommandLine& line, const std::string& base);
+    // The order of --clue for the set `base`: none without --clue; without
+    // a usable clue file a warning on stderr and none.
+    std::optional<ClueOrder> LoadClue(const CommandLine& line, const std::string& base) const;
 
     // The window passes over a missing length without a word, and so does
     // the list; but a mistyped base or a file that cannot be read would
@@ -84,5 +89,10 @@ std::optional<Fault> CountsOnlyOptions(const CommandLine& line, std::string_view
 
 // Text from the user in Windows-1252, upper-cased as the window's boxes do.
 std::optional<std::string> Letters(const std::string& text, bool raw, bool upper = true);
+
+// --score GAME: the game whose letter values score each line (none without
+// the option); an unknown game, or --score beside --rank or --show-counts
+// (the score is the order and the number shown), is a fault.
+std::optional<Fault> ReadScoreGame(const CommandLine& line, std::optional<games::Game>& game);
 
 }  // namespace lexikorn

@@ -29,5 +29,6 @@ Command ImportCommand();
 Command AnagramsCommand();
 Command CountsCommand();
 Command HiddenCommand();
+Command CluesCommand();
 
 }  // namespace lexikorn

@@ -25,6 +25,7 @@
 #include "rank/count_table.h"
 #include "scan/word_file.h"
 #include "set_lock.h"
+#include "text/case_fold.h"
 #include "text/cp1252.h"
 #include "text/ij_square.h"
 #include "text/system_error_text.h"
@@ -36,25 +37,6 @@ namespace {
 // A word file line is read in pieces of at most 299 bytes, its newline
 // included: a longer entry would come back as several words.
 constexpr std::size_t kMaxEntryChars = 298;
-
-unsigned char UpperCp1252(unsigned char c) {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 0x20);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<unsigned char>(c - 0x20);
-    switch (c) {
-        case 0x9A:  // š
-            return 0x8A;
-        case 0x9C:  // œ
-            return 0x8C;
-        case 0x9E:  // ž
-            return 0x8E;
-        case 0xFF:  // ÿ
-            return 0x9F;
-        default:
-            return c;
-    }
-}
 
 // The C0 controls, DEL, and the bytes that Windows-1252 leaves undefined,
 // which only the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D become.
@@ -74,56 +56,6 @@ bool IsCapitalCp1252(unsigned char c) {
     if (c >= 0xC0 && c <= 0xDE)
         return c != 0xD7;  // ×
     return c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F;
-}
-
-void UpperCaseCp1252(std::string& text) {
-    for (char& c : text)
-        c = static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
-}
-
-void FoldAccents(std::string& text) {
-    // Plain capital of each byte 0x80 to 0xFF, or 0 when the byte stays.
-    static constexpr auto kPlain = [] {
-        std::array<char, 128> plain{};
-        const auto set = [&](unsigned char from, unsigned char to, char letter) {
-            for (unsigned c = from; c <= to; ++c)
-                plain[c - 0x80] = letter;
-        };
-        set(0xC0, 0xC5, 'A');  // À to Å
-        set(0xC7, 0xC7, 'C');
-        set(0xC8, 0xCB, 'E');
-        set(0xCC, 0xCF, 'I');
-        set(0xD1, 0xD1, 'N');
-        set(0xD2, 0xD6, 'O');
-        set(0xD8, 0xD8, 'O');
-        set(0xD9, 0xDC, 'U');
-        set(0xDD, 0xDD, 'Y');
-        set(0x9F, 0x9F, 'Y');  // Ÿ
-        set(0x8A, 0x8A, 'S');  // Š
-        set(0x8E, 0x8E, 'Z');  // Ž
-        return plain;
-    }();
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return;
-    }
-    std::string folded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            folded += c;
-        else if (kPlain[byte - 0x80] != 0)
-            folded += kPlain[byte - 0x80];
-        else if (byte == 0xC6)  // Æ
-            folded += "AE";
-        else if (byte == 0x8C)  // Œ
-            folded += "OE";
-        else if (byte == 0xDF)  // ß
-            folded += "SS";
-        else
-            folded += c;
-    }
-    text = std::move(folded);
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -9,16 +9,9 @@
 #include <vector>
 
 #include "counts_report.h"
+#include "text/case_fold.h"
 
 namespace lexikorn {
-
-// Windows-1252 capitals: a to z and the accented small letters (à to þ, š, œ,
-// ž, ÿ) become their capitals; ß, µ and every other byte stay.
-void UpperCaseCp1252(std::string& text);
-
-// Windows-1252 capitals with diacritics become their plain capitals (É to E,
-// Ÿ to Y, Š to S), Æ, Œ and ß become AE, OE and SS. Meant for upper-cased text.
-void FoldAccents(std::string& text);
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);

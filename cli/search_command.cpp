@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli search": "&Ga zoeken" over a word-file set, the result list on stdout.
 #include "commands.h"
+#include "games/rack.h"
 #include "line_writer.h"
 #include "processor_placement.h"
 #include "scan/search_session.h"
@@ -10,13 +11,35 @@ namespace lexikorn {
 
 namespace {
 
+// --rack LETTERS: the rack of a Volgorde search (the pattern is the board).
+std::optional<Fault> ReadRack(const CommandLine& line, SearchSettings& settings) {
+    const std::string* given = line.Get("rack");
+    if (given == nullptr)
+        return std::nullopt;
+    const std::optional<std::string> rack = Letters(*given, line.Has("raw"));
+    if (!rack || !games::RackIsValid(*rack))
+        return Fault{"--rack mag alleen de letters A tot Z en ? (een blanco) bevatten: " + *given};
+    if (settings.type != SearchType::Sequence)
+        return Fault{"--rack hoort alleen bij het zoektype volgorde: daar is het patroon het bord"};
+    if (!settings.patternText.empty() && settings.patternText.front() == '-')
+        return Fault{"--rack gaat niet samen met een ontkend patroon (een - vooraan)"};
+    settings.rack = *rack;
+    return std::nullopt;
+}
+
 int RunSearch(CommandContext& context, const CommandLine& line) {
     const int threads = ScanThreads(context.streams.err);
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
+    if (auto fault = ReadRack(line, settings))
+        return context.Usage(fault->message);
+    std::optional<games::Game> game;
+    if (auto fault = ReadScoreGame(line, game))
+        return context.Usage(fault->message);
     if (auto fault = context.ChooseBase(line, settings.base))
         return context.Usage(fault->message);
+    std::optional<ClueOrder> clue = context.LoadClue(line, settings.base);
     const std::optional<CountTable> counts = context.LoadCounts(line, settings.base);
 
     LineWriter writer(context.streams.out, line.Has("raw"));
@@ -25,13 +48,25 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSession session(services,
                           {.threads = threads, .placement = &placement, .keepSavedResults = false});
     services.session = &session;
-    // --rank and --show-counts take the window's ranked search; without
-    // counts, --rank lists as an unranked search does.
+    // --rank, --show-counts, --score and --clue take the window's ranked
+    // search; without counts, --rank lists as an unranked search does.
+    RankedSearchShape shape{.rank = line.Has("rank") || clue.has_value(),
+                            .showCounts = line.Has("show-counts"),
+                            .score = game};
+    if (clue) {
+        shape.prepare = [&](RankingServices& ranking) {
+            ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
+        };
+        shape.beforeFinish = [&](RankingServices& ranking, const SearchSettings& searched) {
+            if (std::string error; !clue->AddMissing(searched, ranking, error))
+                std::fprintf(context.streams.err,
+                             "lexikorn-cli: %s; de woorden buiten de set ontbreken\n",
+                             error.c_str());
+        };
+    }
     const SearchOutcome outcome =
-        line.Has("rank") || line.Has("show-counts")
-            ? session.OnSearchRanked(
-                  settings, counts ? &*counts : nullptr,
-                  {.rank = line.Has("rank"), .showCounts = line.Has("show-counts")})
+        line.Has("rank") || line.Has("show-counts") || game || clue
+            ? session.OnSearchRanked(settings, counts ? &*counts : nullptr, shape)
             : session.OnSearch(settings);
     switch (outcome) {
         case SearchOutcome::NoWordFileSet:
@@ -50,7 +85,7 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
 
 Command SearchCommand() {
     std::vector<OptionSpec> options = SearchSettingOptions();
-    options.insert(options.end(), {{"lengths", true}, {"reversible", false}});
+    options.insert(options.end(), {{"lengths", true}, {"reversible", false}, {"rack", true}});
     return {
         .name = "search",
         .options = std::move(options),
@@ -61,6 +96,10 @@ Command SearchCommand() {
             "Alleen voor search:\n"
             "  --reversible             alleen woorden die achterstevoren ook een woord van "
             "de set zijn\n"
+            "  --rack LETTERS           volgorde: het patroon is het bord, de letters van de open\n"
+            "                           vakjes (?, *, groepen) komen uit LETTERS, elk hoogstens\n"
+            "                           zo vaak als ze er staan, ? een blanco; minstens één\n"
+            "                           letter van het rek wordt gelegd\n"
             "  --lengths LIJST          woordlengtes, zoals 5,7 of 2-19 of 4,10-12; 19 staat "
             "voor 19+\n"
             "                           (standaard 2-19)\n"

@@ -112,12 +112,16 @@ std::optional<Fault> ReadLengths(const CommandLine& line, SearchSettings& option
 
 std::vector<OptionSpec> SearchSettingOptions() {
     return {
-        {"type", true},       {"max", true},          {"with", true},
-        {"without", true},    {"slash-set", true},    {"backslash-set", true},
-        {"lower", false},     {"with-length", false}, {"keep-ij", false},
-        {"ij-square", false}, {"raw", false},         {"base", true},
-        {"source", true},     {"rank", false},        {"show-counts", false},
-        {"reverse", false},
+        {"type", true},         {"max", true},
+        {"with", true},         {"without", true},
+        {"slash-set", true},    {"backslash-set", true},
+        {"lower", false},       {"with-length", false},
+        {"keep-ij", false},     {"ij-square", false},
+        {"raw", false},         {"base", true},
+        {"source", true},       {"rank", false},
+        {"show-counts", false}, {"reverse", false},
+        {"score", true},        {"clue", true},
+        {"clue-only", false},   {"show-relation", false},
     };
 }
 
@@ -144,10 +148,28 @@ const std::string_view kSearchSettingsHelp =
     "                           anagrams); met --max N de N meest gebruikte woorden\n"
     "  --show-counts            na elke regel een TAB en de telling (0: geen)\n"
     "  --base, --source         ook voor within en sort: de set waarvan de tellingen komen\n"
+    "  --clue TEKST             de woorden die TEKST (een omschrijving) betekenen eerst, de\n"
+    "                           nauwst verwante eerst, gelijke op gebruik; dan de rest op\n"
+    "                           gebruik\n"
+    "  --clue-only              met --clue: alleen de verwante woorden\n"
+    "  --show-relation          met --clue: na elke regel een TAB en het verband (synoniem,\n"
+    "                           soort, algemener, deel, afkorting, Engels, naam, -)\n"
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
-    "                           de regel toont het woord zoals het is\n";
+    "                           de regel toont het woord zoals het is\n"
+    "  --score SPEL             scrabble of wordfeud: na elke regel een TAB en de score naar\n"
+    "                           de Nederlandse letterwaarden van dat spel (een blanco telt 0),\n"
+    "                           de beste eerst; met --max N de N beste (ook voor sort en\n"
+    "                           anagrams)\n"
+    "  Een ? in de letters van anagram, anagram-N, set en subset is een blanco: hij staat\n"
+    "  voor een letter, die de regel achter het woord toont als ?LETTER.\n";
 
 std::optional<Fault> ReadSearchSettings(const CommandLine& line, SearchSettings& options) {
+    for (const std::string_view name : {"clue-only", "show-relation"})
+        if (line.Has(name) && !line.Has("clue"))
+            return Fault{"--" + std::string(name) + " hoort bij --clue"};
+    if (const std::string* clue = line.Get("clue");
+        clue != nullptr && clue->find_first_not_of(" \t") == std::string::npos)
+        return Fault{"--clue verwacht een omschrijving"};
     if (auto fault = ReadPattern(line, options))
         return fault;
     if (auto fault = ReadType(line, options))

@@ -67,6 +67,10 @@ int RunSort(CommandContext& context, const CommandLine& line) {
         return context.Usage("--rank en --order gaan niet samen: --rank is zelf de volgorde");
     if (auto fault = CountsOnlyOptions(line, "sort"))
         return context.Usage(fault->message);
+    if (auto fault = ReadScoreGame(line, order.game))
+        return context.Usage(fault->message);
+    if (order.game && line.Has("order"))
+        return context.Usage("--score en --order gaan niet samen: --score is zelf de volgorde");
     std::string base;
     if (line.Has("rank") || line.Has("show-counts")) {
         if (auto fault = context.ChooseBase(line, base))
@@ -76,6 +80,10 @@ int RunSort(CommandContext& context, const CommandLine& line) {
     order.counts = counts ? &*counts : nullptr;
     order.rank = line.Has("rank") && counts.has_value();
     order.showCounts = line.Has("show-counts");
+    if (order.game) {
+        order.rank = true;
+        order.showCounts = true;
+    }
     const bool raw = line.Has("raw");
     // The list is held as the block it was read in plus an offset a line, so
     // that a long list costs little more than its own size.
@@ -103,6 +111,7 @@ Command SortCommand() {
                     {"source", true},
                     {"rank", false},
                     {"show-counts", false},
+                    {"score", true},
                     {"order", true}},
         .summary =
             "  lexikorn-cli sort [--order N]             een resultatenlijst van stdin "

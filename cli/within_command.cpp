@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,27 +64,40 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
                                                                 &std::fclose);
     LineWriter writer(spool ? spool.get() : context.streams.out, raw);
     StreamWindowServices services(writer);
-    // With --rank or --show-counts the lines pass a RankingServices first.
+    // With --rank, --show-counts or --score the lines pass a RankingServices first.
+    std::optional<games::Game> game;
+    if (auto fault = ReadScoreGame(line, game))
+        return context.Usage(fault->message);
     std::string base;
-    const bool byUse = line.Has("rank") || line.Has("show-counts");
     if (auto fault = CountsOnlyOptions(line, "within"))
         return context.Usage(fault->message);
-    if (byUse) {
+    if (line.Has("rank") || line.Has("show-counts") || line.Has("clue")) {
         if (auto fault = context.ChooseBase(line, base))
             return context.Usage(fault->message);
     }
+    std::optional<ClueOrder> clue = context.LoadClue(line, base);
+    const bool byUse = line.Has("rank") || line.Has("show-counts") || clue;
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
-    const bool rank = line.Has("rank") && counts.has_value();
+    const bool rank =
+        (line.Has("rank") && counts.has_value()) || game.has_value() || clue.has_value();
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
     // Ranked, every line that fits is examined, and the most common kept.
-    RankingServices ranking(services, counts ? &*counts : nullptr,
-                            static_cast<std::size_t>(settings.maxResults), rank,
-                            line.Has("show-counts"));
+    const auto most = static_cast<std::size_t>(settings.maxResults);
+    std::optional<RankingServices> ranked;
+    if (game)
+        ranked.emplace(services, *game, most);
+    else
+        ranked.emplace(services, counts ? &*counts : nullptr, most, rank, line.Has("show-counts"));
+    RankingServices& ranking = *ranked;
+    if (clue)
+        ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));
     if (rank)
         settings.maxResults = INT_MAX;
-    WindowServices& listServices = byUse ? static_cast<WindowServices&>(ranking) : services;
+    const bool throughRanking = byUse || game.has_value();
+    WindowServices& listServices =
+        throughRanking ? static_cast<WindowServices&>(ranking) : services;
     SearchSession session(listServices, {.keepSavedResults = false});
     if (!session.BeginSearchWithin(settings))
         return context.Refused("Patroon fout: " + line.positionals.front());
@@ -105,7 +119,7 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (reader.fault)
         return context.Failure(*reader.fault);
     session.FinishSearchWithin(listServices.LineCount());
-    if (byUse)
+    if (throughRanking)
         ranking.Finish(true);
     context.ShowOtherMessages(services.messages);
     if (!writer.Finish()) {

@@ -62,6 +62,13 @@ class ListSorter {
                       static_cast<const char*>(std::memchr(from, '\n', end - from)) - from));
     }
 
+    // A line's count, or its score in the game.
+    std::uint64_t Weight(std::string_view line) const {
+        if (order.game)
+            return static_cast<std::uint64_t>(games::LineScore(*order.game, line));
+        return order.counts ? order.counts->CountOfLine(line) : 0;
+    }
+
     // A result line as it was read, with its count after a TAB for --show-counts.
     void WriteLine(std::string_view line) {
         if (!order.showCounts) {
@@ -70,7 +77,7 @@ class ListSorter {
         }
         counted.assign(line);
         counted += '\t';
-        counted += std::to_string(order.counts ? order.counts->CountOfLine(line) : 0);
+        counted += std::to_string(Weight(line));
         out.Write(counted);
     }
     // A sorted line, turned back the right way round when it was sorted backwards.
@@ -88,8 +95,7 @@ class ListSorter {
         std::vector<std::pair<std::uint64_t, Offset>> byUse;
         byUse.reserve(resultCount);
         for (const char* at = data; at < status; at += LineFrom(at).size() + 1) {
-            byUse.emplace_back(order.counts->CountOfLine(LineFrom(at)),
-                               static_cast<Offset>(at - data));
+            byUse.emplace_back(Weight(LineFrom(at)), static_cast<Offset>(at - data));
         }
         std::stable_sort(byUse.begin(), byUse.end(),
                          [](const auto& x, const auto& y) { return x.first > y.first; });

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
+#include "games/letter_values.h"
 #include "line_output.h"
 #include "rank/count_table.h"
 
@@ -20,6 +22,10 @@ struct ListSortOrder {
     // Each result line followed by a TAB and its count (0 without `counts`).
     bool showCounts = false;
     const CountTable* counts = nullptr;
+    // Instead of a count, the score of each line in this game
+    // (games/letter_values.h): with `rank` best first, with `showCounts` the
+    // score after the TAB.
+    std::optional<games::Game> game;
 };
 
 // Writes to `out` the result lines of `data` in `order`, then the status line,

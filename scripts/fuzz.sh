@@ -18,7 +18,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 jobs=${JOBS:-2}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_match fuzz_word_file fuzz_settings fuzz_import fuzz_list fuzz_count_file)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_match fuzz_word_file fuzz_settings fuzz_import fuzz_list fuzz_count_file fuzz_clue_file)
 
 if ! command -v clang++ >/dev/null; then
     echo "clang++ is needed for the fuzz targets (apt-get install clang)" >&2

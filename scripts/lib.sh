@@ -8,9 +8,10 @@ BUILD="${LEXIKORN_BUILD_DIR:-$ROOT/build}"
 JOBS="${LEXIKORN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # What building the programs and the word-file sets needs; Qt's Dutch
-# translation gives the standard dialogs their Dutch texts.
+# translation gives the standard dialogs their Dutch texts; WordNet's data
+# (wordnet-base) gives the Dutch sets' clue files their relations.
 BUILD_PACKAGES=(build-essential cmake g++ libgtest-dev libbenchmark-dev qt6-base-dev
-    qt6-base-dev-tools libgl-dev wdutch wbritish qt6-translations-l10n)
+    qt6-base-dev-tools libgl-dev wdutch wbritish qt6-translations-l10n wordnet-base)
 
 # What building the Debian package needs beyond BUILD_PACKAGES: debhelper and
 # the build dependencies of debian/control that the programs do not need
@@ -162,8 +163,8 @@ made_sets() {
 }
 
 # make_data <lexikorn-cli> <folder> [lexicon]: makes every set of WORD_SETS
-# whose word list is there in <folder>/<name>/, and, with a lexicon, the
-# counts of the Dutch ones.
+# whose word list is there in <folder>/<name>/, the clue files of the Dutch
+# ones and, with a lexicon, their counts.
 make_data() {
     local cli="$1" dir="$2" lexicon="${3:-}" entry name list options
     for entry in "${WORD_SETS[@]}"; do
@@ -175,6 +176,7 @@ make_data() {
         # shellcheck disable=SC2086 # the options are words
         make_set "$cli" "$list" "$dir/$name/WRD" $options
     done
+    make_clues "$cli" "$dir"
     if [ -n "$lexicon" ]; then
         make_counts "$cli" "$lexicon" "$dir"
     fi
@@ -214,5 +216,39 @@ make_counts() {
         fi
         say "Counting the words of $base from $lexicon"
         "$cli" counts "$lexicon" "$base" || say "No counts for $base: it works unranked"
+    done < <(dutch_sets "$dir")
+}
+
+# clues_are_current <base>: the clue file is there, of the present version,
+# and newer than every word file and the wordnet tables it is made from.
+clues_are_current() {
+    local base="$1" length source
+    [ -f "${base}OMS.DAT" ] || return 1
+    [ "$(head -c 25 "${base}OMS.DAT")" = "LEXIKORN-OMSCHRIJVINGEN 1" ] || return 1
+    for length in 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do
+        [ ! -f "$base$length.DOC" ] || [ "${base}OMS.DAT" -nt "$base$length.DOC" ] || return 1
+    done
+    for source in "$ROOT"/share/wordnet/*.tab /usr/share/wordnet/data.noun; do
+        [ "${base}OMS.DAT" -nt "$source" ] || return 1
+    done
+}
+
+# make_clues <lexikorn-cli> <folder>: gives each Dutch set made in <folder> its
+# clue file (the meanings behind --clue and the window's "Omschrijving:") from
+# the project's Dutch wordnet tables and wordnet-base, unless it has a current
+# one. The names come from the names-only set.
+make_clues() {
+    local cli="$1" dir="$2" base names="$2/namen/WRD"
+    if [ ! -f /usr/share/wordnet/data.noun ]; then
+        say "No /usr/share/wordnet (wordnet-base): the word lists work without clues"
+        return 0
+    fi
+    while read -r base; do
+        if clues_are_current "$base"; then
+            continue
+        fi
+        say "Making the clue file of $base"
+        "$cli" clues --omw "$ROOT/share/wordnet" --wordnet /usr/share/wordnet --names "$names" "$base" ||
+            say "No clues for $base: it works without them"
     done < <(dutch_sets "$dir")
 }

@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
 # in build/, makes the word-file sets of WORD_SETS (scripts/lib.sh) in data/
-# (Dutch, English, Dutch without names, Dutch names), gives the Dutch sets the
-# counts of frogdata's frequency lexicon (frogdata's own when installed, else
-# fetched once, when the network allows), writes build/bin/lexikorn.ini naming
-# them, then starts the window, or, without a display, shows two searches on
-# the command line.
+# (Dutch, English, Dutch without names, Dutch names), gives the Dutch sets their
+# clue files (from share/wordnet and wordnet-base) and the counts of frogdata's
+# frequency lexicon (frogdata's own when installed, else fetched once, when the
+# network allows), writes build/bin/lexikorn.ini naming them, then starts the
+# window, or, without a display, shows two searches on the command line.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -23,8 +23,9 @@ cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
 BIN="$BUILD/bin"
 CLI="$BIN/lexikorn-cli"
 
-# The sets of WORD_SETS (scripts/lib.sh); the Dutch ones rank by use with the
-# counts of frogdata's lexicon.
+# The sets of WORD_SETS (scripts/lib.sh); the Dutch ones know what their words
+# mean (--clue, "Omschrijving:") and rank by use with the counts of frogdata's
+# lexicon.
 make_data "$CLI" "$ROOT/data" "$(fetch_frog_lexicon)"
 
 say "Writing $BIN/lexikorn.ini"

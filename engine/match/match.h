@@ -62,6 +62,10 @@ struct MatchState {
     int caretLetter = 0;   // captured by the first '^' (normalised '_')
     FixedText<300> restLetters;
     FixedText<12> extraLetters;
+    // The letters that blank tiles stood for, in word order: written on a
+    // match of a pool pattern with a '?' and of a Volgorde search with a
+    // rack, and valid only then.
+    FixedText<300> blankLetters;
 };
 
 // What matching needs besides the word and the pattern: the dialog's letter
@@ -71,6 +75,9 @@ struct MatchContext {
     std::string_view backslashSet = "BCDFGHJKLMNPQRSTVWXZ";
     std::int64_t numericTarget = 0;
     int anagramMinusCount = 0;
+    // Volgorde with a rack: the pattern is the board, and the letters of its
+    // open squares come from here (games/rack.h). Empty: no rack.
+    std::string_view rack;
 };
 
 // Clears matched and the three letters, then runs the matcher of `type`.
@@ -94,6 +101,12 @@ void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType t
 // changes: a search that calls this for every word compiles its pattern once.
 void MatchSequence(MatchState& state, const MatchContext& context, std::string_view word,
                    std::string_view pattern);
+
+// For a word that the Volgorde pattern (the board) took: whether the letters
+// of its open squares come from context.rack (games/rack.h); the blanks'
+// letters in blankLetters.
+void MatchRack(MatchState& state, const MatchContext& context, std::string_view word,
+               std::string_view pattern);
 
 // Letter-pool matchers.
 void MatchAnagram(MatchState& state, std::string_view word, std::string_view pattern);

@@ -14,9 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "games/blank_pool.h"
 #include "match/match.h"
 #include "match/match_pool.h"
 #include "pattern/decimal_reading.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -120,10 +122,31 @@ class ByteSet {
     std::uint64_t bits[4] = {};
 };
 
+static_assert(games::kIjSquareByte == kIjSquare, "a blank may stand for the IJ square");
+
+// The outcome of a pool pattern with blanks, as the plain matcher leaves it.
+void TakeFit(MatchState& state, const games::PoolFit& fit, bool extra) {
+    state.restLetters.Clear();
+    state.restLetters.Append(fit.rest.View());
+    state.blankLetters.Clear();
+    state.blankLetters.Append(fit.blanks.View());
+    if (extra) {
+        state.extraLetters.Clear();
+        state.extraLetters.Append(fit.extra.View());
+    }
+    state.matched = 1;
+}
+
 }  // namespace
 
 void MatchAnagramClean(MatchState& state, std::string_view word, std::string_view pattern) {
     state.restLetters.Clear();
+    if (games::HoldsBlank(pattern, true)) {
+        games::PoolFit fit;
+        if (games::FitAnagram(word, pattern, fit))
+            TakeFit(state, fit, false);
+        return;
+    }
 
     const auto dash = pattern.find('-');
     if (!MayHoldAllOf(word, pattern.substr(0, dash)))
@@ -181,6 +204,12 @@ void MatchAnagramClean(MatchState& state, std::string_view word, std::string_vie
 
 void MatchAnagramMinusClean(MatchState& state, std::string_view word, std::string_view pattern,
                             int anagramMinusCount) {
+    if (games::HoldsBlank(pattern, false)) {
+        games::PoolFit fit;
+        if (games::FitAnagramMinus(word, pattern, anagramMinusCount, fit))
+            TakeFit(state, fit, true);
+        return;
+    }
     LetterPool pool;
     if (!pool.Assign(word))
         return;
@@ -207,6 +236,12 @@ void MatchAnagramMinusClean(MatchState& state, std::string_view word, std::strin
 }
 
 void MatchSetClean(MatchState& state, std::string_view word, std::string_view pattern) {
+    if (games::HoldsBlank(pattern, false)) {
+        games::PoolFit fit;
+        if (games::FitSet(LeadingLetters(word), pattern, fit))
+            TakeFit(state, fit, false);
+        return;
+    }
     const ByteSet members(pattern);
     for (char c : LeadingLetters(word)) {
         if (!members.Holds(c))
@@ -216,6 +251,12 @@ void MatchSetClean(MatchState& state, std::string_view word, std::string_view pa
 }
 
 void MatchSubsetClean(MatchState& state, std::string_view word, std::string_view pattern) {
+    if (games::HoldsBlank(pattern, false)) {
+        games::PoolFit fit;
+        if (games::FitSubset(LeadingLetters(word), pattern, fit))
+            TakeFit(state, fit, false);
+        return;
+    }
     if (!MayHoldAllOf(pattern, LeadingLetters(word)))
         return;
     LetterPool pool;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "games/rack.h"
 #include "match/letter_pattern.h"
 #include "match/match.h"
 #include "match/match_pool.h"
@@ -13,6 +14,17 @@ std::string_view UpToNul(std::string_view text) {
 }
 
 }  // namespace
+
+void MatchRack(MatchState& state, const MatchContext& context, std::string_view word,
+               std::string_view pattern) {
+    games::Letters<300> blanks;
+    state.matched = games::FitRack(word, pattern, context.rack,
+                                   {context.slashSet, context.backslashSet}, blanks)
+                        ? 1
+                        : 0;
+    state.blankLetters.Clear();
+    state.blankLetters.Append(blanks.View());
+}
 
 void MatchWord(MatchState& state, const MatchContext& context, SearchType type,
                std::string_view pattern, std::string_view word) {
@@ -29,6 +41,8 @@ void MatchCleanWord(MatchState& state, const MatchContext& context, SearchType t
     switch (type) {
         case SearchType::Sequence:
             MatchSequence(state, context, word, pattern);
+            if (state.matched && !context.rack.empty())
+                MatchRack(state, context, word, pattern);
             break;
         case SearchType::Anagram:
             MatchAnagramClean(state, word, pattern);

@@ -204,6 +204,8 @@ int BoundedSlotBits(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& 
     }
 }
 
+}  // namespace
+
 // The whole file, its size checked before any of it is read or mapped (a
 // sparse file can claim any size at no cost on disk): mapped read-only with
 // its pages mapped at once (one call instead of a fault for each), else read
@@ -260,6 +262,8 @@ std::shared_ptr<const char> LoadWholeFile(const std::string& path, CountFileMemo
     size = done;
     return bytes;
 }
+
+namespace {
 
 // The next line of `text` from `at` (without its LF); false at the end.
 bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {

@@ -178,6 +178,13 @@ enum class CountFileMemory {
 // Reads the count file of `base` and checks it against the set's word files.
 CountLoad LoadCountTable(const std::string& base, CountFileMemory memory = CountFileMemory::Read);
 
+// The whole file, its size checked before any of it is read or mapped (at
+// most kMaxCountFileBytes): mapped or read as `memory` says. Null with
+// `error` set (an errno value, kNotRegularFile, EFBIG for a file too big,
+// EAGAIN for one that grew while it was read) when it can be neither.
+std::shared_ptr<const char> LoadWholeFile(const std::string& path, CountFileMemory memory,
+                                          std::size_t& size, int& error);
+
 // The stamps of the word files of `base` as they are now, 02 first.
 std::vector<WordFileStamp> StampWordFiles(const std::string& base);
 

@@ -22,6 +22,9 @@ bool Before(const RankedLines::Line& a, const RankedLines::Line& b) {
 
 RankedLines::RankedLines(const CountTable* counts, std::size_t most) : counts(counts), most(most) {}
 
+RankedLines::RankedLines(games::Game game, std::size_t most)
+    : counts(nullptr), game(game), most(most) {}
+
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
@@ -105,7 +108,7 @@ void RankedLines::Add(std::string_view line, std::uint64_t count) {
 void RankedLines::AddAll(std::span<const std::string_view> all) {
     if (counts == nullptr) {
         for (const std::string_view line : all)
-            Add(line, 0);
+            Add(line, Count(line));
         return;
     }
     // A long search that keeps few lines: from some way past the first
@@ -170,9 +173,18 @@ std::vector<RankedLines::Line> RankedLines::Take() {
     return taken;
 }
 
+void RankingServices::Rank(std::string_view line) {
+    if (!order) {
+        ranked.Add(line);
+        return;
+    }
+    if (!order->keep || order->keep(line))
+        ranked.Add(line, order->key(line, ranked.Count(line)));
+}
+
 void RankingServices::Release(std::string_view line) {
     if (rank) {
-        ranked.Add(line);
+        Rank(line);
         return;
     }
     ++passed;
@@ -202,7 +214,7 @@ void RankingServices::AppendLines(std::string_view text, std::span<const std::si
     if (holding)
         Release(held);
     std::size_t start = 0;
-    if (rank) {
+    if (rank && !order) {
         lines.clear();
         for (const std::size_t end : ends.first(ends.size() - 1)) {
             lines.push_back(text.substr(start, end - 1 - start));
@@ -248,7 +260,17 @@ std::size_t RankingServices::Finish(bool within, std::vector<std::string>* liste
     const bool cut = ranked.Cut();
     std::size_t appended = 0;
     ranked.TakeEach([&](std::string_view text, std::uint64_t count) {
-        target.AppendLine(Shown(text, count));
+        if (!order) {
+            target.AppendLine(Shown(text, count));
+        } else {
+            // The key ranked the line; the count is what a reader is shown.
+            std::string line(Shown(text, ranked.Count(text)));
+            if (order->note) {
+                line += '\t';
+                line += order->note(text);
+            }
+            target.AppendLine(line);
+        }
         if (listed != nullptr)
             listed->emplace_back(text);
         ++appended;
@@ -322,9 +344,17 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
 
     // Ranked, the scan takes every fitting word and the list keeps the most
     // common; the most common words may stand anywhere.
-    const bool rank = shape.rank && counts != nullptr;
+    const bool rank =
+        shape.score.has_value() || (shape.rank && (counts != nullptr || shape.prepare));
     const auto most = static_cast<std::size_t>(std::max(0, given.maxResults));
-    RankingServices ranking(services, counts, most, rank, shape.showCounts);
+    std::optional<RankingServices> ranked;
+    if (shape.score)
+        ranked.emplace(services, *shape.score, most);
+    else
+        ranked.emplace(services, counts, most, rank, shape.showCounts);
+    RankingServices& ranking = *ranked;
+    if (shape.prepare)
+        shape.prepare(ranking);
     ScanConfig innerConfig = config;
     innerConfig.keepSavedResults = false;
     // The inner search runs with these settings whole, so that nothing the
@@ -347,6 +377,8 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
     scanState = inner.scanState;
     if (outcome != SearchOutcome::Completed)
         return outcome;
+    if (shape.beforeFinish)
+        shape.beforeFinish(ranking, every);
     std::vector<std::string> listed;
     scanState.resultCount =
         static_cast<int>(ranking.Finish(false, config.keepSavedResults ? &listed : nullptr));

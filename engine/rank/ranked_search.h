@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "games/letter_values.h"
 #include "rank/count_table.h"
 #include "services/window_services.h"
 
@@ -33,6 +34,8 @@ class RankedLines {
   public:
     // `counts` may be null: every line then counts 0 and keeps its place.
     RankedLines(const CountTable* counts, std::size_t most);
+    // By the score of each line in `game` (games/letter_values.h) instead of a count.
+    RankedLines(games::Game game, std::size_t most);
 
     void Add(std::string_view line) { Add(line, Count(line)); }
     void Add(std::string_view line, std::uint64_t count);
@@ -40,6 +43,8 @@ class RankedLines {
     void AddAll(std::span<const std::string_view> lines);
     // The count of a result line (RankWord looked up); 0 without a table.
     std::uint64_t Count(std::string_view line) const {
+        if (game)
+            return static_cast<std::uint64_t>(games::LineScore(*game, line));
         return counts == nullptr ? 0 : counts->CountOfLine(line);
     }
 
@@ -80,6 +85,7 @@ class RankedLines {
     void BecomeHeap();
 
     const CountTable* counts;
+    std::optional<games::Game> game;
     std::size_t most;
     std::uint64_t offered = 0;
     std::vector<Block> blocks;
@@ -99,6 +105,10 @@ class RankingServices final : public WindowServices {
     RankingServices(WindowServices& target, const CountTable* counts, std::size_t most,
                     bool rank = true, bool showCounts = false)
         : target(target), ranked(counts, most), rank(rank), showCounts(showCounts) {}
+    // Ranked by the score of each line in `game`, each line shown with its
+    // score after a TAB.
+    RankingServices(WindowServices& target, games::Game game, std::size_t most)
+        : target(target), ranked(game, most), rank(true), showCounts(true) {}
 
     void AppendLine(std::string_view line) override;
     void AppendLines(std::string_view block, std::span<const std::size_t> ends) override;
@@ -122,6 +132,20 @@ class RankingServices final : public WindowServices {
     // The most lines kept when ranking; before the first line comes.
     void SetMost(std::size_t most) { ranked.SetMost(most); }
 
+    // An order above use (an "omschrijving"): `key` gives the key a line
+    // of `count` ranks by instead of its count, higher first; a line
+    // `keep` refuses is not listed; `note`, when set, follows each listed
+    // line after a TAB. Before the first line comes; with `rank` only.
+    struct LineOrder {
+        std::function<std::uint64_t(std::string_view line, std::uint64_t count)> key;
+        std::function<bool(std::string_view line)> keep;
+        std::function<std::string(std::string_view line)> note;
+    };
+    void SetOrder(LineOrder lineOrder) { order = std::move(lineOrder); }
+    // A result line that comes from elsewhere than the search (before
+    // Finish): ranked with the others.
+    void AddLine(std::string_view line) { Rank(line); }
+
     // Appends the ranked lines and the status line to the window; returns
     // how many lines it appended, status line excluded, and puts them in
     // `listed` when given. `within`: the status line is one of "&Doorzoeken".
@@ -134,6 +158,7 @@ class RankingServices final : public WindowServices {
   private:
     // A result line, not the status line, leaves the hold.
     void Release(std::string_view line);
+    void Rank(std::string_view line);
     // `line` as it goes out: with its count when asked.
     std::string_view Shown(std::string_view line, std::uint64_t count);
 
@@ -141,6 +166,7 @@ class RankingServices final : public WindowServices {
     RankedLines ranked;
     bool rank;
     bool showCounts;
+    std::optional<LineOrder> order;
     std::uint64_t passed = 0;  // lines passed on unranked
     std::string shown;
     std::vector<std::string_view> lines;  // the lines of an AppendLines, reused

@@ -15,6 +15,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "games/blank_pool.h"
 #include "match/sequence_program.h"
 #include "prefilter/anagram_prefilter.h"
 #include "prefilter/frequency_prefilter.h"
@@ -56,6 +57,59 @@ struct EveryWord {
     bool Padded(std::string_view) const { return true; }
 };
 static_assert(Prefilter<EveryWord>);
+
+// A prefilter that leaves every word it passes to the matcher, for a search
+// whose matcher does more than the prefilter knows of (a rack, blanks).
+template <Prefilter Test>
+struct Unconfirmed {
+    static constexpr bool kConfirms = false;
+    static constexpr bool kSkipsLines = Test::kSkipsLines;
+    Test test;
+    bool Padded(std::string_view word) const { return test.Padded(word); }
+};
+
+// Subset with blanks: a word may hold no more letters that the pattern lacks
+// than it has blanks (counted without repeats: a cheap first cut).
+class BlankSubsetPrefilter {
+  public:
+    static constexpr bool kConfirms = false;
+    static constexpr bool kSkipsLines = true;
+    explicit BlankSubsetPrefilter(std::string_view pattern) {
+        for (const char c : pattern) {
+            if (c == games::kBlank)
+                ++blanks;
+            else
+                member[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    bool Padded(std::string_view word) const {
+        int strangers = 0;
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte <= 0x20 || byte >= 0x80)
+                break;
+            strangers += member[byte] ? 0 : 1;
+            if (strangers > blanks)
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    std::array<bool, 256> member{};
+    int blanks = 0;
+};
+
+// The letters of an Anagram pattern that every fitting word holds, with
+// blanks: those in front of its '-', less the blanks.
+std::string RequiredLetters(std::string_view pattern) {
+    std::string letters;
+    for (const char c : pattern.substr(0, pattern.find('-'))) {
+        if (c != games::kBlank)
+            letters += c;
+    }
+    return letters;
+}
 // These two fill the MatchState themselves where they can: the scan must see it.
 static_assert(MatchingPrefilter<AnagramPrefilter> && MatchingPrefilter<SubsetPrefilter>);
 
@@ -195,8 +249,8 @@ const SearchSettings& SearchSession::PrepareIjSquares(const SearchSettings& opti
     if (!squares)
         return options;
     squared = options;
-    for (std::string* letters :
-         {&squared.withLetters, &squared.withoutLetters, &squared.slashSet, &squared.backslashSet})
+    for (std::string* letters : {&squared.withLetters, &squared.withoutLetters, &squared.slashSet,
+                                 &squared.backslashSet, &squared.rack})
         ToIjSquares(*letters);
     return squared;
 }
@@ -391,14 +445,25 @@ struct WordScan {
     bool upperCaseOutput;
     bool withLength;
     bool ijAsOneLetter;
+    // A pool pattern with blanks, or a rack: lines show the blanks' letters.
+    bool blankPool;
+    bool showsBlanks;
+    std::string requiredLetters;  // of an Anagram pattern with blanks
 };
 
 WordScan MakeWordScan(const SearchRequest& request, const SearchSettings& options,
                       const SearchSession& session, const ReversibleWords* reversible) {
     const std::string_view pattern = UpToNul(request.pattern);
+    const bool poolType = request.type == SearchType::Anagram || request.type == SearchType::Set ||
+                          request.type == SearchType::Subset ||
+                          request.type == SearchType::AnagramMinus;
+    const bool blankPool =
+        poolType && games::HoldsBlank(pattern, request.type == SearchType::Anagram);
+    const std::string_view rack =
+        request.type == SearchType::Sequence ? std::string_view(options.rack) : std::string_view{};
     return WordScan{request,
                     MatchContext{options.slashSet, options.backslashSet, request.numericTarget,
-                                 request.anagramMinusCount},
+                                 request.anagramMinusCount, rack},
                     pattern,
                     [&] {
                         LineProbe probe =
@@ -412,7 +477,10 @@ WordScan MakeWordScan(const SearchRequest& request, const SearchSettings& option
                     reversible,
                     session.Settings().upperCaseOutput,
                     session.Settings().withLength,
-                    session.Settings().ijAsOneLetter && !session.Settings().ijSquare};
+                    session.Settings().ijAsOneLetter && !session.Settings().ijSquare,
+                    blankPool,
+                    blankPool || !rack.empty(),
+                    blankPool ? RequiredLetters(pattern) : std::string{}};
 }
 
 // Calls f with the prefilter of the search's type, made for this caller
@@ -422,6 +490,23 @@ void WithPrefilter(const WordScan& scan, F&& f) {
     const std::string_view pattern = scan.pattern;
     if (scan.request.reverseWords) {
         f(ReversedWordTest{});
+        return;
+    }
+    // With a rack the board's prefilter passes words to the matcher, which
+    // tries the rack.
+    auto board = [&]<Prefilter Test>(Test&& test) {
+        if (scan.context.rack.empty())
+            f(std::forward<Test>(test));
+        else
+            f(Unconfirmed<std::remove_cvref_t<Test>>{std::forward<Test>(test)});
+    };
+    if (scan.blankPool) {
+        if (scan.request.type == SearchType::Anagram)
+            f(Unconfirmed<AnagramPrefilter>{AnagramPrefilter(scan.requiredLetters)});
+        else if (scan.request.type == SearchType::Subset)
+            f(BlankSubsetPrefilter(pattern));
+        else
+            f(EveryWord{});
         return;
     }
     switch (scan.request.type) {
@@ -450,15 +535,15 @@ void WithPrefilter(const WordScan& scan, F&& f) {
             // A pattern like *ING is decided by the end of the word alone.
             if (const SequencePattern& sequence = scan.request.sequence;
                 SuffixPrefilter::Applies(sequence)) {
-                f(SuffixPrefilter(sequence));
+                board(SuffixPrefilter(sequence));
             } else {
                 SequenceProgram program(sequence, scan.context);
                 const VariablesPrefilter equalities(sequence);
                 if (equalities.Applies() || equalities.Exact())
-                    f(GuardedSequencePrefilter(SequencePrefilter(program, sequence.negated),
-                                               equalities));
+                    board(GuardedSequencePrefilter(SequencePrefilter(program, sequence.negated),
+                                                   equalities));
                 else
-                    f(SequencePrefilter(program, sequence.negated));
+                    board(SequencePrefilter(program, sequence.negated));
             }
             break;
         default:
@@ -480,7 +565,10 @@ template <class Out>
                                           request.type == SearchType::Subset
                                       ? matchState.restLetters.View()
                                       : std::string_view{};
-    if (rest.empty() && scan.upperCaseOutput && !scan.withLength) {
+    // The letters blanks stood for, behind the word as " ?LETTERS".
+    const std::string_view blanks =
+        scan.showsBlanks ? matchState.blankLetters.View() : std::string_view{};
+    if (rest.empty() && blanks.empty() && scan.upperCaseOutput && !scan.withLength) {
         // Nothing to add or convert: the word goes out as read.
         if (!scan.ijAsOneLetter || !HoldsIJPadded(word))
             out.Add(word);
@@ -491,11 +579,17 @@ template <class Out>
         const std::string_view extra = request.type == SearchType::AnagramMinus
                                            ? matchState.extraLetters.View()
                                            : std::string_view{};
-        char* const line = out.Compose(22 + word.size() + 3 + rest.size() + 3 + extra.size());
+        char* const line =
+            out.Compose(22 + word.size() + 2 + blanks.size() + 3 + rest.size() + 3 + extra.size());
         char* at = line;
         if (scan.withLength)
             at = WriteLengthPrefix(at, word.size());
         at = CopyPadded(at, word);
+        if (!blanks.empty()) {
+            std::memcpy(at, " ?", 2);
+            std::memcpy(at + 2, blanks.data(), blanks.size());
+            at += 2 + blanks.size();
+        }
         if (!rest.empty()) {
             std::memcpy(at, request.type == SearchType::Subset ? " + " : " - ", 3);
             at = CopyPadded(at + 3, rest);

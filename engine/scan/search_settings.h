@@ -4,14 +4,20 @@
 // search run for another (a ranked one) runs with every setting there is.
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "games/letter_values.h"
 #include "pattern/search_request.h"
 
 namespace lexikorn {
+
+class RankingServices;
 
 class ThreadPlacement;
 
@@ -31,6 +37,10 @@ struct SearchSettings {
     bool reverse = false;
     // "&Ga zoeken" only: only words whose reversal is also an entry of the set.
     bool reversible = false;
+    // "Letterbak:", Volgorde only: the pattern is the board and the letters of
+    // its open squares come from this rack (capitals, '?' a blank); empty:
+    // no rack.
+    std::string rack;
 
     // The word-file set; empty: none chosen.
     std::string base;
@@ -61,6 +71,7 @@ inline SearchSettings SameBoxes(const SearchSettings& boxes, const SearchSetting
     again.lengthSelected = boxes.lengthSelected;
     again.reverse = boxes.reverse;
     again.reversible = boxes.reversible;
+    again.rack = boxes.rack;
     return again;
 }
 
@@ -95,6 +106,15 @@ struct ScanConfig {
 struct RankedSearchShape {
     bool rank = true;
     bool showCounts = false;
+    // Ranked by the score of each line in this game instead (best first, the
+    // score shown after a TAB); no counts needed.
+    std::optional<games::Game> score;
+    // Ordered by more than use (a clue): called on the ranking before the
+    // first line, and before it is finished with the settings searched (for
+    // lines of words the set lacks). With `prepare` the lines are ranked
+    // without counts too.
+    std::function<void(RankingServices&)> prepare;
+    std::function<void(RankingServices&, const SearchSettings&)> beforeFinish;
 };
 
 }  // namespace lexikorn

@@ -87,8 +87,12 @@ void SearchSession::SearchWithinLine(std::string_view line) {
     if (squares)
         ToIjSquares(lineBuffer);
 
-    const MatchContext context{options.slashSet, options.backslashSet, request.numericTarget,
-                               request.anagramMinusCount};
+    // A rack is for a search of the set only: within results it has no board.
+    const MatchContext context{options.slashSet,
+                               options.backslashSet,
+                               request.numericTarget,
+                               request.anagramMinusCount,
+                               {}};
     if (request.reverseWords) {
         turnedLine.assign(lineBuffer.rbegin(), lineBuffer.rend());
         MatchWord(matchState, context, request.type, request.pattern, turnedLine);

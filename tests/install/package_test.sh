@@ -82,7 +82,9 @@ dataExpected=(./usr/share/doc/lexikorn-data/copyright
     ./usr/share/lexikorn/eng/WRD09.DOC ./usr/share/lexikorn/woorden/WRD09.DOC
     ./usr/share/lexikorn/woorden/WRD-IJ09.DOC ./usr/share/lexikorn/woorden/WRDTEL.DAT
     ./usr/share/lexikorn/namen/WRD09.DOC ./usr/share/lexikorn/namen/WRD-IJ09.DOC
-    ./usr/share/lexikorn/namen/WRDTEL.DAT ./etc/xdg/lexikorn/lexikorn.ini)
+    ./usr/share/lexikorn/namen/WRDTEL.DAT ./usr/share/lexikorn/ned/WRDOMS.DAT
+    ./usr/share/lexikorn/woorden/WRDOMS.DAT ./usr/share/lexikorn/wordnet/wn-data-nld.tab
+    ./usr/share/lexikorn/wordnet/LICENSE-nld ./etc/xdg/lexikorn/lexikorn.ini)
 for file in "${expected[@]}"; do
     grep -q " $file\$" <<<"$contents" || fail "niet in lexikorn: $file"
 done
@@ -115,7 +117,7 @@ done
 dataInfo=$(dpkg-deb -I "$data")
 for field in '^ Package: lexikorn-data$' "^ Version: $debversion\$" '^ Architecture: all$' \
     '^ Multi-Arch: foreign$' '^ Description: .' '^ Built-Using: .*dutch \(= ' \
-    '^ Built-Using: .*scowl \(= ' '^ Built-Using: .*frogdata \(= '; do
+    '^ Built-Using: .*scowl \(= ' '^ Built-Using: .*frogdata \(= ' '^ Built-Using: .*wordnet \(= '; do
     grep -Eq "$field" <<<"$dataInfo" || { echo "$dataInfo"; fail "veld ontbreekt: $field"; }
 done
 [ "$(dpkg-deb --ctrl-tarfile "$data" | tar -xO ./conffiles)" = /etc/xdg/lexikorn/lexikorn.ini ] ||
@@ -129,7 +131,8 @@ copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lexikorn/co
     fail "de twee pakketten hebben een ander copyright-bestand"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' <<<"$copyright" ||
     fail "copyright is niet machineleesbaar"
-for source in 'License: GPL-3+' OpenTaal 'Kevin Atkinson' frogdata; do
+for source in 'License: GPL-3+' OpenTaal 'Kevin Atkinson' frogdata 'Open Dutch WordNet' \
+    Wiktionary 'Princeton University'; do
     grep -qF "$source" <<<"$copyright" || fail "copyright noemt $source niet"
 done
 # Each licence that the copyright file names has a paragraph of its own with its text.

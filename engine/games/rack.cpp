@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Laying a word on the board is a walk over the pattern with a rack in hand:
+// a fixed byte must meet its own byte, an open square takes the word's letter
+// from the rack. Only words that the Volgorde matcher has already taken come
+// here, so the walk may try the ways of a '*' one by one.
+#include "games/rack.h"
+
+#include <array>
+#include <cstdint>
+
+namespace lexikorn::games {
+
+namespace {
+
+std::size_t At(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// The word as the Volgorde matcher reads it: up to its first byte below the
+// space as a signed byte (control characters and bytes 0x80 and above).
+std::string_view ReadPart(std::string_view word) {
+    std::size_t end = 0;
+    while (end < word.size() && static_cast<signed char>(word[end]) >= 0x20)
+        ++end;
+    return word.substr(0, end);
+}
+
+class BoardWalk {
+  public:
+    BoardWalk(std::string_view word, std::string_view board, std::string_view rack,
+              const BoardSets& sets)
+        : word(word), board(board), sets(sets) {
+        for (const char c : rack) {
+            if (c == kBlank)
+                ++blanks;
+            else
+                ++inHand[At(c)];
+        }
+    }
+
+    bool Walk(std::size_t at, std::size_t place, int laid) {
+        if (at == board.size())
+            return place == word.size() && laid > 0;
+        const char token = board[at];
+        if (token == '*') {
+            // As few letters as it can first: each one it takes is laid.
+            if (Walk(at + 1, place, laid))
+                return true;
+            std::size_t taken = 0;
+            bool fits = true;
+            for (std::size_t p = place; p < word.size() && fits; ++p) {
+                fits = Lay(p);
+                if (fits) {
+                    ++taken;
+                    if (Walk(at + 1, p + 1, laid + static_cast<int>(taken)))
+                        return true;
+                }
+            }
+            for (std::size_t p = place + taken; p-- > place;)
+                TakeBack(p);
+            return false;
+        }
+        if (place == word.size())
+            return false;
+        const char c = word[place];
+        std::size_t next = at + 1;
+        bool open = true;
+        if (token == '[' || token == '{') {
+            const std::size_t close = board.find(token == '[' ? ']' : '}', at + 1);
+            const std::string_view members = board.substr(at + 1, close - at - 1);
+            const bool member = members.find(c) != std::string_view::npos;
+            if (member != (token == '['))
+                return false;
+            next = close + 1;
+        } else if (!Square(token, c, open)) {
+            return false;
+        }
+        if (!open)
+            return Walk(next, place + 1, laid);
+        if (!Lay(place))
+            return false;
+        const int saved[3] = {variables[0], variables[1], variables[2]};
+        Capture(token, c);
+        if (Walk(next, place + 1, laid + 1))
+            return true;
+        variables[0] = saved[0];
+        variables[1] = saved[1];
+        variables[2] = saved[2];
+        TakeBack(place);
+        return false;
+    }
+
+    void Blanks(Letters<300>& out) const {
+        for (std::size_t p = 0; p < word.size(); ++p) {
+            if (blankAt[p])
+                out.Put(word[p]);
+        }
+    }
+
+  private:
+    // Whether the one-byte `token` takes `c`, and whether it is an open square.
+    bool Square(char token, char c, bool& open) const {
+        switch (token) {
+            case '.':
+            case '?':
+                return c != ' ';
+            case '/':
+                return sets.slashSet.find(c) != std::string_view::npos;
+            case '\\':
+                return sets.backslashSet.find(c) != std::string_view::npos;
+            case '\'':
+            case '%':
+            case '_':
+                return true;
+            case '&':
+                return c == variables[0] && c != variables[1] && c != variables[2];
+            case '$':
+                return c == variables[1] && c != variables[0] && c != variables[2];
+            case '^':
+                return c == variables[2] && c != variables[0] && c != variables[1];
+            default:
+                open = false;
+                return token == c;
+        }
+    }
+
+    void Capture(char token, char c) {
+        if (token == '\'')
+            variables[0] = c;
+        else if (token == '%')
+            variables[1] = c;
+        else if (token == '_')
+            variables[2] = c;
+    }
+
+    // Lays the word's letter at `place` from the hand: a rack letter if
+    // there is one, else a blank.
+    bool Lay(std::size_t place) {
+        const char c = word[place];
+        if (inHand[At(c)] > 0) {
+            --inHand[At(c)];
+            return true;
+        }
+        if (blanks > 0 && BlankMayBe(c)) {
+            --blanks;
+            blankAt[place] = true;
+            return true;
+        }
+        return false;
+    }
+
+    void TakeBack(std::size_t place) {
+        if (blankAt[place]) {
+            blankAt[place] = false;
+            ++blanks;
+        } else {
+            ++inHand[At(word[place])];
+        }
+    }
+
+    std::string_view word;
+    std::string_view board;
+    const BoardSets& sets;
+    std::array<std::uint16_t, 256> inHand{};
+    int blanks = 0;
+    int variables[3] = {0, 0, 0};
+    std::array<bool, 320> blankAt{};
+};
+
+}  // namespace
+
+bool RackIsValid(std::string_view rack) {
+    if (rack.empty())
+        return false;
+    for (const char c : rack) {
+        if (c != kBlank && (c < 'A' || c > 'Z'))
+            return false;
+    }
+    return true;
+}
+
+bool FitRack(std::string_view word, std::string_view board, std::string_view rack,
+             const BoardSets& sets, Letters<300>& blanks) {
+    word = ReadPart(word);
+    if (word.size() >= 300)
+        return false;
+    BoardWalk walk(word, board, rack, sets);
+    if (!walk.Walk(0, 0, 0))
+        return false;
+    walk.Blanks(blanks);
+    return true;
+}
+
+}  // namespace lexikorn::games
