@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QStyleOption>
 
 namespace lexikorn {
@@ -82,6 +83,16 @@ void TemplateStyle::drawControl(ControlElement element, const QStyleOption* opti
         pressed.palette.setColor(QPalette::ButtonText,
                                  button->palette.color(QPalette::HighlightedText));
         QProxyStyle::drawControl(element, &pressed, painter, widget);
+        // The platform's focus frame is drawn in a colour near the highlight
+        // and vanishes on it: a ring in the text's colour inside the edge.
+        if (element == CE_PushButtonLabel && (button->state & State_HasFocus)) {
+            painter->save();
+            QPen ring(button->palette.color(QPalette::HighlightedText), 1, Qt::DashLine);
+            painter->setPen(ring);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(button->rect.adjusted(3, 3, -4, -4));
+            painter->restore();
+        }
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);

@@ -21,6 +21,7 @@
 
 #include "dialog_template.h"
 #include "prompts.h"
+#include "status_announcer.h"
 #include "text/cp1252.h"
 #include "word_search_app.h"
 
@@ -30,8 +31,9 @@ namespace {
 
 // The dialog's resource texts.
 const QString headingText = QStringLiteral("Wist u dat...");
-constexpr const char* noTipsFileText = "Tips file does not exist in the prescribed directory";
-const QString troubleText = QStringLiteral("Trouble reading the tips file");
+constexpr const char* noTipsFileText =
+    "Het tipsbestand tips.txt is niet gevonden: het hoort bij het programma te staan.";
+const QString troubleText = QStringLiteral("Het tipsbestand tips.txt is niet goed te lezen.");
 
 constexpr int tipLineLimit = 999;  // one read of a line buffer of 1000 characters
 
@@ -232,6 +234,7 @@ void CTipDlg::CreateControls() {
     heading->setGeometry(area.left() + bulb.width(), area.top(), area.width() - bulb.width(),
                          bulb.height());
 
+    announcer = new StatusAnnouncer(this);
     connect(nextButton, &QPushButton::clicked, this, &CTipDlg::OnNextTip);
     connect(closeButton, &QPushButton::clicked, this, &CTipDlg::accept);
 }
@@ -270,6 +273,8 @@ void CTipDlg::OnNextTip() {
     ReadNextTip(tipText);
     // Only the tip is put back: the check box keeps what the user made of it.
     ShowTip();
+    // Read out, the focus staying on the button for the tip after it.
+    announcer->Announce(tipLabel->accessibleName());
 }
 
 void CTipDlg::accept() {

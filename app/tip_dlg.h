@@ -25,6 +25,7 @@ class QWidget;
 namespace lexikorn {
 
 class Prompts;
+class StatusAnnouncer;
 
 // `when` in local time in the C library's ctime layout without its line break:
 // "Fri Feb  5 09:05:07 2010" (English names whatever the locale).
@@ -96,6 +97,7 @@ class CTipDlg : public QDialog {
     QPushButton* nextButton = nullptr;   // 1002
     QPushButton* closeButton = nullptr;  // 1
     QWidget* pictureArea = nullptr;      // 1000
+    StatusAnnouncer* announcer = nullptr;
     QPixmap bulb;
 };
 

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -49,6 +50,7 @@
 #include "status_announcer.h"
 #include "status_line.h"
 #include "text/cp1252.h"
+#include "tip_dlg.h"
 #include "word_search_app.h"
 
 #ifndef LEXIKORN_VERSION
@@ -99,18 +101,18 @@ constexpr ControlSpec kTemplate[] = {
     {1135, nullptr, Kind::RadioPush, "500", 139, 37, 24, 15, false, nullptr},
     {1136, nullptr, Kind::RadioPush, "1000", 163, 37, 24, 15, false, nullptr},
     {1137, nullptr, Kind::RadioPush, "15000", 187, 37, 24, 15, false, nullptr},
-    {1155, nullptr, Kind::Push, "Hoofd", 213, 37, 24, 15, true, nullptr},
-    {1153, nullptr, Kind::Push, "Kopieer", 238, 37, 31, 15, true, nullptr},
-    {1156, nullptr, Kind::Push, "Print", 270, 37, 23, 15, true, nullptr},
-    {1158, nullptr, Kind::Push, "Sorteer", 294, 37, 31, 15, true, nullptr},
+    {1155, nullptr, Kind::Push, "&Hoofd", 213, 37, 24, 15, true, nullptr},
+    {1153, nullptr, Kind::Push, "Ko&pieer", 238, 37, 31, 15, true, nullptr},
+    {1156, nullptr, Kind::Push, "P&rint", 270, 37, 23, 15, true, nullptr},
+    {1158, nullptr, Kind::Push, "&Sorteer", 294, 37, 31, 15, true, nullptr},
     {1105, nullptr, Kind::ResultList, "", 113, 68, 269, 244, true, "Resultaat"},
     {1100, nullptr, Kind::DefaultPush, "&Ga zoeken", 402, 9, 65, 15, true, nullptr},
     {1152, nullptr, Kind::Push, "&Doorzoeken", 402, 27, 65, 15, true, nullptr},
     {1104, nullptr, Kind::Push, "&Kies bestand...", 402, 65, 65, 15, true, nullptr},
     {1151, nullptr, Kind::SourcePush, "Alle woorden", 402, 85, 65, 15, true, nullptr},
     {1150, nullptr, Kind::SourcePush, "EGB '95", 402, 105, 65, 15, true, nullptr},
-    {1138, nullptr, Kind::Push, "&Schrijf resultaat...", 402, 178, 65, 15, true, nullptr},
-    {1145, nullptr, Kind::Push, "&Hulp...", 402, 197, 65, 15, true, nullptr},
+    {1138, nullptr, Kind::Push, "S&chrijf resultaat...", 402, 178, 65, 15, true, nullptr},
+    {1145, nullptr, Kind::Push, "H&ulp...", 402, 197, 65, 15, true, nullptr},
     {1148, nullptr, Kind::Push, "&Font...", 402, 216, 65, 15, true, nullptr},
     {1147, nullptr, Kind::Push, "&Onderbreek", 402, 235, 65, 15, true, nullptr},
     {1000, nullptr, Kind::LengthPush, "2", 16, 17, 20, 10, false, nullptr},
@@ -144,7 +146,7 @@ constexpr ControlSpec kTemplate[] = {
     {1121, nullptr, Kind::RadioPush, "Som", 56, 254, 38, 13, false, nullptr},
     {1122, nullptr, Kind::RadioPush, "Telefoon", 56, 220, 38, 13, false, nullptr},
     {1154, nullptr, Kind::HiddenEdit, "", 400, 308, 40, 14, false, "Klembord"},
-    {1, nullptr, Kind::Push, "Einde", 402, 254, 65, 15, true, nullptr},
+    {1, nullptr, Kind::Push, "Ei&nde", 402, 254, 65, 15, true, nullptr},
     {0, "groupAantalTekens", Kind::GroupBox, "Aantal &tekens", 7, 7, 91, 119, false, nullptr},
     {0, "groupZoektype", Kind::GroupBox, "&Zoektype", 7, 173, 91, 100, false, nullptr},
     {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, &max. aantal enz., voortgang, resultaat",
@@ -156,18 +158,18 @@ constexpr ControlSpec kTemplate[] = {
     {1159, nullptr, Kind::SourcePush, "Derde bron", 402, 125, 65, 15, true, nullptr},
     {1160, nullptr, Kind::SourcePush, "Vierde bron", 402, 145, 65, 15, true, nullptr},
     {0, "groupDiverse", Kind::GroupBox, "Diverse", 397, 167, 76, 107, false, nullptr},
-    {0, "groupWoordbestanden", Kind::GroupBox, "Woordbestanden", 397, 54, 76, 109, false, nullptr},
+    {0, "groupWoordbestanden", Kind::GroupBox, "Woordbest&anden", 397, 54, 76, 109, false, nullptr},
     {0, "groupResultaatfilter", Kind::GroupBox, "Resultaatfiltertekens", 7, 129, 91, 41, false,
      nullptr},
     {1161, nullptr, Kind::Edit, "", 37, 140, 56, 12, true, nullptr},
     {1162, nullptr, Kind::Edit, "", 37, 154, 56, 12, true, nullptr},
     {0, "labelMet", Kind::Label, "Met:", 10, 142, 16, 8, false, nullptr},
     {0, "labelZonder", Kind::Label, "Zonder:", 10, 154, 26, 8, false, nullptr},
-    {1163, nullptr, Kind::CheckBox, "Met lengte", 330, 40, 52, 8, true, nullptr},
+    {1163, nullptr, Kind::CheckBox, "M&et lengte", 330, 40, 52, 8, true, nullptr},
     {1164, nullptr, Kind::HiddenPush, "Focus", 415, 277, 27, 7, false, nullptr},
-    {1165, nullptr, Kind::CheckBox, "IJ één letter", 330, 54, 52, 8, true, nullptr},
+    {1165, nullptr, Kind::CheckBox, "I&J één letter", 330, 54, 52, 8, true, nullptr},
     {1170, nullptr, Kind::LengthPush, "&IJ-vak", 402, 43, 36, 11, true, "IJ in één vakje"},
-    {1166, nullptr, Kind::Push, "Vorige", 440, 43, 27, 11, true, nullptr},
+    {1166, nullptr, Kind::Push, "&Vorige", 440, 43, 27, 11, true, nullptr},
     {0, "groupSets", Kind::GroupBox, "Set voor / en \\", 7, 274, 91, 44, false, nullptr},
     {0, "labelSlash", Kind::Label, "/", 15, 285, 10, 8, false, nullptr},
     {1168, nullptr, Kind::Edit, "", 26, 284, 67, 12, true, "Set voor /"},
@@ -703,10 +705,10 @@ void CWordSearchDlg::resizeEvent(QResizeEvent* event) {
 void CWordSearchDlg::BuildStatusRow() {
     statusLine = new StatusLine(this);
     // The action's switch in view, a command like the other check boxes.
-    rankBox = new CommandButton<QCheckBox>(QStringLiteral("Op gebr&uik"), this);
+    rankBox = new CommandButton<QCheckBox>(QStringLiteral("Op ge&bruik"), this);
     rankBox->setObjectName(QStringLiteral("1171"));
     rankBox->setAccessibleName(QStringLiteral("Op gebruik sorteren"));
-    rankBox->setToolTip(QStringLiteral("De meest gebruikte woorden eerst (Alt+U, Ctrl+G)"));
+    rankBox->setToolTip(QStringLiteral("De meest gebruikte woorden eerst (Alt+B, Ctrl+G)"));
     rankBox->setAccessibleDescription(rankBox->toolTip());
     rankBox->setFocusPolicy(Qt::StrongFocus);
     // Right after the list it orders.
@@ -935,6 +937,16 @@ void CWordSearchDlg::LoadSettings() {
         const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
         button->setText(caption);
         button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        // A source without a set cannot be chosen; the button says why.
+        const bool set = !sources[static_cast<std::size_t>(i)].path.empty();
+        button->setEnabled(set);
+        const QString why = set ? QString()
+                                : QStringLiteral(
+                                      "Geen woordbestand: lexikorn.ini noemt in [bestand] geen set "
+                                      "voor deze knop (de %1e sleutel)")
+                                      .arg(i + 1);
+        button->setToolTip(why);
+        button->setAccessibleDescription(why);
     }
 }
 
@@ -950,8 +962,7 @@ bool CWordSearchDlg::DoDataExchange(bool save) {
         patternText = patternBox->currentText();
         if (patternText.toUcs4().size() > kMaxPatternLength) {
             prompts.ShowMessage(
-                this,
-                QStringLiteral("Please enter no more than %1 characters.").arg(kMaxPatternLength),
+                this, QStringLiteral("Typ niet meer dan %1 tekens.").arg(kMaxPatternLength),
                 QStringLiteral("Lexikorn"), Prompts::Icon::Warning);
             OnFocusPattern();
             return false;
@@ -1183,10 +1194,12 @@ void CWordSearchDlg::OnInterrupt() {
 
 void CWordSearchDlg::OnToggleCase() {
     session->OnToggleCase();
-    Control<QPushButton>(1155)->setText(
-        session->Settings().upperCaseOutput ? QStringLiteral("Hoofd") : QStringLiteral("Klein"));
-    Control<QPushButton>(1155)->setAccessibleName(Control<QPushButton>(1155)->text());
-    announcer->Announce(Control<QPushButton>(1155)->text());
+    auto* button = Control<QPushButton>(1155);
+    // Alt+H and Alt+L: no letter of "Hoofd" is free in the window.
+    button->setText(session->Settings().upperCaseOutput ? QStringLiteral("&Hoofd")
+                                                        : QStringLiteral("K&lein"));
+    button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
+    announcer->Announce(button->accessibleName());
 }
 
 void CWordSearchDlg::OnToggleWithLength() {
@@ -1259,7 +1272,8 @@ void CWordSearchDlg::OnRestore() {
     services->EndBatch();
     listFromSearch = lastSearch.has_value() && !session->SavedResults().empty();
     orderInForce = -1;
-    AnnounceOutcome(QStringLiteral("Vorige lijst terug: ") + ListStatus());
+    // Its status line says what came back ("12 regels hersteld").
+    AnnounceOutcome();
 }
 
 void CWordSearchDlg::OnCopy() {
@@ -1363,6 +1377,12 @@ void CWordSearchDlg::ShowHelp() {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow);
         buttons->setObjectName(QStringLiteral("helpButtons"));
         buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Sluiten"));
+        // The tip of the day at any time, not only at the start.
+        QPushButton* tip =
+            buttons->addButton(QStringLiteral("&Tip van de dag..."), QDialogButtonBox::ActionRole);
+        tip->setObjectName(QStringLiteral("helpTipButton"));
+        tip->setAccessibleName(QStringLiteral("Tip van de dag"));
+        connect(tip, &QPushButton::clicked, this, &CWordSearchDlg::ShowTipOfTheDay);
         connect(buttons, &QDialogButtonBox::rejected, helpWindow.data(), &QDialog::close);
         layout->addWidget(buttons);
         helpWindow->resize(720, 600);
@@ -1381,6 +1401,12 @@ void CWordSearchDlg::ShowHelp() {
     helpWindow->activateWindow();
 }
 
+void CWordSearchDlg::ShowTipOfTheDay() {
+    // As at the start: the next tip, and the check box that decides the starts.
+    CTipDlg tip(prompts, helpWindow != nullptr ? helpWindow.data() : static_cast<QWidget*>(this));
+    tip.exec();
+}
+
 // ---------------------------------------------------------------------------
 // Word-file sources
 
@@ -1390,6 +1416,9 @@ void CWordSearchDlg::SetSourcePressed(int source) {
 
 void CWordSearchDlg::SelectSource(int source) {
     if (source < 1 || source > 4)
+        return;
+    // However it was pressed: a source without a set is not chosen.
+    if (!Control<QAbstractButton>(kSourceButtons[source - 1])->isEnabled())
         return;
     // The scan builds its file names from the current base as it goes.
     if (session->IsSearching())
@@ -1436,6 +1465,17 @@ bool CWordSearchDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
         ShowHelp();
+        return true;
+    }
+    if (watched == resultList && key->key() == Qt::Key_F10 &&
+        key->modifiers() == Qt::ShiftModifier) {
+        // The desktop's other key for the context menu, beside the Menu key.
+        const QModelIndex current = resultList->currentIndex();
+        const QPoint at = current.isValid() ? resultList->visualRect(current).center()
+                                            : QPoint(resultList->viewport()->width() / 2, 0);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at,
+                               resultList->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(resultList, &menu);
         return true;
     }
     if (watched == resultList && key->matches(QKeySequence::Copy)) {

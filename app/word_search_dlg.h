@@ -116,6 +116,8 @@ class CWordSearchDlg : public QDialog {
     void OnChooseFont();
     void OnChooseFile();
     void ShowHelp();
+    // The Tip of the Day dialog, from the help window's button.
+    void ShowTipOfTheDay();
     void SelectSource(int source);  // 1 to 4
     // "Op gebruik sorteren" switched on or off.
     void OnRankByUse(bool on);

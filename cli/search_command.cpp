@@ -32,6 +32,9 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
+    int timeLimit = 0;
+    if (auto fault = ReadTimeLimit(line, timeLimit))
+        return context.Usage(fault->message);
     if (auto fault = ReadRack(line, settings))
         return context.Usage(fault->message);
     std::optional<games::Game> game;
@@ -48,6 +51,8 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSession session(services,
                           {.threads = threads, .placement = &placement, .keepSavedResults = false});
     services.session = &session;
+    if (timeLimit > 0)
+        services.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     // --rank, --show-counts, --score and --clue take the window's ranked
     // search; without counts, --rank lists as an unranked search does.
     RankedSearchShape shape{.rank = line.Has("rank") || clue.has_value(),
@@ -78,6 +83,8 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     }
     context.ShowOtherMessages(services.messages);
     context.WarnUnopenedWordFiles(session);
+    if (session.State().timedOut)
+        SayTimeLimitReached(context.streams.err, timeLimit);
     return writer.Finish() ? kExitOk : context.WriteFailed(writer.Error());
 }
 

@@ -213,13 +213,16 @@ class TipDlgTest : public QObject {
         {
             CTipDlg dlg(prompts);
             QCOMPARE(dlg.TipText(),
-                     std::string("Tips file does not exist in the prescribed directory"));
+                     std::string("Het tipsbestand tips.txt is niet gevonden: het hoort bij "
+                                 "het programma te staan."));
             QCOMPARE(Control<QLabel>(dlg, "1004")->text(),
-                     QStringLiteral("Tips file does not exist in the prescribed directory"));
+                     QStringLiteral("Het tipsbestand tips.txt is niet gevonden: het hoort bij "
+                                    "het programma te staan."));
             QVERIFY(!Control<QPushButton>(dlg, "1002")->isEnabled());
             dlg.OnNextTip();
             QCOMPARE(dlg.TipText(),
-                     std::string("Tips file does not exist in the prescribed directory"));
+                     std::string("Het tipsbestand tips.txt is niet gevonden: het hoort bij "
+                                 "het programma te staan."));
         }
         QCOMPARE(ProfileValue("Tip/FilePos").toInt(), 7);
         QVERIFY(!ProfileValue("Tip/TimeStamp").isValid());
@@ -284,7 +287,8 @@ class TipDlgTest : public QObject {
         SetProfile("Tip/TimeStamp", QString::fromStdString(CurrentStamp()));
         SetProfile("Tip/FilePos", -5);
         CTipDlg dlg(prompts);
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Trouble reading the tips file")});
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Het tipsbestand tips.txt is niet goed te lezen.")});
         QCOMPARE(dlg.TipText(), std::string());
         dlg.OnNextTip();
         QCOMPARE(dlg.TipText(), std::string("Tip A\n"));
@@ -404,6 +408,13 @@ class TipDlgTest : public QObject {
         QCOMPARE(tip->text(QAccessible::Name).trimmed(), QStringLiteral("Tip B"));
         QTest::mouseClick(Control<QPushButton>(dlg, "1002"), Qt::LeftButton);
         QCOMPARE(tip->text(QAccessible::Name).trimmed(), QStringLiteral("Tip A"));
+        // The new tip is read out, the focus staying on the button: the
+        // window's notification carries the tip alone.
+        auto* announcer = dlg.findChild<QWidget*>("statusAnnouncer");
+        QVERIFY(announcer != nullptr);
+        QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("Tip A"));
 
         // The heading is one of the dialog's texts, not only pixels.
         QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&dlg);

@@ -17,52 +17,16 @@
 #include <QtTest>
 
 #include "fixture.h"
-#include "recording_prompts.h"
+#include "window_run.h"
 #include "window_state.h"
 #include "word_search_dlg.h"
 
 using lexikorn::CWordSearchDlg;
 namespace fixture = lexikorn::testing;
+using fixture::Home;
+using fixture::Run;
 
 namespace {
-
-// A folder with a word-file set ("ned" and "eng"), its settings file and
-// the state file the window keeps.
-struct Home {
-    Home() {
-        fixture::WriteWordFileSet(dir.File("NED"), {{4, {"HUIS", "BOOM"}}, {5, {"KAMER"}}});
-        fixture::WriteWordFileSet(dir.File("ENG"), {{4, {"TREE"}}});
-        fixture::WriteBytes(dir.Path() / "lexikorn.ini", "[bestand]\nned=" + dir.File("NED") +
-                                                             "\neng=" + dir.File("ENG") + "\n");
-    }
-    QString StatePath() const { return QString::fromStdString(dir.File("config/window.ini")); }
-
-    fixture::TempDir dir;
-};
-
-// One run of the window in `home`, shown.
-struct Run {
-    explicit Run(const Home& home) {
-        dlg = std::make_unique<CWordSearchDlg>(prompts);
-        dlg->SetSettingsPath(QString::fromStdString(home.dir.File("lexikorn.ini")));
-        dlg->SetStatePath(home.StatePath());
-        dlg->show();
-    }
-    template <typename T = QAbstractButton>
-    T* Get(const QString& name) const {
-        T* widget = dlg->findChild<T*>(name);
-        if (widget == nullptr)
-            qFatal("control %s missing", qPrintable(name));
-        return widget;
-    }
-    void Search(const QString& pattern) {
-        Get<QComboBox>("1101")->setEditText(pattern);
-        Get("1100")->click();
-    }
-
-    fixture::RecordingPrompts prompts;
-    std::unique_ptr<CWordSearchDlg> dlg;
-};
 
 // What stderr receives while it lives.
 class StderrCapture {
@@ -138,7 +102,7 @@ void WindowStateTest::controlsComeBack_data() {
                r.dlg->windowTitle() == QStringLiteral("Lexikorn - eng");
     }) << false;
     QTest::newRow("Klein") << click("1155") << Check([](Run& r) {
-        return r.Get("1155")->text().remove('&') == QStringLiteral("Klein") &&
+        return r.Get("1155")->text() == QStringLiteral("K&lein") &&
                !r.dlg->Session().Settings().upperCaseOutput;
     }) << true;
     QTest::newRow("Met lengte") << click("1163") << checked("1163") << true;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "button_groups.h"
 #include "dialog_template.h"
 #include "fixture.h"
 #include "rank/count_table.h"
@@ -176,6 +177,7 @@ class WordSearchDlgTest : public QObject {
     void pressingFromOutsideKeepsSearchesInStep();
     void tabStopsStayTheTemplates();
     void noControlOverlapsAnother();
+    void resizeGrowsTheListAndKeepsTheOrder();
     void ijSquareSwitch();
     void pressedButtonsStandOut_data();
     void pressedButtonsStandOut();
@@ -237,7 +239,7 @@ void WordSearchDlgTest::initialState() {
     QCOMPARE(w.Get<QLineEdit>(1169)->text(), QStringLiteral("BCDFGHJKLMNPQRSTVWXZ"));
     QVERIFY(!w.Get<QCheckBox>(1163)->isChecked());
     QVERIFY(w.Get<QCheckBox>(1165)->isChecked());
-    QCOMPARE(w.Button(1155)->text(), QStringLiteral("Hoofd"));
+    QCOMPARE(w.Button(1155)->text(), QStringLiteral("&Hoofd"));
     QCOMPARE(w.Button(1033)->text(), QStringLiteral("Anagram-1"));
     // The version the programs tell with --version.
     QCOMPARE(w.dlg->findChild<QLabel*>(QStringLiteral("labelVersie"))->text().section('\n', 0, 0),
@@ -396,21 +398,45 @@ void WordSearchDlgTest::enterRunsTheSearch() {
     // The mnemonics of the button texts: one letter each, none twice.
     // (Synthetic keys do not reach shortcuts on the offscreen platform.)
     const std::pair<int, const char*> mnemonics[] = {
-        {1100, "Alt+G"}, {1152, "Alt+D"}, {1104, "Alt+K"}, {1138, "Alt+S"},
-        {1145, "Alt+H"}, {1148, "Alt+F"}, {1147, "Alt+O"}, {1170, "Alt+I"},
+        {1100, "Alt+G"}, {1152, "Alt+D"}, {1104, "Alt+K"}, {1138, "Alt+C"}, {1145, "Alt+U"},
+        {1148, "Alt+F"}, {1147, "Alt+O"}, {1170, "Alt+I"}, {1155, "Alt+H"}, {1153, "Alt+P"},
+        {1156, "Alt+R"}, {1158, "Alt+S"}, {1166, "Alt+V"}, {1, "Alt+N"},    {1163, "Alt+E"},
+        {1165, "Alt+J"}, {1171, "Alt+B"},
     };
     for (const auto& [id, keys] : mnemonics) {
-        QCOMPARE(QKeySequence::mnemonic(w.Button(id)->text()), QKeySequence(keys));
+        QCOMPARE(QKeySequence::mnemonic(w.Get<QAbstractButton>(id)->text()), QKeySequence(keys));
     }
-    QStringList all;
-    for (QPushButton* button : w.dlg->findChildren<QPushButton*>()) {
-        const QKeySequence keys = QKeySequence::mnemonic(button->text());
-        if (!keys.isEmpty())
-            all << keys.toString();
+    // Every letter the window answers to, from buttons, frames and labels,
+    // in either state of "Hoofd"/"Klein": none twice.
+    const auto clashes = [&w] {
+        QStringList all;
+        for (QWidget* child :
+             w.dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(child))
+                text = button->text();
+            else if (auto* frame = qobject_cast<QGroupBox*>(child))
+                text = frame->title();
+            else if (auto* label = qobject_cast<QLabel*>(child))
+                text = label->text();
+            const QKeySequence keys = QKeySequence::mnemonic(text);
+            if (!keys.isEmpty() && child->isVisible())
+                all << keys.toString();
+        }
+        return all.size() - QSet<QString>(all.begin(), all.end()).size();
+    };
+    QCOMPARE(clashes(), 0);
+    w.Button(1155)->click();
+    QCOMPARE(QKeySequence::mnemonic(w.Button(1155)->text()), QKeySequence("Alt+L"));
+    QCOMPARE(clashes(), 0);
+    // A button without a letter of its own is a choice in a frame that has one.
+    for (QAbstractButton* button : w.dlg->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !QKeySequence::mnemonic(button->text()).isEmpty())
+            continue;
+        const QGroupBox* frame = lexikorn::GroupOf(button);
+        QVERIFY2(frame != nullptr && !QKeySequence::mnemonic(frame->title()).isEmpty(),
+                 qPrintable(button->objectName()));
     }
-    all.sort();
-    QCOMPARE(all.size(), 8);
-    QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
 }
 
 void WordSearchDlgTest::typedLettersBecomeCapitals() {
@@ -497,7 +523,7 @@ void WordSearchDlgTest::searchEndToEnd() {
     if (keepIJ)
         w.Get<QCheckBox>(1165)->click();
     QCOMPARE(w.Get<QCheckBox>(1163)->isChecked(), withLength);
-    QCOMPARE(w.Button(1155)->text(), small ? QStringLiteral("Klein") : QStringLiteral("Hoofd"));
+    QCOMPARE(w.Button(1155)->text(), small ? QStringLiteral("K&lein") : QStringLiteral("&Hoofd"));
     QCOMPARE(w.Get<QCheckBox>(1165)->isChecked(), !keepIJ);
     w.Search(pattern);
     QCOMPARE(w.Lines(), expected);
@@ -749,8 +775,7 @@ void WordSearchDlgTest::tooLongPatternKeepsTheWindow() {
     w.Pattern()->setEditText(QString(300, QLatin1Char('A')));
     w.Button(1)->click();
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
-    QCOMPARE(w.prompts.messages[0].text,
-             QStringLiteral("Please enter no more than 299 characters."));
+    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("Typ niet meer dan 299 tekens."));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Warning);
     QVERIFY(w.dlg->isVisible());
     // A search is refused the same way and leaves the list alone.
@@ -806,11 +831,19 @@ void WordSearchDlgTest::sourceButtonsAndTitle() {
     QVERIFY(w.Button(1150)->isChecked());
     for (int id : {1151, 1159, 1160})
         QVERIFY(!w.Button(id)->isChecked());
-    // Source 3 has no key: an empty base, so a search asks for a word file.
-    w.Button(1159)->click();
-    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - Woorden(3)"));
-    w.Search("HUIS");
-    QCOMPARE(w.prompts.messages.back().text, QStringLiteral("Specificeer woordbestand"));
+    // Source 3 has no key: its button cannot be chosen, and says why.
+    for (int id : {1159, 1160}) {
+        QVERIFY(!w.Button(id)->isEnabled());
+        QVERIFY(w.Button(id)->toolTip().contains(QStringLiteral("Geen woordbestand")));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(w.Button(id))->text(QAccessible::Description),
+            w.Button(id)->toolTip());
+    }
+    QVERIFY(w.Button(1151)->isEnabled() && w.Button(1151)->toolTip().isEmpty());
+    w.Button(1159)->setChecked(true);
+    QVERIFY(!w.Button(1159)->isChecked());
+    QCOMPARE(w.dlg->windowTitle(), QStringLiteral("Lexikorn - eng"));
+    QCOMPARE(w.dlg->Session().Settings().base, w.dir.File("ENG"));
     w.Button(1151)->click();
     w.Search("HUIS");
     QCOMPARE(w.Lines(), QStringList({"HUIS", "Totaal: 1"}));
@@ -1071,7 +1104,7 @@ void WordSearchDlgTest::everyWayOfPressingIsAClick_data() {
         }
     }
     const Control commands[] = {
-        {1155, "Hoofd", {"1155 Klein"}},
+        {1155, "Hoofd", {"1155 K&lein"}},
         {1014, "Geen", {"1000-", "1028-"}},
     };
     for (const Control& c : commands) {
@@ -1107,12 +1140,14 @@ void WordSearchDlgTest::everyCheckableButtonAlike() {
     for (int i = 0; i < ways.size(); ++i)
         windows.push_back(std::make_unique<Window>());
     QList<int> ids;
+    // A disabled button (a source without a set) is pressed no way at all.
     for (QAbstractButton* button : windows[0]->dlg->findChildren<QAbstractButton*>()) {
-        if (button->isCheckable())
+        if (button->isCheckable() && button->isEnabled())
             ids << button->objectName().toInt();
     }
-    // Lengths, types, maxima, sources, the switches and ranking by use.
-    QCOMPARE(ids.size(), 18 + 10 + 4 + 4 + 3 + 1);
+    // Lengths, types, maxima, the two sources with a set, the switches and
+    // ranking by use.
+    QCOMPARE(ids.size(), 18 + 10 + 4 + 2 + 3 + 1);
     std::sort(ids.begin(), ids.end());
     for (int round = 0; round < 2; ++round) {
         for (int id : ids) {
@@ -1172,9 +1207,10 @@ QString ControlName(QWidget* dialog, QWidget* widget) {
 void WordSearchDlgTest::tabStopsStayTheTemplates() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    // Sources 3 and 4, without a set, are disabled: no stops.
     const QStringList stops = {
-        "1155", "1153", "1156", "1158", "1105", "1171", "1100",        "1152", "1104", "1151",
-        "1150", "1138", "1145", "1148", "1147", "1",    "1159",        "1160", "1161", "1162",
+        "1155", "1153", "1156", "1158", "1105", "1171", "1100",        "1152", "1104",
+        "1151", "1150", "1138", "1145", "1148", "1147", "1",           "1161", "1162",
         "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
@@ -1287,6 +1323,57 @@ void WordSearchDlgTest::noControlOverlapsAnother() {
     w.prompts.fontAnswer = QFont(QStringLiteral("DejaVu Sans Mono"), 40);
     w.Button(1148)->click();
     check();
+    // Nor does a larger window make any control run into another.
+    w.dlg->resize(w.dlg->size() + QSize(420, 260));
+    check();
+}
+
+void WordSearchDlgTest::resizeGrowsTheListAndKeepsTheOrder() {
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(w.dlg.get()));
+    const auto places = [&w] {
+        std::vector<std::pair<QWidget*, QRect>> all;
+        for (QWidget* child :
+             w.dlg->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && qobject_cast<QGroupBox*>(child) == nullptr)
+                all.emplace_back(child, child->geometry());
+        }
+        return all;
+    };
+    const auto before = places();
+    const QRect listBefore = w.List()->geometry();
+    const QSize smallest = w.dlg->size();
+    QCOMPARE(w.dlg->minimumSize(), smallest);
+    const QSize extra(300, 200);
+    w.dlg->resize(smallest + extra);
+    QCOMPARE(w.dlg->size(), smallest + extra);
+    const auto after = places();
+    QCOMPARE(after.size(), before.size());
+    // The list takes all the room: more lines and wider ones.
+    QCOMPARE(w.List()->geometry().size(), listBefore.size() + extra);
+    // Every control keeps its size but for the ones that grow with the list,
+    // and every two controls stand as they stood: left of, above.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto& [control, was] = before[i];
+        const QRect now = after[i].second;
+        const QString name = control->objectName();
+        if (name != "1105" && name != "1101" && name != "1142" && name != "statusLine")
+            QVERIFY2(now.size() == was.size(), qPrintable(name));
+        for (std::size_t j = 0; j < before.size(); ++j) {
+            const QRect otherWas = before[j].second;
+            const QRect otherNow = after[j].second;
+            const QString pair = name + " / " + before[j].first->objectName();
+            if (was.right() < otherWas.left())
+                QVERIFY2(now.right() < otherNow.left(), qPrintable(pair));
+            if (was.bottom() < otherWas.top())
+                QVERIFY2(now.bottom() < otherNow.top(), qPrintable(pair));
+        }
+    }
+    // Back to the smallest size: the template's places again.
+    w.dlg->resize(smallest);
+    const auto again = places();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        QCOMPARE(again[i].second, before[i].second);
 }
 
 void WordSearchDlgTest::pressedButtonsStandOut_data() {
@@ -1629,7 +1716,8 @@ void WordSearchDlgTest::groupsByKeyboard_data() {
     QTest::newRow("source: a column")
         << 1104 << "Down Down Space" << 1150 << QStringList{"1150+", "1151-"} << "HUIS"
         << QStringList{"Totaal: 0"};
-    QTest::newRow("source: up again") << 1151 << "Down Down Up Space" << 1150
+    // Sources 3 and 4 have no set: the column ends at source 2.
+    QTest::newRow("source: up again") << 1151 << "Down Down Up Down Space" << 1150
                                       << QStringList{"1150+", "1151-"} << "" << QStringList{};
 }
 
