@@ -112,7 +112,8 @@ fetch_frog_lexicon() {
 }
 
 # The word-file sets, one line each in the order of the window's buttons (the
-# settings file's [bestand]): "name|word list|import options". run.sh makes
+# settings file's [bestand]): "name|word list|import options"; spel holds the
+# words a Dutch letter game takes (import --game). run.sh makes
 # them in data/, the build (dist/CMakeLists.txt, through make-data.sh) in its
 # own folder for the installation and the Debian package: a set added here is
 # made, installed and packaged with the others.
@@ -120,7 +121,8 @@ WORD_SETS=(
     "ned|/usr/share/dict/dutch|"
     "eng|/usr/share/dict/british-english|"
     "woorden|/usr/share/dict/dutch|--without-names"
-    "namen|/usr/share/dict/dutch|--names-only")
+    "namen|/usr/share/dict/dutch|--names-only"
+    "spel|/usr/share/dict/dutch|--game")
 
 # is_made_set <base> <marker text>: all 18 files and those of the set's IJ
 # sibling (<base>-IJ02.DOC ...) are there, and the marker beside them says
@@ -187,7 +189,7 @@ make_data() {
 # and gets its counts with the others.
 dutch_sets() {
     local dir="$1" name
-    for name in ned woorden namen; do
+    for name in ned woorden namen spel; do
         if [ -f "$dir/$name/WRD.folded" ]; then
             echo "$dir/$name/WRD"
         fi

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
 # in build/, makes the word-file sets of WORD_SETS (scripts/lib.sh) in data/
-# (Dutch, English, Dutch without names, Dutch names), gives the Dutch sets their
+# (Dutch, English, Dutch without names, Dutch names, the Dutch words of letter
+# games), gives the Dutch sets their
 # clue files (from share/wordnet and wordnet-base) and the counts of frogdata's
 # frequency lexicon (frogdata's own when installed, else fetched once, when the
 # network allows), writes build/bin/lexikorn.ini naming them, then starts the

@@ -82,6 +82,7 @@ dataExpected=(./usr/share/doc/lexikorn-data/copyright
     ./usr/share/lexikorn/eng/WRD09.DOC ./usr/share/lexikorn/woorden/WRD09.DOC
     ./usr/share/lexikorn/woorden/WRD-IJ09.DOC ./usr/share/lexikorn/woorden/WRDTEL.DAT
     ./usr/share/lexikorn/namen/WRD09.DOC ./usr/share/lexikorn/namen/WRD-IJ09.DOC
+    ./usr/share/lexikorn/spel/WRD09.DOC ./usr/share/lexikorn/spel/WRD-IJ09.DOC
     ./usr/share/lexikorn/namen/WRDTEL.DAT ./usr/share/lexikorn/ned/WRDOMS.DAT
     ./usr/share/lexikorn/woorden/WRDOMS.DAT ./usr/share/lexikorn/wordnet/wn-data-nld.tab
     ./usr/share/lexikorn/wordnet/LICENSE-nld ./etc/xdg/lexikorn/lexikorn.ini)
@@ -100,12 +101,13 @@ if grep -Eq '\.(folded|lock|sets)$' <<<"$dataContents"; then
     fail "bouwbestanden in lexikorn-data: $(grep -E '\.(folded|lock|sets)$' <<<"$dataContents")"
 fi
 ini=$(dpkg-deb --fsys-tarfile "$data" | tar -xO ./etc/xdg/lexikorn/lexikorn.ini)
-# The four sources of the buttons, in this order.
-[ "$(grep -E '^[a-z]+=' <<<"$ini" | head -n 4)" = "ned=/usr/share/lexikorn/ned/WRD
+# The five sources of the buttons, in this order.
+[ "$(grep -E '^[a-z]+=' <<<"$ini")" = "ned=/usr/share/lexikorn/ned/WRD
 eng=/usr/share/lexikorn/eng/WRD
 woorden=/usr/share/lexikorn/woorden/WRD
-namen=/usr/share/lexikorn/namen/WRD" ] ||
-    { echo "$ini"; fail "het systeeminstellingenbestand noemt niet de vier sets"; }
+namen=/usr/share/lexikorn/namen/WRD
+spel=/usr/share/lexikorn/spel/WRD" ] ||
+    { echo "$ini"; fail "het systeeminstellingenbestand noemt niet de vijf sets"; }
 
 info=$(dpkg-deb -I "$deb")
 for field in '^ Package: lexikorn$' "^ Version: $debversion\$" '^ Section: text$' \
