@@ -113,7 +113,7 @@ std::optional<Fault> ReadAnagramRequest(const CommandLine& line, AnagramRequest&
         return fault;
     if (auto fault = ReadNumber(line, "max", 1, INT_MAX, request.maxLines))
         return fault;
-    if (auto fault = ReadNumber(line, "time-limit", 1, 24 * 3600, request.timeLimitSeconds))
+    if (auto fault = ReadTimeLimit(line, request.timeLimitSeconds))
         return fault;
     if (const std::string* text = line.Get("with")) {
         const std::optional<std::string> word = Capitals(*text, request.raw);
@@ -331,11 +331,8 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
     const char* status = timedOut ? "Tijdslimiet: " : atMaximum ? "Maximum: " : "Totaal: ";
     text += status + std::to_string(lines) + "\n";
     flush();
-    if (timedOut) {
-        std::fprintf(
-            err, "lexikorn-cli: na %d s afgebroken (--time-limit); er kunnen meer regels zijn\n",
-            request.timeLimitSeconds);
-    }
+    if (timedOut)
+        SayTimeLimitReached(err, request.timeLimitSeconds);
     return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 

@@ -99,6 +99,16 @@ std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args,
     return std::nullopt;
 }
 
+std::optional<Fault> ReadTimeLimit(const CommandLine& line, int& seconds) {
+    return ReadNumber(line, "time-limit", 1, 24 * 3600, seconds);
+}
+
+void SayTimeLimitReached(std::FILE* err, int seconds) {
+    std::fprintf(err,
+                 "lexikorn-cli: na %d s afgebroken (--time-limit); er kunnen meer regels zijn\n",
+                 seconds);
+}
+
 std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
                                 long long high, int& value) {
     const std::string* text = line.Get(name);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -54,6 +55,12 @@ std::optional<Fault> ParseCommandLine(const std::vector<std::string>& args,
 // `low` to `high`, else a fault that names the option and the range.
 std::optional<Fault> ReadNumber(const CommandLine& line, std::string_view name, long long low,
                                 long long high, int& value);
+
+// --time-limit S: from 1 second to a day; 0 when it is not given.
+std::optional<Fault> ReadTimeLimit(const CommandLine& line, int& seconds);
+
+// Said on `err` when --time-limit stopped a command: the list may lack lines.
+void SayTimeLimitReached(std::FILE* err, int seconds);
 
 // A whole decimal number and nothing else.
 std::optional<long long> ParseWholeNumber(std::string_view text);

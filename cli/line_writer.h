@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -146,13 +148,19 @@ class StreamWindowServices final : public WindowServices {
         messages.emplace_back(text);
     }
     // Nobody reads a closed stdout: stop the scan instead of reading on.
+    // Past the deadline the scan stops too, with the lines found so far.
     void PumpMessages() override {
         writer.Pump();
-        if (writer.Failed() && session != nullptr)
+        if (session == nullptr)
+            return;
+        if (writer.Failed())
             session->OnInterrupt();
+        else if (deadline && std::chrono::steady_clock::now() >= *deadline)
+            session->OnTimeLimit();
     }
 
     SearchSession* session = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> deadline;  // of --time-limit
     std::vector<std::string> messages;
 
   private:

@@ -32,6 +32,9 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
+    int timeLimit = 0;
+    if (auto fault = ReadTimeLimit(line, timeLimit))
+        return context.Usage(fault->message);
     if (auto fault = ReadRack(line, settings))
         return context.Usage(fault->message);
     std::optional<games::Game> game;
@@ -48,6 +51,8 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     SearchSession session(services,
                           {.threads = threads, .placement = &placement, .keepSavedResults = false});
     services.session = &session;
+    if (timeLimit > 0)
+        services.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     // --rank, --show-counts, --score and --clue take the window's ranked
     // search; without counts, --rank lists as an unranked search does.
     RankedSearchShape shape{.rank = line.Has("rank") || clue.has_value(),
@@ -78,6 +83,8 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
     }
     context.ShowOtherMessages(services.messages);
     context.WarnUnopenedWordFiles(session);
+    if (session.State().timedOut)
+        SayTimeLimitReached(context.streams.err, timeLimit);
     return writer.Finish() ? kExitOk : context.WriteFailed(writer.Error());
 }
 
@@ -104,7 +111,7 @@ Command SearchCommand() {
             "voor 19+\n"
             "                           (standaard 2-19)\n"
             "  --base PAD               de woordbestanden PAD02.DOC tot PAD19.DOC\n"
-            "  --source N               bron N (1 tot 4) uit lexikorn.ini (standaard 1): "
+            "  --source N               bron N (1 tot 5) uit lexikorn.ini (standaard 1): "
             "naast het\n"
             "                           programma, anders in ~/.config/lexikorn/ of "
             "/etc/xdg/lexikorn/\n",

@@ -122,6 +122,7 @@ std::vector<OptionSpec> SearchSettingOptions() {
         {"show-counts", false}, {"reverse", false},
         {"score", true},        {"clue", true},
         {"clue-only", false},   {"show-relation", false},
+        {"time-limit", true},
     };
 }
 
@@ -156,6 +157,8 @@ const std::string_view kSearchSettingsHelp =
     "                           soort, algemener, deel, afkorting, Engels, naam, -)\n"
     "  --reverse                het patroon geldt voor elk woord achterstevoren gelezen;\n"
     "                           de regel toont het woord zoals het is\n"
+    "  --time-limit S           na S seconden stoppen: de regels tot dan, met de statusregel\n"
+    "                           \"Tijdslimiet: N\"\n"
     "  --score SPEL             scrabble of wordfeud: na elke regel een TAB en de score naar\n"
     "                           de Nederlandse letterwaarden van dat spel (een blanco telt 0),\n"
     "                           de beste eerst; met --max N de N beste (ook voor sort en\n"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "lexikorn-cli within": "&Doorzoeken" over a result list read from stdin.
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -83,6 +84,10 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
+    int timeLimit = 0;
+    if (auto fault = ReadTimeLimit(line, timeLimit))
+        return context.Usage(fault->message);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     // Ranked, every line that fits is examined, and the most common kept.
     const auto most = static_cast<std::size_t>(settings.maxResults);
     std::optional<RankingServices> ranked;
@@ -108,7 +113,11 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     std::string held;
     bool holding = false;
     std::string_view text;
-    while (reader.Next(text)) {
+    for (std::size_t read = 0; reader.Next(text); ++read) {
+        // Each line takes little time: the clock is read once every 256.
+        if (timeLimit > 0 && read % 256 == 0 && !session.State().stopRequested &&
+            std::chrono::steady_clock::now() >= deadline)
+            session.OnTimeLimit();
         // After the maximum the rest is still read: a line that is no text
         // fails the command wherever it stands.
         if (holding && !session.State().stopRequested)
@@ -122,6 +131,8 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (throughRanking)
         ranking.Finish(true);
     context.ShowOtherMessages(services.messages);
+    if (session.State().timedOut)
+        SayTimeLimitReached(context.streams.err, timeLimit);
     if (!writer.Finish()) {
         return spool ? context.SpoolFailed(spoolFolder, writer.Error())
                      : context.WriteFailed(writer.Error());

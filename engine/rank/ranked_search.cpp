@@ -282,8 +282,10 @@ std::size_t RankingServices::Finish(bool within, std::vector<std::string>* liste
 }
 
 std::string RankedStatus(std::string_view status, std::size_t listed, bool cut, bool within) {
-    const bool interrupted =
-        status.starts_with("Onderbroken") || status.starts_with("Doorzoeken onderbroken");
+    // Stopped early, the list holds the best lines found until then.
+    const bool interrupted = status.starts_with("Onderbroken") ||
+                             status.starts_with("Doorzoeken onderbroken") ||
+                             status.starts_with("Tijdslimiet");
     if (cut && !interrupted) {
         if (within)
             return "Doorzoeken maximum bereikt: " + std::to_string(listed) + ".";
@@ -362,7 +364,9 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
     SearchSession inner(ranking, innerConfig);
     // "&Onderbreek" reaches this session from the window's pump.
     ranking.afterPump = [&] {
-        if (scanState.stopRequested)
+        if (scanState.timedOut)
+            inner.OnTimeLimit();
+        else if (scanState.stopRequested)
             inner.OnInterrupt();
     };
     SearchSettings every = given;

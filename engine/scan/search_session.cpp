@@ -339,6 +339,8 @@ std::string SearchSession::EndOfScan() {
     if (!scanState.stopRequested) {
         std::snprintf(status, sizeof status, "Totaal: %d", count);
         services.SetProgressPosition(100);
+    } else if (scanState.timedOut) {
+        std::snprintf(status, sizeof status, "Tijdslimiet: %d", count);
     } else if (scanState.userInterrupted) {
         std::snprintf(status, sizeof status, "Onderbroken: %de", count);
     } else {
@@ -1270,6 +1272,11 @@ void SearchSession::TakeStretchLines(std::string_view text, std::span<const std:
 void SearchSession::OnInterrupt() {
     scanState.stopRequested = 1;
     scanState.userInterrupted = 1;
+}
+
+void SearchSession::OnTimeLimit() {
+    scanState.stopRequested = 1;
+    scanState.timedOut = 1;
 }
 
 void SearchSession::OnToggleCase() {

@@ -33,6 +33,7 @@ inline constexpr std::string_view titlePrefix = "Lexikorn - ";
 struct ScanState {
     int stopRequested = 0;
     int userInterrupted = 0;
+    int timedOut = 0;  // stopped by OnTimeLimit
     int resultCount = 0;
     std::int64_t totalBytes = 0;
     std::int64_t bytesDone = 0;
@@ -119,6 +120,9 @@ class SearchSession {
     void FinishSearchWithin(int appended);
     // "&Onderbreek".
     void OnInterrupt();
+    // The caller's time limit has passed: the search stops as for
+    // "&Onderbreek", its status line "Tijdslimiet: N".
+    void OnTimeLimit();
     // "Hoofd"/"Klein", "Met lengte" and "IJ één letter": each flips its switch.
     void OnToggleCase();
     void OnToggleWithLength();

@@ -67,6 +67,7 @@ bool SearchSession::BeginSearchWithin(const SearchSettings& given) {
     withinFilter.emplace(options);
 
     scanState.userInterrupted = 0;
+    scanState.timedOut = 0;
     scanState.stopRequested = 0;
     scanState.resultCount = 0;
     services.SetProgressRange(0, 100);
@@ -116,6 +117,8 @@ void SearchSession::FinishSearchWithin(int appended) {
     if (!scanState.stopRequested) {
         std::snprintf(status, sizeof status, "Doorzoeken gevonden: %d.", appended);
         services.SetProgressPosition(100);
+    } else if (scanState.timedOut) {
+        std::snprintf(status, sizeof status, "Tijdslimiet: %d", appended);
     } else if (scanState.userInterrupted) {
         std::snprintf(status, sizeof status, "Doorzoeken onderbroken na: %de.", appended);
     } else {

@@ -14,6 +14,9 @@
 
 #include "cli_run.h"
 #include "fixture.h"
+#include "line_writer.h"
+#include "scan/search_session.h"
+#include "scan/word_file.h"
 
 namespace lexikorn::testing {
 namespace {
@@ -196,10 +199,14 @@ TEST_F(CliTest, BadUsageIsExitTwoWithMessageAndNoOutput) {
         {"search", "--base", base, "--lengths", "", "HUIS"},
         {"search", "--base", base, "--lengths", "4,", "HUIS"},
         {"search", "--base", base, "--type", "kruiswoord", "HUIS"},
-        {"search", "--base", base, "--source", "5", "HUIS"},
+        {"search", "--base", base, "--source", "6", "HUIS"},
         {"search", "--base", base, "--lower=ja", "HUIS"},
         {"search", "--base", base, "--order", "1", "HUIS"},
         {"search", "--base", std::string(260, 'b'), "HUIS"},
+        {"search", "--base", base, "--time-limit", "0", "HUIS"},
+        {"search", "--base", base, "--time-limit", "86401", "HUIS"},
+        {"within", "--time-limit", "1s", "HUIS"},
+        {"sort", "--time-limit", "5"},
         {"within", "--lengths", "4", "HUIS"},
         {"within", "--base", base, "HUIS"},
         {"sort", "--order", "4"},
@@ -653,6 +660,57 @@ TEST_F(CliSettingsTest, BaseOverridesTheSettingsFile) {
     WriteIni("[bestand]\neng=" + english + "\n");
     const CliRun run = SearchNoBase({"--base", base, "HUIS"});
     EXPECT_EQ(run.out, "HUIS\nTotaal: 1\n");
+}
+
+// --time-limit: the search looks at the clock when it pumps the window, here
+// at its 10001st line; a deadline already past stops it there.
+TEST(TimeLimit, APassedDeadlineEndsTheListWithItsOwnStatusLine) {
+    TempDir dir;
+    const std::string base = dir.File("WRD");
+    std::string words;
+    for (int i = 0; i < 25000; ++i)
+        words += "HUIS\r\n";
+    WriteBytes(WordFileName(base, 4), words);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        LineWriter writer(out, false);
+        StreamWindowServices services(writer);
+        SearchSession session(services);
+        services.session = &session;
+        services.deadline = std::chrono::steady_clock::now();
+        SearchSettings settings;
+        settings.base = base;
+        settings.patternText = "HUIS";
+        settings.maxResults = 30000;
+        settings.lengthSelected[4] = true;
+        ASSERT_EQ(session.OnSearch(settings), SearchOutcome::Completed);
+        EXPECT_EQ(session.State().timedOut, 1);
+        ASSERT_TRUE(writer.Finish());
+    }
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_TRUE(text.ends_with("HUIS\nTijdslimiet: 10001\n")) << text.substr(text.size() - 40);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10002);
+}
+
+TEST_F(CliTest, ATimeLimitNotReachedChangesNothing) {
+    for (const Args& args : {Args{"search", "--base", base, "H..S"},
+                             Args{"search", "--base", base, "--rank", "--show-counts", "H..S"}}) {
+        SCOPED_TRACE(Describe(args));
+        const CliRun plain = Run(args);
+        Args limited = args;
+        limited.insert(limited.begin() + 1, {"--time-limit", "3600"});
+        const CliRun run = Run(limited);
+        EXPECT_EQ(run.status, plain.status);
+        EXPECT_EQ(run.out, plain.out);
+    }
+    const CliRun within = Run({"within", "--time-limit", "3600", "H*"}, "HUIS\nBOOT\nTotaal: 2\n");
+    EXPECT_EQ(within.status, 0) << within.err;
+    EXPECT_EQ(within.out, "HUIS\nDoorzoeken gevonden: 1.\n");
 }
 
 }  // namespace

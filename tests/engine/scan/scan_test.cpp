@@ -392,6 +392,33 @@ TEST_F(ScanTest, StatusLineSuffixes) {
     }
 }
 
+// A time limit stops a search as "&Onderbreek" does, with its own status
+// line: the plain search, the ranked one (whose inner search must hear of it)
+// and the search within the list.
+TEST_F(ScanTest, ATimeLimitKeepsTheLinesFoundSoFar) {
+    WriteRepeated(4, "HUIS", 25000);
+    window.onPump = [&] { session.OnTimeLimit(); };
+    auto options = Options("HUIS");
+    options.maxResults = 30000;
+    session.OnSearch(options);
+    ASSERT_EQ(window.lines.size(), 10002u);
+    EXPECT_EQ(window.lines.back(), "Tijdslimiet: 10001");
+    EXPECT_EQ(session.State().timedOut, 1);
+    EXPECT_EQ(session.State().userInterrupted, 0);
+
+    window.lines.clear();
+    session.OnSearchRanked(options, nullptr);
+    ASSERT_EQ(window.lines.size(), 10002u);
+    EXPECT_EQ(window.lines.back(), "Tijdslimiet: 10001");
+
+    // Within the list the window is pumped before the 201st line.
+    window.lines.assign(1000, "HUIS");
+    window.lines.push_back("Totaal: 1000");
+    session.OnSearchWithin(options);
+    ASSERT_EQ(window.lines.size(), 202u);
+    EXPECT_EQ(window.lines.back(), "Tijdslimiet: 201");
+}
+
 TEST_F(ScanTest, StatusSuffixAfterAnInterrupt) {
     WriteRepeated(4, "HUIS", 10001);
     window.onPump = [&] { session.OnInterrupt(); };
