@@ -29,6 +29,7 @@
 #include "prefilter/sum_prefilter.h"
 #include "scan/reversal.h"
 #include "scan/word_file.h"
+#include "text/case_fold.h"
 #include "text/ij_square.h"
 #include "text/simd.h"
 
@@ -289,8 +290,10 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& op
     request.type = options.type;
     request.maxResults = options.maxResults;
     request.anagramMinusCount = settings.anagramMinusCount;
+    // The one place where the pattern is upper-cased, as Windows-1252 has
+    // capitals (é as É too).
     request.historyPattern = options.patternText;
-    UpperCase(request.historyPattern);
+    UpperCaseCp1252(request.historyPattern);
     if (newSearch && request.type == SearchType::Sequence)
         ExpandEnumeration(request.historyPattern);
     request.pattern = request.historyPattern;
