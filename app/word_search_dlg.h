@@ -228,7 +228,7 @@ class CWordSearchDlg : public QDialog {
     QString slashSet = QStringLiteral("AEIOU");
     QString backslashSet = QStringLiteral("BCDFGHJKLMNPQRSTVWXZ");
 
-    std::array<WordSource, 4> sources{};
+    decltype(Settings::sources) sources{};
     QString fontFace = QStringLiteral("Fixedsys");
     QFont listFont;
     QString resultFileName;

@@ -83,8 +83,8 @@ std::optional<Fault> CommandContext::ChooseBase(const CommandLine& line, std::st
     int source = 1;
     if (const std::string* text = line.Get("source")) {
         const auto value = ParseWholeNumber(*text);
-        if (!value || *value < 1 || *value > 4) {
-            return Fault{"--source verwacht 1, 2, 3 of 4, niet: " + *text};
+        if (!value || *value < 1 || *value > 5) {
+            return Fault{"--source verwacht 1, 2, 3, 4 of 5, niet: " + *text};
         }
         source = static_cast<int>(*value);
     }

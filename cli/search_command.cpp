@@ -110,7 +110,7 @@ Command SearchCommand() {
             "voor 19+\n"
             "                           (standaard 2-19)\n"
             "  --base PAD               de woordbestanden PAD02.DOC tot PAD19.DOC\n"
-            "  --source N               bron N (1 tot 4) uit lexikorn.ini (standaard 1): "
+            "  --source N               bron N (1 tot 5) uit lexikorn.ini (standaard 1): "
             "naast het\n"
             "                           programma, anders in ~/.config/lexikorn/ of "
             "/etc/xdg/lexikorn/\n",

@@ -109,6 +109,7 @@ dutch_sets() {
     echo "$ROOT/data/ned/WRD"
     echo "$ROOT/data/woorden/WRD"
     echo "$ROOT/data/namen/WRD"
+    echo "$ROOT/data/spel/WRD"
 }
 
 # count_is_current <base>: the count file is there, of the present version

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets Lexikorn up on Debian 12 and starts it: installs what is missing, builds
-# in build/, makes four word-file sets in data/ (Dutch, English, Dutch without
-# names, Dutch names), writes build/bin/lexikorn.ini naming them, gives the Dutch
-# sets their clue files (from share/wordnet and wordnet-base) and the counts of
-# frogdata's frequency lexicon (fetched once, when the network allows), then
-# starts the window, or, without a display, shows two searches on the command
-# line.
+# in build/, makes five word-file sets in data/ (Dutch, English, Dutch without
+# names, Dutch names, the Dutch words of letter games), writes
+# build/bin/lexikorn.ini naming them, gives the Dutch sets their clue files
+# (from share/wordnet and wordnet-base) and the counts of frogdata's frequency
+# lexicon (fetched once, when the network allows), then starts the window, or,
+# without a display, shows two searches on the command line.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -54,6 +54,7 @@ make_set /usr/share/dict/dutch "$ROOT/data/ned/WRD"
 make_set /usr/share/dict/british-english "$ROOT/data/eng/WRD"
 make_set /usr/share/dict/dutch "$ROOT/data/woorden/WRD" --without-names
 make_set /usr/share/dict/dutch "$ROOT/data/namen/WRD" --names-only
+make_set /usr/share/dict/dutch "$ROOT/data/spel/WRD" --game
 
 # The Dutch sets know what their words mean (--clue, "Omschrijving:").
 make_clues "$CLI"
@@ -72,6 +73,7 @@ ned=$ROOT/data/ned/WRD
 eng=$ROOT/data/eng/WRD
 woorden=$ROOT/data/woorden/WRD
 namen=$ROOT/data/namen/WRD
+spel=$ROOT/data/spel/WRD
 INI
 
 if [ -x "$BIN/lexikorn" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -61,6 +61,30 @@ std::vector<std::string> BareForms(const std::string& word) {
     return forms;
 }
 
+// The plurals `word` may have ("lijk" LIJKEN, "man" MANNEN, "boom" BOMEN,
+// "duif" DUIVEN, "auto" AUTO'S): a clue in the plural asks for one.
+std::vector<std::string> PluralForms(const std::string& word) {
+    std::vector<std::string> forms;
+    const std::size_t n = word.size();
+    if (n < 2)
+        return forms;
+    forms.push_back(word + "EN");
+    forms.push_back(word + "S");
+    forms.push_back(word + "'S");
+    const char last = word[n - 1];
+    if (IsVowel(last))
+        return forms;
+    const std::string stem = word.substr(0, n - 1);
+    const char voiced = last == 'F' ? 'V' : last == 'S' ? 'Z' : last;
+    if (n >= 3 && IsVowel(word[n - 2]) && !IsVowel(word[n - 3]))
+        forms.push_back(word + last + "EN");  // MANNEN
+    if (n >= 3 && IsVowel(word[n - 2]) && word[n - 2] == word[n - 3])
+        forms.push_back(word.substr(0, n - 2) + voiced + "EN");  // BOMEN, HUIZEN
+    if (voiced != last)
+        forms.push_back(stem + voiced + "EN");  // DUIVEN
+    return forms;
+}
+
 class Reach {
   public:
     Reach(const ClueTable& table, std::uint32_t steps) : table(table), steps(steps) {}
@@ -69,7 +93,8 @@ class Reach {
     void FromSynsets(const ClueNumbers& synsets, std::uint32_t mask);
     void Offer(const std::string& word, ClueStep step, std::uint32_t mask, bool extra,
                ClueLink link = ClueLink::Broader);
-    ClueCandidates Take();
+    // `plurals`: the clue words found without a plural ending.
+    ClueCandidates Take(std::uint32_t plurals);
 
   private:
     void Members(std::uint32_t synset, ClueStep step, ClueLink link, std::uint32_t mask);
@@ -169,27 +194,40 @@ void Reach::FromSynsets(const ClueNumbers& synsets, std::uint32_t mask) {
     }
 }
 
-ClueCandidates Reach::Take() {
+ClueCandidates Reach::Take(std::uint32_t plurals) {
     ClueCandidates candidates;
     for (auto& [word, entry] : seen) {
         ClueCandidate candidate = entry.candidate;
         candidate.support = static_cast<std::uint8_t>(std::popcount(entry.mask));
         candidates.Offer(word, candidate);
+        // What a plural clue word reached, in the plural too; only the
+        // forms the set holds ever come to a line.
+        if ((entry.mask & plurals) == 0 || candidate.extra)
+            continue;
+        for (const std::string& plural : PluralForms(word))
+            candidates.Offer(plural, candidate);
     }
     return candidates;
 }
 
 // The synsets a clue word names: as it stands, without its ending, or by
 // its head when it is a compound the data lacks.
-ClueNumbers SensesOf(const ClueTable& table, const std::string& word, bool single) {
+ClueNumbers SensesOf(const ClueTable& table, const std::string& word, bool single, bool heads,
+                     bool& plural) {
+    plural = false;
     if (const auto found = table.Find(word); found && !table.Senses(*found).empty())
         return table.Senses(*found);
     if (!single)
         return {};
     std::vector<std::string> forms = BareForms(word);
-    for (const std::string& form : forms)
-        if (const auto found = table.Find(form); found && !table.Senses(*found).empty())
+    for (const std::string& form : forms) {
+        if (const auto found = table.Find(form); found && !table.Senses(*found).empty()) {
+            plural = word.ends_with("EN") || word.ends_with("S");
             return table.Senses(*found);
+        }
+    }
+    if (!heads)
+        return {};
     // The longest head first: "vlinderlarven" as LARVE, not as VEN.
     forms.insert(forms.begin(), word);
     for (std::size_t cut = 3; cut + 3 <= word.size(); ++cut) {
@@ -303,6 +341,8 @@ ClueCandidates LookUpClue(const ClueTable& table, std::string_view clue, std::ui
     std::vector<bool> capitalised;
     const std::vector<std::string> words = ClueWords(clue, table.Folded(), &capitalised);
     Reach reach(table, steps);
+    const bool compounds = (steps >> static_cast<int>(ClueStep::Compound) & 1) != 0;
+    std::uint32_t plurals = 0;
     const std::size_t n = words.size();
     std::unordered_set<std::string> looked;
     for (std::size_t length = n; length >= 1; --length) {
@@ -315,7 +355,10 @@ ClueCandidates LookUpClue(const ClueTable& table, std::string_view clue, std::ui
             if ((length == 1 && IsSmallWord(phrase)) || !looked.insert(phrase).second)
                 continue;
             const std::uint32_t mask = ((std::uint32_t{1} << length) - 1) << first;
-            reach.FromSynsets(SensesOf(table, phrase, length == 1), mask);
+            bool plural = false;
+            reach.FromSynsets(SensesOf(table, phrase, length == 1, compounds, plural), mask);
+            if (plural)
+                plurals |= mask;
             if (length == 2)  // "huis" and "deur": HUISDEUR
                 reach.Offer(words[first] + words[first + 1], ClueStep::Compound, mask, false);
         }
@@ -342,7 +385,7 @@ ClueCandidates LookUpClue(const ClueTable& table, std::string_view clue, std::ui
         for (std::uint32_t w = 0; w < table.WordCount(); ++w)
             if ((table.Flags(w) & kClueName) != 0)
                 reach.Offer(std::string(table.Word(w)), ClueStep::Name, 0, false);
-    ClueCandidates candidates = reach.Take();
+    ClueCandidates candidates = reach.Take(plurals);
     for (const std::string& word : words) {
         candidates.Remove(word);
         for (const std::string& form : BareForms(word))

@@ -199,7 +199,7 @@ TEST_F(CliTest, BadUsageIsExitTwoWithMessageAndNoOutput) {
         {"search", "--base", base, "--lengths", "", "HUIS"},
         {"search", "--base", base, "--lengths", "4,", "HUIS"},
         {"search", "--base", base, "--type", "kruiswoord", "HUIS"},
-        {"search", "--base", base, "--source", "5", "HUIS"},
+        {"search", "--base", base, "--source", "6", "HUIS"},
         {"search", "--base", base, "--lower=ja", "HUIS"},
         {"search", "--base", base, "--order", "1", "HUIS"},
         {"search", "--base", std::string(260, 'b'), "HUIS"},

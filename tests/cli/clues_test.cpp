@@ -24,6 +24,7 @@ const std::string kNouns =
     "00000003 05 n 01 animal 0 001 ~ 00000001 n 0000 | an animal\n"
     "00000004 18 n 02 disk_jockey 0 dj 0 000 | plays music\n"
     "00000006 05 n 01 door 0 000 | a door\n"
+    "00000007 05 n 01 corpse 0 000 | a dead body\n"
     "not a synset line\n";
 const std::string kAdjectives = "00000005 00 a 01 clean 0 000 | clean\n";
 const std::string kDutch =
@@ -34,10 +35,12 @@ const std::string kDutch =
     "00000004-n\tnld:lemma\tdiskjockey\n"
     "00000005-s\tnld:lemma\tschoon\n"
     "00000006-n\tnld:lemma\tdeur\n"
+    "00000007-n\tnld:lemma\tkreng\n"
+    "00000007-n\tnld:lemma\tlijk\n"
     "00000099-n\tnld:lemma\tnergens\n"
     "kapot\n";
 const std::string kWords =
-    "larve\nrups\ndier\nhuis\ndeur\nhuisdeur\nschoon\nraam\nJan\nPiet\nmaan\n";
+    "larve\nrups\ndier\nhuis\ndeur\nhuisdeur\nschoon\nraam\nJan\nPiet\nmaan\nlijk\nlijken\n";
 
 class CluesCliTest : public ::testing::Test {
   protected:
@@ -95,6 +98,9 @@ TEST_F(CluesCliTest, RelatedWordsComeFirstClosestFirst) {
         // A clue that asks for a name: the set's names.
         {{"--clue", "jongensnaam", "--clue-only", "--show-relation", "????"},
          "PIET\tnaam\nTotaal: 1\n"},
+        // A plural clue asks for a plural.
+        {{"--clue", "krengen", "--clue-only", "--show-relation", "--keep-ij", "??????"},
+         "LIJKEN\tsynoniem\nCORPSE\tEngels\nTotaal: 2\n"},
         // The clue's own words are no answers.
         {{"--clue", "rups of dier", "--clue-only", "?????"}, "LARVE\nTotaal: 1\n"},
     };

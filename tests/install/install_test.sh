@@ -98,6 +98,11 @@ if [ -f "$usr/share/lexikorn/ned/WRD04.DOC" ]; then
         fail "search --source 4"
     grep -qx BROEKHUIS <<<"$out" || fail "namen: geen BROEKHUIS in $out"
     ! grep -qx ARMENHUIS <<<"$out" || fail "namen bevat woorden: $out"
+    # "spel" holds the words of letter games: no names, letters A to Z only.
+    out=$(staged "$usr/bin/lexikorn-cli" search --source 5 --max 15000 '*HUIS 9') ||
+        fail "search --source 5"
+    grep -qx ARMENHUIS <<<"$out" || fail "spel: geen ARMENHUIS in $out"
+    ! grep -Eqx 'ABBENHUIS|BROEKHUIS' <<<"$out" || fail "spel bevat namen: $out"
 else
     echo "Geen woordbestandensets gebouwd (wdutch, wbritish ontbreken): zoeken overgeslagen"
 fi

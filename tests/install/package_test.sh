@@ -50,7 +50,8 @@ if [ -f "$build/dist/wordsets/ned/WRD02.DOC" ]; then
     dataExpected+=(./usr/share/lexikorn/ned/WRD02.DOC ./usr/share/lexikorn/ned/WRD19.DOC
         ./usr/share/lexikorn/ned/WRD-IJ05.DOC ./usr/share/lexikorn/woorden/WRD09.DOC
         ./usr/share/lexikorn/woorden/WRD-IJ09.DOC ./usr/share/lexikorn/namen/WRD09.DOC
-        ./usr/share/lexikorn/namen/WRD-IJ09.DOC ./etc/xdg/lexikorn/lexikorn.ini)
+        ./usr/share/lexikorn/namen/WRD-IJ09.DOC ./usr/share/lexikorn/spel/WRD09.DOC
+        ./usr/share/lexikorn/spel/WRD-IJ09.DOC ./etc/xdg/lexikorn/lexikorn.ini)
 fi
 for file in "${expected[@]}"; do
     grep -q " $file\$" <<<"$contents" || fail "niet in lexikorn: $file"
@@ -64,12 +65,13 @@ if grep -Eq ' \./(etc|usr/share/lexikorn)/.' <<<"$contents"; then
 fi
 if $sets; then
     ini=$(dpkg-deb --fsys-tarfile "$data" | tar -xO ./etc/xdg/lexikorn/lexikorn.ini)
-    # The four sources of the buttons, in this order.
+    # The five sources of the buttons, in this order.
     [ "$(grep -E '^[a-z]+=' <<<"$ini")" = "ned=/usr/share/lexikorn/ned/WRD
 eng=/usr/share/lexikorn/eng/WRD
 woorden=/usr/share/lexikorn/woorden/WRD
-namen=/usr/share/lexikorn/namen/WRD" ] ||
-        { echo "$ini"; fail "het systeeminstellingenbestand noemt niet de vier sets"; }
+namen=/usr/share/lexikorn/namen/WRD
+spel=/usr/share/lexikorn/spel/WRD" ] ||
+        { echo "$ini"; fail "het systeeminstellingenbestand noemt niet de vijf sets"; }
 fi
 
 info=$(dpkg-deb -I "$deb")
