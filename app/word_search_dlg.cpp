@@ -178,19 +178,29 @@ constexpr ControlSpec kTemplate[] = {
 };
 // clang-format on
 
-// "woorden" and its label. The frames of the template leave no room for a
-// control, so the window is a row taller than the template and they stand
-// below the left column, where the type and filter settings are.
+// The frames of the template leave no room for a control: the controls
+// added since stand in rows below them, the window being a row taller than
+// the template for each. Row 0 holds "woorden" and its label below the left
+// column, where the type and filter settings are; a line that tells the
+// list's state under the list; ranking by use under the right-hand column.
+// A further labelled field goes in a row of its own below (kBottomRows + 1,
+// its rectangles from BottomRow), and moves down with the others when the
+// window grows.
 struct UnitRect {
     int x, y, w, h;
 };
-constexpr UnitRect kAnagramWordsLabel{10, 324, 76, 9};
-constexpr UnitRect kAnagramWordsBox{86, 322, 24, 13};
-// The row below the frames: a line that tells the list's state, under the
-// list, and ranking by use in view, under the right-hand column. A further
-// row of controls goes below it, the window growing by a row.
-constexpr UnitRect kStatusLine{113, 322, 269, 13};
-constexpr UnitRect kRankBox{397, 322, 76, 13};
+constexpr int kBottomRows = 1;
+constexpr int kRowHeight = 15;
+constexpr int kFirstRowTop = 322;
+// Row `row`'s rectangle from `x`, `width` wide, a field's height high;
+// `dy` lowers it within the row (a label's text beside a field).
+constexpr UnitRect BottomRow(int row, int x, int width, int dy = 0, int height = 13) {
+    return {x, kFirstRowTop + row * kRowHeight + dy, width, height};
+}
+constexpr UnitRect kAnagramWordsLabel = BottomRow(0, 10, 76, 2, 9);
+constexpr UnitRect kAnagramWordsBox = BottomRow(0, 86, 24);
+constexpr UnitRect kStatusLine = BottomRow(0, 113, 269);
+constexpr UnitRect kRankBox = BottomRow(0, 397, 76);
 
 // How a control follows the room the window has beyond its smallest size:
 // the list and its frame take it all; the pattern box and the progress bar
@@ -216,7 +226,7 @@ QRect Followed(QRect rect, Follow follow, QSize extra) {
 }
 
 constexpr int kTemplateWidth = 477;
-constexpr int kTemplateHeight = 341;
+constexpr int kTemplateHeight = kFirstRowTop + kBottomRows * kRowHeight + 4;
 constexpr int kMaxPatternLength = 299;
 // The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
 // and every letter of it costs time in every match.
@@ -322,6 +332,17 @@ QRect ControlRect(const ControlSpec& item, const QFont& font, const QWidget& wid
                                     rect.height() + 2 * slack);
         rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
         rect.setHeight(height);
+        // As wide as its text asks, up to the frame's inner edge; then to the
+        // left, up to the buttons of its row: the template's width is too
+        // narrow at small dialog fonts, where text is relatively wider.
+        const int frameInside = DialogUnitRect(font, 0, 0, 387, 0).width();
+        const int rowEnd = DialogUnitRect(font, 0, 0, 326, 0).width();
+        const int wanted = widget.sizeHint().width();
+        if (wanted > rect.width()) {
+            rect.setRight(std::min(frameInside, rect.left() + wanted) - 1);
+            if (rect.width() < wanted)
+                rect.setLeft(std::max(rowEnd, rect.right() + 1 - wanted));
+        }
     }
     return rect;
 }
@@ -406,6 +427,9 @@ QLabel* MakeLabel(const QString& text, QWidget* dialog) {
     auto* label = new QLabel(text, dialog);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
+    // The version's lines break between words where a scaled font makes
+    // them wider than their room.
+    label->setWordWrap(text.contains(QLatin1Char('\n')));
     return label;
 }
 
@@ -446,7 +470,7 @@ QWidget* MakeControl(const ControlSpec& item, QWidget* dialog) {
 // template style.
 bool DrawnWithTemplateStyle(Kind kind) {
     return kind == Kind::GroupBox || kind == Kind::SourcePush || kind == Kind::RadioPush ||
-           kind == Kind::LengthPush;
+           kind == Kind::LengthPush || kind == Kind::CheckBox;
 }
 
 // The objectName of `item` (its number, else its name) and its accessible
@@ -612,8 +636,15 @@ void CWordSearchDlg::NameButtonGroups() {
 void CWordSearchDlg::SetLabelBuddies() {
     findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
     findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
-    findChild<QLabel*>(QStringLiteral("labelSlash"))->setBuddy(Control<QLineEdit>(1168));
-    findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
+    // A screen reader names an edit by its label when it has one: a label of
+    // one sign ("/") is named in full, as the edit is.
+    for (const auto& [name, id] :
+         {std::pair{"labelSlash", 1168}, std::pair{"labelBackslash", 1169}}) {
+        auto* label = findChild<QLabel*>(QString::fromLatin1(name));
+        auto* edit = Control<QLineEdit>(id);
+        label->setBuddy(edit);
+        label->setAccessibleName(edit->accessibleName());
+    }
 }
 
 void CWordSearchDlg::BuildAnagramWords() {
@@ -641,15 +672,27 @@ void CWordSearchDlg::BuildAnagramWords() {
 void CWordSearchDlg::PlaceAnagramWords(QSize extra) {
     const QFont dialogFont = font();
     const Follow below{false, false, true, false};
-    anagramWords->setGeometry(
-        Followed(DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
-                                kAnagramWordsBox.w, kAnagramWordsBox.h),
-                 below, extra));
-    findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly)
-        ->setGeometry(
-            Followed(DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
-                                    kAnagramWordsLabel.w, kAnagramWordsLabel.h),
-                     below, extra));
+    QRect box = DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
+                               kAnagramWordsBox.w, kAnagramWordsBox.h);
+    // Its arrows need their height, which a small dialog font does not give
+    // the row: it grows into the margins around the row, 2 dialog units up
+    // and 4 down at most.
+    const int up = DialogUnitRect(dialogFont, 0, 0, 0, 2).height();
+    const int down = DialogUnitRect(dialogFont, 0, 0, 0, 4).height();
+    const int grow = std::min(anagramWords->sizeHint().height() - box.height(), up + down);
+    if (grow > 0)
+        box.adjust(0, -std::min(grow / 2, up), 0, grow - std::min(grow / 2, up));
+    // And its number its width: it grows to the left, into what the label's
+    // text leaves free.
+    auto* label = findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly);
+    QRect labelRect = DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
+                                     kAnagramWordsLabel.w, kAnagramWordsLabel.h);
+    const int textEnd = labelRect.left() + label->sizeHint().width() + 2;
+    if (anagramWords->sizeHint().width() > box.width())
+        box.setLeft(std::max(textEnd, box.right() + 1 - anagramWords->sizeHint().width()));
+    labelRect.setRight(std::min(labelRect.right(), box.left() - 1));
+    anagramWords->setGeometry(Followed(box, below, extra));
+    label->setGeometry(Followed(labelRect, below, extra));
 }
 
 void CWordSearchDlg::FitToScreen() {
@@ -693,7 +736,28 @@ void CWordSearchDlg::PlaceControls() {
     }
     PlaceAnagramWords(extra);
     PlaceStatusRow(extra);
+    MakeRoomForPattern();
     FitPatternBox();
+}
+
+void CWordSearchDlg::MakeRoomForPattern() {
+    // The pattern box in the list's font: where the font is taller than the
+    // template's line (a large font, a small or scaled screen), the rows
+    // below it in the frame move down and the list gives up the room.
+    patternBox->setFont(listFont);
+    const int rowTop = Control<QWidget>(1134)->geometry().top();
+    const int room = rowTop - patternBox->geometry().top() - 1;
+    // Its frame and margins give way first, by up to 4 pixels (FitPatternBox).
+    const int hint = patternBox->sizeHint().height();
+    const int frame = hint - patternBox->fontMetrics().height();
+    const int push = std::min(hint - std::min(frame, 4) - room, resultList->height() / 2);
+    if (push <= 0)
+        return;
+    for (int id : {1134, 1135, 1136, 1137, 1155, 1153, 1156, 1158, 1163, 1165, 1142}) {
+        QWidget* control = Control<QWidget>(id);
+        control->move(control->pos() + QPoint(0, push));
+    }
+    resultList->setGeometry(resultList->geometry().adjusted(0, push, 0, 0));
 }
 
 void CWordSearchDlg::resizeEvent(QResizeEvent* event) {
@@ -711,6 +775,7 @@ void CWordSearchDlg::BuildStatusRow() {
     rankBox->setToolTip(QStringLiteral("De meest gebruikte woorden eerst (Alt+B, Ctrl+G)"));
     rankBox->setAccessibleDescription(rankBox->toolTip());
     rankBox->setFocusPolicy(Qt::StrongFocus);
+    rankBox->setStyle(templateStyle);
     // Right after the list it orders.
     setTabOrder(Control<QWidget>(1105), rankBox);
     PlaceStatusRow(QSize());
@@ -1615,8 +1680,10 @@ void CWordSearchDlg::ApplyState(const WindowState& state) {
     }
     slashSet = state.slashSet;
     backslashSet = state.backslashSet;
-    Control<QLineEdit>(1168)->setText(slashSet);
-    Control<QLineEdit>(1169)->setText(backslashSet);
+    for (const auto& [id, text] : {std::pair{1168, slashSet}, std::pair{1169, backslashSet}}) {
+        Control<QLineEdit>(id)->setText(text);
+        Control<QLineEdit>(id)->setCursorPosition(0);
+    }
     if (QFont font; !state.font.isEmpty() && font.fromString(state.font)) {
         listFont = font;
         ApplyListFont();

@@ -154,6 +154,9 @@ class CWordSearchDlg : public QDialog {
     // The row under the frames: the status line and ranking by use.
     void BuildStatusRow();
     void PlaceStatusRow(QSize extra);
+    // Moves the rows under the pattern box down as far as the list's font
+    // needs; the list gives up the room.
+    void MakeRoomForPattern();
     void ConnectCommands();
     void ApplyListFont();
     // On a screen too small for the template at the dialog font (a small or
@@ -230,7 +233,7 @@ class CWordSearchDlg : public QDialog {
     QString slashSet = QStringLiteral("AEIOU");
     QString backslashSet = QStringLiteral("BCDFGHJKLMNPQRSTVWXZ");
 
-    std::array<WordSource, 4> sources{};
+    decltype(Settings::sources) sources{};
     QString fontFace = QStringLiteral("Fixedsys");
     QFont listFont;
     QString resultFileName;

@@ -83,8 +83,8 @@ std::optional<Fault> CommandContext::ChooseBase(const CommandLine& line, std::st
     int source = 1;
     if (const std::string* text = line.Get("source")) {
         const auto value = ParseWholeNumber(*text);
-        if (!value || *value < 1 || *value > 4) {
-            return Fault{"--source verwacht 1, 2, 3 of 4, niet: " + *text};
+        if (!value || *value < 1 || *value > 5) {
+            return Fault{"--source verwacht 1, 2, 3, 4 of 5, niet: " + *text};
         }
         source = static_cast<int>(*value);
     }
@@ -158,6 +158,20 @@ void CommandContext::WarnUnopenedWordFiles(const SearchSession& session) const {
             "lexikorn-cli: geen enkel woordbestand kon worden geopend; het eerste geprobeerde, %s: "
             "%s\n",
             first.fileName.c_str(), WordFileErrorText(first.error).c_str());
+    }
+}
+
+void CommandContext::WarnUnreadableWordFiles(const std::string& base,
+                                             const std::array<bool, 20>& lengthSelected) const {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        if (!lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        const std::string name = WordFileName(base, length);
+        int error = 0;
+        if (WordFileSize(name, error) < 0 && error != ENOENT && error != ENOTDIR) {
+            std::fprintf(streams.err, "lexikorn-cli: woordbestand %s kan niet gelezen worden: %s\n",
+                         name.c_str(), WordFileErrorText(error).c_str());
+        }
     }
 }
 

@@ -104,7 +104,7 @@ int ImportReport::Written() const {
 
 int ImportReport::Skipped() const {
     return duplicates + tooShort + tooLong + outsideCp1252 + invalidUtf8 + controlChars +
-           nameChoice;
+           nameChoice + notGameWord;
 }
 
 namespace {
@@ -268,6 +268,14 @@ std::size_t CountPossibleEntries(int in) {
     return std::min<std::size_t>(lines, std::size_t{1} << 28);
 }
 
+// A board takes 2 to 15 tiles, each a letter A to Z.
+bool IsGameWord(std::string_view entry) {
+    constexpr std::size_t kBoardSize = 15;
+    if (entry.size() < 2 || entry.size() > kBoardSize)
+        return false;
+    return std::all_of(entry.begin(), entry.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 // Takes one line of the source (without its line end) into the store or the
 // report's counts.
 void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& store,
@@ -287,6 +295,11 @@ void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& s
             return;
         }
     }
+    if (options.game && !entry->empty() &&
+        IsCapitalCp1252(static_cast<unsigned char>(entry->front()))) {
+        ++report.notGameWord;
+        return;
+    }
     if (options.names != NameChoice::All && !entry->empty()) {
         const bool name = IsCapitalCp1252(static_cast<unsigned char>(entry->front()));
         if (name != (options.names == NameChoice::NamesOnly)) {
@@ -295,8 +308,12 @@ void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& s
         }
     }
     UpperCaseCp1252(*entry);
-    if (options.foldAccents)
+    if (options.foldAccents || options.game)
         FoldAccents(*entry);  // Æ as AE: the length may grow
+    if (options.game && !IsGameWord(*entry)) {
+        ++report.notGameWord;
+        return;
+    }
     if (entry->size() < 2) {
         ++report.tooShort;
         return;
@@ -560,6 +577,7 @@ std::string FormatImportSummary(const ImportReport& report) {
         {report.invalidUtf8, "ongeldige UTF-8"},
         {report.controlChars, "stuurteken"},
         {report.nameChoice, "naam of geen naam (--without-names, --names-only)"},
+        {report.notGameWord, "geen spelwoord (--game: een naam, of niet 2 tot 15 letters A-Z)"},
     };
     for (const auto& [count, reason] : reasons) {
         if (count == 0)

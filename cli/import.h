@@ -29,6 +29,7 @@ struct ImportReport {
     int invalidUtf8 = 0;
     int controlChars = 0;  // a control character, which would cut or end a word file
     int nameChoice = 0;    // a name left out by --without-names, a word by --names-only
+    int notGameWord = 0;   // --game: a name, or not 2 to 15 letters A to Z after folding
     // Written to the set but not to its IJ sibling: they hold the byte that
     // stands for the IJ square there.
     int squareByte = 0;
@@ -54,6 +55,10 @@ struct ImportOptions {
     // Told once when another import of the same set holds it, before waiting.
     std::function<void(const std::string&)> onWait;
     NameChoice names = NameChoice::All;
+    // The words a Dutch letter game takes: no names, and only entries of 2 to
+    // 15 letters A to Z once the accents are folded (no dots, hyphens,
+    // apostrophes, blanks or digits). Folds the accents itself.
+    bool game = false;
     // A frequency lexicon (as for "counts") whose counts the set gets; read
     // before anything is written, so that one that fails leaves the set.
     std::string countsLexicon;

@@ -23,6 +23,7 @@ ImportOptions ReadImportOptions(const CommandContext& context, const CommandLine
             .names = line.Has("without-names") ? NameChoice::WithoutNames
                      : line.Has("names-only")  ? NameChoice::NamesOnly
                                                : NameChoice::All,
+            .game = line.Has("game"),
             .countsLexicon = lexicon != nullptr ? *lexicon : std::string()};
 }
 
@@ -31,6 +32,9 @@ int RunImport(CommandContext& context, const CommandLine& line) {
         return context.Usage("import verwacht BRON en BASIS");
     if (line.Has("without-names") && line.Has("names-only"))
         return context.Usage("--without-names en --names-only sluiten elkaar uit");
+    if (line.Has("game") && line.Has("names-only"))
+        return context.Usage(
+            "--game en --names-only sluiten elkaar uit: een spel neemt geen namen");
     // A lexicon that fails is found before the set is written.
     const bool counted = line.Has("counts");
     ImportReport report;
@@ -65,10 +69,11 @@ Command ImportCommand() {
                     {"force", false},
                     {"fold-accents", false},
                     {"without-names", false},
-                    {"names-only", false}},
+                    {"names-only", false},
+                    {"game", false}},
         .summary =
             "  lexikorn-cli import [--force] [--fold-accents] [--without-names | --names-only]\n"
-            "                      [--counts LEXICON] BRON BASIS\n"
+            "                      [--game] [--counts LEXICON] BRON BASIS\n"
             "                                            een woordbestandenset maken uit een "
             "woordenlijst\n",
         .help =
@@ -81,7 +86,10 @@ Command ImportCommand() {
             "  --names-only             alleen de namen: de woorden die met een hoofdletter "
             "beginnen\n"
             "  --counts LEXICON         ook de tellingen van LEXICON erbij (zoals bij "
-            "counts)\n",
+            "counts)\n"
+            "  --game                   alleen woorden voor een letterspel: geen namen, 2 tot 15\n"
+            "                           letters A-Z na het weglaten van accenten (geen punten,\n"
+            "                           koppeltekens, apostrofs, spaties of cijfers)\n",
         .run = RunImport,
     };
 }

@@ -24,6 +24,20 @@ stage_packages() {
     ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${INSTALL_TEST_PACKAGES[@]}"
 }
 
+# The C++ sources as the committed .clang-format writes them: a file that
+# clang-format would change fails the stage.
+stage_format() {
+    ensure_packages clang-format
+    say "Checking the formatting of the C++ sources"
+    local files
+    if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git -C "$ROOT" ls-files -- '*.h' '*.cpp')
+    else
+        mapfile -t files < <(cd "$ROOT" && find . -path ./build\* -prune -o \( -name '*.h' -o -name '*.cpp' \) -print)
+    fi
+    (cd "$ROOT" && clang-format --dry-run -Werror "${files[@]}")
+}
+
 # The benchmarks are built too, so that their code keeps up with the engine's.
 stage_tests() {
     build_and_test "$BUILD" -DLEXIKORN_BUILD_BENCH=ON
@@ -65,6 +79,7 @@ stage_fuzz() {
 }
 
 stage_packages
+stage_format
 stage_tests
 stage_portable
 stage_sanitizers

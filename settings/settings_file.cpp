@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kNotFoundMarker = "%^*&";
 // Values, like paths, are held in 259 characters; a longer value is cut.
 constexpr std::size_t kMaxValueChars = 259;
-// The first four key names of [bestand], the captions, in 99 characters.
+// The first five key names of [bestand], the captions, in 99 characters.
 constexpr std::size_t kMaxCaptionChars = 99;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -288,7 +288,7 @@ Settings FromIni(const IniFile& ini, const std::string& readNames, std::string m
     if (!ini.HasSection("bestand") || (!keys.empty() && keys.front() == kNotFoundMarker)) {
         AddMessage(settings.message, "Rubriek [bestand] niet in " + readNames);
     } else {
-        // The first four keys in file order, whatever their names. A source
+        // The first five keys in file order, whatever their names. A source
         // without a usable key keeps its caption and gets no path: an empty
         // base is "no word-file set", where the marker text would pose as one.
         for (std::size_t i = 0; i < settings.sources.size() && i < keys.size(); ++i) {
@@ -302,6 +302,10 @@ Settings FromIni(const IniFile& ini, const std::string& readNames, std::string m
 
     if (const std::optional<std::string> square = ini.Value("zoeken", "ijvak"))
         settings.ijSquare = *square == "1" || SameName(*square, "ja");
+    if (const std::optional<std::string> game = ini.Value("spel", "telling")) {
+        if (const std::optional<games::Game> named = games::GameNamed(*game))
+            settings.scoreGame = *named;
+    }
 
     if (ini.HasSection("font")) {
         const std::optional<std::string> face = ini.Value("font", "face");

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "games/letter_values.h"
+
 namespace lexikorn {
 
 class IniFile {
@@ -66,11 +68,19 @@ struct WordSource {
 };
 
 struct Settings {
-    std::array<WordSource, 4> sources{
-        {{"Woorden(1)", ""}, {"Woorden(2)", ""}, {"Woorden(3)", ""}, {"Woorden(4)", ""}}};
+    // The first five keys of [bestand]; the fifth is the letter games' set
+    // (scripts/run.sh names it "spel").
+    std::array<WordSource, 5> sources{{{"Woorden(1)", ""},
+                                       {"Woorden(2)", ""},
+                                       {"Woorden(3)", ""},
+                                       {"Woorden(4)", ""},
+                                       {"Woorden(5)", ""}}};
     std::string fontFace = "Fixedsys";
     // [zoeken] ijvak=1 (or ja): the window starts with IJ in one square.
     bool ijSquare = false;
+    // [spel] telling=scrabble or wordfeud: the letter values of "Op punten
+    // sorteren"; another value, or none, gives Scrabble's.
+    games::Game scoreGame = games::Game::Scrabble;
     // The one message to show the user ("Oei"), or empty.
     std::string message;
 };

@@ -153,22 +153,40 @@ void AnagramFinder::AddWord(std::string_view word, int fileLength) {
 
 void AnagramFinder::Prepare() {
     prepared = true;
+    SortWords();
+    CountLetters();
+    GroupByCounts();
+    const std::size_t n = words.size();
+    holders.assign(letterCount, {});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (withIsExtra && static_cast<int>(i) == withIndex)
+            continue;
+        shortest = std::min(shortest, static_cast<int>(lengths[i]));
+        longest = std::max(longest, static_cast<int>(lengths[i]));
+        for (std::uint64_t mask = masks[i]; mask != 0; mask &= mask - 1)
+            holders[std::countr_zero(mask)].push_back(static_cast<int>(i));
+    }
+}
+
+void AnagramFinder::SortWords() {
     std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
         // Unsigned bytes, a word that begins a longer one first.
         return std::string_view(a) < std::string_view(b);
     });
     words.erase(std::unique(words.begin(), words.end()), words.end());
-    if (!query.withWord.empty()) {
-        const auto at = std::lower_bound(words.begin(), words.end(), query.withWord);
-        withIsExtra = at == words.end() || *at != query.withWord;
-        if (withIsExtra)
-            words.insert(at, query.withWord);
-        withIndex = static_cast<int>(std::lower_bound(words.begin(), words.end(), query.withWord) -
-                                     words.begin());
-        for (const char c : query.withWord)
-            ++withCounts[letterNumber[static_cast<unsigned char>(c)]];
-    }
+    if (query.withWord.empty())
+        return;
+    const auto at = std::lower_bound(words.begin(), words.end(), query.withWord);
+    withIsExtra = at == words.end() || *at != query.withWord;
+    if (withIsExtra)
+        words.insert(at, query.withWord);
+    withIndex = static_cast<int>(std::lower_bound(words.begin(), words.end(), query.withWord) -
+                                 words.begin());
+    for (const char c : query.withWord)
+        ++withCounts[letterNumber[static_cast<unsigned char>(c)]];
+}
 
+void AnagramFinder::CountLetters() {
     const std::size_t n = words.size();
     counts.assign(n * width, 0);
     lengths.resize(n);
@@ -180,8 +198,11 @@ void AnagramFinder::Prepare() {
         lengths[i] = static_cast<std::uint8_t>(words[i].size());
         masks[i] = MaskOf(row, letterCount);
     }
+}
 
+void AnagramFinder::GroupByCounts() {
     // Group the words (not an extra --with word) by their letter counts.
+    const std::size_t n = words.size();
     std::vector<int> order;
     order.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -221,16 +242,6 @@ void AnagramFinder::Prepare() {
         keyFilter[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     keyBegin.push_back(static_cast<int>(order.size()));
-
-    holders.assign(letterCount, {});
-    for (std::size_t i = 0; i < n; ++i) {
-        if (withIsExtra && static_cast<int>(i) == withIndex)
-            continue;
-        shortest = std::min(shortest, static_cast<int>(lengths[i]));
-        longest = std::max(longest, static_cast<int>(lengths[i]));
-        for (std::uint64_t mask = masks[i]; mask != 0; mask &= mask - 1)
-            holders[std::countr_zero(mask)].push_back(static_cast<int>(i));
-    }
 }
 
 std::pair<const int*, const int*> AnagramFinder::WordsWithCounts(const std::uint8_t* wanted) const {

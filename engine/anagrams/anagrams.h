@@ -111,6 +111,12 @@ class AnagramFinder {
 
     // Sorts the words, drops repeats and builds the index; once, before the first Find.
     void Prepare();
+    // Its steps: the words in order, once each (and the --with word among
+    // them); their letter counts, lengths and letter masks; the index of
+    // the words by their counts.
+    void SortWords();
+    void CountLetters();
+    void GroupByCounts();
     // The word numbers whose letters are exactly `counts` (ascending), or an empty range.
     std::pair<const int*, const int*> WordsWithCounts(const std::uint8_t* counts) const;
 

@@ -226,6 +226,137 @@ class NewlineLanes {
     bool counting;
     const char* countedTo;
 };
+
+// One call of FindProbe's search by the telling places, 32 places a step.
+class TellingSearch {
+  public:
+    TellingSearch(const char* from, const char* to, const LineProbe& probe,
+                  const LineProbe::Plan& plan, PrefilterRef* prefilterRef, bool& linePasses)
+        : from(from),
+          to(to),
+          probe(probe),
+          tests(plan),
+          tellingOnly(plan.tellingOnly),
+          reach(plan.reach),
+          size(static_cast<std::ptrdiff_t>(probe.text.size())),
+          prefilterRef(prefilterRef),
+          linePasses(linePasses) {}
+
+    // The first fit from `p` on, or null with `p` where the plain search
+    // goes on; `counted` and `newlines` as FindProbe says.
+    template <class Kind0, class Kind1, class Kind2>
+    const char* Run(const char*& p, const char*& counted, std::size_t& newlines);
+
+  private:
+    template <class Kind0, class Kind1, class Kind2>
+    [[gnu::always_inline]] __m128i Places(const char* at) const {
+        return tests.Places<Kind0, Kind1, Kind2>(at);
+    }
+    // The first place of `mask` (lanes from `at`) that fits and whose line
+    // the word test does not refuse.
+    const char* FirstFit(const char* at, unsigned mask);
+
+    const char* from;
+    const char* to;
+    const LineProbe& probe;
+    const TellingTests tests;
+    const bool tellingOnly;
+    const std::ptrdiff_t reach;
+    const std::ptrdiff_t size;
+    PrefilterRef* prefilterRef;
+    bool& linePasses;
+    // Places before `resume` lie in a line the word test refused.
+    const char* resume = from;
+};
+
+const char* TellingSearch::FirstFit(const char* at, unsigned mask) {
+    while (mask != 0) {
+        const char* candidate = at + std::countr_zero(mask);
+        mask &= mask - 1;
+        if (candidate < resume ||
+            !(tellingOnly ? to - candidate >= size : ProbeFits(from, to, candidate, probe)))
+            continue;
+        if (prefilterRef != nullptr) {
+            if (const char* next =
+                    AfterRefusedLine(from, to, candidate, *prefilterRef, linePasses)) {
+                resume = next;
+                continue;
+            }
+        }
+        return candidate;
+    }
+    return nullptr;
+}
+
+template <class Kind0, class Kind1, class Kind2>
+const char* TellingSearch::Run(const char*& p, const char*& counted, std::size_t& newlines) {
+    // Most stretches between two lines that fit are long: 32 places a step,
+    // looked at more closely only when one of them may fit.
+    NewlineLanes lanes(!probe.atLineStart, counted);
+    while (to - p >= reach + 16) {
+        // Steps in which no place may fit, with nothing called, so that the
+        // counts stay in registers.
+        __m128i low = lanes.low;
+        __m128i high = lanes.high;
+        unsigned mask = 0;
+        for (; to - p >= reach + 16; p += 32) {
+            mask = static_cast<unsigned>(_mm_movemask_epi8(Places<Kind0, Kind1, Kind2>(p))) |
+                   static_cast<unsigned>(_mm_movemask_epi8(Places<Kind0, Kind1, Kind2>(p + 16)))
+                       << 16;
+            if (mask != 0)
+                break;
+            lanes.Step(p, low, high);
+        }
+        lanes.low = low;
+        lanes.high = high;
+        if (mask == 0)
+            break;
+        if (const char* fit = FirstFit(p, mask)) {
+            lanes.Take(counted, newlines);
+            return fit;
+        }
+        lanes.Step(p, lanes.low, lanes.high);
+        p += 32;
+    }
+    lanes.Take(counted, newlines);
+    while (to - p >= reach) {
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(Places<Kind0, Kind1, Kind2>(p)));
+        if (const char* fit = FirstFit(p, mask))
+            return fit;
+        p += 16;
+    }
+    return nullptr;
+}
+
+// The search of the kinds of the plan's telling places: each mix is a
+// search of its own.
+const char* SearchTellingPlaces(TellingSearch& search, const LineProbe::Plan& plan, const char*& p,
+                                const char*& counted, std::size_t& newlines) {
+    using Yes = std::true_type;
+    using No = std::false_type;
+    switch (plan.withSets ? 8 : plan.endTests[0] * 4 + plan.endTests[1] * 2 + plan.endTests[2]) {
+        case 8:
+            if (plan.places[0] == plan.places[2])
+                return search.Run<AloneInSet, AloneInSet, AloneInSet>(p, counted, newlines);
+            return search.Run<InSet, InSet, InSet>(p, counted, newlines);
+        case 0:
+            return search.Run<No, No, No>(p, counted, newlines);
+        case 1:
+            return search.Run<No, No, Yes>(p, counted, newlines);
+        case 2:
+            return search.Run<No, Yes, No>(p, counted, newlines);
+        case 3:
+            return search.Run<No, Yes, Yes>(p, counted, newlines);
+        case 4:
+            return search.Run<Yes, No, No>(p, counted, newlines);
+        case 5:
+            return search.Run<Yes, No, Yes>(p, counted, newlines);
+        case 6:
+            return search.Run<Yes, Yes, No>(p, counted, newlines);
+        default:
+            return search.Run<Yes, Yes, Yes>(p, counted, newlines);
+    }
+}
 #endif
 
 }  // namespace
@@ -247,113 +378,14 @@ const char* FindProbe(const char* from, const char* to, const LineProbe& probe,
     const LineProbe::Plan& plan = probe.plan.made ? probe.plan : (madeHere = MakePlan(probe));
     if (size == 0)
         return from;  // nothing to look for: never made so
-    const bool tellingOnly = plan.tellingOnly;
-    const std::ptrdiff_t reach = plan.reach;
-
-    const TellingTests tests(plan);
-
     if (probe.atLineStart) {
         // The first line of the stretch has no newline in front of it here.
         if (ProbeFits(from, to, p, probe))
             return p;
         ++p;
     }
-
-    auto search = [&](auto end0, auto end1, auto end2) __attribute__((always_inline)) {
-        auto places = [&](const char* at) {
-            return tests.Places<decltype(end0), decltype(end1), decltype(end2)>(at);
-        };
-        // Places before `resume` lie in a line the word test refused.
-        const char* resume = from;
-        auto firstFit = [&](const char* at, unsigned mask) -> const char* {
-            while (mask != 0) {
-                const char* candidate = at + std::countr_zero(mask);
-                mask &= mask - 1;
-                if (candidate < resume ||
-                    !(tellingOnly ? to - candidate >= size : ProbeFits(from, to, candidate, probe)))
-                    continue;
-                if (prefilterRef != nullptr) {
-                    if (const char* next =
-                            AfterRefusedLine(from, to, candidate, *prefilterRef, linePasses)) {
-                        resume = next;
-                        continue;
-                    }
-                }
-                return candidate;
-            }
-            return nullptr;
-        };
-        // Most stretches between two lines that fit are long: 32 places a
-        // step, looked at more closely only when one of them may fit.
-        NewlineLanes lanes(!probe.atLineStart, counted);
-        while (to - p >= reach + 16) {
-            // Steps in which no place may fit, with nothing called, so that
-            // the counts stay in registers.
-            __m128i low = lanes.low;
-            __m128i high = lanes.high;
-            unsigned mask = 0;
-            for (; to - p >= reach + 16; p += 32) {
-                mask = static_cast<unsigned>(_mm_movemask_epi8(places(p))) |
-                       static_cast<unsigned>(_mm_movemask_epi8(places(p + 16))) << 16;
-                if (mask != 0)
-                    break;
-                lanes.Step(p, low, high);
-            }
-            lanes.low = low;
-            lanes.high = high;
-            if (mask == 0)
-                break;
-            if (const char* fit = firstFit(p, mask)) {
-                lanes.Take(counted, newlines);
-                return fit;
-            }
-            lanes.Step(p, lanes.low, lanes.high);
-            p += 32;
-        }
-        lanes.Take(counted, newlines);
-        while (to - p >= reach) {
-            if (const char* fit = firstFit(p, static_cast<unsigned>(_mm_movemask_epi8(places(p)))))
-                return fit;
-            p += 16;
-        }
-        return static_cast<const char*>(nullptr);
-    };
-    using Yes = std::true_type;
-    using No = std::false_type;
-    const char* fit = nullptr;
-    switch (plan.withSets ? 8 : plan.endTests[0] * 4 + plan.endTests[1] * 2 + plan.endTests[2]) {
-        case 8:
-            if (plan.places[0] == plan.places[2])
-                fit = search(AloneInSet{}, AloneInSet{}, AloneInSet{});
-            else
-                fit = search(InSet{}, InSet{}, InSet{});
-            break;
-        case 0:
-            fit = search(No{}, No{}, No{});
-            break;
-        case 1:
-            fit = search(No{}, No{}, Yes{});
-            break;
-        case 2:
-            fit = search(No{}, Yes{}, No{});
-            break;
-        case 3:
-            fit = search(No{}, Yes{}, Yes{});
-            break;
-        case 4:
-            fit = search(Yes{}, No{}, No{});
-            break;
-        case 5:
-            fit = search(Yes{}, No{}, Yes{});
-            break;
-        case 6:
-            fit = search(Yes{}, Yes{}, No{});
-            break;
-        default:
-            fit = search(Yes{}, Yes{}, Yes{});
-            break;
-    }
-    if (fit != nullptr)
+    TellingSearch search(from, to, probe, plan, prefilterRef, linePasses);
+    if (const char* fit = SearchTellingPlaces(search, plan, p, counted, newlines))
         return fit;
 #endif
     for (; to - p >= size; ++p) {

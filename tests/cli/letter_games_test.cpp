@@ -119,5 +119,21 @@ TEST_F(LetterGamesTest, RefusalsAreUsageFaultsWithNothingWritten) {
     }
 }
 
+// The game set: letters A to Z only once the accents are folded, 2 to 15 of
+// them, no names.
+TEST_F(LetterGamesTest, ImportGameTakesOnlyTheWordsOfAGame) {
+    WriteBytes(dir.Path() / "lijst.txt",
+               "regen\nBos\nA.U.B.\nd\xC3\xA9j\xC3\xA0\nzee-egel\nzo\xE2\x80\x99n\nad hoc\n3D\nx\n"
+               "koud\nonafhankelijkheid\nvijftienletters\nzestienletterss\xC3\xA9\n");
+    const CliRun run = Run({"import", "--game", "lijst.txt", "spel/WRD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("geen spelwoord"), std::string::npos) << run.out;
+    std::string all;
+    for (const char* length : {"02", "04", "05", "15", "16", "17"})
+        all += ReadBytes(dir.Path() / ("spel/WRD" + std::string(length) + ".DOC"));
+    EXPECT_EQ(all, "DEJA\r\nKOUD\r\nREGEN\r\nVIJFTIENLETTERS\r\n");
+    EXPECT_EQ(Run({"import", "--game", "--names-only", "lijst.txt", "x/WRD"}).status, 2);
+}
+
 }  // namespace
 }  // namespace lexikorn::testing

@@ -130,7 +130,7 @@ TEST(LoadSettings, Table) {
         {"order of the file, not of the names",
          "[bestand]\nzz=/z\naa=/a\nmm=/m\n",
          {{"zz", "aa", "mm", "Woorden(4)"}, {"/z", "/a", "/m", ""}}},
-        {"six keys: only the first four count",
+        {"six keys: only the first five count (the fifth below)",
          "[bestand]\na=1\nb=2\nc=3\nd=4\ne=5\nf=6\n",
          {{"a", "b", "c", "d"}, {"1", "2", "3", "4"}}},
         {"only a font section",
@@ -406,6 +406,34 @@ TEST(BaseFromWordFile, Table) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.path);
         EXPECT_EQ(BaseFromWordFile(test.path), test.base);
+    }
+}
+
+// The fifth source, the letter games' set, and the game that scores.
+TEST(LoadSettings, FifthSourceAndTheScoringGame) {
+    struct Case {
+        std::string ini;
+        std::string fifthCaption;
+        std::string fifthPath;
+        games::Game game;
+    };
+    const Case cases[] = {
+        {"[bestand]\na=1\nb=2\nc=3\nd=4\nspel=/s/WRD\nf=6\n", "spel", "/s/WRD",
+         games::Game::Scrabble},
+        {"[bestand]\na=1\n[spel]\ntelling=wordfeud\n", "Woorden(5)", "", games::Game::Wordfeud},
+        {"[bestand]\na=1\n[spel]\ntelling = Wordfeud \n", "Woorden(5)", "", games::Game::Wordfeud},
+        {"[bestand]\na=1\n[spel]\ntelling=scrabble\n", "Woorden(5)", "", games::Game::Scrabble},
+        // Any other game is Scrabble's values.
+        {"[bestand]\na=1\n[spel]\ntelling=monopoly\n", "Woorden(5)", "", games::Game::Scrabble},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        TempDir dir;
+        WriteBytes(dir.Path() / "lexikorn.ini", c.ini);
+        const Settings settings = LoadSettings(dir.File("lexikorn.ini"));
+        EXPECT_EQ(settings.sources[4].caption, c.fifthCaption);
+        EXPECT_EQ(settings.sources[4].path, c.fifthPath);
+        EXPECT_EQ(settings.scoreGame, c.game);
     }
 }
 
