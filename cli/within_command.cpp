@@ -179,7 +179,7 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
         throughRanking ? static_cast<WindowServices&>(ranking) : services;
     SearchSession session(listServices, {.keepSavedResults = false});
     if (!session.BeginSearchWithin(settings))
-        return context.Refused("Patroon fout: " + line.positionals.front());
+        return context.Refused(RefusalText(line.positionals.front(), session.RefusalReason()));
 
     if (auto failed = SearchTheList(context, session, raw, timeLimit))
         return *failed;
