@@ -951,6 +951,7 @@ void CWordSearchDlg::OnInitDialog() {
     SetChecked(1170, session->Settings().ijSquare);
     Control<QPushButton>(1170)->setToolTip(
         QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
+    std::optional<WindowState> restoredState;
     if (!statePath.isEmpty())
         restoredState = LoadWindowState(statePath);
     if (restoredState)
