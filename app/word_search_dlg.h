@@ -37,6 +37,7 @@
 
 #include "prompts.h"
 #include "rank/count_table.h"
+#include "ranking_policy.h"
 #include "scan/search_session.h"
 #include "settings_file.h"
 #include "window_state.h"
@@ -174,11 +175,6 @@ class CWordSearchDlg : public QDialog {
     // user closed the window meanwhile.
     void RunSearch(bool within);
     void FinishPendingClose();
-    // "&Ga zoeken" with `options`, ranked while ranking is on.
-    void Search(const SearchSettings& options);
-    // The counts of the current set, loaded afresh; null (after telling the
-    // user, once per set and fault) when there are none to use.
-    const CountTable* RankCounts();
     // Tells assistive technology that the list changed and reads out its
     // status line, without moving the focus.
     void AnnounceOutcome(const QString& said = QString());
@@ -216,6 +212,8 @@ class CWordSearchDlg : public QDialog {
     T* Control(int id) const;
 
     Prompts& prompts;
+    // Ranking by use: its counts, its warnings and what the list holds.
+    RankingPolicy ranking;
     std::unique_ptr<QtWindowServices> services;
     std::unique_ptr<SearchSession> session;
 
@@ -251,16 +249,7 @@ class CWordSearchDlg : public QDialog {
     QCheckBox* rankBox = nullptr;
     QStyle* templateStyle = nullptr;
     QAction* rankAction = nullptr;
-    bool rankByUse = false;
     int orderInForce = -1;  // the order "Sorteer" put the list in; -1: none since
-    std::optional<CountTable> counts;
-    std::string countsWarned;  // the set and fault last told about
-    // The options of the last "&Ga zoeken", and whether the list still
-    // holds its lines (not narrowed since).
-    std::optional<SearchSettings> lastSearch;
-    bool listFromSearch = false;
-    // The list holds multi-word anagrams (from a search, or narrowed since).
-    bool listOfPhrases = false;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;
 };

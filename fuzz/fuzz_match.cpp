@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "games/blank_pool.h"
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
@@ -89,12 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SubsetPrefilter subset(clean);
     const FrequencyPrefilter frequency(clean);
     const VariablesPrefilter equalities(ReadSequencePattern(clean));
+    // A pool pattern with blanks is not given to these prefilters: the scan
+    // puts its own in front of the matcher for it.
+    const bool blankPool = (type == SearchType::Anagram || type == SearchType::Subset) &&
+                           games::HoldsBlank(clean, type == SearchType::Anagram);
     MatchState state;
     for (;;) {
         const std::size_t end = rest.find('\n');
         const std::string_view word = rest.substr(0, end);
         MatchWord(state, context, type, pattern, word);
-        if (type == SearchType::Anagram) {
+        if (type == SearchType::Anagram && !blankPool) {
             CheckPrefilter(anagram, word, state);
             MatchState direct;
             const PaddedWord padded(UpToNul(word));
@@ -103,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  (state.matched && direct.restLetters.View() != state.restLetters.View()))) {
                 std::abort();
             }
-        } else if (type == SearchType::Subset) {
+        } else if (type == SearchType::Subset && !blankPool) {
             CheckPrefilter(subset, word, state);
         } else if (type == SearchType::Frequency) {
             CheckPrefilter(frequency, word, state);
