@@ -705,7 +705,8 @@ template <Prefilter Test>
                                             std::string_view word, MatchState& matchState) {
     // The file of 19 and more holds every longer length: a length above 19
     // asked for is that one.
-    if (scan.request.exactLength > 0 && word.size() != static_cast<std::size_t>(scan.request.exactLength))
+    if (scan.request.exactLength > 0 &&
+        word.size() != static_cast<std::size_t>(scan.request.exactLength))
         return false;
     if constexpr (Test::kConfirms) {
         matchState.matched = 1;
