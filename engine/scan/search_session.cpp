@@ -15,6 +15,8 @@
 #include <thread>
 #include <type_traits>
 
+#include <unistd.h>
+
 #include "games/blank_pool.h"
 #include "match/sequence_program.h"
 #include "prefilter/anagram_prefilter.h"
@@ -353,6 +355,64 @@ bool AnyWordFile(const std::string& base) {
     return false;
 }
 
+namespace {
+
+// The signs of a Sequence pattern, which stand for no character of their own.
+bool IsSequenceSign(char c) {
+    return std::string_view(".?/\\[]{}*@&$^-'%_").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string SearchSession::UnheldCharacterNote(std::string_view pattern, const std::string& base,
+                                               const SearchRequest& request,
+                                               const SearchSettings& options) {
+    // The characters that stand for themselves and are no letter: a ( or |
+    // typed as if it grouped or chose is sought as itself.
+    std::array<bool, 256> wanted{};
+    std::size_t left = 0;
+    for (const char c : UpToNul(pattern)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsSequenceSign(c) || (c >= 'A' && c <= 'Z') || byte >= 0xC0 || byte < 0x20 ||
+            c == kIjSquare || wanted[byte])
+            continue;
+        wanted[byte] = true;
+        ++left;
+    }
+    // Those that some word of the files searched holds are no mistake.
+    char block[65536];
+    for (int length = request.minLength; length <= request.maxLength && left > 0; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        std::int64_t size = 0;
+        int error = 0;
+        const int fd = OpenRegularFile(WordFileName(base, length), size, error);
+        if (fd < 0)
+            continue;
+        for (ssize_t got; left > 0 && (got = ::read(fd, block, sizeof block)) > 0;) {
+            for (ssize_t i = 0; i < got; ++i) {
+                bool& sought = wanted[static_cast<unsigned char>(block[i])];
+                if (sought) {
+                    sought = false;
+                    --left;
+                }
+            }
+        }
+        ::close(fd);
+    }
+    if (left == 0)
+        return {};
+    std::string unheld;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (wanted[static_cast<std::size_t>(byte)]) {
+            unheld += unheld.empty() ? "" : " ";
+            unheld += static_cast<char>(byte);
+        }
+    }
+    return "geen woord van de set bevat " + unheld +
+           ": zulke tekens zijn geen patroontekens en staan voor zichzelf";
+}
+
 void SearchSession::WarnMissingSquareFiles(const SearchRequest& request,
                                            const SearchSettings& options) {
     // A sibling file missing beside its plain file would leave its words out
@@ -460,6 +520,9 @@ SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
         }
     }
 
+    patternNote = services.LineCount() == 0 && request.type == SearchType::Sequence
+                      ? UnheldCharacterNote(request.pattern, base, request, options)
+                      : std::string();
     std::string statusLine = EndOfScan();
     char status[96];
     if (request.type == SearchType::Product || request.type == SearchType::Sum) {

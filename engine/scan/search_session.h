@@ -162,6 +162,10 @@ class SearchSession {
     // After a search refused with "Patroon fout": what is wrong with the
     // pattern, in Dutch, for the box and the command line.
     const std::string& RefusalReason() const { return refusalReason; }
+    // After a Volgorde search that listed nothing: a note (Dutch) when its
+    // pattern holds a character, no letter and no sign, that no word of the
+    // files searched holds, as a ( or | typed as if it grouped; else empty.
+    const std::string& PatternNote() const { return patternNote; }
 
   private:
     // Marks the session busy for the length of a command, on every way out.
@@ -191,6 +195,8 @@ class SearchSession {
     // The first pass: the selected files of the search's lengths that open,
     // with their sizes, counted into scanState.totalBytes and openedWordFiles;
     // the others into unopenedWordFiles.
+    std::string UnheldCharacterNote(std::string_view pattern, const std::string& base,
+                                    const SearchRequest& request, const SearchSettings& options);
     // Says when a sibling file of a length searched is missing beside its plain file.
     void WarnMissingSquareFiles(const SearchRequest& request, const SearchSettings& options);
     std::vector<PlannedFile> PlanWordFiles(const std::string& base, const SearchRequest& request,
@@ -236,6 +242,7 @@ class SearchSession {
     int openedWordFiles = 0;
     std::vector<UnopenedWordFile> unopenedWordFiles;
     std::string refusalReason;
+    std::string patternNote;
     bool searching = false;
     MatchState matchState;                     // of the word being matched on this thread
     SearchRequest withinRequest;               // of the running search within results
