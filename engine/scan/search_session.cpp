@@ -449,6 +449,38 @@ std::string SearchSession::EndOfScan() {
     return status;
 }
 
+void SearchSession::ScanFiles(const SearchRequest& request, const SearchSettings& options,
+                              const std::vector<PlannedFile>& planned, const std::string& base) {
+    // Several threads pay only when each has a few stretches to do: starting
+    // them and handing lines over costs more than a stretch or two. Below
+    // that many bytes they still pay where the words cost more than their
+    // bytes (long lines with letter variables), as a sample tells: then
+    // every thread, with stretches small enough that each takes several and
+    // none is left waiting for the last.
+    std::int64_t stretchBytes = std::max<std::int64_t>(1, config.stretchBytes);
+    int threads =
+        scanState.totalBytes > 2 * std::int64_t{config.threads} * stretchBytes ? config.threads : 1;
+    const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
+    if (threads == 1 && config.threads > 1 && scanState.totalBytes > 4 * leastBytes &&
+        ScanCostsMore(request, options, planned)) {
+        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * config.threads),
+                                                leastBytes, stretchBytes);
+        threads = static_cast<int>(
+            std::min<std::int64_t>(config.threads, scanState.totalBytes / stretchBytes));
+    }
+    if (threads > 1 && request.maxResults > 0) {
+        ScanInStretches(request, options, planned, threads, stretchBytes);
+    } else {
+        for (int length = request.minLength; length <= request.maxLength; ++length) {
+            if (scanState.stopRequested)
+                break;
+            if (!options.lengthSelected[static_cast<std::size_t>(length)])
+                continue;
+            ScanWordFile(request, options, WordFileName(base, length), length);
+        }
+    }
+}
+
 SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
     SearchingScope busy(searching);
     settings = given;
@@ -491,34 +523,7 @@ SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
     const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
     if (squares)
         WarnMissingSquareFiles(request, options);
-    // Several threads pay only when each has a few stretches to do: starting
-    // them and handing lines over costs more than a stretch or two. Below
-    // that many bytes they still pay where the words cost more than their
-    // bytes (long lines with letter variables), as a sample tells: then
-    // every thread, with stretches small enough that each takes several and
-    // none is left waiting for the last.
-    std::int64_t stretchBytes = std::max<std::int64_t>(1, config.stretchBytes);
-    int threads =
-        scanState.totalBytes > 2 * std::int64_t{config.threads} * stretchBytes ? config.threads : 1;
-    const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
-    if (threads == 1 && config.threads > 1 && scanState.totalBytes > 4 * leastBytes &&
-        ScanCostsMore(request, options, planned)) {
-        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * config.threads),
-                                                leastBytes, stretchBytes);
-        threads = static_cast<int>(
-            std::min<std::int64_t>(config.threads, scanState.totalBytes / stretchBytes));
-    }
-    if (threads > 1 && request.maxResults > 0) {
-        ScanInStretches(request, options, planned, threads, stretchBytes);
-    } else {
-        for (int length = request.minLength; length <= request.maxLength; ++length) {
-            if (scanState.stopRequested)
-                break;
-            if (!options.lengthSelected[static_cast<std::size_t>(length)])
-                continue;
-            ScanWordFile(request, options, WordFileName(base, length), length);
-        }
-    }
+    ScanFiles(request, options, planned, base);
 
     patternNote = services.LineCount() == 0 && request.type == SearchType::Sequence
                       ? UnheldCharacterNote(request.pattern, base, request, options)

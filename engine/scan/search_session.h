@@ -205,6 +205,9 @@ class SearchSession {
     // "Onderbroken: 7e", "Maximum: 100") for the lines listed; a search that
     // ran to its end also fills the bar.
     std::string EndOfScan();
+    // The scan of the planned files, on one thread or in stretches on several.
+    void ScanFiles(const SearchRequest& request, const SearchSettings& options,
+                   const std::vector<PlannedFile>& planned, const std::string& base);
     void ScanWordFile(const SearchRequest& request, const SearchSettings& options,
                       const std::string& fileName, int length);
     // Above one thread: StretchWork examines stretches of the files on every
