@@ -75,6 +75,7 @@ enum ControlId : int {
     kIdBackslashSet = 1169,
     kIdIjSquare = 1170,
     kIdRankByUse = 1171,
+    kIdClue = 1172,  // "Omschrijving:"
 };
 
 }  // namespace lexikorn

@@ -108,13 +108,13 @@ struct RankedSearchShape {
     bool showCounts = false;
     // Ranked by the score of each line in this game instead (best first, the
     // score shown after a TAB); no counts needed.
-    std::optional<games::Game> score;
+    std::optional<games::Game> score = {};
     // Ordered by more than use (a clue): called on the ranking before the
     // first line, and before it is finished with the settings searched (for
     // lines of words the set lacks). With `prepare` the lines are ranked
     // without counts too.
-    std::function<void(RankingServices&)> prepare;
-    std::function<void(RankingServices&, const SearchSettings&)> beforeFinish;
+    std::function<void(RankingServices&)> prepare = {};
+    std::function<void(RankingServices&, const SearchSettings&)> beforeFinish = {};
 };
 
 }  // namespace lexikorn
