@@ -12,6 +12,7 @@
 #   BUILD_DIR  build folder with lexikorn-cli     (default: build)
 #   DUTCH_BASE the Dutch word-file set            (default: data/ned/WRD)
 set -euo pipefail
+source "$(dirname "$0")/corpus.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -34,18 +35,7 @@ cli=$build/bin/lexikorn-cli
 
 # The corpus as bench/compare.sh makes it (and finds it made).
 corpus=$build/bench-corpus
-mkdir -p "$corpus"
-stamp=$corpus/.copies
-if [ "$(cat "$stamp" 2>/dev/null)" != "$copies $(stat -c %Y "${dutch}05.DOC")" ]; then
-    echo "Building the corpus: the Dutch set $copies times in $corpus" >&2
-    rm -f "$corpus"/WRD??.DOC
-    for n in $(seq -w 2 19); do
-        src=$dutch$n.DOC
-        [ -e "$src" ] || continue
-        for _ in $(seq "$copies"); do cat "$src"; done >"$corpus/WRD$n.DOC"
-    done
-    echo "$copies $(stat -c %Y "${dutch}05.DOC")" >"$stamp"
-fi
+make_corpus "$dutch" "$copies" "$corpus"
 megabytes=$(du -cm "$corpus"/WRD??.DOC | tail -1 | cut -f1)
 
 # median_ms <args...>: the median wall time of $runs runs of lexikorn-cli.
@@ -97,16 +87,16 @@ all=(--max 100000000)
 for set in "$dutch" "$corpus/WRD"; do
     name=Dutch
     [ "$set" = "$dutch" ] || name="corpus"
-    # Anagram: the letters without the blank (the words that hold them), and
-    # with a letter in the blank's place.
-    row "Anagram, 1 blank" 1.5 "$set" "$name" --type anagram "${all[@]}" AERNS --vs-- \
-        --type anagram "${all[@]}" 'AERNS?'
-    row "Anagram, 2 blanks" 3 "$set" "$name" --type anagram "${all[@]}" AERN --vs-- \
-        --type anagram "${all[@]}" 'AERN??'
-    row "Anagram, 1 blank (letter)" 1.5 "$set" "$name" --type anagram "${all[@]}" AERNST --vs-- \
-        --type anagram "${all[@]}" 'AERNS?'
-    row "Anagram, 2 blanks (letters)" 3 "$set" "$name" --type anagram "${all[@]}" AERNST --vs-- \
-        --type anagram "${all[@]}" 'AERN??'
+    # Anagram against the letters without the blank (the words that hold
+    # them), and against a letter in the blank's place.
+    for plain in AERNS AERNST; do
+        row "Anagram, 1 blank (vs $plain)" 1.5 "$set" "$name" --type anagram "${all[@]}" "$plain" \
+            --vs-- --type anagram "${all[@]}" 'AERNS?'
+    done
+    for plain in AERN AERNST; do
+        row "Anagram, 2 blanks (vs $plain)" 3 "$set" "$name" --type anagram "${all[@]}" "$plain" \
+            --vs-- --type anagram "${all[@]}" 'AERN??'
+    done
     row "Subset, 1 blank" 1.5 "$set" "$name" --type subset "${all[@]}" RTSLNEA --vs-- \
         --type subset "${all[@]}" 'RTSLNE?'
     row "Subset, 2 blanks" 3 "$set" "$name" --type subset "${all[@]}" RTSLNEA --vs-- \
