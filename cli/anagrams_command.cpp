@@ -348,6 +348,8 @@ int RunAnagrams(CommandContext& context, const CommandLine& line) {
     if (base.empty())
         return context.Refused("Specificeer woordbestand");
     const std::optional<CountTable> counts = context.LoadCounts(line, base);
+    context.WarnUnreadableWordFiles(request.query.ijSquare ? IjSquareBase(base) : base,
+                                    request.query.lengthSelected);
     errno = 0;
     return ListAnagrams(request, base, counts ? &*counts : nullptr, context.streams.out,
                         context.streams.err)

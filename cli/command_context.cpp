@@ -161,6 +161,20 @@ void CommandContext::WarnUnopenedWordFiles(const SearchSession& session) const {
     }
 }
 
+void CommandContext::WarnUnreadableWordFiles(const std::string& base,
+                                             const std::array<bool, 20>& lengthSelected) const {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        if (!lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        const std::string name = WordFileName(base, length);
+        int error = 0;
+        if (WordFileSize(name, error) < 0 && error != ENOENT && error != ENOTDIR) {
+            std::fprintf(streams.err, "lexikorn-cli: woordbestand %s kan niet gelezen worden: %s\n",
+                         name.c_str(), WordFileErrorText(error).c_str());
+        }
+    }
+}
+
 void CommandContext::ShowOtherMessages(const std::vector<std::string>& messages) const {
     for (const auto& message : messages) {
         std::fprintf(streams.err, "%s\n", Cp1252ToUtf8(message).c_str());

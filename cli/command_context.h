@@ -4,6 +4,8 @@
 // way it ends (a message on stderr and an exit status).
 #pragma once
 
+#include <array>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -67,6 +69,11 @@ class CommandContext {
     // the list; but a mistyped base or a file that cannot be read would
     // otherwise look like a search that found nothing.
     void WarnUnopenedWordFiles(const SearchSession& session) const;
+    // For the commands that read the set themselves (anagrams, hidden): names
+    // each selected word file of `base` that is there but cannot be read (no
+    // permission, a folder, a FIFO, a device), whose words are left out.
+    void WarnUnreadableWordFiles(const std::string& base,
+                                 const std::array<bool, 20>& lengthSelected) const;
     // The window's message boxes, on stderr.
     void ShowOtherMessages(const std::vector<std::string>& messages) const;
 

@@ -112,6 +112,8 @@ int RunHidden(CommandContext& context, const CommandLine& line) {
         return context.Usage(fault->message);
     if (base.empty())
         return context.Refused("Specificeer woordbestand");
+    context.WarnUnreadableWordFiles(request.ijSquare ? IjSquareBase(base) : base,
+                                    request.query.lengthSelected);
     errno = 0;
     return ListHiddenWords(request, base, context.streams.out, context.streams.err)
                ? kExitOk

@@ -20,67 +20,87 @@ std::string BadLineMessage(std::size_t number) {
 }
 
 bool ListReader::Next(std::string_view& line) {
-    if (partialTaken) {
-        partial.clear();
-        partialChars = 0;
-        partialTaken = false;
-    }
+    partial.clear();
+    overlong = false;
+    tooLong = false;
     for (;;) {
         if (at < got) {
             const char* from = block + at;
             const auto* newline = static_cast<const char*>(std::memchr(from, '\n', got - at));
-            if (newline != nullptr && partial.empty() &&
-                static_cast<std::size_t>(newline - from) < kPieceChars) {
-                at = static_cast<std::size_t>(newline - block) + 1;
-                return Take(std::string_view(from, static_cast<std::size_t>(newline - from)), true,
-                            line);
-            }
             const char* end = newline != nullptr ? newline : block + got;
-            for (const char* next = from; next < end; ++next) {
-                const bool startsCharacter =
-                    raw || (static_cast<unsigned char>(*next) & 0xC0) != 0x80;
-                if ((startsCharacter && partialChars == kPieceChars) ||
-                    partial.size() >= kMaxPieceBytes) {
-                    at = static_cast<std::size_t>(next - block);
-                    partialTaken = true;
-                    return Take(partial, false, line);
+            const std::string_view piece(from, static_cast<std::size_t>(end - from));
+            at = static_cast<std::size_t>(end - block) + (newline != nullptr ? 1 : 0);
+            if (newline != nullptr && partial.empty() && !overlong)
+                return Take(piece, line);  // the whole line lies in the block
+            if (!overlong && partial.size() + piece.size() > kMaxLineBytes) {
+                overlong = true;
+                carry.clear();
+                if (!CheckUnheld(partial, false))
+                    return false;
+                partial.clear();
+            }
+            if (overlong) {
+                if (!CheckUnheld(piece, newline != nullptr))
+                    return false;
+            } else {
+                partial.append(piece);
+            }
+            if (newline == nullptr)
+                continue;
+        } else if (!ended) {
+            got = std::fread(block, 1, sizeof block, in);
+            at = 0;
+            if (got == 0) {
+                ended = true;
+                if (std::ferror(in) != 0) {
+                    fault = "kan de lijst niet van stdin lezen: " + SystemErrorText(errno);
+                    return false;
                 }
-                partial += *next;
-                partialChars += startsCharacter ? 1 : 0;
             }
-            at = static_cast<std::size_t>(end - block);
-            if (newline != nullptr) {
-                // A full piece before the newline: the line ends in an empty one.
-                partialTaken = true;
-                if (partialChars == kPieceChars)
-                    return Take(partial, false, line);
-                ++at;
-                return Take(partial, true, line);
-            }
+            continue;
+        } else if (partial.empty() && !overlong) {
+            return false;
+        } else if (overlong && !CheckUnheld({}, true)) {
+            return false;
         }
-        if (ended) {
-            if (partial.empty())
-                return false;
-            partialTaken = true;
-            return Take(partial, true, line);
-        }
-        got = std::fread(block, 1, sizeof block, in);
-        at = 0;
-        if (got == 0) {
-            ended = true;
-            if (std::ferror(in) != 0) {
-                fault = "kan de lijst niet van stdin lezen: " + SystemErrorText(errno);
-                return false;
-            }
-        }
+        // The line ends here: at its newline, or at the end of the input.
+        if (!overlong)
+            return Take(partial, line);
+        ++number;
+        tooLong = true;
+        line = {};
+        return true;
     }
 }
 
-bool ListReader::Take(std::string_view text, bool endsLine, std::string_view& line) {
-    if (!continuing)
-        ++number;
-    continuing = !endsLine;
-    if (endsLine && !text.empty() && text.back() == '\r')
+bool ListReader::CheckUnheld(std::string_view bytes, bool lineEnds) {
+    if (raw)
+        return true;
+    carry.append(bytes);
+    // Up to the last character that may be cut; all of it at the line's end.
+    std::size_t whole = carry.size();
+    if (!lineEnds) {
+        while (whole > 0 && carry.size() - whole < 4 &&
+               (static_cast<unsigned char>(carry[whole - 1]) & 0xC0) == 0x80)
+            --whole;
+        if (whole > 0 && static_cast<unsigned char>(carry[whole - 1]) >= 0xC0)
+            --whole;
+    } else if (!carry.empty() && carry.back() == '\r') {
+        carry.pop_back();
+        whole = carry.size();
+    }
+    if (!IsAscii(std::string_view(carry).substr(0, whole)) &&
+        !Utf8ToCp1252(std::string_view(carry).substr(0, whole))) {
+        fault = BadLineMessage(number + 1);
+        return false;
+    }
+    carry.erase(0, whole);
+    return true;
+}
+
+bool ListReader::Take(std::string_view text, std::string_view& line) {
+    ++number;
+    if (!text.empty() && text.back() == '\r')
         text.remove_suffix(1);
     if (raw || IsAscii(text)) {
         line = text;

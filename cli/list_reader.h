@@ -21,22 +21,22 @@ class ListReader {
   public:
     ListReader(std::FILE* in, bool raw) : in(in), raw(raw) {}
 
-    // The next line, valid until the next call; false at the end of the
-    // input, and on a fault, which `fault` then describes. A line longer than
-    // a word file holds comes as the word-file reader gives it: in pieces of
-    // 299 characters, the rest (perhaps empty) last; so no line is ever held
-    // whole, whatever its length.
+    // The next line, whole, valid until the next call; false at the end of
+    // the input, and on a fault, which `fault` then describes. A line of more
+    // than kMaxLineBytes bytes is not held: it comes as an empty line with
+    // `tooLong` set (and is still checked to be text), so that it can be
+    // passed over whole.
     bool Next(std::string_view& line);
 
     std::optional<std::string> fault;
+    bool tooLong = false;  // the line Next gave last was too long to hold
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
   private:
-    // As the word-file reader: 299 characters a piece, newline included.
-    static constexpr std::size_t kPieceChars = 299;
-    // UTF-8 takes at most 4 bytes a character; broken UTF-8 stops there too.
-    static constexpr std::size_t kMaxPieceBytes = 4 * kPieceChars;
-
-    bool Take(std::string_view text, bool endsLine, std::string_view& line);
+    bool Take(std::string_view text, std::string_view& line);
+    // Checks the bytes of a line too long to hold as they come, `carry`
+    // holding a character cut by a block's end. False on a fault.
+    bool CheckUnheld(std::string_view bytes, bool lineEnds);
 
     std::FILE* in;
     bool raw;
@@ -44,10 +44,9 @@ class ListReader {
     std::size_t got = 0;
     std::size_t at = 0;
     bool ended = false;
-    std::string partial;  // a line, or a piece of one, that runs over the end of the block
-    std::size_t partialChars = 0;
-    bool partialTaken = false;
-    bool continuing = false;  // the last piece did not end its line
+    std::string partial;    // a line that runs over the end of the block
+    bool overlong = false;  // the line being read is past kMaxLineBytes
+    std::string carry;
     std::string lineText;
     std::size_t number = 0;
 };

@@ -5,7 +5,9 @@
 #include "line_writer.h"
 #include "processor_placement.h"
 #include "scan/search_session.h"
+#include "scan/word_file.h"
 #include "search_options.h"
+#include "text/ij_square.h"
 
 namespace lexikorn {
 
@@ -42,6 +44,19 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
         return context.Usage(fault->message);
     if (auto fault = context.ChooseBase(line, settings.base))
         return context.Usage(fault->message);
+    // A set of which no file can be read is no set: an error, not an empty
+    // list, so that a script can tell the two apart.
+    if (!settings.base.empty()) {
+        const bool squares = settings.ijSquare && IjSquareApplies(settings.type);
+        const std::string read = squares ? IjSquareBase(settings.base) : settings.base;
+        if (!AnyWordFile(read)) {
+            return context.Failure(
+                squares ? "Geen IJ-woordbestanden bij " + settings.base +
+                              ": maak de set opnieuw met lexikorn-cli import"
+                        : "geen enkel woordbestand van " + settings.base + " kan worden gelezen (" +
+                              WordFileName(settings.base, kMinWordLength) + " ...)");
+        }
+    }
     std::optional<ClueOrder> clue = context.LoadClue(line, settings.base);
     const std::optional<CountTable> counts = context.LoadCounts(line, settings.base);
 

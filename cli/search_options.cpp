@@ -7,6 +7,7 @@
 
 #include "command_context.h"
 #include "match/letter_pattern.h"
+#include "text/case_fold.h"
 
 namespace lexikorn {
 
@@ -21,7 +22,8 @@ std::optional<Fault> ReadPattern(const CommandLine& line, SearchSettings& option
                                               : "precies één PATROON verwacht"};
     }
     const std::string& given = line.positionals.front();
-    std::optional<std::string> pattern = Letters(given, line.Has("raw"));
+    // Upper-cased by the search itself, as the window's pattern is.
+    std::optional<std::string> pattern = Letters(given, line.Has("raw"), false);
     if (!pattern) {
         return Fault{
             "het patroon is geen geldige UTF-8 of bevat een teken dat Windows-1252 niet "
@@ -49,7 +51,9 @@ std::optional<Fault> ReadType(const CommandLine& line, SearchSettings& options) 
     // The window's box cannot hold a bad letter pattern, so it has no message
     // for one; here the user learns what is wrong.
     if (options.type == SearchType::LetterPattern) {
-        if (auto fault = LetterPatternFault(options.patternText))
+        std::string upper = options.patternText;
+        UpperCaseCp1252(upper);
+        if (auto fault = LetterPatternFault(upper))
             return Fault{*fault + ": " + line.positionals.front()};
     }
     return std::nullopt;

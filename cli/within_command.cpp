@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -21,49 +22,85 @@ namespace lexikorn {
 
 namespace {
 
-// Writes what `spool` holds to stdout; the exit status.
-int CopyToOut(const CommandContext& context, std::FILE* spool, const std::string& spoolFolder) {
-    errno = 0;
-    if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
-        return context.SpoolFailed(spoolFolder, errno);
-    char block[65536];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, spool)) > 0) {
-        if (std::fwrite(block, 1, got, context.streams.out) != got)
-            return context.WriteFailed(errno);
+// Where the lines that fit wait until the whole list proved readable: an
+// unnamed file in $TMPDIR (else /tmp), gone when it is closed, or, when none
+// can be made there, memory.
+class Spool {
+  public:
+    Spool() {
+        const char* tmpdir = std::getenv("TMPDIR");
+        folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+        std::string name = folder + "/lexikorn-within-XXXXXX";
+        if (const int fd = ::mkostemp(name.data(), O_CLOEXEC); fd >= 0) {
+            ::unlink(name.c_str());
+            file = ::fdopen(fd, "w+b");
+            if (file == nullptr)
+                ::close(fd);
+        }
+        if (file == nullptr) {
+            file = ::open_memstream(&memory, &memorySize);
+            onMemory = true;
+        }
     }
-    if (std::ferror(spool) != 0)
-        return context.SpoolFailed(spoolFolder, errno);
-    if (std::fflush(context.streams.out) != 0 || std::ferror(context.streams.out) != 0)
-        return context.WriteFailed(errno);
-    return kExitOk;
-}
+    ~Spool() {
+        if (file != nullptr)
+            std::fclose(file);
+        std::free(memory);
+    }
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
 
-// An unnamed file in $TMPDIR (else /tmp), gone when it is closed; nullptr when
-// none can be made. `folder` tells where, for a message.
-std::FILE* OpenSpool(std::string& folder) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-    std::string name = folder + "/lexikorn-within-XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    ::unlink(name.c_str());
-    std::FILE* file = ::fdopen(fd, "w+b");
-    if (file == nullptr)
-        ::close(fd);
-    return file;
-}
+    std::FILE* File() const { return file; }
+
+    // Writes what the spool holds to stdout; the exit status.
+    int CopyToOut(const CommandContext& context) {
+        errno = 0;
+        if (std::fflush(file) != 0)
+            return Failed(context, errno);
+        if (onMemory) {
+            if (memorySize > 0 &&
+                std::fwrite(memory, 1, memorySize, context.streams.out) != memorySize)
+                return context.WriteFailed(errno);
+        } else {
+            if (std::fseek(file, 0, SEEK_SET) != 0)
+                return Failed(context, errno);
+            char block[65536];
+            std::size_t got;
+            while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+                if (std::fwrite(block, 1, got, context.streams.out) != got)
+                    return context.WriteFailed(errno);
+            }
+            if (std::ferror(file) != 0)
+                return Failed(context, errno);
+        }
+        if (std::fflush(context.streams.out) != 0 || std::ferror(context.streams.out) != 0)
+            return context.WriteFailed(errno);
+        return kExitOk;
+    }
+    int Failed(const CommandContext& context, int error) const {
+        return onMemory ? context.Failure(
+                              "onvoldoende geheugen voor de gevonden regels; er is "
+                              "niets geschreven")
+                        : context.SpoolFailed(folder, error);
+    }
+
+  private:
+    std::string folder;
+    std::FILE* file = nullptr;
+    char* memory = nullptr;
+    std::size_t memorySize = 0;
+    bool onMemory = false;
+};
 
 int RunWithin(CommandContext& context, const CommandLine& line) {
     const bool raw = line.Has("raw");
     // Unreadable input must leave stdout empty, but it may come after many
-    // lines that fit: they wait in a temporary file, not in memory. Without
-    // one they go straight out.
-    std::string spoolFolder;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(OpenSpool(spoolFolder),
-                                                                &std::fclose);
-    LineWriter writer(spool ? spool.get() : context.streams.out, raw);
+    // lines that fit: they wait in a spool.
+    Spool spool;
+    if (spool.File() == nullptr)
+        return context.Failure(
+            "onvoldoende geheugen voor de gevonden regels; er is niets geschreven");
+    LineWriter writer(spool.File(), raw);
     StreamWindowServices services(writer);
     // With --rank, --show-counts or --score the lines pass a RankingServices first.
     std::optional<games::Game> game;
@@ -109,9 +146,13 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
 
     // Every line but the last is an old result line; the last one is the
     // status line, known as such only at the end of the input.
+    // A line is matched whole; one too long to hold (no search makes one)
+    // is passed over whole, and said so.
     ListReader reader(context.streams.in, raw);
     std::string held;
     bool holding = false;
+    bool heldTooLong = false;
+    std::size_t tooLong = 0;
     std::string_view text;
     for (std::size_t read = 0; reader.Next(text); ++read) {
         // Each line takes little time: the clock is read once every 256.
@@ -120,24 +161,29 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
             session.OnTimeLimit();
         // After the maximum the rest is still read: a line that is no text
         // fails the command wherever it stands.
-        if (holding && !session.State().stopRequested)
+        if (holding && !heldTooLong && !session.State().stopRequested)
             session.SearchWithinLine(held);
+        tooLong += holding && heldTooLong ? 1 : 0;
         held.assign(text);
         holding = true;
+        heldTooLong = reader.tooLong;
     }
     if (reader.fault)
         return context.Failure(*reader.fault);
+    if (tooLong > 0) {
+        std::fprintf(context.streams.err,
+                     "lexikorn-cli: %zu %s van meer dan %zu bytes overgeslagen\n", tooLong,
+                     tooLong == 1 ? "regel" : "regels", ListReader::kMaxLineBytes);
+    }
     session.FinishSearchWithin(listServices.LineCount());
     if (throughRanking)
         ranking.Finish(true);
     context.ShowOtherMessages(services.messages);
     if (session.State().timedOut)
         SayTimeLimitReached(context.streams.err, timeLimit);
-    if (!writer.Finish()) {
-        return spool ? context.SpoolFailed(spoolFolder, writer.Error())
-                     : context.WriteFailed(writer.Error());
-    }
-    return spool ? CopyToOut(context, spool.get(), spoolFolder) : kExitOk;
+    if (!writer.Finish())
+        return spool.Failed(context, writer.Error());
+    return spool.CopyToOut(context);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 // "Sorteer").
 //
 // The first byte picks the command and its switches; for within, the bytes
-// up to the first line feed are the pattern. The rest is stdin.
+// up to the first line feed are the pattern. The rest is stdin, in which a
+// byte 0x01 followed by a byte C and a byte N stands for C written 290 + 16 N
+// times (at most 64 KB of such runs an input): long lines, around and far
+// past a word file's 299 characters, come cheaply. Each line, however long,
+// is one line, matched or passed over whole, as the window matches it.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +83,25 @@ std::string Printed(const std::vector<std::string>& lines, bool raw) {
     return text;
 }
 
+// `input` with its runs written out.
+std::string WithRuns(std::string_view input) {
+    std::string text;
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] != '\x01' || i + 2 >= input.size()) {
+            text += input[i];
+            continue;
+        }
+        const std::size_t length = 290 + 16 * static_cast<unsigned char>(input[i + 2]);
+        if (runs + length <= 65536) {
+            text.append(length, input[i + 1]);
+            runs += length;
+        }
+        i += 2;
+    }
+    return text;
+}
+
 constexpr const char* kTypes[] = {"volgorde", "anagram", "set", "subset",   "frequentie",
                                   "stapel",   "product", "som", "telefoon", "anagram-2"};
 
@@ -88,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const unsigned switches = data[0];
-    std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string input =
+        WithRuns(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    std::string_view rest(input);
     const bool raw = (switches & 0x02) != 0;
 
     if ((switches & 0x01) == 0) {

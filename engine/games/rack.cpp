@@ -7,10 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace lexikorn::games {
 
 namespace {
+
+using Kind = SequenceElement::Kind;
 
 std::size_t At(char c) {
     return static_cast<unsigned char>(c);
@@ -27,9 +31,9 @@ std::string_view ReadPart(std::string_view word) {
 
 class BoardWalk {
   public:
-    BoardWalk(std::string_view word, std::string_view board, std::string_view rack,
+    BoardWalk(std::string_view word, const SequencePattern& board, std::string_view rack,
               const BoardSets& sets)
-        : word(word), board(board), sets(sets) {
+        : word(word), board(board.elements), sets(sets) {
         for (const char c : rack) {
             if (c == kBlank)
                 ++blanks;
@@ -41,8 +45,8 @@ class BoardWalk {
     bool Walk(std::size_t at, std::size_t place, int laid) {
         if (at == board.size())
             return place == word.size() && laid > 0;
-        const char token = board[at];
-        if (token == '*') {
+        const SequenceElement& element = board[at];
+        if (element.kind == Kind::kStar) {
             // As few letters as it can first: each one it takes is laid.
             if (Walk(at + 1, place, laid))
                 return true;
@@ -63,25 +67,17 @@ class BoardWalk {
         if (place == word.size())
             return false;
         const char c = word[place];
-        std::size_t next = at + 1;
         bool open = true;
-        if (token == '[' || token == '{') {
-            const std::size_t close = board.find(token == '[' ? ']' : '}', at + 1);
-            const std::string_view members = board.substr(at + 1, close - at - 1);
-            const bool member = members.find(c) != std::string_view::npos;
-            if (member != (token == '['))
-                return false;
-            next = close + 1;
-        } else if (!Square(token, c, open)) {
+        if (!Square(element, c, open))
             return false;
-        }
         if (!open)
-            return Walk(next, place + 1, laid);
+            return Walk(at + 1, place + 1, laid);
         if (!Lay(place))
             return false;
         const int saved[3] = {variables[0], variables[1], variables[2]};
-        Capture(token, c);
-        if (Walk(next, place + 1, laid + 1))
+        if (element.kind == Kind::kCapture)
+            variables[element.variable] = c;
+        if (Walk(at + 1, place + 1, laid + 1))
             return true;
         variables[0] = saved[0];
         variables[1] = saved[1];
@@ -98,39 +94,30 @@ class BoardWalk {
     }
 
   private:
-    // Whether the one-byte `token` takes `c`, and whether it is an open square.
-    bool Square(char token, char c, bool& open) const {
-        switch (token) {
-            case '.':
-            case '?':
+    // Whether `element` (no '*') takes `c`, and whether it is an open square.
+    bool Square(const SequenceElement& element, char c, bool& open) const {
+        switch (element.kind) {
+            case Kind::kGroup:
+                return element.members.find(c) != std::string::npos;
+            case Kind::kNotGroup:
+                return element.members.find(c) == std::string::npos;
+            case Kind::kNotBlank:
                 return c != ' ';
-            case '/':
+            case Kind::kSlashSet:
                 return sets.slashSet.find(c) != std::string_view::npos;
-            case '\\':
+            case Kind::kBackslashSet:
                 return sets.backslashSet.find(c) != std::string_view::npos;
-            case '\'':
-            case '%':
-            case '_':
+            case Kind::kCapture:
                 return true;
-            case '&':
-                return c == variables[0] && c != variables[1] && c != variables[2];
-            case '$':
-                return c == variables[1] && c != variables[0] && c != variables[2];
-            case '^':
-                return c == variables[2] && c != variables[0] && c != variables[1];
+            case Kind::kTest: {
+                const int v = element.variable;
+                return c == variables[v] && c != variables[(v + 1) % 3] &&
+                       c != variables[(v + 2) % 3];
+            }
             default:
                 open = false;
-                return token == c;
+                return element.byte == c;
         }
-    }
-
-    void Capture(char token, char c) {
-        if (token == '\'')
-            variables[0] = c;
-        else if (token == '%')
-            variables[1] = c;
-        else if (token == '_')
-            variables[2] = c;
     }
 
     // Lays the word's letter at `place` from the hand: a rack letter if
@@ -159,7 +146,7 @@ class BoardWalk {
     }
 
     std::string_view word;
-    std::string_view board;
+    const std::vector<SequenceElement>& board;
     const BoardSets& sets;
     std::array<std::uint16_t, 256> inHand{};
     int blanks = 0;
@@ -179,7 +166,7 @@ bool RackIsValid(std::string_view rack) {
     return true;
 }
 
-bool FitRack(std::string_view word, std::string_view board, std::string_view rack,
+bool FitRack(std::string_view word, const SequencePattern& board, std::string_view rack,
              const BoardSets& sets, Letters<300>& blanks) {
     word = ReadPart(word);
     if (word.size() >= 300)

@@ -3,7 +3,8 @@
 // board and whose open squares are filled from the rack.
 //
 // Contract:
-// - The board is a normalised Volgorde pattern without a leading '-'. Its
+// - The board is a Volgorde pattern (read: pattern/sequence_pattern.h)
+//   without a negation. Its
 //   open squares are every position that is not one fixed byte: '.', '?',
 //   '/', '\', a group, a variable, and each letter a '*' takes. '@' is a
 //   blank on the board, not a square.
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "games/blank_pool.h"
+#include "pattern/sequence_pattern.h"
 
 namespace lexikorn::games {
 
@@ -29,7 +31,7 @@ struct BoardSets {
 // True when the rack holds only the letters A to Z and '?', and at least one.
 bool RackIsValid(std::string_view rack);
 
-bool FitRack(std::string_view word, std::string_view board, std::string_view rack,
+bool FitRack(std::string_view word, const SequencePattern& board, std::string_view rack,
              const BoardSets& sets, Letters<300>& blanks);
 
 }  // namespace lexikorn::games

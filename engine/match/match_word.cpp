@@ -3,6 +3,7 @@
 #include "match/letter_pattern.h"
 #include "match/match.h"
 #include "match/match_pool.h"
+#include "pattern/sequence_pattern.h"
 
 namespace lexikorn {
 
@@ -17,11 +18,18 @@ std::string_view UpToNul(std::string_view text) {
 
 void MatchRack(MatchState& state, const MatchContext& context, std::string_view word,
                std::string_view pattern) {
+    // The board of the running search, read again only for another one.
+    thread_local std::string boardText;
+    thread_local SequencePattern board;
+    if (pattern != boardText) {
+        boardText.assign(pattern);
+        board = ReadSequencePattern(pattern);
+    }
     games::Letters<300> blanks;
-    state.matched = games::FitRack(word, pattern, context.rack,
-                                   {context.slashSet, context.backslashSet}, blanks)
-                        ? 1
-                        : 0;
+    state.matched =
+        games::FitRack(word, board, context.rack, {context.slashSet, context.backslashSet}, blanks)
+            ? 1
+            : 0;
     state.blankLetters.Clear();
     state.blankLetters.Append(blanks.View());
 }

@@ -7,6 +7,7 @@
 #include "anagrams/anagram_words.h"
 #include "scan/anagram_word_files.h"
 #include "scan/search_session.h"
+#include "text/case_fold.h"
 
 namespace lexikorn {
 
@@ -49,7 +50,7 @@ std::optional<std::string> ReadAnagramWordsQuery(const SearchSettings& options, 
                                                  bool leaveOutIJ, std::string& pattern,
                                                  AnagramQuery& query) {
     pattern = options.patternText;
-    UpperCase(pattern);
+    UpperCaseCp1252(pattern);
     query.maxWords = std::clamp(maxWords, 1, kMaxAnagramWords);
     query.minLength = kMinWordLength;
     query.lengthSelected = options.lengthSelected;

@@ -29,7 +29,9 @@
 #include "prefilter/sum_prefilter.h"
 #include "scan/reversal.h"
 #include "scan/word_file.h"
+#include "text/case_fold.h"
 #include "text/ij_square.h"
+#include "text/result_word.h"
 #include "text/simd.h"
 
 namespace lexikorn {
@@ -238,7 +240,8 @@ bool ListLine(std::string_view& text, int number, bool withLength, bool ijAsOneL
         }
         text = buffer;
     }
-    return !ijAsOneLetter || !HoldsIJ(text);
+    // The word decides, not its decoration: "AS + IJ" has no IJ of its own.
+    return !ijAsOneLetter || !HoldsIJ(ResultWord(text));
 }
 
 }  // namespace
@@ -289,11 +292,18 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& op
     request.type = options.type;
     request.maxResults = options.maxResults;
     request.anagramMinusCount = settings.anagramMinusCount;
+    // The one place where the pattern is upper-cased, as Windows-1252 has
+    // capitals (é as É too).
     request.historyPattern = options.patternText;
-    UpperCase(request.historyPattern);
+    UpperCaseCp1252(request.historyPattern);
     if (newSearch && request.type == SearchType::Sequence)
         ExpandEnumeration(request.historyPattern);
     request.pattern = request.historyPattern;
+    // The square's own byte typed into the pattern would stand for IJ.
+    if (squares && request.pattern.find(kIjSquare) != std::string::npos) {
+        services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
+        return std::nullopt;
+    }
     if (squares)
         ToIjSquares(request.pattern);
     request.numericTarget = settings.numericTarget;
@@ -331,6 +341,34 @@ std::vector<SearchSession::PlannedFile> SearchSession::PlanWordFiles(
         planned.push_back({std::move(fileName), size});
     }
     return planned;
+}
+
+bool AnyWordFile(const std::string& base) {
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        if (WordFileSize(WordFileName(base, length)) >= 0)
+            return true;
+    }
+    return false;
+}
+
+void SearchSession::WarnMissingSquareFiles(const SearchRequest& request,
+                                           const SearchSettings& options) {
+    // A sibling file missing beside its plain file would leave its words out
+    // without a word: the set was made before the sibling, or damaged.
+    for (int length = request.minLength; length <= request.maxLength; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        const std::string square = WordFileName(IjSquareBase(settings.base), length);
+        if (WordFileSize(square) < 0 && WordFileSize(WordFileName(settings.base, length)) >= 0) {
+            services.ShowMessage("IJ-woordbestand " + square +
+                                     " ontbreekt of kan niet gelezen worden; de woorden van " +
+                                     std::to_string(length) +
+                                     " vakjes ontbreken: maak de set opnieuw met lexikorn-cli "
+                                     "import",
+                                 "Fout", MessageIcon::Warning);
+            return;
+        }
+    }
 }
 
 std::string SearchSession::EndOfScan() {
@@ -382,12 +420,14 @@ SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
         reversibleWords = std::move(entries);
     }
 
-    const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
-    if (squares && openedWordFiles == 0) {
+    if (squares && !AnyWordFile(base)) {
         services.ShowMessage("Geen IJ-woordbestanden bij " + settings.base +
                                  ": maak de set opnieuw met lexikorn-cli import",
                              "Fout", MessageIcon::Warning);
     }
+    const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
+    if (squares)
+        WarnMissingSquareFiles(request, options);
     // Several threads pay only when each has a few stretches to do: starting
     // them and handing lines over costs more than a stretch or two. Below
     // that many bytes they still pay where the words cost more than their
@@ -586,6 +626,7 @@ template <class Out>
         char* at = line;
         if (scan.withLength)
             at = WriteLengthPrefix(at, word.size());
+        const char* const wordAt = at;
         at = CopyPadded(at, word);
         if (!blanks.empty()) {
             std::memcpy(at, " ?", 2);
@@ -604,7 +645,8 @@ template <class Out>
         const auto length = static_cast<std::size_t>(at - line);
         if (!scan.upperCaseOutput)
             LowerCase(line, length);
-        if (!scan.ijAsOneLetter || !HoldsIJPadded({line, length}))
+        // The word as it goes out decides, not its left-over letters ("AS + IJ").
+        if (!scan.ijAsOneLetter || !HoldsIJ({wordAt, word.size()}))
             out.Commit(length);
     }
 }

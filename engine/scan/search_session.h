@@ -80,6 +80,9 @@ class ResultFilter {
     bool empty = true;
 };
 
+// Whether any word file of the set `base` can be read.
+bool AnyWordFile(const std::string& base);
+
 enum class SearchOutcome {
     Completed,       // the list ends in its status line
     NoWordFileSet,   // "Specificeer woordbestand" was shown
@@ -185,6 +188,8 @@ class SearchSession {
     // The first pass: the selected files of the search's lengths that open,
     // with their sizes, counted into scanState.totalBytes and openedWordFiles;
     // the others into unopenedWordFiles.
+    // Says when a sibling file of a length searched is missing beside its plain file.
+    void WarnMissingSquareFiles(const SearchRequest& request, const SearchSettings& options);
     std::vector<PlannedFile> PlanWordFiles(const std::string& base, const SearchRequest& request,
                                            const SearchSettings& options);
     // The start of the status line of a search over the set ("Totaal: 12",

@@ -83,6 +83,10 @@ void SearchSession::SearchWithinLine(std::string_view line) {
         line =
             line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
     line.remove_prefix(LengthPrefixEnd(line));
+    // The square's byte in a line would read as IJ: such a line (no search
+    // lists one) is passed over, as import leaves it out of the IJ sibling.
+    if (squares && std::memchr(line.data(), kIjSquare, line.size()) != nullptr)
+        return;
     lineBuffer.assign(line);
     UpperCase(lineBuffer);
     if (squares)

@@ -318,16 +318,16 @@ TEST_F(CliTest, WarnsWhenWordFilesCannotBeOpened) {
         std::string out;
         std::vector<std::string> warnings;  // each somewhere on stderr
     };
+    // A set of which no file can be read is an error (exit status 2, no
+    // list), so that a script can tell it from an empty result.
+    for (const std::string& missing : {dir.File("ned/WDR"), dir.File("ned/")}) {
+        const CliRun run = Run({"search", "--base", missing, "HUIS"});
+        EXPECT_EQ(run.status, 2) << missing;
+        EXPECT_EQ(run.out, "") << missing;
+        EXPECT_EQ(run.err, "lexikorn-cli: geen enkel woordbestand van " + missing +
+                               " kan worden gelezen (" + missing + "02.DOC ...)\n");
+    }
     const std::vector<Case> cases = {
-        {dir.File("ned/WDR"),
-         "HUIS",
-         "Totaal: 0\n",
-         {"geen enkel woordbestand kon worden geopend",
-          dir.File("ned/WDR") + "04.DOC: bestaat niet"}},
-        {dir.File("ned/"),
-         "H*",
-         "Totaal: 0\n",
-         {"geen enkel woordbestand kon worden geopend", dir.File("ned/") + "02.DOC: bestaat niet"}},
         {folders,
          "HUIS",
          "Totaal: 0\n",
@@ -455,12 +455,19 @@ TEST_F(CliTest, WithinKeepsItsLinesInTmpdirAndNamesItWhenFull) {
         << full.err;
     EXPECT_EQ(full.err.find("stdout"), std::string::npos) << full.err;
 
-    // A TMPDIR where no file can be made: the lines go straight out.
+    // A TMPDIR where no file can be made: the lines wait in memory, and a
+    // line that is no text still leaves stdout empty.
     const CliRun none = RunProgram(
         "/bin/sh", {"-c", "TMPDIR=/bestaat/niet exec \"$0\" within --max 9999 'H*'", CliPath()},
         dir.Path(), list);
     EXPECT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, list.substr(0, 5 * 5000) + "Doorzoeken gevonden: 5000.\n");
+    const CliRun bad = RunProgram(
+        "/bin/sh", {"-c", "TMPDIR=/bestaat/niet exec \"$0\" within --max 9999 'H*'", CliPath()},
+        dir.Path(), "HUIS\nBOOM\n\xFF\nTotaal: 2\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("regel 3 van stdin"), std::string::npos) << bad.err;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -475,8 +482,8 @@ TEST_F(CliTest, WithinKeepsItsLinesInTmpdirAndNamesItWhenFull) {
 #endif
 
 // One line of 40 MB, or 100 MB of NUL bytes without a line end, read with the
-// address space limited to 64 MB: within takes such a line in pieces as the
-// word-file reader does, sort holds it once and writes it without a copy.
+// address space limited to 64 MB: within passes such a line over whole
+// without holding it, sort holds it once and writes it without a copy.
 TEST_F(CliTest, HugeLinesNeedNoMemoryBeyondTheirInput) {
     if (!LEXIKORN_ADDRESS_LIMIT_WORKS)
         GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
@@ -485,15 +492,21 @@ TEST_F(CliTest, HugeLinesNeedNoMemoryBeyondTheirInput) {
         std::string command;  // lexikorn-cli and its arguments
         std::string filter;   // what the output goes through
         std::string out;
+        std::string err;
     };
     const std::string line = "head -c 40000000 /dev/zero | tr '\\0' A";
+    const std::string skipped = "lexikorn-cli: 1 regel van meer dan 1048576 bytes overgeslagen\n";
     const std::vector<Case> cases = {
-        {line, "sort", "wc -c", "40000001\n"},
-        {line, "sort --order 2", "wc -c", "40000001\n"},
-        // 133,779 pieces of 299 letters and one of the rest, which is the status line.
-        {line, "within --max 200000 'A*'", "tail -n 1", "Doorzoeken gevonden: 133779.\n"},
-        {line, "within --max 200000 'A*'", "sed -n 1p", std::string(299, 'A') + "\n"},
-        {"head -c 100000000 /dev/zero", "within A", "tail -n 1", "Doorzoeken gevonden: 0.\n"},
+        {line, "sort", "wc -c", "40000001\n", ""},
+        {line, "sort --order 2", "wc -c", "40000001\n", ""},
+        // One line, which is the status line: matched by nothing.
+        {line, "within --max 200000 'A*'", "cat", "Doorzoeken gevonden: 0.\n", ""},
+        // A line too long to hold is passed over whole, never in pieces.
+        {"{ " + line + "; printf '\\nAAP\\nTotaal: 2\\n'; }", "within --max 200000 'A*'", "cat",
+         "AAP\nDoorzoeken gevonden: 1.\n", skipped},
+        {"{ " + line + "; printf 'XYZ\\nTotaal: 1\\n'; }", "within '\?\?\?'", "cat",
+         "Doorzoeken gevonden: 0.\n", skipped},
+        {"head -c 100000000 /dev/zero", "within A", "tail -n 1", "Doorzoeken gevonden: 0.\n", ""},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.command);
@@ -504,7 +517,7 @@ TEST_F(CliTest, HugeLinesNeedNoMemoryBeyondTheirInput) {
                                        CliPath()},
                                       dir.Path());
         EXPECT_EQ(run.out, test.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, test.err);
     }
 }
 
@@ -607,10 +620,12 @@ TEST_F(CliSettingsTest, SourcesFromTheSettingsFile) {
 
 TEST_F(CliSettingsTest, MissingFileIsReportedAndTheSearchGoesOn) {
     const CliRun run = SearchNoBase({"HUIS"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Totaal: 0\n");  // the default source does not exist here
+    // The default source does not exist here: no set, no list.
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(dir.File("bin/lexikorn.ini") + " niet gevonden"), std::string::npos)
         << run.err;
+    EXPECT_NE(run.err.find("geen enkel woordbestand van"), std::string::npos) << run.err;
 }
 
 TEST_F(CliSettingsTest, SettingsFileOfTheUserThenOfTheSystem) {

@@ -139,6 +139,60 @@ TEST_F(IjSquareTest, WithinCountsTheSquareInTheListItReads) {
     EXPECT_EQ(plain.out, "Doorzoeken gevonden: 0.\n");
 }
 
+// "IJ één letter" leaves out a word with IJ, not a line whose left-over
+// letters happen to hold an I before a J: the word decides, in a search and
+// in a list read by within.
+TEST_F(IjSquareTest, LeavingOutIJLooksAtTheWordNotItsLeftOverLetters) {
+    WriteBytes(dir.Path() / "rest.txt", "as\nsa\nijs\ninjectiemotoren\n");
+    ASSERT_EQ(Run({"import", "rest.txt", "rest/WRD"}).status, 0);
+    const struct {
+        Args args;
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {{"search", "--base", "rest/WRD", "--type", "subset", "AIJS"},
+         "",
+         "AS + IJ\nSA + IJ\nTotaal: 2\n"},
+        {{"search", "--base", "rest/WRD", "--type", "subset", "--with-length", "AIJS"},
+         "",
+         " 2. AS + IJ\n 2. SA + IJ\nTotaal: 2\n"},
+        {{"search", "--base", "rest/WRD", "--type", "anagram", "MN"},
+         "",
+         "INJECTIEMOTOREN - IJECTIEOTOREN\nTotaal: 1\n"},
+        {{"within", "?*"}, "AS + IJ\nIJS\nTotaal: 2\n", "AS + IJ\nDoorzoeken gevonden: 1.\n"},
+        // With the words of IJ kept, the word with IJ is listed too.
+        {{"search", "--base", "rest/WRD", "--type", "subset", "--keep-ij", "AIJS"},
+         "",
+         "AS + IJ\nSA + IJ\nIJS + A\nTotaal: 3\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Run(c.args, c.input);
+        EXPECT_EQ(run.status, 0) << Describe(c.args) << run.err;
+        EXPECT_EQ(run.out, c.out) << Describe(c.args);
+    }
+}
+
+// The square's own byte (0x7F, DEL) in a list line or in the pattern would
+// stand for IJ: such a line is passed over and such a pattern refused, with
+// and without the square.
+TEST_F(IjSquareTest, TheSquaresByteNeverStandsForIJ) {
+    const CliRun lines = Run({"within", "--ij-square", "?*"},
+                             "A\x7F"
+                             "B\nAltijd\nTotaal: 2\n");
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, "ALTIJD\nDoorzoeken gevonden: 1.\n");
+    for (const Args& args : {Args{"within", "--ij-square",
+                                  "AL\x7F"
+                                  "D"},
+                             Args{"search", "--base", "set/WRD", "--ij-square",
+                                  "AL\x7F"
+                                  "D"}}) {
+        const CliRun pattern = Run(args, "ALTIJD\nTotaal: 1\n");
+        EXPECT_EQ(pattern.status, 1) << Describe(args);
+        EXPECT_EQ(pattern.out, "") << Describe(args);
+    }
+}
+
 TEST_F(IjSquareTest, AnagramsCountTheSquareAsOneTile) {
     const CliRun one = Run({"anagrams", "--base", "set/WRD", "--ij-square", "DTIJLA"});
     EXPECT_EQ(one.status, 0) << one.err;
@@ -207,10 +261,32 @@ TEST_F(IjSquareTest, AnEntryWithTheSquaresByteStaysOutOfBothSets) {
 TEST_F(IjSquareTest, ASetWithoutSiblingSaysHowToMakeIt) {
     WriteWordFileSet(dir.File("old/WRD"), {{6, {"ALTIJD"}}});
     const CliRun run = Run({"search", "--base", "old/WRD", "--ij-square", "ALT?D"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Totaal: 0\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Geen IJ-woordbestanden bij old/WRD"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("import"), std::string::npos) << run.err;
+    // Product keeps I and J as two letters: it reads the set itself.
+    const CliRun product = Run({"search", "--base", "old/WRD", "--ij-square", "--type", "product",
+                                "--lengths", "6", "ALTIJD"});
+    EXPECT_EQ(product.status, 0) << product.err;
+    EXPECT_EQ(product.out.substr(0, 7), "ALTIJD\n");
+}
+
+// The sibling of a length searched missing beside its plain file is said,
+// not passed over; a search whose pattern fits no length selected says
+// nothing of missing files while the sibling is whole.
+TEST_F(IjSquareTest, AMissingSiblingFileIsSaid) {
+    const CliRun whole =
+        Run({"search", "--base", "set/WRD", "--ij-square", "--lengths", "6", "BIJOU"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, "Totaal: 0\n");
+    EXPECT_EQ(whole.err, "");
+    std::filesystem::remove(dir.File("set/WRD-IJ05.DOC"));
+    const CliRun run =
+        Run({"search", "--base", "set/WRD", "--ij-square", "--lengths", "4-6", "AL*D"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("IJ-woordbestand set/WRD-IJ05.DOC ontbreekt"), std::string::npos)
+        << run.err;
 }
 
 // Every entry of the set at `base`, by length, in the order of each file.

@@ -180,12 +180,15 @@ TEST(Rack, WorkedExamples) {
         {"*A*", "PP", "PAP", true, ""},
         {"*A*", "P", "PAP", false, ""},
         {"*A*", "P?", "PAP", true, "P"},
+        // '@' is the blank of an entry of more words, on the board.
+        {"?@?", "AB", "A B", true, ""},
+        {"?@?", "AB", "AAB", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.board + " " + c.rack + " " + c.word);
         games::Letters<300> blanks;
-        const bool fits =
-            games::FitRack(c.word, c.board, c.rack, {"AEIOU", "BCDFGHJKLMNPQRSTVWXZ"}, blanks);
+        const bool fits = games::FitRack(c.word, ReadSequencePattern(c.board), c.rack,
+                                         {"AEIOU", "BCDFGHJKLMNPQRSTVWXZ"}, blanks);
         EXPECT_EQ(fits, c.fits);
         EXPECT_EQ(reference::RackFits(c.word, c.board, c.rack), c.fits);
         if (fits) {
@@ -346,8 +349,8 @@ void HoldRacksToReference(const std::vector<std::string>& words, int boards,
             SCOPED_TRACE(board + " " + rack + " " + word);
             games::Letters<300> blanks;
             const bool fits =
-                board0.matched == 1 &&
-                games::FitRack(word, board, rack, {"AEIOU", "BCDFGHJKLMNPQRSTVWXZ"}, blanks);
+                board0.matched == 1 && games::FitRack(word, ReadSequencePattern(board), rack,
+                                                      {"AEIOU", "BCDFGHJKLMNPQRSTVWXZ"}, blanks);
             EXPECT_EQ(fits, reference::RackFits(word, board, rack));
             if (!fits)
                 continue;
