@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QUrl>
@@ -42,6 +43,7 @@
 #include "anagrams/anagrams.h"
 #include "button_groups.h"
 #include "dialog_template.h"
+#include "games/rack.h"
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
@@ -109,8 +111,8 @@ constexpr ControlSpec kTemplate[] = {
     {1100, nullptr, Kind::DefaultPush, "&Ga zoeken", 402, 9, 65, 15, true, nullptr},
     {1152, nullptr, Kind::Push, "&Doorzoeken", 402, 27, 65, 15, true, nullptr},
     {1104, nullptr, Kind::Push, "&Kies bestand...", 402, 65, 65, 15, true, nullptr},
-    {1151, nullptr, Kind::SourcePush, "Alle woorden", 402, 85, 65, 15, true, nullptr},
-    {1150, nullptr, Kind::SourcePush, "EGB '95", 402, 105, 65, 15, true, nullptr},
+    {1151, nullptr, Kind::SourcePush, "Alle woorden", 402, 81, 65, 15, true, nullptr},
+    {1150, nullptr, Kind::SourcePush, "EGB '95", 402, 97, 65, 15, true, nullptr},
     {1138, nullptr, Kind::Push, "S&chrijf resultaat...", 402, 178, 65, 15, true, nullptr},
     {1145, nullptr, Kind::Push, "H&ulp...", 402, 197, 65, 15, true, nullptr},
     {1148, nullptr, Kind::Push, "&Font...", 402, 216, 65, 15, true, nullptr},
@@ -155,8 +157,11 @@ constexpr ControlSpec kTemplate[] = {
     {0, "labelVersie", Kind::Label,
      "Versie " LEXIKORN_VERSION "\nLexikorn, woordzoeker\nvoor puzzelaars", 398, 283, 72, 38,
      false, "Versie"},
-    {1159, nullptr, Kind::SourcePush, "Derde bron", 402, 125, 65, 15, true, nullptr},
-    {1160, nullptr, Kind::SourcePush, "Vierde bron", 402, 145, 65, 15, true, nullptr},
+    {1159, nullptr, Kind::SourcePush, "Derde bron", 402, 113, 65, 15, true, nullptr},
+    {1160, nullptr, Kind::SourcePush, "Vierde bron", 402, 129, 65, 15, true, nullptr},
+    // The fifth source, the letter games' set: the four of the template
+    // stand closer to make room for it in their frame.
+    {1173, nullptr, Kind::SourcePush, "Vijfde bron", 402, 145, 65, 15, true, nullptr},
     {0, "groupDiverse", Kind::GroupBox, "Diverse", 397, 167, 76, 107, false, nullptr},
     {0, "groupWoordbestanden", Kind::GroupBox, "Woordbest&anden", 397, 54, 76, 109, false, nullptr},
     {0, "groupResultaatfilter", Kind::GroupBox, "Resultaatfiltertekens", 7, 129, 91, 41, false,
@@ -189,7 +194,11 @@ constexpr UnitRect kAnagramWordsBox{86, 322, 24, 13};
 // The row below the frames: a line that tells the list's state, under the
 // list, and ranking by use in view, under the right-hand column. A further
 // row of controls goes below it, the window growing by a row.
-constexpr UnitRect kStatusLine{113, 322, 269, 13};
+constexpr UnitRect kStatusLine{113, 322, 185, 13};
+// "Letterbak:" and its box, in the status row right of the line, under the
+// list's right edge.
+constexpr UnitRect kRackLabel{301, 324, 36, 9};
+constexpr UnitRect kRackBox{338, 322, 44, 13};
 constexpr UnitRect kRankBox{397, 322, 76, 13};
 
 // How a control follows the room the window has beyond its smallest size:
@@ -221,6 +230,8 @@ constexpr int kMaxPatternLength = 299;
 // The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
 // and every letter of it costs time in every match.
 constexpr int kMaxFilterLength = 299;
+// A rack holds seven tiles; the box takes a few more, for a board's worth.
+constexpr int kMaxRackLength = 15;
 
 // The type buttons in template order (their exchange positions), with the
 // search type each selects.
@@ -243,7 +254,7 @@ constexpr auto kTypeIds = [] {
 constexpr int kMaxButtons[] = {1134, 1135, 1136, 1137};
 constexpr int kMaxValues[] = {100, 500, 1000, 15000};
 // Source i (1 to 4) and its button.
-constexpr int kSourceButtons[] = {1151, 1150, 1159, 1160};
+constexpr int kSourceButtons[] = {1151, 1150, 1159, 1160, 1173};
 
 // Length 2 to 19 and its check box: 1000 to 1003, then 1015 to 1028.
 int LengthButton(int length) {
@@ -523,9 +534,22 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     addAction(rankAction);
     resultList->setContextMenuPolicy(Qt::ActionsContextMenu);
     resultList->addAction(rankAction);
-    resultList->setAccessibleDescription(
-        QStringLiteral("Contextmenu of Ctrl+G: op gebruik sorteren"));
     connect(rankAction, &QAction::triggered, this, [this](bool on) { OnRankByUse(on); });
+
+    // Ordering by score sits beside it: the game's letter values, the best
+    // word first; the two orders take turns.
+    scoreAction = new QAction(QStringLiteral("Op &punten sorteren"), this);
+    scoreAction->setObjectName(QStringLiteral("scoreByPoints"));
+    scoreAction->setCheckable(true);
+    scoreAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    scoreAction->setShortcutContext(Qt::WindowShortcut);
+    scoreAction->setToolTip(
+        QStringLiteral("Het woord met de meeste punten eerst, naar [spel] telling (Ctrl+T)"));
+    addAction(scoreAction);
+    resultList->addAction(scoreAction);
+    resultList->setAccessibleDescription(
+        QStringLiteral("Contextmenu of Ctrl+G: op gebruik sorteren; Ctrl+T: op punten sorteren"));
+    connect(scoreAction, &QAction::triggered, this, [this](bool on) { OnScoreByPoints(on); });
 
     ConnectCommands();
     qApp->installEventFilter(this);
@@ -713,6 +737,29 @@ void CWordSearchDlg::BuildStatusRow() {
     rankBox->setFocusPolicy(Qt::StrongFocus);
     // Right after the list it orders.
     setTabOrder(Control<QWidget>(1105), rankBox);
+
+    // The rack of a Volgorde search: its letters fill the board's open
+    // squares. Every letter of its caption is another control's Alt key, so
+    // Alt+X reaches it.
+    rackLabel = new QLabel(QStringLiteral("Letterbak:"), this);
+    rackLabel->setObjectName(QStringLiteral("labelLetterbak"));
+    rackLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    rackEdit = new QLineEdit(this);
+    rackEdit->setObjectName(QStringLiteral("1172"));
+    rackEdit->setValidator(new UpperCaseValidator(rackEdit));
+    rackEdit->setMaxLength(kMaxRackLength);
+    rackEdit->setAccessibleName(QStringLiteral("Letterbak"));
+    rackEdit->setToolTip(QStringLiteral(
+        "Volgorde: de letters van je rek vullen de open vakjes van het patroon (het bord); "
+        "? is een blanco (Alt+X)"));
+    rackEdit->setAccessibleDescription(rackEdit->toolTip());
+    rackLabel->setBuddy(rackEdit);
+    auto* rackKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
+    connect(rackKey, &QShortcut::activated, this, [this] {
+        rackEdit->setFocus(Qt::ShortcutFocusReason);
+        rackEdit->selectAll();
+    });
+    setTabOrder(rankBox, rackEdit);
     PlaceStatusRow(QSize());
 }
 
@@ -723,6 +770,12 @@ void CWordSearchDlg::PlaceStatusRow(QSize extra) {
         {false, true, true, false}, extra));
     rankBox->setGeometry(
         Followed(DialogUnitRect(dialogFont, kRankBox.x, kRankBox.y, kRankBox.w, kRankBox.h),
+                 {true, false, true, false}, extra));
+    rackLabel->setGeometry(
+        Followed(DialogUnitRect(dialogFont, kRackLabel.x, kRackLabel.y, kRackLabel.w, kRackLabel.h),
+                 {true, false, true, false}, extra));
+    rackEdit->setGeometry(
+        Followed(DialogUnitRect(dialogFont, kRackBox.x, kRackBox.y, kRackBox.w, kRackBox.h),
                  {true, false, true, false}, extra));
 }
 
@@ -932,7 +985,8 @@ void CWordSearchDlg::LoadSettings() {
     session->SetIjSquare(settings.ijSquare);
     session->SetBase(sources[0].path);
     SetSourcePressed(1);
-    for (int i = 0; i < 4; ++i) {
+    scoreGame = settings.scoreGame;
+    for (std::size_t i = 0; i < std::size(kSourceButtons); ++i) {
         auto* button = Control<QPushButton>(kSourceButtons[i]);
         const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
         button->setText(caption);
@@ -1014,6 +1068,8 @@ SearchSettings CWordSearchDlg::GatherOptions() const {
     options.withoutLetters = ToCp1252(withoutLetters);
     options.slashSet = ToCp1252(slashSet);
     options.backslashSet = ToCp1252(backslashSet);
+    options.rack =
+        options.type == SearchType::Sequence ? ToCp1252(rackEdit->text()) : std::string();
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         options.lengthSelected[static_cast<std::size_t>(length)] =
             Control<QAbstractButton>(LengthButton(length))->isChecked();
@@ -1037,13 +1093,19 @@ void CWordSearchDlg::RunSearch(bool within) {
         return;
     if (!DoDataExchange(true))
         return;
-    const SearchSettings options = GatherOptions();
+    SearchSettings options = GatherOptions();
+    if (within)
+        options.rack.clear();  // the list has no board
+    if (!RackAccepted(options))
+        return;
     const QStringList historyBefore = HistoryEntries();
     services->BeginBatch();
     if (within) {
         session->OnSearchWithin(options);
         // A list from a ranked search stays in its order; another is ranked now.
-        if (rankByUse) {
+        if (scoreByPoints) {
+            ScoreListInPlace(*services, scoreGame);
+        } else if (rankByUse) {
             if (const CountTable* table = RankCounts())
                 RankListInPlace(*services, *table, listOfPhrases);
         }
@@ -1054,7 +1116,9 @@ void CWordSearchDlg::RunSearch(bool within) {
         // once it ends, each as common as its least common word.
         listFromSearch = false;
         listOfPhrases = true;
-        if (rankByUse) {
+        if (scoreByPoints) {
+            ScoreListInPlace(*services, scoreGame);
+        } else if (rankByUse) {
             if (const CountTable* table = RankCounts())
                 RankListInPlace(*services, *table, true);
         }
@@ -1074,13 +1138,36 @@ void CWordSearchDlg::RunSearch(bool within) {
     AnnounceOutcome();
     if (!within && options.type != SearchType::Anagram && anagramWords->value() > 1)
         Note(QStringLiteral("Anagram in woorden geldt alleen voor zoektype Anagram"));
+    else if (!within && options.type != SearchType::Sequence && !rackEdit->text().isEmpty())
+        Note(QStringLiteral("De letterbak geldt alleen voor zoektype Volgorde"));
     FinishPendingClose();
+}
+
+bool CWordSearchDlg::RackAccepted(const SearchSettings& options) {
+    if (options.rack.empty())
+        return true;
+    QString why;
+    if (!games::RackIsValid(options.rack))
+        why = QStringLiteral(
+            "De letterbak mag alleen de letters A tot Z en ? (een blanco) bevatten.");
+    else if (!options.patternText.empty() && options.patternText.front() == '-')
+        why = QStringLiteral(
+            "Een letterbak gaat niet samen met een ontkend patroon (een - vooraan).");
+    if (why.isEmpty())
+        return true;
+    prompts.ShowMessage(this, why, QStringLiteral("Letterbak"), Prompts::Icon::Warning);
+    rackEdit->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void CWordSearchDlg::Search(const SearchSettings& options) {
     lastSearch = options;
     listFromSearch = true;
     listOfPhrases = false;
+    if (scoreByPoints) {
+        session->OnSearchRanked(options, nullptr, {.score = scoreGame, .showScores = false});
+        return;
+    }
     const CountTable* table = rankByUse ? RankCounts() : nullptr;
     if (table != nullptr)
         session->OnSearchRanked(options, table);
@@ -1110,6 +1197,34 @@ const CountTable* CWordSearchDlg::RankCounts() {
     return nullptr;
 }
 
+void CWordSearchDlg::OnScoreByPoints(bool on) {
+    if (session->IsSearching()) {
+        scoreAction->setChecked(scoreByPoints);
+        return;
+    }
+    scoreByPoints = on;
+    scoreAction->setChecked(on);
+    // One order at a time: by score turns ranking by use off.
+    if (on && rankByUse) {
+        rankByUse = false;
+        rankAction->setChecked(false);
+        SetChecked(1171, false);
+    }
+    services->BeginBatch();
+    if (listFromSearch && lastSearch) {
+        // As for ranking: the search again, so that a list cut at its
+        // maximum holds the best words of the whole set.
+        Search(SameBoxes(*lastSearch, session->Settings()));
+    } else if (on && services->LineCount() > 2) {
+        ScoreListInPlace(*services, scoreGame);
+    }
+    services->EndBatch();
+    orderInForce = -1;
+    AnnounceOutcome(on ? QStringLiteral("Op punten sorteren aan")
+                       : QStringLiteral("Op punten sorteren uit"));
+    FinishPendingClose();
+}
+
 void CWordSearchDlg::OnRankByUse(bool on) {
     if (session->IsSearching()) {
         rankAction->setChecked(rankByUse);
@@ -1117,6 +1232,10 @@ void CWordSearchDlg::OnRankByUse(bool on) {
         return;
     }
     rankByUse = on;
+    if (on && scoreByPoints) {
+        scoreByPoints = false;
+        scoreAction->setChecked(false);
+    }
     rankAction->setChecked(on);
     SetChecked(1171, on);
     services->BeginBatch();
@@ -1136,7 +1255,7 @@ void CWordSearchDlg::OnRankByUse(bool on) {
 }
 
 QString CWordSearchDlg::CurrentSetName() const {
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < std::size(kSourceButtons); ++i) {
         if (Control<QAbstractButton>(kSourceButtons[i])->isChecked())
             return FromCp1252(sources[static_cast<std::size_t>(i)].caption)
                 .remove(QLatin1Char('&'));
@@ -1156,6 +1275,8 @@ void CWordSearchDlg::ShowListState() {
     QString order;
     if (orderInForce >= 0)
         order = QString::fromLatin1(orders[orderInForce]);
+    else if (scoreByPoints && services->LineCount() > 0)
+        order = QStringLiteral("Op punten");
     else if (!rankByUse && services->LineCount() > 0)
         order = QStringLiteral("Ongesorteerd");
     statusLine->SetOrder(order);
@@ -1415,7 +1536,7 @@ void CWordSearchDlg::SetSourcePressed(int source) {
 }
 
 void CWordSearchDlg::SelectSource(int source) {
-    if (source < 1 || source > 4)
+    if (source < 1 || source > static_cast<int>(std::size(kSourceButtons)))
         return;
     // However it was pressed: a source without a set is not chosen.
     if (!Control<QAbstractButton>(kSourceButtons[source - 1])->isEnabled())

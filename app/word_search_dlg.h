@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "games/letter_values.h"
 #include "prompts.h"
 #include "rank/count_table.h"
 #include "scan/search_session.h"
@@ -40,6 +41,7 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -118,10 +120,16 @@ class CWordSearchDlg : public QDialog {
     void ShowHelp();
     // The Tip of the Day dialog, from the help window's button.
     void ShowTipOfTheDay();
-    void SelectSource(int source);  // 1 to 4
+    void SelectSource(int source);  // 1 to 5
     // "Op gebruik sorteren" switched on or off.
     void OnRankByUse(bool on);
     QAction* RankAction() const { return rankAction; }
+    // "Op punten sorteren" switched on or off: best score first, in the game
+    // of the settings file's [spel] telling.
+    void OnScoreByPoints(bool on);
+    // A rack that the search cannot take is refused with a message box.
+    bool RackAccepted(const SearchSettings& options);
+    QAction* ScoreAction() const { return scoreAction; }
     void LoadSettings();
 
     void setVisible(bool visible) override;
@@ -245,6 +253,12 @@ class CWordSearchDlg : public QDialog {
     QStyle* templateStyle = nullptr;
     QAction* rankAction = nullptr;
     bool rankByUse = false;
+    QAction* scoreAction = nullptr;
+    bool scoreByPoints = false;
+    games::Game scoreGame = games::Game::Scrabble;
+    // "Letterbak:", the rack of a Volgorde search.
+    QLineEdit* rackEdit = nullptr;
+    QLabel* rackLabel = nullptr;
     int orderInForce = -1;  // the order "Sorteer" put the list in; -1: none since
     std::optional<CountTable> counts;
     std::string countsWarned;  // the set and fault last told about
