@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog_template.h"
 
+#include <algorithm>
+
 #include <qdrawutil.h>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -116,6 +118,23 @@ void TemplateStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     drawItemText(painter, caption, Qt::AlignCenter | mnemonic, box->palette,
                  (box->state & State_Enabled) != 0, box->text, QPalette::WindowText);
     painter->restore();
+}
+
+int TemplateStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                               const QWidget* widget) const {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    if (widget == nullptr)
+        return base;
+    const QFontMetrics metrics = widget->fontMetrics();
+    switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+            return std::min(base, std::max(8, metrics.height()));
+        case PM_CheckBoxLabelSpacing:
+            return std::min(base, std::max(2, metrics.averageCharWidth() / 2));
+        default:
+            return base;
+    }
 }
 
 QRect TemplateStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,

@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral(LEXIKORN_WINDOW_CLASS));
     QApplication::setApplicationVersion(QStringLiteral(LEXIKORN_VERSION));
     // Ties the window to its menu entry (and its icon) on the desktop.
-    QApplication::setDesktopFileName(QStringLiteral("nl.lexikorn.Lexikorn"));
+    QApplication::setDesktopFileName(QStringLiteral("nl.lexikorn.lexikorn"));
     QApplication::setWindowIcon(lexikorn::ApplicationIcon());
     lexikorn::InstallDutchTranslation(application);
     lexikorn::MoveOldProfile();

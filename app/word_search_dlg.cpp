@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "word_search_dlg.h"
 
+#include "control_ids.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -98,108 +100,117 @@ struct ControlSpec {
 
 // clang-format off
 constexpr ControlSpec kTemplate[] = {
-    {1101, nullptr, Kind::PatternCombo, "", 115, 20, 268, 115, true, "Zoekpatroon"},
-    {1134, nullptr, Kind::RadioPush, "100", 115, 37, 24, 15, false, nullptr},
-    {1135, nullptr, Kind::RadioPush, "500", 139, 37, 24, 15, false, nullptr},
-    {1136, nullptr, Kind::RadioPush, "1000", 163, 37, 24, 15, false, nullptr},
-    {1137, nullptr, Kind::RadioPush, "15000", 187, 37, 24, 15, false, nullptr},
-    {1155, nullptr, Kind::Push, "&Hoofd", 213, 37, 24, 15, true, nullptr},
-    {1153, nullptr, Kind::Push, "Ko&pieer", 238, 37, 31, 15, true, nullptr},
-    {1156, nullptr, Kind::Push, "P&rint", 270, 37, 23, 15, true, nullptr},
-    {1158, nullptr, Kind::Push, "&Sorteer", 294, 37, 31, 15, true, nullptr},
-    {1105, nullptr, Kind::ResultList, "", 113, 68, 269, 244, true, "Resultaat"},
-    {1100, nullptr, Kind::DefaultPush, "&Ga zoeken", 402, 9, 65, 15, true, nullptr},
-    {1152, nullptr, Kind::Push, "&Doorzoeken", 402, 27, 65, 15, true, nullptr},
-    {1104, nullptr, Kind::Push, "&Kies bestand...", 402, 65, 65, 15, true, nullptr},
-    {1151, nullptr, Kind::SourcePush, "Alle woorden", 402, 81, 65, 15, true, nullptr},
-    {1150, nullptr, Kind::SourcePush, "EGB '95", 402, 97, 65, 15, true, nullptr},
-    {1138, nullptr, Kind::Push, "S&chrijf resultaat...", 402, 178, 65, 15, true, nullptr},
-    {1145, nullptr, Kind::Push, "H&ulp...", 402, 197, 65, 15, true, nullptr},
-    {1148, nullptr, Kind::Push, "&Font...", 402, 216, 65, 15, true, nullptr},
-    {1147, nullptr, Kind::Push, "&Onderbreek", 402, 235, 65, 15, true, nullptr},
-    {1000, nullptr, Kind::LengthPush, "2", 16, 17, 20, 10, false, nullptr},
-    {1001, nullptr, Kind::LengthPush, "3", 16, 32, 20, 10, false, nullptr},
-    {1002, nullptr, Kind::LengthPush, "4", 16, 47, 20, 10, false, nullptr},
-    {1003, nullptr, Kind::LengthPush, "5", 16, 62, 20, 10, false, nullptr},
-    {1015, nullptr, Kind::LengthPush, "6", 16, 77, 20, 10, false, nullptr},
-    {1016, nullptr, Kind::LengthPush, "7", 16, 92, 20, 10, false, nullptr},
-    {1017, nullptr, Kind::LengthPush, "8", 40, 17, 20, 10, false, nullptr},
-    {1018, nullptr, Kind::LengthPush, "9", 40, 32, 20, 10, false, nullptr},
-    {1019, nullptr, Kind::LengthPush, "10", 40, 47, 20, 10, false, nullptr},
-    {1020, nullptr, Kind::LengthPush, "11", 40, 62, 20, 10, false, nullptr},
-    {1021, nullptr, Kind::LengthPush, "12", 40, 77, 20, 10, false, nullptr},
-    {1022, nullptr, Kind::LengthPush, "13", 40, 92, 20, 10, false, nullptr},
-    {1023, nullptr, Kind::LengthPush, "14", 64, 17, 23, 10, false, nullptr},
-    {1024, nullptr, Kind::LengthPush, "15", 64, 32, 23, 10, false, nullptr},
-    {1025, nullptr, Kind::LengthPush, "16", 64, 47, 23, 10, false, nullptr},
-    {1026, nullptr, Kind::LengthPush, "17", 64, 62, 23, 10, false, nullptr},
-    {1027, nullptr, Kind::LengthPush, "18", 64, 77, 23, 10, false, nullptr},
-    {1028, nullptr, Kind::LengthPush, "19+", 64, 92, 23, 10, false, nullptr},
-    {1013, nullptr, Kind::Push, "Alle", 16, 107, 29, 14, false, nullptr},
-    {1014, nullptr, Kind::Push, "Geen", 58, 107, 29, 14, false, nullptr},
-    {1029, nullptr, Kind::RadioPush, "Volgorde", 14, 186, 38, 13, false, nullptr},
-    {1108, nullptr, Kind::RadioPush, "Frequentie", 56, 185, 38, 13, false, nullptr},
-    {1030, nullptr, Kind::RadioPush, "Anagram", 14, 203, 38, 13, false, nullptr},
-    {1033, nullptr, Kind::RadioPush, "Anagram-1", 56, 203, 38, 13, false, nullptr},
-    {1119, nullptr, Kind::RadioPush, "Stapel", 14, 220, 38, 13, false, nullptr},
-    {1031, nullptr, Kind::RadioPush, "Set", 14, 237, 38, 13, false, nullptr},
-    {1120, nullptr, Kind::RadioPush, "Product", 14, 254, 38, 13, false, nullptr},
-    {1032, nullptr, Kind::RadioPush, "Subset", 56, 237, 38, 13, false, nullptr},
-    {1121, nullptr, Kind::RadioPush, "Som", 56, 254, 38, 13, false, nullptr},
-    {1122, nullptr, Kind::RadioPush, "Telefoon", 56, 220, 38, 13, false, nullptr},
-    {1154, nullptr, Kind::HiddenEdit, "", 400, 308, 40, 14, false, "Klembord"},
-    {1, nullptr, Kind::Push, "Ei&nde", 402, 254, 65, 15, true, nullptr},
+    {kIdPattern, nullptr, Kind::PatternCombo, "", 115, 20, 268, 115, true, "Zoekpatroon"},
+    {kIdMax100, nullptr, Kind::RadioPush, "100", 115, 37, 24, 15, false, nullptr},
+    {kIdMax500, nullptr, Kind::RadioPush, "500", 139, 37, 24, 15, false, nullptr},
+    {kIdMax1000, nullptr, Kind::RadioPush, "1000", 163, 37, 24, 15, false, nullptr},
+    {kIdMax15000, nullptr, Kind::RadioPush, "15000", 187, 37, 24, 15, false, nullptr},
+    {kIdCase, nullptr, Kind::Push, "&Hoofd", 213, 37, 24, 15, true, nullptr},
+    {kIdCopy, nullptr, Kind::Push, "Ko&pieer", 238, 37, 31, 15, true, nullptr},
+    {kIdPrint, nullptr, Kind::Push, "P&rint", 270, 37, 23, 15, true, nullptr},
+    {kIdSort, nullptr, Kind::Push, "&Sorteer", 294, 37, 31, 15, true, nullptr},
+    {kIdResultList, nullptr, Kind::ResultList, "", 113, 68, 269, 244, true, "Resultaat"},
+    {kIdSearch, nullptr, Kind::DefaultPush, "&Ga zoeken", 402, 9, 65, 15, true, nullptr},
+    {kIdSearchWithin, nullptr, Kind::Push, "&Doorzoeken", 402, 27, 65, 15, true, nullptr},
+    {kIdChooseFile, nullptr, Kind::Push, "&Kies bestand...", 402, 65, 65, 15, true, nullptr},
+    {kIdSource1, nullptr, Kind::SourcePush, "Alle woorden", 402, 81, 65, 15, true, nullptr},
+    {kIdSource2, nullptr, Kind::SourcePush, "EGB '95", 402, 97, 65, 15, true, nullptr},
+    {kIdWriteResult, nullptr, Kind::Push, "S&chrijf resultaat...", 402, 178, 65, 15, true, nullptr},
+    {kIdHelp, nullptr, Kind::Push, "H&ulp...", 402, 197, 65, 15, true, nullptr},
+    {kIdFont, nullptr, Kind::Push, "&Font...", 402, 216, 65, 15, true, nullptr},
+    {kIdInterrupt, nullptr, Kind::Push, "&Onderbreek", 402, 235, 65, 15, true, nullptr},
+    {kIdLength2, nullptr, Kind::LengthPush, "2", 16, 17, 20, 10, false, nullptr},
+    {kIdLength3, nullptr, Kind::LengthPush, "3", 16, 32, 20, 10, false, nullptr},
+    {kIdLength4, nullptr, Kind::LengthPush, "4", 16, 47, 20, 10, false, nullptr},
+    {kIdLength5, nullptr, Kind::LengthPush, "5", 16, 62, 20, 10, false, nullptr},
+    {kIdLength6, nullptr, Kind::LengthPush, "6", 16, 77, 20, 10, false, nullptr},
+    {kIdLength7, nullptr, Kind::LengthPush, "7", 16, 92, 20, 10, false, nullptr},
+    {kIdLength8, nullptr, Kind::LengthPush, "8", 40, 17, 20, 10, false, nullptr},
+    {kIdLength9, nullptr, Kind::LengthPush, "9", 40, 32, 20, 10, false, nullptr},
+    {kIdLength10, nullptr, Kind::LengthPush, "10", 40, 47, 20, 10, false, nullptr},
+    {kIdLength11, nullptr, Kind::LengthPush, "11", 40, 62, 20, 10, false, nullptr},
+    {kIdLength12, nullptr, Kind::LengthPush, "12", 40, 77, 20, 10, false, nullptr},
+    {kIdLength13, nullptr, Kind::LengthPush, "13", 40, 92, 20, 10, false, nullptr},
+    {kIdLength14, nullptr, Kind::LengthPush, "14", 64, 17, 23, 10, false, nullptr},
+    {kIdLength15, nullptr, Kind::LengthPush, "15", 64, 32, 23, 10, false, nullptr},
+    {kIdLength16, nullptr, Kind::LengthPush, "16", 64, 47, 23, 10, false, nullptr},
+    {kIdLength17, nullptr, Kind::LengthPush, "17", 64, 62, 23, 10, false, nullptr},
+    {kIdLength18, nullptr, Kind::LengthPush, "18", 64, 77, 23, 10, false, nullptr},
+    {kIdLength19, nullptr, Kind::LengthPush, "19+", 64, 92, 23, 10, false, nullptr},
+    {kIdAllLengths, nullptr, Kind::Push, "Alle", 16, 107, 29, 14, false, nullptr},
+    {kIdNoLengths, nullptr, Kind::Push, "Geen", 58, 107, 29, 14, false, nullptr},
+    {kIdSequence, nullptr, Kind::RadioPush, "Volgorde", 14, 186, 38, 13, false, nullptr},
+    {kIdFrequency, nullptr, Kind::RadioPush, "Frequentie", 56, 185, 38, 13, false, nullptr},
+    {kIdAnagram, nullptr, Kind::RadioPush, "Anagram", 14, 203, 38, 13, false, nullptr},
+    {kIdAnagramMinus, nullptr, Kind::RadioPush, "Anagram-1", 56, 203, 38, 13, false, nullptr},
+    {kIdStack, nullptr, Kind::RadioPush, "Stapel", 14, 220, 38, 13, false, nullptr},
+    {kIdSet, nullptr, Kind::RadioPush, "Set", 14, 237, 38, 13, false, nullptr},
+    {kIdProduct, nullptr, Kind::RadioPush, "Product", 14, 254, 38, 13, false, nullptr},
+    {kIdSubset, nullptr, Kind::RadioPush, "Subset", 56, 237, 38, 13, false, nullptr},
+    {kIdSum, nullptr, Kind::RadioPush, "Som", 56, 254, 38, 13, false, nullptr},
+    {kIdTelephone, nullptr, Kind::RadioPush, "Telefoon", 56, 220, 38, 13, false, nullptr},
+    {kIdClipboard, nullptr, Kind::HiddenEdit, "", 400, 308, 40, 14, false, "Klembord"},
+    {kIdEnd, nullptr, Kind::Push, "Ei&nde", 402, 254, 65, 15, true, nullptr},
     {0, "groupAantalTekens", Kind::GroupBox, "Aantal &tekens", 7, 7, 91, 119, false, nullptr},
     {0, "groupZoektype", Kind::GroupBox, "&Zoektype", 7, 173, 91, 100, false, nullptr},
     {0, "groupZoekpatroon", Kind::GroupBox, "Zoekpatroon, &max. aantal enz., voortgang, resultaat",
      107, 7, 282, 312, false, nullptr},
-    {1142, nullptr, Kind::Progress, "", 115, 55, 209, 10, false, "Voortgang"},
+    {kIdProgress, nullptr, Kind::Progress, "", 115, 55, 209, 10, false, "Voortgang"},
     {0, "labelVersie", Kind::Label,
      "Versie " LEXIKORN_VERSION "\nLexikorn, woordzoeker\nvoor puzzelaars", 398, 283, 72, 38,
      false, "Versie"},
-    {1159, nullptr, Kind::SourcePush, "Derde bron", 402, 113, 65, 15, true, nullptr},
-    {1160, nullptr, Kind::SourcePush, "Vierde bron", 402, 129, 65, 15, true, nullptr},
+    {kIdSource3, nullptr, Kind::SourcePush, "Derde bron", 402, 113, 65, 15, true, nullptr},
+    {kIdSource4, nullptr, Kind::SourcePush, "Vierde bron", 402, 129, 65, 15, true, nullptr},
     // The fifth source, the letter games' set: the four of the template
     // stand closer to make room for it in their frame.
-    {1173, nullptr, Kind::SourcePush, "Vijfde bron", 402, 145, 65, 15, true, nullptr},
+    {kIdSource5, nullptr, Kind::SourcePush, "Vijfde bron", 402, 145, 65, 15, true, nullptr},
     {0, "groupDiverse", Kind::GroupBox, "Diverse", 397, 167, 76, 107, false, nullptr},
     {0, "groupWoordbestanden", Kind::GroupBox, "Woordbest&anden", 397, 54, 76, 109, false, nullptr},
     {0, "groupResultaatfilter", Kind::GroupBox, "Resultaatfiltertekens", 7, 129, 91, 41, false,
      nullptr},
-    {1161, nullptr, Kind::Edit, "", 37, 140, 56, 12, true, nullptr},
-    {1162, nullptr, Kind::Edit, "", 37, 154, 56, 12, true, nullptr},
+    {kIdWith, nullptr, Kind::Edit, "", 37, 140, 56, 12, true, nullptr},
+    {kIdWithout, nullptr, Kind::Edit, "", 37, 154, 56, 12, true, nullptr},
     {0, "labelMet", Kind::Label, "Met:", 10, 142, 16, 8, false, nullptr},
     {0, "labelZonder", Kind::Label, "Zonder:", 10, 154, 26, 8, false, nullptr},
-    {1163, nullptr, Kind::CheckBox, "M&et lengte", 330, 40, 52, 8, true, nullptr},
-    {1164, nullptr, Kind::HiddenPush, "Focus", 415, 277, 27, 7, false, nullptr},
-    {1165, nullptr, Kind::CheckBox, "I&J één letter", 330, 54, 52, 8, true, nullptr},
-    {1170, nullptr, Kind::LengthPush, "&IJ-vak", 402, 43, 36, 11, true, "IJ in één vakje"},
-    {1166, nullptr, Kind::Push, "&Vorige", 440, 43, 27, 11, true, nullptr},
+    {kIdWithLength, nullptr, Kind::CheckBox, "M&et lengte", 330, 40, 52, 8, true, nullptr},
+    {kIdFocus, nullptr, Kind::HiddenPush, "Focus", 415, 277, 27, 7, false, nullptr},
+    {kIdIjOneLetter, nullptr, Kind::CheckBox, "I&J één letter", 330, 54, 52, 8, true, nullptr},
+    {kIdIjSquare, nullptr, Kind::LengthPush, "&IJ-vak", 402, 43, 36, 11, true, "IJ in één vakje"},
+    {kIdRestore, nullptr, Kind::Push, "&Vorige", 440, 43, 27, 11, true, nullptr},
     {0, "groupSets", Kind::GroupBox, "Set voor / en \\", 7, 274, 91, 44, false, nullptr},
     {0, "labelSlash", Kind::Label, "/", 15, 285, 10, 8, false, nullptr},
-    {1168, nullptr, Kind::Edit, "", 26, 284, 67, 12, true, "Set voor /"},
+    {kIdSlashSet, nullptr, Kind::Edit, "", 26, 284, 67, 12, true, "Set voor /"},
     {0, "labelBackslash", Kind::Label, "\\", 15, 304, 10, 8, false, nullptr},
-    {1169, nullptr, Kind::Edit, "", 26, 302, 67, 12, true, "Set voor \\"},
+    {kIdBackslashSet, nullptr, Kind::Edit, "", 26, 302, 67, 12, true, "Set voor \\"},
 };
 // clang-format on
 
-// "woorden" and its label. The frames of the template leave no room for a
-// control, so the window is a row taller than the template and they stand
-// below the left column, where the type and filter settings are.
+// The frames of the template leave no room for a control: the controls
+// added since stand in rows below them, the window being a row taller than
+// the template for each. Row 0 holds "woorden" and its label below the left
+// column, where the type and filter settings are; a line that tells the
+// list's state under the list; ranking by use under the right-hand column.
+// A further labelled field goes in a row of its own below (kBottomRows + 1,
+// its rectangles from BottomRow), and moves down with the others when the
+// window grows.
 struct UnitRect {
     int x, y, w, h;
 };
-constexpr UnitRect kAnagramWordsLabel{10, 324, 76, 9};
-constexpr UnitRect kAnagramWordsBox{86, 322, 24, 13};
-// The row below the frames: a line that tells the list's state, under the
-// list, and ranking by use in view, under the right-hand column. A further
-// row of controls goes below it, the window growing by a row.
-constexpr UnitRect kStatusLine{113, 322, 185, 13};
-// "Letterbak:" and its box, in the status row right of the line, under the
-// list's right edge.
-constexpr UnitRect kRackLabel{301, 324, 36, 9};
-constexpr UnitRect kRackBox{338, 322, 44, 13};
-constexpr UnitRect kRankBox{397, 322, 76, 13};
+constexpr int kBottomRows = 1;
+constexpr int kRowHeight = 15;
+constexpr int kFirstRowTop = 322;
+// Row `row`'s rectangle from `x`, `width` wide, a field's height high;
+// `dy` lowers it within the row (a label's text beside a field).
+constexpr UnitRect BottomRow(int row, int x, int width, int dy = 0, int height = 13) {
+    return {x, kFirstRowTop + row * kRowHeight + dy, width, height};
+}
+constexpr UnitRect kAnagramWordsLabel = BottomRow(0, 10, 76, 2, 9);
+constexpr UnitRect kAnagramWordsBox = BottomRow(0, 86, 24);
+constexpr UnitRect kStatusLine = BottomRow(0, 113, 185);
+// "Letterbak:" and its box, right of the status line, under the list's right edge.
+constexpr UnitRect kRackLabel = BottomRow(0, 301, 36, 2, 9);
+constexpr UnitRect kRackBox = BottomRow(0, 338, 44);
+constexpr UnitRect kRankBox = BottomRow(0, 397, 76);
 
 // How a control follows the room the window has beyond its smallest size:
 // the list and its frame take it all; the pattern box and the progress bar
@@ -225,7 +236,7 @@ QRect Followed(QRect rect, Follow follow, QSize extra) {
 }
 
 constexpr int kTemplateWidth = 477;
-constexpr int kTemplateHeight = 341;
+constexpr int kTemplateHeight = kFirstRowTop + kBottomRows * kRowHeight + 4;
 constexpr int kMaxPatternLength = 299;
 // The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
 // and every letter of it costs time in every match.
@@ -240,10 +251,11 @@ struct TypeButton {
     SearchType type;
 };
 constexpr TypeButton kTypeButtons[] = {
-    {1029, SearchType::Sequence},     {1108, SearchType::Frequency}, {1030, SearchType::Anagram},
-    {1033, SearchType::AnagramMinus}, {1119, SearchType::Stack},     {1031, SearchType::Set},
-    {1120, SearchType::Product},      {1032, SearchType::Subset},    {1121, SearchType::Sum},
-    {1122, SearchType::Telephone},
+    {kIdSequence, SearchType::Sequence}, {kIdFrequency, SearchType::Frequency},
+    {kIdAnagram, SearchType::Anagram},   {kIdAnagramMinus, SearchType::AnagramMinus},
+    {kIdStack, SearchType::Stack},       {kIdSet, SearchType::Set},
+    {kIdProduct, SearchType::Product},   {kIdSubset, SearchType::Subset},
+    {kIdSum, SearchType::Sum},           {kIdTelephone, SearchType::Telephone},
 };
 constexpr auto kTypeIds = [] {
     std::array<int, std::size(kTypeButtons)> ids{};
@@ -251,14 +263,15 @@ constexpr auto kTypeIds = [] {
         ids[i] = kTypeButtons[i].id;
     return ids;
 }();
-constexpr int kMaxButtons[] = {1134, 1135, 1136, 1137};
+constexpr int kMaxButtons[] = {kIdMax100, kIdMax500, kIdMax1000, kIdMax15000};
 constexpr int kMaxValues[] = {100, 500, 1000, 15000};
 // Source i (1 to 4) and its button.
-constexpr int kSourceButtons[] = {1151, 1150, 1159, 1160, 1173};
+constexpr int kSourceButtons[] = {kIdSource1, kIdSource2, kIdSource3, kIdSource4, kIdSource5};
 
-// Length 2 to 19 and its check box: 1000 to 1003, then 1015 to 1028.
+// Length 2 to 19 and its check box: the ids of 2 to 5 follow each other, and
+// so do those of 6 to 19.
 int LengthButton(int length) {
-    return length <= 5 ? 998 + length : 1009 + length;
+    return length <= 5 ? kIdLength2 + (length - 2) : kIdLength6 + (length - 6);
 }
 
 // A chosen word-file set by the name of its files without their folder:
@@ -307,13 +320,13 @@ class CommandButton : public Button {
 };
 
 Follow FollowOf(const ControlSpec& item) {
-    if (item.id == 1105 ||
+    if (item.id == kIdResultList ||
         (item.name != nullptr && std::string_view(item.name) == "groupZoekpatroon"))
         return {false, true, false, true};
-    if (item.id == 1101 || item.id == 1142)
+    if (item.id == kIdPattern || item.id == kIdProgress)
         return {false, true, false, false};
     // Right of the list: its switches, then the column of commands.
-    if (item.id == 1163 || item.id == 1165 || item.x >= 390)
+    if (item.id == kIdWithLength || item.id == kIdIjOneLetter || item.x >= 390)
         return {true, false, false, false};
     return {};
 }
@@ -333,6 +346,17 @@ QRect ControlRect(const ControlSpec& item, const QFont& font, const QWidget& wid
                                     rect.height() + 2 * slack);
         rect.adjust(0, -(height - rect.height()) / 2, 0, 0);
         rect.setHeight(height);
+        // As wide as its text asks, up to the frame's inner edge; then to the
+        // left, up to the buttons of its row: the template's width is too
+        // narrow at small dialog fonts, where text is relatively wider.
+        const int frameInside = DialogUnitRect(font, 0, 0, 387, 0).width();
+        const int rowEnd = DialogUnitRect(font, 0, 0, 326, 0).width();
+        const int wanted = widget.sizeHint().width();
+        if (wanted > rect.width()) {
+            rect.setRight(std::min(frameInside, rect.left() + wanted) - 1);
+            if (rect.width() < wanted)
+                rect.setLeft(std::max(rowEnd, rect.right() + 1 - wanted));
+        }
     }
     return rect;
 }
@@ -406,7 +430,7 @@ QLineEdit* MakeEdit(const ControlSpec& item, QWidget* dialog) {
     auto* edit = new QLineEdit(dialog);
     if (item.kind == Kind::Edit)
         edit->setValidator(new UpperCaseValidator(edit));
-    if (item.id == 1161 || item.id == 1162)
+    if (item.id == kIdWith || item.id == kIdWithout)
         edit->setMaxLength(kMaxFilterLength);
     if (item.kind == Kind::HiddenEdit)
         edit->hide();
@@ -417,6 +441,9 @@ QLabel* MakeLabel(const QString& text, QWidget* dialog) {
     auto* label = new QLabel(text, dialog);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
+    // The version's lines break between words where a scaled font makes
+    // them wider than their room.
+    label->setWordWrap(text.contains(QLatin1Char('\n')));
     return label;
 }
 
@@ -457,7 +484,7 @@ QWidget* MakeControl(const ControlSpec& item, QWidget* dialog) {
 // template style.
 bool DrawnWithTemplateStyle(Kind kind) {
     return kind == Kind::GroupBox || kind == Kind::SourcePush || kind == Kind::RadioPush ||
-           kind == Kind::LengthPush;
+           kind == Kind::LengthPush || kind == Kind::CheckBox;
 }
 
 // The objectName of `item` (its number, else its name) and its accessible
@@ -501,6 +528,13 @@ QWidget* SetFocusAndTab(const ControlSpec& item, QWidget& widget, QWidget* previ
 CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent),
       prompts(prompts),
+      ranking([this](const std::string& message) {
+          this->prompts.ShowMessage(
+              this,
+              QString::fromLocal8Bit(message) +
+                  QStringLiteral(".\nDe lijst wordt niet op gebruik gesorteerd."),
+              QStringLiteral("Oei"), Prompts::Icon::Information);
+      }),
       settingsPaths(SettingsFilePaths()),
       helpPath(HelpDocumentPath()) {
     setObjectName(QStringLiteral("CWordSearchDlg"));
@@ -597,9 +631,9 @@ void CWordSearchDlg::BuildControls() {
         if (DrawnWithTemplateStyle(item.kind))
             styled.append(widget);
     }
-    patternBox = Control<QComboBox>(1101);
-    resultList = Control<QListWidget>(1105);
-    progressBar = Control<QProgressBar>(1142);
+    patternBox = Control<QComboBox>(kIdPattern);
+    resultList = Control<QListWidget>(kIdResultList);
+    progressBar = Control<QProgressBar>(kIdProgress);
     // The frames are drawn behind the controls they frame.
     for (QWidget* frame : frames)
         frame->lower();
@@ -623,7 +657,7 @@ void CWordSearchDlg::NameButtonGroups() {
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length)
         SetButtonContext(Control<QAbstractButton>(LengthButton(length)),
                          QStringLiteral("Aantal tekens"));
-    for (int id : {1013, 1014})
+    for (int id : {kIdAllLengths, kIdNoLengths})
         SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Aantal tekens"));
     for (int id : kTypeIds)
         SetButtonContext(Control<QAbstractButton>(id), QStringLiteral("Zoektype"));
@@ -634,10 +668,17 @@ void CWordSearchDlg::NameButtonGroups() {
 }
 
 void CWordSearchDlg::SetLabelBuddies() {
-    findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(1161));
-    findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(1162));
-    findChild<QLabel*>(QStringLiteral("labelSlash"))->setBuddy(Control<QLineEdit>(1168));
-    findChild<QLabel*>(QStringLiteral("labelBackslash"))->setBuddy(Control<QLineEdit>(1169));
+    findChild<QLabel*>(QStringLiteral("labelMet"))->setBuddy(Control<QLineEdit>(kIdWith));
+    findChild<QLabel*>(QStringLiteral("labelZonder"))->setBuddy(Control<QLineEdit>(kIdWithout));
+    // A screen reader names an edit by its label when it has one: a label of
+    // one sign ("/") is named in full, as the edit is.
+    for (const auto& [name, id] :
+         {std::pair{"labelSlash", kIdSlashSet}, std::pair{"labelBackslash", kIdBackslashSet}}) {
+        auto* label = findChild<QLabel*>(QString::fromLatin1(name));
+        auto* edit = Control<QLineEdit>(id);
+        label->setBuddy(edit);
+        label->setAccessibleName(edit->accessibleName());
+    }
 }
 
 void CWordSearchDlg::BuildAnagramWords() {
@@ -659,21 +700,33 @@ void CWordSearchDlg::BuildAnagramWords() {
 
     PlaceAnagramWords(QSize());
     // The last stop, as it is the lowest control of the left column.
-    setTabOrder(Control<QLineEdit>(1169), anagramWords);
+    setTabOrder(Control<QLineEdit>(kIdBackslashSet), anagramWords);
 }
 
 void CWordSearchDlg::PlaceAnagramWords(QSize extra) {
     const QFont dialogFont = font();
     const Follow below{false, false, true, false};
-    anagramWords->setGeometry(
-        Followed(DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
-                                kAnagramWordsBox.w, kAnagramWordsBox.h),
-                 below, extra));
-    findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly)
-        ->setGeometry(
-            Followed(DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
-                                    kAnagramWordsLabel.w, kAnagramWordsLabel.h),
-                     below, extra));
+    QRect box = DialogUnitRect(dialogFont, kAnagramWordsBox.x, kAnagramWordsBox.y,
+                               kAnagramWordsBox.w, kAnagramWordsBox.h);
+    // Its arrows need their height, which a small dialog font does not give
+    // the row: it grows into the margins around the row, 2 dialog units up
+    // and 4 down at most.
+    const int up = DialogUnitRect(dialogFont, 0, 0, 0, 2).height();
+    const int down = DialogUnitRect(dialogFont, 0, 0, 0, 4).height();
+    const int grow = std::min(anagramWords->sizeHint().height() - box.height(), up + down);
+    if (grow > 0)
+        box.adjust(0, -std::min(grow / 2, up), 0, grow - std::min(grow / 2, up));
+    // And its number its width: it grows to the left, into what the label's
+    // text leaves free.
+    auto* label = findChild<QLabel*>(QStringLiteral("labelWoorden"), Qt::FindDirectChildrenOnly);
+    QRect labelRect = DialogUnitRect(dialogFont, kAnagramWordsLabel.x, kAnagramWordsLabel.y,
+                                     kAnagramWordsLabel.w, kAnagramWordsLabel.h);
+    const int textEnd = labelRect.left() + label->sizeHint().width() + 2;
+    if (anagramWords->sizeHint().width() > box.width())
+        box.setLeft(std::max(textEnd, box.right() + 1 - anagramWords->sizeHint().width()));
+    labelRect.setRight(std::min(labelRect.right(), box.left() - 1));
+    anagramWords->setGeometry(Followed(box, below, extra));
+    label->setGeometry(Followed(labelRect, below, extra));
 }
 
 void CWordSearchDlg::FitToScreen() {
@@ -717,7 +770,29 @@ void CWordSearchDlg::PlaceControls() {
     }
     PlaceAnagramWords(extra);
     PlaceStatusRow(extra);
+    MakeRoomForPattern();
     FitPatternBox();
+}
+
+void CWordSearchDlg::MakeRoomForPattern() {
+    // The pattern box in the list's font: where the font is taller than the
+    // template's line (a large font, a small or scaled screen), the rows
+    // below it in the frame move down and the list gives up the room.
+    patternBox->setFont(listFont);
+    const int rowTop = Control<QWidget>(kIdMax100)->geometry().top();
+    const int room = rowTop - patternBox->geometry().top() - 1;
+    // Its frame and margins give way first, by up to 4 pixels (FitPatternBox).
+    const int hint = patternBox->sizeHint().height();
+    const int frame = hint - patternBox->fontMetrics().height();
+    const int push = std::min(hint - std::min(frame, 4) - room, resultList->height() / 2);
+    if (push <= 0)
+        return;
+    for (int id : {kIdMax100, kIdMax500, kIdMax1000, kIdMax15000, kIdCase, kIdCopy, kIdPrint,
+                   kIdSort, kIdWithLength, kIdIjOneLetter, kIdProgress}) {
+        QWidget* control = Control<QWidget>(id);
+        control->move(control->pos() + QPoint(0, push));
+    }
+    resultList->setGeometry(resultList->geometry().adjusted(0, push, 0, 0));
 }
 
 void CWordSearchDlg::resizeEvent(QResizeEvent* event) {
@@ -730,13 +805,14 @@ void CWordSearchDlg::BuildStatusRow() {
     statusLine = new StatusLine(this);
     // The action's switch in view, a command like the other check boxes.
     rankBox = new CommandButton<QCheckBox>(QStringLiteral("Op ge&bruik"), this);
-    rankBox->setObjectName(QStringLiteral("1171"));
+    rankBox->setObjectName(QString::number(kIdRankByUse));
     rankBox->setAccessibleName(QStringLiteral("Op gebruik sorteren"));
     rankBox->setToolTip(QStringLiteral("De meest gebruikte woorden eerst (Alt+B, Ctrl+G)"));
     rankBox->setAccessibleDescription(rankBox->toolTip());
     rankBox->setFocusPolicy(Qt::StrongFocus);
+    rankBox->setStyle(templateStyle);
     // Right after the list it orders.
-    setTabOrder(Control<QWidget>(1105), rankBox);
+    setTabOrder(Control<QWidget>(kIdResultList), rankBox);
 
     // The rack of a Volgorde search: its letters fill the board's open
     // squares. Every letter of its caption is another control's Alt key, so
@@ -745,7 +821,7 @@ void CWordSearchDlg::BuildStatusRow() {
     rackLabel->setObjectName(QStringLiteral("labelLetterbak"));
     rackLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     rackEdit = new QLineEdit(this);
-    rackEdit->setObjectName(QStringLiteral("1172"));
+    rackEdit->setObjectName(QString::number(kIdRack));
     rackEdit->setValidator(new UpperCaseValidator(rackEdit));
     rackEdit->setMaxLength(kMaxRackLength);
     rackEdit->setAccessibleName(QStringLiteral("Letterbak"));
@@ -834,7 +910,7 @@ void CWordSearchDlg::OnToggledOutside(int id, bool checked) {
 void CWordSearchDlg::OnCommand(int id) {
     if (const int position = PositionOf(kTypeIds, id); position >= 0) {
         CheckOnly(kTypeIds, position);
-        if (id == 1033)
+        if (id == kIdAnagramMinus)
             OnAnagramMinus();
         return;
     }
@@ -852,25 +928,34 @@ void CWordSearchDlg::OnCommand(int id) {
             return;
         }
     }
-    if (id == 1170) {
+    if (id == kIdIjSquare) {
         OnToggleIJSquare();
         return;
     }
-    if (id == 1171) {
-        OnRankByUse(!rankByUse);
+    if (id == kIdRankByUse) {
+        OnRankByUse(!ranking.On());
         return;
     }
     using Handler = void (CWordSearchDlg::*)();
     static constexpr std::pair<int, Handler> handlers[] = {
-        {1013, &CWordSearchDlg::OnSelectAll},    {1014, &CWordSearchDlg::OnSelectNone},
-        {1100, &CWordSearchDlg::OnSearch},       {1104, &CWordSearchDlg::OnChooseFile},
-        {1138, &CWordSearchDlg::OnWriteResult},  {1145, &CWordSearchDlg::ShowHelp},
-        {1147, &CWordSearchDlg::OnInterrupt},    {1148, &CWordSearchDlg::OnChooseFont},
-        {1152, &CWordSearchDlg::OnSearchWithin}, {1153, &CWordSearchDlg::OnCopy},
-        {1155, &CWordSearchDlg::OnToggleCase},   {1156, &CWordSearchDlg::OnPrint},
-        {1158, &CWordSearchDlg::OnSort},         {1163, &CWordSearchDlg::OnToggleWithLength},
-        {1164, &CWordSearchDlg::OnFocusPattern}, {1165, &CWordSearchDlg::OnToggleIJ},
-        {1166, &CWordSearchDlg::OnRestore},      {1, &CWordSearchDlg::accept},
+        {kIdAllLengths, &CWordSearchDlg::OnSelectAll},
+        {kIdNoLengths, &CWordSearchDlg::OnSelectNone},
+        {kIdSearch, &CWordSearchDlg::OnSearch},
+        {kIdChooseFile, &CWordSearchDlg::OnChooseFile},
+        {kIdWriteResult, &CWordSearchDlg::OnWriteResult},
+        {kIdHelp, &CWordSearchDlg::ShowHelp},
+        {kIdInterrupt, &CWordSearchDlg::OnInterrupt},
+        {kIdFont, &CWordSearchDlg::OnChooseFont},
+        {kIdSearchWithin, &CWordSearchDlg::OnSearchWithin},
+        {kIdCopy, &CWordSearchDlg::OnCopy},
+        {kIdCase, &CWordSearchDlg::OnToggleCase},
+        {kIdPrint, &CWordSearchDlg::OnPrint},
+        {kIdSort, &CWordSearchDlg::OnSort},
+        {kIdWithLength, &CWordSearchDlg::OnToggleWithLength},
+        {kIdFocus, &CWordSearchDlg::OnFocusPattern},
+        {kIdIjOneLetter, &CWordSearchDlg::OnToggleIJ},
+        {kIdRestore, &CWordSearchDlg::OnRestore},
+        {kIdEnd, &CWordSearchDlg::accept},
     };
     for (const auto& [handlerId, handler] : handlers) {
         if (handlerId == id) {
@@ -935,10 +1020,11 @@ void CWordSearchDlg::OnInitDialog() {
     ApplyListFont();
     OnFocusPattern();
 
-    SetChecked(1165, session->Settings().ijAsOneLetter);
-    SetChecked(1170, session->Settings().ijSquare);
-    Control<QPushButton>(1170)->setToolTip(
-        QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
+    SetChecked(kIdIjOneLetter, session->Settings().ijAsOneLetter);
+    SetChecked(kIdIjSquare, session->Settings().ijSquare);
+    Control<QPushButton>(kIdIjSquare)
+        ->setToolTip(
+            QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
     if (!statePath.isEmpty())
         restoredState = LoadWindowState(statePath);
     if (restoredState)
@@ -985,7 +1071,7 @@ void CWordSearchDlg::LoadSettings() {
     session->SetIjSquare(settings.ijSquare);
     session->SetBase(sources[0].path);
     SetSourcePressed(1);
-    scoreGame = settings.scoreGame;
+    ranking.SetScoreGame(settings.scoreGame);
     for (std::size_t i = 0; i < std::size(kSourceButtons); ++i) {
         auto* button = Control<QPushButton>(kSourceButtons[i]);
         const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
@@ -1008,10 +1094,10 @@ void CWordSearchDlg::LoadSettings() {
 // Data exchange
 
 bool CWordSearchDlg::DoDataExchange(bool save) {
-    auto* withoutEdit = Control<QLineEdit>(1162);
-    auto* withEdit = Control<QLineEdit>(1161);
-    auto* slashEdit = Control<QLineEdit>(1168);
-    auto* backslashEdit = Control<QLineEdit>(1169);
+    auto* withoutEdit = Control<QLineEdit>(kIdWithout);
+    auto* withEdit = Control<QLineEdit>(kIdWith);
+    auto* slashEdit = Control<QLineEdit>(kIdSlashSet);
+    auto* backslashEdit = Control<QLineEdit>(kIdBackslashSet);
     if (save) {
         patternText = patternBox->currentText();
         if (patternText.toUcs4().size() > kMaxPatternLength) {
@@ -1100,31 +1186,12 @@ void CWordSearchDlg::RunSearch(bool within) {
         return;
     const QStringList historyBefore = HistoryEntries();
     services->BeginBatch();
-    if (within) {
-        session->OnSearchWithin(options);
-        // A list from a ranked search stays in its order; another is ranked now.
-        if (scoreByPoints) {
-            ScoreListInPlace(*services, scoreGame);
-        } else if (rankByUse) {
-            if (const CountTable* table = RankCounts())
-                RankListInPlace(*services, *table, listOfPhrases);
-        }
-        listFromSearch = false;
-    } else if (options.type == SearchType::Anagram && anagramWords->value() > 1) {
-        session->OnSearchAnagramWords(options, anagramWords->value());
-        // The walk lists in its own order; ranked, its lines are ordered
-        // once it ends, each as common as its least common word.
-        listFromSearch = false;
-        listOfPhrases = true;
-        if (scoreByPoints) {
-            ScoreListInPlace(*services, scoreGame);
-        } else if (rankByUse) {
-            if (const CountTable* table = RankCounts())
-                RankListInPlace(*services, *table, true);
-        }
-    } else {
-        Search(options);
-    }
+    if (within)
+        ranking.SearchWithin(*session, *services, options);
+    else if (options.type == SearchType::Anagram && anagramWords->value() > 1)
+        ranking.SearchAnagramWords(*session, *services, options, anagramWords->value());
+    else
+        ranking.Search(*session, options);
     services->EndBatch();
     NoteRecentPattern(historyBefore);
     // Done, also when stopped at the maximum: only an interrupted search
@@ -1160,65 +1227,18 @@ bool CWordSearchDlg::RackAccepted(const SearchSettings& options) {
     return false;
 }
 
-void CWordSearchDlg::Search(const SearchSettings& options) {
-    lastSearch = options;
-    listFromSearch = true;
-    listOfPhrases = false;
-    if (scoreByPoints) {
-        session->OnSearchRanked(options, nullptr, {.score = scoreGame, .showScores = false});
-        return;
-    }
-    const CountTable* table = rankByUse ? RankCounts() : nullptr;
-    if (table != nullptr)
-        session->OnSearchRanked(options, table);
-    else
-        session->OnSearch(options);
-}
-
-const CountTable* CWordSearchDlg::RankCounts() {
-    counts.reset();
-    if (session->Settings().base.empty())
-        return nullptr;  // the search itself says "Specificeer woordbestand"
-    CountLoad load = LoadCountTable(session->Settings().base);
-    if (load.state == CountLoadState::Loaded) {
-        counts = std::move(load.table);
-        countsWarned.clear();
-        return &*counts;
-    }
-    // Once per set and fault: a search after it goes on unranked, quietly.
-    const std::string warned = session->Settings().base + '\n' + load.message;
-    if (warned != countsWarned) {
-        countsWarned = warned;
-        prompts.ShowMessage(this,
-                            QString::fromLocal8Bit(load.message) +
-                                QStringLiteral(".\nDe lijst wordt niet op gebruik gesorteerd."),
-                            QStringLiteral("Oei"), Prompts::Icon::Information);
-    }
-    return nullptr;
-}
-
 void CWordSearchDlg::OnScoreByPoints(bool on) {
     if (session->IsSearching()) {
-        scoreAction->setChecked(scoreByPoints);
+        scoreAction->setChecked(ranking.ScoreOn());
         return;
     }
-    scoreByPoints = on;
-    scoreAction->setChecked(on);
-    // One order at a time: by score turns ranking by use off.
-    if (on && rankByUse) {
-        rankByUse = false;
-        rankAction->setChecked(false);
-        SetChecked(1171, false);
-    }
     services->BeginBatch();
-    if (listFromSearch && lastSearch) {
-        // As for ranking: the search again, so that a list cut at its
-        // maximum holds the best words of the whole set.
-        Search(SameBoxes(*lastSearch, session->Settings()));
-    } else if (on && services->LineCount() > 2) {
-        ScoreListInPlace(*services, scoreGame);
-    }
+    ranking.SwitchScore(on, *session, *services);
     services->EndBatch();
+    // One order at a time: by score switched ranking by use off.
+    scoreAction->setChecked(ranking.ScoreOn());
+    rankAction->setChecked(ranking.On());
+    SetChecked(kIdRankByUse, ranking.On());
     orderInForce = -1;
     AnnounceOutcome(on ? QStringLiteral("Op punten sorteren aan")
                        : QStringLiteral("Op punten sorteren uit"));
@@ -1227,27 +1247,16 @@ void CWordSearchDlg::OnScoreByPoints(bool on) {
 
 void CWordSearchDlg::OnRankByUse(bool on) {
     if (session->IsSearching()) {
-        rankAction->setChecked(rankByUse);
-        SetChecked(1171, rankByUse);
+        rankAction->setChecked(ranking.On());
+        SetChecked(kIdRankByUse, ranking.On());
         return;
     }
-    rankByUse = on;
-    if (on && scoreByPoints) {
-        scoreByPoints = false;
-        scoreAction->setChecked(false);
-    }
     rankAction->setChecked(on);
-    SetChecked(1171, on);
+    SetChecked(kIdRankByUse, on);
     services->BeginBatch();
-    if (listFromSearch && lastSearch) {
-        // The list holds what the search found: find it again in the new
-        // order, so that a list cut at its maximum holds the right words.
-        Search(SameBoxes(*lastSearch, session->Settings()));
-    } else if (on && services->LineCount() > 2) {
-        if (const CountTable* table = RankCounts())
-            RankListInPlace(*services, *table, listOfPhrases);
-    }
+    ranking.Switch(on, *session, *services);
     services->EndBatch();
+    scoreAction->setChecked(ranking.ScoreOn());
     orderInForce = -1;
     AnnounceOutcome(on ? QStringLiteral("Op gebruik sorteren aan")
                        : QStringLiteral("Op gebruik sorteren uit"));
@@ -1275,12 +1284,12 @@ void CWordSearchDlg::ShowListState() {
     QString order;
     if (orderInForce >= 0)
         order = QString::fromLatin1(orders[orderInForce]);
-    else if (scoreByPoints && services->LineCount() > 0)
+    else if (ranking.ScoreOn() && services->LineCount() > 0)
         order = QStringLiteral("Op punten");
-    else if (!rankByUse && services->LineCount() > 0)
+    else if (!ranking.On() && services->LineCount() > 0)
         order = QStringLiteral("Ongesorteerd");
     statusLine->SetOrder(order);
-    statusLine->SetRanked(rankByUse);
+    statusLine->SetRanked(ranking.On());
 }
 
 void CWordSearchDlg::AnnounceOutcome(const QString& said) {
@@ -1315,7 +1324,7 @@ void CWordSearchDlg::OnInterrupt() {
 
 void CWordSearchDlg::OnToggleCase() {
     session->OnToggleCase();
-    auto* button = Control<QPushButton>(1155);
+    auto* button = Control<QPushButton>(kIdCase);
     // Alt+H and Alt+L: no letter of "Hoofd" is free in the window.
     button->setText(session->Settings().upperCaseOutput ? QStringLiteral("&Hoofd")
                                                         : QStringLiteral("K&lein"));
@@ -1325,22 +1334,22 @@ void CWordSearchDlg::OnToggleCase() {
 
 void CWordSearchDlg::OnToggleWithLength() {
     session->OnToggleWithLength();
-    SetChecked(1163, session->Settings().withLength);
+    SetChecked(kIdWithLength, session->Settings().withLength);
 }
 
 void CWordSearchDlg::OnToggleIJ() {
     session->OnToggleIJ();
-    SetChecked(1165, session->Settings().ijAsOneLetter);
+    SetChecked(kIdIjOneLetter, session->Settings().ijAsOneLetter);
 }
 
 void CWordSearchDlg::OnToggleIJSquare() {
     // A running scan has chosen its files and read its pattern already.
     if (session->IsSearching()) {
-        SetChecked(1170, session->Settings().ijSquare);
+        SetChecked(kIdIjSquare, session->Settings().ijSquare);
         return;
     }
     session->SetIjSquare(!session->Settings().ijSquare);
-    SetChecked(1170, session->Settings().ijSquare);
+    SetChecked(kIdIjSquare, session->Settings().ijSquare);
     ShowBaseInTitle();
 }
 
@@ -1355,7 +1364,7 @@ void CWordSearchDlg::ShowBaseInTitle() {
 
 void CWordSearchDlg::OnAnagramMinus() {
     const int count = session->OnAnagramMinus();
-    auto* button = Control<QPushButton>(1033);
+    auto* button = Control<QPushButton>(kIdAnagramMinus);
     button->setText(QStringLiteral("Anagram-%1").arg(count));
     button->setAccessibleName(button->text());
 }
@@ -1391,7 +1400,7 @@ void CWordSearchDlg::OnRestore() {
     services->BeginBatch();
     lexikorn::OnRestore(*services, session->SavedResults());
     services->EndBatch();
-    listFromSearch = lastSearch.has_value() && !session->SavedResults().empty();
+    ranking.Restored(!session->SavedResults().empty());
     orderInForce = -1;
     // Its status line says what came back ("12 regels hersteld").
     AnnounceOutcome();
@@ -1689,11 +1698,11 @@ WindowState CWordSearchDlg::CaptureState() const {
     state.withLength = session->Settings().withLength;
     state.ijAsOneLetter = session->Settings().ijAsOneLetter;
     state.ijSquare = session->Settings().ijSquare;
-    state.rankByUse = rankByUse;
+    state.rankByUse = ranking.On();
     state.anagramWords = anagramWords->value();
     state.anagramMinus = std::max(1, session->Settings().anagramMinusCount);
-    state.slashSet = Control<QLineEdit>(1168)->text();
-    state.backslashSet = Control<QLineEdit>(1169)->text();
+    state.slashSet = Control<QLineEdit>(kIdSlashSet)->text();
+    state.backslashSet = Control<QLineEdit>(kIdBackslashSet)->text();
     state.font = listFont.toString();
     // The history in the order of use; entries the window cannot tell the
     // age of (none, today) after them.
@@ -1720,24 +1729,27 @@ void CWordSearchDlg::ApplyState(const WindowState& state) {
     if (session->Settings().ijAsOneLetter != state.ijAsOneLetter)
         OnToggleIJ();
     session->SetIjSquare(state.ijSquare);
-    SetChecked(1170, session->Settings().ijSquare);
+    SetChecked(kIdIjSquare, session->Settings().ijSquare);
     ShowBaseInTitle();
-    rankByUse = state.rankByUse;
-    rankAction->setChecked(rankByUse);
-    SetChecked(1171, rankByUse);
+    ranking.SetOn(state.rankByUse);
+    rankAction->setChecked(ranking.On());
+    SetChecked(kIdRankByUse, ranking.On());
     anagramWords->setValue(state.anagramWords);
     // The count moves on at each press of "Anagram-1"; a first press gives 1.
     if (state.anagramMinus > 1) {
         while (session->Settings().anagramMinusCount != state.anagramMinus)
             session->OnAnagramMinus();
-        auto* button = Control<QPushButton>(1033);
+        auto* button = Control<QPushButton>(kIdAnagramMinus);
         button->setText(QStringLiteral("Anagram-%1").arg(state.anagramMinus));
         button->setAccessibleName(button->text());
     }
     slashSet = state.slashSet;
     backslashSet = state.backslashSet;
-    Control<QLineEdit>(1168)->setText(slashSet);
-    Control<QLineEdit>(1169)->setText(backslashSet);
+    for (const auto& [id, text] :
+         {std::pair{kIdSlashSet, slashSet}, std::pair{kIdBackslashSet, backslashSet}}) {
+        Control<QLineEdit>(id)->setText(text);
+        Control<QLineEdit>(id)->setCursorPosition(0);
+    }
     if (QFont font; !state.font.isEmpty() && font.fromString(state.font)) {
         listFont = font;
         ApplyListFont();

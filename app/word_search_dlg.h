@@ -30,9 +30,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "games/letter_values.h"
 #include "prompts.h"
 #include "rank/count_table.h"
+#include "ranking_policy.h"
 #include "scan/search_session.h"
 #include "settings_file.h"
 #include "window_state.h"
@@ -127,9 +127,9 @@ class CWordSearchDlg : public QDialog {
     // "Op punten sorteren" switched on or off: best score first, in the game
     // of the settings file's [spel] telling.
     void OnScoreByPoints(bool on);
+    QAction* ScoreAction() const { return scoreAction; }
     // A rack that the search cannot take is refused with a message box.
     bool RackAccepted(const SearchSettings& options);
-    QAction* ScoreAction() const { return scoreAction; }
     void LoadSettings();
 
     void setVisible(bool visible) override;
@@ -162,6 +162,9 @@ class CWordSearchDlg : public QDialog {
     // The row under the frames: the status line and ranking by use.
     void BuildStatusRow();
     void PlaceStatusRow(QSize extra);
+    // Moves the rows under the pattern box down as far as the list's font
+    // needs; the list gives up the room.
+    void MakeRoomForPattern();
     void ConnectCommands();
     void ApplyListFont();
     // On a screen too small for the template at the dialog font (a small or
@@ -174,11 +177,6 @@ class CWordSearchDlg : public QDialog {
     // user closed the window meanwhile.
     void RunSearch(bool within);
     void FinishPendingClose();
-    // "&Ga zoeken" with `options`, ranked while ranking is on.
-    void Search(const SearchSettings& options);
-    // The counts of the current set, loaded afresh; null (after telling the
-    // user, once per set and fault) when there are none to use.
-    const CountTable* RankCounts();
     // Tells assistive technology that the list changed and reads out its
     // status line, without moving the focus.
     void AnnounceOutcome(const QString& said = QString());
@@ -216,6 +214,8 @@ class CWordSearchDlg : public QDialog {
     T* Control(int id) const;
 
     Prompts& prompts;
+    // Ranking by use: its counts, its warnings and what the list holds.
+    RankingPolicy ranking;
     std::unique_ptr<QtWindowServices> services;
     std::unique_ptr<SearchSession> session;
 
@@ -252,22 +252,11 @@ class CWordSearchDlg : public QDialog {
     QCheckBox* rankBox = nullptr;
     QStyle* templateStyle = nullptr;
     QAction* rankAction = nullptr;
-    bool rankByUse = false;
     QAction* scoreAction = nullptr;
-    bool scoreByPoints = false;
-    games::Game scoreGame = games::Game::Scrabble;
     // "Letterbak:", the rack of a Volgorde search.
     QLineEdit* rackEdit = nullptr;
     QLabel* rackLabel = nullptr;
     int orderInForce = -1;  // the order "Sorteer" put the list in; -1: none since
-    std::optional<CountTable> counts;
-    std::string countsWarned;  // the set and fault last told about
-    // The options of the last "&Ga zoeken", and whether the list still
-    // holds its lines (not narrowed since).
-    std::optional<SearchSettings> lastSearch;
-    bool listFromSearch = false;
-    // The list holds multi-word anagrams (from a search, or narrowed since).
-    bool listOfPhrases = false;
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;
 };

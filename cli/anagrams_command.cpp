@@ -347,12 +347,11 @@ int RunAnagrams(CommandContext& context, const CommandLine& line) {
         return context.Usage(fault->message);
     if (base.empty())
         return context.Refused("Specificeer woordbestand");
-    const std::optional<CountTable> counts = context.LoadCounts(line, base);
+    const CountTable* counts = context.LoadCounts(line, base);
     context.WarnUnreadableWordFiles(request.query.ijSquare ? IjSquareBase(base) : base,
                                     request.query.lengthSelected);
     errno = 0;
-    return ListAnagrams(request, base, counts ? &*counts : nullptr, context.streams.out,
-                        context.streams.err)
+    return ListAnagrams(request, base, counts, context.streams.out, context.streams.err)
                ? kExitOk
                : context.WriteFailed(errno);
 }

@@ -105,26 +105,25 @@ std::optional<Fault> CommandContext::ChooseBase(const CommandLine& line, std::st
     return std::nullopt;
 }
 
-std::optional<CountTable> CommandContext::LoadCounts(const CommandLine& line,
-                                                     const std::string& base) {
+const CountTable* CommandContext::LoadCounts(const CommandLine& line, const std::string& base) {
     if (!line.Has("rank") && !line.Has("show-counts") && !line.Has("clue"))
-        return std::nullopt;
-    if (base.empty())
-        return std::nullopt;  // refused later as "Specificeer woordbestand"
-    CountLoad load = LoadCountTable(base, CountFileMemory::Mapped);
-    // A clue orders by use only what it leaves level: without counts it
-    // says nothing of them.
-    if (load.state != CountLoadState::Loaded && !line.Has("rank") && !line.Has("show-counts"))
-        return std::nullopt;
-    if (load.state != CountLoadState::Loaded) {
-        std::fprintf(
-            streams.err, "lexikorn-cli: %s; %s\n", load.message.c_str(),
-            line.Has("rank") ? "de lijst is niet op gebruik gesorteerd" : "elke telling is 0");
-        return std::nullopt;
-    }
-    if (!countFileWatch)
+        return nullptr;
+    // Without a set the command is refused later as "Specificeer woordbestand".
+    ranking.emplace(
+        [this, &line](const std::string& message) {
+            // A clue orders by use only what it leaves level: without counts
+            // it says nothing of them.
+            if (!line.Has("rank") && !line.Has("show-counts"))
+                return;
+            std::fprintf(
+                streams.err, "lexikorn-cli: %s; %s\n", message.c_str(),
+                line.Has("rank") ? "de lijst is niet op gebruik gesorteerd" : "elke telling is 0");
+        },
+        CountFileMemory::Mapped);
+    const CountTable* counts = ranking->Counts(base);
+    if (counts != nullptr && !countFileWatch)
         countFileWatch.emplace();
-    return std::move(load.table);
+    return counts;
 }
 
 std::optional<ClueOrder> CommandContext::LoadClue(const CommandLine& line,

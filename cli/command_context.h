@@ -19,6 +19,7 @@
 #include "command_line.h"
 #include "games/letter_values.h"
 #include "rank/count_table.h"
+#include "ranking_policy.h"
 
 namespace lexikorn {
 
@@ -60,7 +61,8 @@ class CommandContext {
     std::optional<Fault> ChooseBase(const CommandLine& line, std::string& base) const;
     // The count table for --rank and --show-counts: none when neither is
     // given; without a usable count file a warning on stderr and none.
-    std::optional<CountTable> LoadCounts(const CommandLine& line, const std::string& base);
+    // The table lives as long as the context.
+    const CountTable* LoadCounts(const CommandLine& line, const std::string& base);
     // The order of --clue for the set `base`: none without --clue; without
     // a usable clue file a warning on stderr and none.
     std::optional<ClueOrder> LoadClue(const CommandLine& line, const std::string& base) const;
@@ -83,6 +85,8 @@ class CommandContext {
     const std::string& programDir;
     // Set while a count file is mapped; outlives every table of the command.
     std::optional<CountFileWatch> countFileWatch;
+    // The counts, looked up and warned about as the window does.
+    std::optional<RankingPolicy> ranking;
 };
 
 // Threads for a search: LEXIKORN_THREADS when it holds a number from 1 up

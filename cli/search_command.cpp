@@ -58,7 +58,7 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
         }
     }
     std::optional<ClueOrder> clue = context.LoadClue(line, settings.base);
-    const std::optional<CountTable> counts = context.LoadCounts(line, settings.base);
+    const CountTable* counts = context.LoadCounts(line, settings.base);
 
     LineWriter writer(context.streams.out, line.Has("raw"));
     StreamWindowServices services(writer);
@@ -84,10 +84,9 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
                              error.c_str());
         };
     }
-    const SearchOutcome outcome =
-        line.Has("rank") || line.Has("show-counts") || game || clue
-            ? session.OnSearchRanked(settings, counts ? &*counts : nullptr, shape)
-            : session.OnSearch(settings);
+    const SearchOutcome outcome = line.Has("rank") || line.Has("show-counts") || game || clue
+                                      ? session.OnSearchRanked(settings, counts, shape)
+                                      : session.OnSearch(settings);
     switch (outcome) {
         case SearchOutcome::NoWordFileSet:
             return context.Refused("Specificeer woordbestand");

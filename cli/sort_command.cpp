@@ -76,9 +76,9 @@ int RunSort(CommandContext& context, const CommandLine& line) {
         if (auto fault = context.ChooseBase(line, base))
             return context.Usage(fault->message);
     }
-    const std::optional<CountTable> counts = context.LoadCounts(line, base);
-    order.counts = counts ? &*counts : nullptr;
-    order.rank = line.Has("rank") && counts.has_value();
+    const CountTable* counts = context.LoadCounts(line, base);
+    order.counts = counts;
+    order.rank = line.Has("rank") && counts != nullptr;
     order.showCounts = line.Has("show-counts");
     if (order.game) {
         order.rank = true;

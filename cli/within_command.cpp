@@ -115,9 +115,9 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     }
     std::optional<ClueOrder> clue = context.LoadClue(line, base);
     const bool byUse = line.Has("rank") || line.Has("show-counts") || clue;
-    const std::optional<CountTable> counts = context.LoadCounts(line, base);
+    const CountTable* counts = context.LoadCounts(line, base);
     const bool rank =
-        (line.Has("rank") && counts.has_value()) || game.has_value() || clue.has_value();
+        (line.Has("rank") && counts != nullptr) || game.has_value() || clue.has_value();
     SearchSettings settings;
     if (auto fault = ReadSearchSettings(line, settings))
         return context.Usage(fault->message);
@@ -131,7 +131,7 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (game)
         ranked.emplace(services, *game, most);
     else
-        ranked.emplace(services, counts ? &*counts : nullptr, most, rank, line.Has("show-counts"));
+        ranked.emplace(services, counts, most, rank, line.Has("show-counts"));
     RankingServices& ranking = *ranked;
     if (clue)
         ranking.SetOrder(clue->Of(line.Has("clue-only"), line.Has("show-relation")));

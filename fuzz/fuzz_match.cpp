@@ -18,10 +18,12 @@
 #include <string>
 #include <string_view>
 
+#include "games/blank_pool.h"
 #include "match/match.h"
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
 #include "prefilter/anagram_prefilter.h"
+#include "prefilter/blank_prefilter.h"
 #include "prefilter/frequency_prefilter.h"
 #include "prefilter/sequence_prefilter.h"
 #include "prefilter/subset_prefilter.h"
@@ -85,8 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string_view clean = UpToNul(pattern);
-    const AnagramPrefilter anagram(clean);
+    // With blank tiles the scan takes the prefilters of blank_prefilter.h.
+    const bool blankAnagram = games::HoldsBlank(clean, true);
+    const bool blankSubset = games::HoldsBlank(clean, false);
+    const AnagramPrefilter anagram(blankAnagram ? RequiredLetters(clean) : std::string(clean));
     const SubsetPrefilter subset(clean);
+    const BlankSubsetPrefilter blankSubsetFilter(clean);
     const FrequencyPrefilter frequency(clean);
     const VariablesPrefilter equalities(ReadSequencePattern(clean));
     MatchState state;
@@ -94,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = rest.find('\n');
         const std::string_view word = rest.substr(0, end);
         MatchWord(state, context, type, pattern, word);
-        if (type == SearchType::Anagram) {
+        if (type == SearchType::Anagram && blankAnagram) {
+            CheckPrefilter(Unconfirmed<AnagramPrefilter>{anagram}, word, state);
+        } else if (type == SearchType::Anagram) {
             CheckPrefilter(anagram, word, state);
             MatchState direct;
             const PaddedWord padded(UpToNul(word));
@@ -103,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  (state.matched && direct.restLetters.View() != state.restLetters.View()))) {
                 std::abort();
             }
+        } else if (type == SearchType::Subset && blankSubset) {
+            CheckPrefilter(blankSubsetFilter, word, state);
         } else if (type == SearchType::Subset) {
             CheckPrefilter(subset, word, state);
         } else if (type == SearchType::Frequency) {

@@ -13,13 +13,15 @@ JOBS="${LEXIKORN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 BUILD_PACKAGES=(build-essential cmake g++ libgtest-dev libbenchmark-dev qt6-base-dev
     qt6-base-dev-tools libgl-dev wdutch wbritish qt6-translations-l10n wordnet-base)
 
-# What building the Debian package needs (dpkg-shlibdeps computes its Depends).
-PACKAGE_PACKAGES=(dpkg-dev file)
+# What building the Debian package needs beyond BUILD_PACKAGES: debhelper and
+# the build dependencies of debian/control that the programs do not need
+# (frogdata's lexicon gives the packaged Dutch sets their counts).
+PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot file frogdata)
 
 # What the tests of the installed tree use: the validators of the menu entry
 # and the AppStream metadata, man to render the manual pages, bash completion,
 # and lintian, which checks the packages as Debian would.
-INSTALL_TEST_PACKAGES=(desktop-file-utils appstream man-db bash-completion lintian
+INSTALL_TEST_PACKAGES=(desktop-file-utils appstream appstream-util man-db bash-completion lintian
     "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '==> %s\n' "$*"; }
@@ -72,17 +74,23 @@ configure() {
 }
 
 # The frequency lexicon that gives the Dutch word-file sets their counts: one
-# file of Debian's frogdata package (GPL-3+; 32 MB to fetch, 245 MB installed,
-# so it is fetched, not installed). Cached beside the build; LEXIKORN_CACHE_DIR
-# moves the cache.
+# file of Debian's frogdata package (GPL-3+; 32 MB to fetch, 245 MB installed).
+# Where frogdata is installed (a package build depends on it), the lexicon is
+# read from there; else it is fetched once and cached beside the build
+# (LEXIKORN_CACHE_DIR moves the cache).
 CACHE="${LEXIKORN_CACHE_DIR:-$ROOT/cache}"
 FROG_LEXICON_MEMBER=./usr/share/frog/nld/Frog.mbt.1.0.lex
 
-# fetch_frog_lexicon: prints the path of the lexicon, fetching it once with
-# apt-get download; prints nothing (after saying why) when it cannot be had,
-# for instance without network: the sets then work unranked.
+# fetch_frog_lexicon: prints the path of the lexicon: frogdata's own when it is
+# installed, else one fetched once with apt-get download; prints nothing
+# (after saying why) when it cannot be had, for instance without network: the
+# sets then work unranked.
 fetch_frog_lexicon() {
     local lexicon="$CACHE/frogdata/Frog.mbt.1.0.lex" work
+    if [ -s "${FROG_LEXICON_MEMBER#.}" ]; then
+        echo "${FROG_LEXICON_MEMBER#.}"
+        return 0
+    fi
     if [ -s "$lexicon" ]; then
         echo "$lexicon"
         return 0
@@ -103,13 +111,89 @@ fetch_frog_lexicon() {
     return 0
 }
 
-# The Dutch word-file sets: each carries counts when the lexicon is there.
-# A new Dutch set is added here and gets its counts with the others.
+# The word-file sets, one line each in the order of the window's buttons (the
+# settings file's [bestand]): "name|word list|import options"; spel holds the
+# words a Dutch letter game takes (import --game). run.sh makes
+# them in data/, the build (dist/CMakeLists.txt, through make-data.sh) in its
+# own folder for the installation and the Debian package: a set added here is
+# made, installed and packaged with the others.
+WORD_SETS=(
+    "ned|/usr/share/dict/dutch|"
+    "eng|/usr/share/dict/british-english|"
+    "woorden|/usr/share/dict/dutch|--without-names"
+    "namen|/usr/share/dict/dutch|--names-only"
+    "spel|/usr/share/dict/dutch|--game")
+
+# is_made_set <base> <marker text>: all 18 files and those of the set's IJ
+# sibling (<base>-IJ02.DOC ...) are there, and the marker beside them says
+# that they were made by this very import.
+is_made_set() {
+    local base="$1" marker="$2" length
+    [ -f "$base.folded" ] && [ "$(cat "$base.folded")" = "$marker" ] || return 1
+    for length in 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do
+        [ -f "$base$length.DOC" ] && [ -f "$base-IJ$length.DOC" ] || return 1
+    done
+}
+
+# make_set <lexikorn-cli> <word list> <base> [import options]: imports the list
+# with the accents folded, as puzzles write words, unless that was done
+# before. A set made otherwise before (no marker, other options, no IJ
+# sibling) is made again, once.
+make_set() {
+    local cli="$1" list="$2" base="$3"
+    shift 3
+    local marker="lexikorn-cli import --fold-accents${*:+ $*} $list"
+    if is_made_set "$base" "$marker"; then
+        return
+    fi
+    say "Making the word files ${base}02.DOC to ${base}19.DOC from $list (accents folded${*:+, $*})"
+    rm -f "$base.folded"
+    "$cli" import --force --fold-accents "$@" "$list" "$base"
+    printf '%s\n' "$marker" >"$base.folded"
+}
+
+# made_sets <folder>: the names of the sets made in <folder>, one a line, in
+# the order of WORD_SETS.
+made_sets() {
+    local dir="$1" entry name
+    for entry in "${WORD_SETS[@]}"; do
+        name=${entry%%|*}
+        if [ -f "$dir/$name/WRD.folded" ]; then
+            echo "$name"
+        fi
+    done
+}
+
+# make_data <lexikorn-cli> <folder> [lexicon]: makes every set of WORD_SETS
+# whose word list is there in <folder>/<name>/, the clue files of the Dutch
+# ones and, with a lexicon, their counts.
+make_data() {
+    local cli="$1" dir="$2" lexicon="${3:-}" entry name list options
+    for entry in "${WORD_SETS[@]}"; do
+        IFS='|' read -r name list options <<<"$entry"
+        if [ ! -f "$list" ]; then
+            say "No $list: no '$name' word-file set"
+            continue
+        fi
+        # shellcheck disable=SC2086 # the options are words
+        make_set "$cli" "$list" "$dir/$name/WRD" $options
+    done
+    make_clues "$cli" "$dir"
+    if [ -n "$lexicon" ]; then
+        make_counts "$cli" "$lexicon" "$dir"
+    fi
+}
+
+# dutch_sets <folder>: the bases of the Dutch word-file sets made in <folder>;
+# each carries counts when the lexicon is there. A new Dutch set is added here
+# and gets its counts with the others.
 dutch_sets() {
-    echo "$ROOT/data/ned/WRD"
-    echo "$ROOT/data/woorden/WRD"
-    echo "$ROOT/data/namen/WRD"
-    echo "$ROOT/data/spel/WRD"
+    local dir="$1" name
+    for name in ned woorden namen spel; do
+        if [ -f "$dir/$name/WRD.folded" ]; then
+            echo "$dir/$name/WRD"
+        fi
+    done
 }
 
 # count_is_current <base>: the count file is there, of the present version
@@ -124,17 +208,17 @@ count_is_current() {
     done
 }
 
-# make_counts <lexicon-cli> <lexicon>: gives each Dutch set its count file,
-# unless it has a current one.
+# make_counts <lexikorn-cli> <lexicon> <folder>: gives each Dutch set made in
+# <folder> its count file, unless it has a current one.
 make_counts() {
-    local cli="$1" lexicon="$2" base
+    local cli="$1" lexicon="$2" dir="$3" base
     while read -r base; do
         if count_is_current "$base"; then
             continue
         fi
         say "Counting the words of $base from $lexicon"
         "$cli" counts "$lexicon" "$base" || say "No counts for $base: it works unranked"
-    done < <(dutch_sets)
+    done < <(dutch_sets "$dir")
 }
 
 # clues_are_current <base>: the clue file is there, of the present version,
@@ -151,12 +235,12 @@ clues_are_current() {
     done
 }
 
-# make_clues <lexikorn-cli>: gives each Dutch set its clue file (the meanings
-# behind --clue and the window's "Omschrijving:") from the project's Dutch
-# wordnet tables and wordnet-base, unless it has a current one. The names
-# come from the names-only set.
+# make_clues <lexikorn-cli> <folder>: gives each Dutch set made in <folder> its
+# clue file (the meanings behind --clue and the window's "Omschrijving:") from
+# the project's Dutch wordnet tables and wordnet-base, unless it has a current
+# one. The names come from the names-only set.
 make_clues() {
-    local cli="$1" base names="$ROOT/data/namen/WRD"
+    local cli="$1" dir="$2" base names="$2/namen/WRD"
     if [ ! -f /usr/share/wordnet/data.noun ]; then
         say "No /usr/share/wordnet (wordnet-base): the word lists work without clues"
         return 0
@@ -168,5 +252,5 @@ make_clues() {
         say "Making the clue file of $base"
         "$cli" clues --omw "$ROOT/share/wordnet" --wordnet /usr/share/wordnet --names "$names" "$base" ||
             say "No clues for $base: it works without them"
-    done < <(dutch_sets)
+    done < <(dutch_sets "$dir")
 }

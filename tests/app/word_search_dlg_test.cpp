@@ -363,6 +363,9 @@ void WordSearchDlgTest::screenReadersFindEveryName() {
         const auto relations = edit->relations(QAccessible::Label);
         QCOMPARE(relations.size(), 1);
         QCOMPARE(relations[0].first->object(), w.dlg->findChild<QLabel*>(labels[i]));
+        // A reader that names an edit by its label hears the name, not "/".
+        QCOMPARE(relations[0].first->text(QAccessible::Name).remove(QLatin1Char(':')),
+                 QString::fromUtf8(name).remove(QLatin1Char(':')));
     }
 }
 

@@ -2,37 +2,54 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staging folder and checks the installed tree:
 #   1. with DESTDIR, as a package gets it: the files are there, the menu entry
-#      and the AppStream metadata validate, both manual pages render without a
-#      warning, both programs tell their version;
+#      and the AppStream metadata validate (appstreamcli with its pedantic
+#      remarks and appstream-util's strict check, neither with a remark),
+#      both manual pages render without a warning, both programs tell their
+#      version;
 #   2. with the prefix moved into the staging folder (the system settings file
 #      names the word-file sets by that prefix): from an empty folder, with a
 #      fresh HOME and the XDG variables pointing into the staging folder,
 #      lexikorn-cli finds the installed Dutch set through the system settings
 #      file, the window's start finds the installed tips, settings and help and
 #      speaks Dutch, the installed window starts, and bash completes.
+# Neither install writes outside the staging folder, whatever system
+# configuration folder the build was configured with (Debian's passes /etc).
 # Usage: install_test.sh BUILD_DIR CONFIGURED_PREFIX VERSION [WINDOW_CHECK]
 set -euo pipefail
 build=$1 prefix=$2 version=$3 check=${4:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-require_tools desktop-file-validate appstreamcli man
+require_tools desktop-file-validate appstreamcli appstream-util man
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/lexikorn-install.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 
+# only_inside <destdir> <folder>: every file of the last install (its
+# manifest names them without the DESTDIR) was written in <destdir><folder>.
+only_inside() {
+    local file outside=()
+    while IFS= read -r file; do
+        if [[ "$1$file" != "$2"/* ]] || [ ! -e "$1$file" ]; then
+            outside+=("$file")
+        fi
+    done <"$build/install_manifest.txt"
+    [ "${#outside[@]}" -eq 0 ] || fail "buiten $2 geïnstalleerd: ${outside[*]}"
+}
+
 # 1. DESTDIR
 DESTDIR="$stage/destdir" cmake --install "$build" >"$stage/install.log" ||
     { cat "$stage/install.log"; fail "cmake --install met DESTDIR"; }
+only_inside "$stage/destdir" "$stage/destdir"
 root="$stage/destdir$prefix"
 files=(bin/lexikorn-cli share/man/man1/lexikorn-cli.1.gz
     share/bash-completion/completions/lexikorn-cli)
 if [ -n "$check" ]; then
     files+=(bin/lexikorn share/lexikorn/tips.txt share/lexikorn/lexikorn-help.html
-        share/man/man1/lexikorn.1.gz share/applications/nl.lexikorn.Lexikorn.desktop
-        share/metainfo/nl.lexikorn.Lexikorn.metainfo.xml
-        share/icons/hicolor/scalable/apps/nl.lexikorn.Lexikorn.svg)
+        share/man/man1/lexikorn.1.gz share/applications/nl.lexikorn.lexikorn.desktop
+        share/metainfo/nl.lexikorn.lexikorn.metainfo.xml
+        share/icons/hicolor/scalable/apps/nl.lexikorn.lexikorn.svg)
     for size in 16 32 48 64; do
-        files+=("share/icons/hicolor/${size}x$size/apps/nl.lexikorn.Lexikorn.png")
+        files+=("share/icons/hicolor/${size}x$size/apps/nl.lexikorn.lexikorn.png")
     done
 fi
 for file in "${files[@]}"; do
@@ -40,10 +57,14 @@ for file in "${files[@]}"; do
 done
 
 if [ -n "$check" ]; then
-    desktop-file-validate "$root/share/applications/nl.lexikorn.Lexikorn.desktop" ||
+    desktop-file-validate "$root/share/applications/nl.lexikorn.lexikorn.desktop" ||
         fail "desktop-file-validate"
-    appstreamcli validate --no-net "$root/share/metainfo/nl.lexikorn.Lexikorn.metainfo.xml" ||
-        fail "appstreamcli validate"
+    metainfo=$root/share/metainfo/nl.lexikorn.lexikorn.metainfo.xml
+    remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) ||
+        fail "appstreamcli validate: $remarks"
+    ! grep -Eq '^[EWIP]: ' <<<"$remarks" || fail "appstreamcli validate --pedantic: $remarks"
+    remarks=$(appstream-util validate-strict --nonet "$metainfo" 2>&1) ||
+        fail "appstream-util validate-strict: $remarks"
 fi
 for page in "$root"/share/man/man1/*.1.gz; do
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -59,8 +80,9 @@ fi
 
 # 2. The prefix inside the staging folder
 usr="$stage/usr"
-cmake --install "$build" --prefix "$usr" >"$stage/install.log" ||
+env -u DESTDIR cmake --install "$build" --prefix "$usr" >"$stage/install.log" ||
     { cat "$stage/install.log"; fail "cmake --install --prefix"; }
+only_inside "" "$stage"
 mkdir -p "$stage/home" "$stage/empty"
 # The sanitizers' settings of scripts/sanitize.sh pass through.
 passed=()
