@@ -298,7 +298,7 @@ if [ "$quick" = 0 ] && [ ${#own_sequence[@]} -eq 0 ] && [ ${#own_other[@]} -eq 0
         printf -- '- %s\n' "${conditions[@]}"
         echo
         echo "Times in ms; the ratios compare lexikorn-cli with the tool of the column; the goals are"
-        echo "explained in docs/architecture.md (Speed)."
+        echo "explained in docs/benchmarks/performance.md (Goals)."
         echo
         cat "$table"
     } >"$doc"

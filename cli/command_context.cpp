@@ -180,6 +180,10 @@ void CommandContext::ShowOtherMessages(const std::vector<std::string>& messages)
     }
 }
 
+std::string RefusalText(const std::string& pattern, const std::string& reason) {
+    return "Patroon fout: " + pattern + (reason.empty() ? "" : "\n" + Cp1252ToUtf8(reason));
+}
+
 int ScanThreads(std::FILE* err) {
     const unsigned processors = std::thread::hardware_concurrency();
     const int usual = static_cast<int>(std::clamp(processors, 1u, 8u));

@@ -92,6 +92,10 @@ class CommandContext {
 // Threads for a search: LEXIKORN_THREADS when it holds a number from 1 up
 // (at most 64), else one per processor, at most 8 (the list is written by
 // one of them). Any other value is said on `err` and passed over.
+// "Patroon fout: " and the pattern as given, then on a line of its own what is
+// wrong with it (`reason`, Windows-1252), as the window's box says it.
+std::string RefusalText(const std::string& pattern, const std::string& reason);
+
 int ScanThreads(std::FILE* err);
 
 // within and sort read no word-file set, except for the counts of --rank and

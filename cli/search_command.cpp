@@ -91,7 +91,7 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
         case SearchOutcome::NoWordFileSet:
             return context.Refused("Specificeer woordbestand");
         case SearchOutcome::PatternRefused:
-            return context.Refused("Patroon fout: " + line.positionals.front());
+            return context.Refused(RefusalText(line.positionals.front(), session.RefusalReason()));
         case SearchOutcome::Completed:
             break;
     }

@@ -142,7 +142,7 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
         throughRanking ? static_cast<WindowServices&>(ranking) : services;
     SearchSession session(listServices, {.keepSavedResults = false});
     if (!session.BeginSearchWithin(settings))
-        return context.Refused("Patroon fout: " + line.positionals.front());
+        return context.Refused(RefusalText(line.positionals.front(), session.RefusalReason()));
 
     // Every line but the last is an old result line; the last one is the
     // status line, known as such only at the end of the input.

@@ -24,9 +24,11 @@ say "Building the packages $debversion in $tree"
 mkdir -p "$dir"
 rm -rf "$tree" "$dir"/lexikorn_* "$dir"/lexikorn-data_* "$dir"/lexikorn-dbgsym_*
 mkdir "$tree"
+# The files get the time of the copy, as a fresh clone's do: the packages
+# may not depend on it.
 (cd "$ROOT" && git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -c) | tar -x -C "$tree"
+    tar --null -T - -c) | tar -x --touch -C "$tree"
 # The upstream tarball of this tree, as scripts/release.sh makes one of a tag.
 epoch=$(dpkg-parsechangelog -l "$ROOT/debian/changelog" -S Timestamp)
 tar -C "$dir" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \

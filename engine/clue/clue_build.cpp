@@ -13,6 +13,7 @@
 #include "scan/word_file.h"
 #include "text/case_fold.h"
 #include "text/cp1252.h"
+#include "text/file_text.h"
 #include "text/system_error_text.h"
 
 namespace lexikorn {
@@ -81,12 +82,6 @@ std::vector<std::string_view> Split(std::string_view line, char by) {
         at = end + 1;
     }
     return parts;
-}
-
-template <class Number>
-bool ReadNumber(std::string_view text, Number& value, int base = 10) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
 }
 
 // One synset line of a WordNet data file; false when it is not one.

@@ -13,6 +13,7 @@
 
 #include "pattern/search_request.h"
 #include "scan/word_file.h"
+#include "text/file_text.h"
 #include "text/system_error_text.h"
 
 namespace lexikorn {
@@ -24,25 +25,6 @@ constexpr int kFileCount = kMaxWordLength - kMinWordLength + 1;
 // Far more than any wordnet holds, and small enough that no offset or
 // product below can overflow.
 constexpr std::uint64_t kMostItems = 1u << 26;
-
-bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
-    if (at >= text.size())
-        return false;
-    const std::size_t newline = text.find('\n', at);
-    if (newline == std::string_view::npos)
-        return false;
-    line = text.substr(at, newline - at);
-    at = newline + 1;
-    return true;
-}
-
-template <class Number>
-bool ReadNumber(std::string_view text, Number& value, int base = 10) {
-    if (text.empty())
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return ec == std::errc{} && end == text.data() + text.size();
-}
 
 // The words of `line` split at blanks.
 std::vector<std::string_view> Fields(std::string_view line) {

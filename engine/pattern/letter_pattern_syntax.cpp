@@ -35,9 +35,23 @@ std::optional<std::string> LetterPatternFault(std::string_view pattern) {
 }
 
 ParseResult ParseLetterPattern(std::string& pattern) {
-    pattern.resize(UpToBlank(pattern).size());
-    if (LetterPatternFault(pattern))
-        return {};
+    // Behind a blank only a length may stand, as Volgorde reads it.
+    const std::size_t blank = UpToBlank(pattern).size();
+    if (blank < pattern.size()) {
+        const std::string_view rest = std::string_view(pattern).substr(blank + 1);
+        if (rest.empty() || rest.find_first_not_of("0123456789 ") != std::string_view::npos) {
+            ParseResult refused;
+            refused.reason =
+                "na de spatie hoort alleen een woordlengte; niet '" + std::string(rest) + "'";
+            return refused;
+        }
+    }
+    pattern.resize(blank);
+    if (std::optional<std::string> fault = LetterPatternFault(pattern)) {
+        ParseResult refused;
+        refused.reason = std::move(*fault);
+        return refused;
+    }
     const int length = static_cast<int>(std::min<std::size_t>(pattern.size(), kMaxWordLength));
     return {true, length, length};
 }

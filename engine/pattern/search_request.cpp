@@ -128,9 +128,15 @@ NumberReading ReadTruncatedNumber(std::string_view text) {
     return result;
 }
 
+ParseResult Refused(std::string reason) {
+    ParseResult refused;
+    refused.reason = std::move(reason);
+    return refused;
+}
+
 ParseResult CommonEnd(int minLength, int maxLength) {
     if (minLength <= 0)
-        return {};
+        return Refused("het patroon geeft geen lengte van 2 tot 19 tekens");
     if (minLength == 1)
         minLength = kMinWordLength;
     if (minLength > kMaxWordLength)
@@ -146,6 +152,84 @@ int LengthOf(const std::string& text) {
     return static_cast<int>(text.size());
 }
 
+// `c` as the message shows it.
+std::string Shown(char c) {
+    return "'" + std::string(1, c) + "'";
+}
+
+// What is wrong with the Sequence sign at `i` of `pattern`, given the groups
+// open before it; empty when it is right.
+std::string SequenceSignFault(const std::string& pattern, std::size_t i, bool squareOpen,
+                              bool curlyOpen) {
+    const bool groupOpen = squareOpen || curlyOpen;
+    const char c = pattern[i];
+    switch (c) {
+        case '*':
+            if (groupOpen)
+                return "een * binnen [..] of {..}: een groep staat voor \xE9\xE9n teken";
+            if (i > 0 && pattern[i - 1] == '*')
+                return "twee * achter elkaar: \xE9\xE9n * neemt al elk aantal tekens";
+            return {};
+        case '-':
+            if (i != 0)
+                return "een - hoort alleen vooraan, waar het de rest ontkent; een streepje in "
+                       "een woord vindt ?";
+            return {};
+        case '[':
+        case '{':
+            if (groupOpen)
+                return "een groep binnen een groep: [..] en {..} staan elk voor \xE9\xE9n teken";
+            return {};
+        case '.':
+        case '?':
+        case '/':
+        case '\\':
+            if (groupOpen)
+                return Shown(c) +
+                       " binnen [..] of {..}: een groep bevat alleen tekens van het "
+                       "woord";
+            return {};
+        case ']':
+            return curlyOpen || !squareOpen ? "een ] zonder [ ervoor" : std::string();
+        case '}':
+            return squareOpen || !curlyOpen ? "een } zonder { ervoor" : std::string();
+        case '\'':
+        case '%':
+        case '_':
+            return std::string(c == '\''  ? "de apostrof (')"
+                               : c == '%' ? "het teken %"
+                                          : "het teken _") +
+                   " kan in geen patroon staan; zo'n teken in een woord vindt ?";
+        default:
+            return {};
+    }
+}
+
+// The word length behind the blank of a Sequence pattern (`*HUIS 9`), whose
+// signs give `minLength` to `maxLength`: with a *, 2 to 19 as the length
+// buttons have them (19: 19 and more), above 19 exactly that length; without
+// one the pattern gives its length itself. Nothing may follow the number.
+ParseResult SequenceLength(std::string_view suffix, int minLength, int maxLength) {
+    const IntegerReading reading = ReadInteger(suffix);
+    std::size_t end = reading.end;
+    while (end < suffix.size() && suffix[end] == ' ')
+        ++end;
+    if (reading.end == 0 || end != suffix.size()) {
+        return Refused("na de spatie hoort alleen een woordlengte, zoals in *HUIS 9; niet '" +
+                       std::string(suffix) + "' (een spatie in het woord zelf is @)");
+    }
+    if (maxLength != kMaxWordLength)
+        return CommonEnd(minLength, maxLength);
+    if (reading.value < kMinWordLength) {
+        return Refused("lengte " + std::to_string(reading.value) +
+                       ": geen woordbestand heeft woorden van minder dan 2 tekens");
+    }
+    ParseResult parsed = CommonEnd(reading.value, reading.value);
+    if (reading.value > kMaxWordLength)
+        parsed.exactLength = reading.value;
+    return parsed;
+}
+
 ParseResult ParseSequence(std::string& pattern) {
     int minLength = 0;
     int maxLength = 0;
@@ -153,40 +237,25 @@ ParseResult ParseSequence(std::string& pattern) {
     bool curlyOpen = false;
     std::size_t i = 0;
     for (; i < pattern.size() && pattern[i] != ' '; ++i) {
+        if (std::string fault = SequenceSignFault(pattern, i, squareOpen, curlyOpen);
+            !fault.empty())
+            return Refused(std::move(fault));
         const bool groupOpen = squareOpen || curlyOpen;
         switch (pattern[i]) {
             case '*':
-                if ((i > 0 && pattern[i - 1] == '*') || groupOpen)
-                    return {};
                 maxLength = kMaxWordLength;
                 break;
             case '-':
-                if (i != 0)
-                    return {};
-                break;
-            case '.':
-            case '?':
-            case '/':
-            case '\\':
-                if (groupOpen)
-                    return {};
-                ++minLength;
                 break;
             case '[':
             case '{':
                 ++minLength;
-                if (groupOpen)
-                    return {};
                 (pattern[i] == '[' ? squareOpen : curlyOpen) = true;
                 break;
             case ']':
-                if (curlyOpen || !squareOpen)
-                    return {};
                 squareOpen = false;
                 break;
             case '}':
-                if (squareOpen || !curlyOpen)
-                    return {};
                 curlyOpen = false;
                 break;
             default:
@@ -195,31 +264,31 @@ ParseResult ParseSequence(std::string& pattern) {
                 break;
         }
     }
-    if (i < pattern.size()) {
-        // A number behind the space sets the word length of a pattern with '*'.
-        if (maxLength == kMaxWordLength) {
-            minLength = ReadLength(pattern, i + 1);
-            maxLength = minLength;
-        }
-        pattern.resize(i);
-    }
     if (squareOpen || curlyOpen)
-        return {};
-    // These three are the capturing forms of the normalised pattern.
-    if (pattern.find_first_of("'%_") != std::string::npos)
-        return {};
+        return Refused(squareOpen ? "een [ zonder ] erna" : "een { zonder } erna");
+    const ParseResult parsed =
+        i < pattern.size()
+            ? SequenceLength(std::string_view(pattern).substr(i + 1), minLength, maxLength)
+        : minLength == 0 ? Refused(
+                               "het patroon houdt geen enkel teken van een woord: ?* vindt "
+                               "elk woord, * 5 elk woord van 5 tekens")
+                         : CommonEnd(minLength, maxLength);
+    pattern.resize(std::min(i, pattern.size()));
+    if (!parsed.valid)
+        return parsed;
     const char variables[3][2] = {{'&', '\''}, {'$', '%'}, {'^', '_'}};
+    // These three are the capturing forms of the normalised pattern.
     for (const auto& [entered, capture] : variables) {
         const auto first = pattern.find(entered);
         if (first != std::string::npos)
             pattern[first] = capture;
     }
-    return CommonEnd(minLength, maxLength);
+    return parsed;
 }
 
 ParseResult ParseFrequency(const std::string& pattern) {
     if (!IsAboveSpace(pattern[0]))
-        return {};
+        return Refused("een frequentiepatroon begint met een cijfer 1 tot 9");
     int maxLength = 0;
     int sum = 0;
     for (std::size_t i = 0; i < pattern.size() && IsAboveSpace(pattern[i]); ++i) {
@@ -229,11 +298,12 @@ ParseResult ParseFrequency(const std::string& pattern) {
         } else if (c >= '1' && c <= '9') {
             sum += c - '0';
         } else {
-            return {};
+            return Refused("een frequentiepatroon bestaat uit cijfers 1 tot 9 en *, niet " +
+                           Shown(c));
         }
     }
     if (sum < 2)
-        return {};
+        return Refused("de cijfers tellen samen minder dan 2 letters");
     return CommonEnd(sum, maxLength == 0 ? sum : maxLength);
 }
 
@@ -241,19 +311,24 @@ ParseResult ParseStack(const std::string& pattern) {
     std::size_t i = 0;
     while (i < pattern.size() && IsAboveSpace(pattern[i]))
         ++i;
-    return CommonEnd(ReadLength(pattern, i), kMaxWordLength);
+    const int run = ReadLength(pattern, i);
+    if (run <= 0)
+        return Refused("na de letters hoort een spatie en de lengte van de reeks, zoals AEIOU 3");
+    return CommonEnd(run, kMaxWordLength);
 }
 
 // Product (letter values multiplied) and Sum (added). Arithmetic wraps modulo 2^64.
 ParseResult ParseNumeric(const std::string& pattern, bool product, std::int64_t& numericTarget) {
     const NumberReading number = ReadTruncatedNumber(pattern);
     if (!number.fits)
-        return {};
+        return Refused("het getal is te groot");
     std::size_t position = 0;
     std::int64_t target = number.value;
     if (target != 0) {
         if (product && !IsLetterProduct(static_cast<std::uint64_t>(target)))
-            return {};
+            return Refused(std::to_string(target) +
+                           " is geen product van letterwaarden (A = 1 tot Z = 26): het heeft een "
+                           "priemfactor boven 26");
         position = number.end;
     } else {
         while (position < pattern.size() && pattern[position] == ' ')
@@ -272,7 +347,9 @@ ParseResult ParseNumeric(const std::string& pattern, bool product, std::int64_t&
     int maxLength = ReadLength(pattern, afterFirst);
     if (minLength <= 0)
         minLength = kMinWordLength;
-    if (maxLength >= kMaxWordLength || maxLength <= minLength)
+    // Equal bounds are that one length; none, or one below the least, every
+    // longer length.
+    if (maxLength >= kMaxWordLength || maxLength < minLength)
         maxLength = kMaxWordLength;
     return CommonEnd(minLength, maxLength);
 }
@@ -280,14 +357,15 @@ ParseResult ParseNumeric(const std::string& pattern, bool product, std::int64_t&
 ParseResult ParseTelephone(std::string& pattern) {
     const int length = LengthOf(pattern);
     if (length < 2)
-        return {};
+        return Refused("een telefoonpatroon telt minstens 2 cijfers of letters");
     for (char& c : pattern) {
         if (IsCapital(c))
             c = static_cast<char>('0' + KeypadDigits[c - 'A']);
     }
     for (const char c : pattern) {
         if (c < '2' || c > '9')
-            return {};
+            return Refused("een telefoonpatroon bestaat uit de cijfers 2 tot 9 en letters, niet " +
+                           Shown(c));
     }
     return CommonEnd(length, length);
 }
@@ -356,7 +434,7 @@ ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& nu
     if (nul != std::string::npos)
         pattern.resize(nul);
     if (pattern.empty())
-        return {};
+        return Refused("het patroon is leeg");
 
     switch (type) {
         case SearchType::Sequence:
@@ -383,7 +461,7 @@ ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& nu
         case SearchType::AnagramMinus: {
             const int length = LengthOf(pattern);
             if (length < 2)
-                return {};
+                return Refused("Anagram-1, -2 en -3 vragen minstens 2 letters");
             return CommonEnd(length, length);
         }
         case SearchType::Telephone:

@@ -44,6 +44,7 @@ struct SearchRequest {
     int maxResults = 100;
     int minLength = 0;
     int maxLength = 0;
+    int exactLength = 0;             // above 19: only words of this length (ParseResult)
     std::int64_t numericTarget = 0;  // Product and Sum; arithmetic wraps modulo 2^64
     int anagramMinusCount = 0;       // 0 to 3
     // Match each word read backwards. Where the pattern itself could be
@@ -70,13 +71,18 @@ struct ParseResult {
     bool valid = false;
     int minLength = 0;
     int maxLength = 0;
+    // Above 19: only words of this length, from the file of 19 and more.
+    int exactLength = 0;
+    // Of a refused pattern: what is wrong with it, in Dutch, for the user.
+    std::string reason;
 };
 
 // Validates `pattern` for `type` and normalises it in place. On success
-// 2 <= minLength <= maxLength <= 19. For Product and Sum it writes
-// `numericTarget`; for other types `numericTarget` is left alone. A Product or
-// Sum number whose truncated value does not fit a signed 64-bit integer is
-// invalid. An invalid pattern may be partly rewritten.
+// 2 <= minLength <= maxLength <= 19; a length behind the pattern above 19
+// sets exactLength (minLength and maxLength 19). Refused, `reason` says why. For Product and Sum it
+// writes `numericTarget`; for other types `numericTarget` is left alone. A Product or Sum number
+// whose truncated value does not fit a signed 64-bit integer is invalid. An invalid pattern may be
+// partly rewritten.
 ParseResult ParsePattern(std::string& pattern, SearchType type, std::int64_t& numericTarget);
 
 // Whether IJ may be one square (text/ij_square.h) in a search of `type`:

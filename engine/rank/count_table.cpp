@@ -18,6 +18,7 @@
 
 #include "pattern/search_request.h"
 #include "scan/word_file.h"
+#include "text/file_text.h"
 #include "text/result_word.h"
 #include "text/system_error_text.h"
 
@@ -265,26 +266,6 @@ std::shared_ptr<const char> LoadWholeFile(const std::string& path, CountFileMemo
 }
 
 namespace {
-
-// The next line of `text` from `at` (without its LF); false at the end.
-bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
-    if (at >= text.size())
-        return false;
-    const std::size_t newline = text.find('\n', at);
-    if (newline == std::string_view::npos)
-        return false;  // every line of a count file ends in LF
-    line = text.substr(at, newline - at);
-    at = newline + 1;
-    return true;
-}
-
-template <class Number>
-bool ReadNumber(std::string_view text, Number& value, int base = 10) {
-    if (text.empty())
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return ec == std::errc{} && end == text.data() + text.size();
-}
 
 bool WordFits(std::string_view word) {
     return !word.empty() && word.size() < 0x10000 &&

@@ -391,6 +391,7 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
     settings.maxResults = given.maxResults;
     openedWordFiles = inner.openedWordFiles;
     unopenedWordFiles = std::move(inner.unopenedWordFiles);
+    refusalReason = inner.refusalReason;
     scanState = inner.scanState;
     if (outcome != SearchOutcome::Completed)
         return outcome;

@@ -250,6 +250,7 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& op
     request.pattern = request.historyPattern;
     // The square's own byte typed into the pattern would stand for IJ.
     if (squares && request.pattern.find(kIjSquare) != std::string::npos) {
+        refusalReason = "het teken 0x7F (DEL) staat voor het IJ-vakje en kan in geen patroon staan";
         services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
         return std::nullopt;
     }
@@ -258,6 +259,7 @@ std::optional<ParseResult> SearchSession::GatherRequest(const SearchSettings& op
     request.numericTarget = settings.numericTarget;
     const ParseResult parsed = ParseRequestPattern(request);
     if (!parsed.valid) {
+        refusalReason = parsed.reason;
         services.ShowMessage(options.patternText, "Patroon fout", MessageIcon::Warning);
         return std::nullopt;
     }
@@ -355,6 +357,7 @@ SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
         return SearchOutcome::PatternRefused;
     request.minLength = std::max(parsed->minLength, kMinWordLength);
     request.maxLength = std::min(parsed->maxLength, kMaxWordLength);
+    request.exactLength = parsed->exactLength;
 
     scanState = ScanState{};
     services.SetProgressRange(0, 100);
@@ -649,6 +652,11 @@ template <Prefilter Test>
 template <Prefilter Test>
 [[gnu::always_inline]] inline bool WordFits(const WordScan& scan, const Test& prefilter,
                                             std::string_view word, MatchState& matchState) {
+    // The file of 19 and more holds every longer length: a length above 19
+    // asked for is that one.
+    if (scan.request.exactLength > 0 &&
+        word.size() != static_cast<std::size_t>(scan.request.exactLength))
+        return false;
     if constexpr (Test::kConfirms) {
         matchState.matched = 1;
         matchState.ampLetter = 0;

@@ -159,6 +159,9 @@ class SearchSession {
     // missing length without a word; the command line tells why.
     int OpenedWordFiles() const { return openedWordFiles; }
     const std::vector<UnopenedWordFile>& UnopenedWordFiles() const { return unopenedWordFiles; }
+    // After a search refused with "Patroon fout": what is wrong with the
+    // pattern, in Dutch, for the box and the command line.
+    const std::string& RefusalReason() const { return refusalReason; }
 
   private:
     // Marks the session busy for the length of a command, on every way out.
@@ -232,6 +235,7 @@ class SearchSession {
     ScanState scanState;
     int openedWordFiles = 0;
     std::vector<UnopenedWordFile> unopenedWordFiles;
+    std::string refusalReason;
     bool searching = false;
     MatchState matchState;                     // of the word being matched on this thread
     SearchRequest withinRequest;               // of the running search within results

@@ -138,13 +138,48 @@ TEST_F(CliTest, SearchSettings) {
     }
 }
 
+// A length behind a pattern with a *: above 19 it is that one length, read
+// from the file of 19 and more; 19 is 19 and more, as the "19+" button; equal
+// bounds of Som and Product are that one length.
+TEST_F(CliTest, ALengthBehindThePatternIsThatLength) {
+    const std::string twenty = "EEEEEEEEEEEEEEEEEEEE";
+    const std::string twentyFive = twenty + "EEEEE";
+    WriteWordFileSet(base, {{3, {"IJS", "DAK", "AAP"}},
+                            {4, {"HUIS", "HAAS", "BOOM", "CAF\xC9"}},
+                            {5, {"HUIZE", "JJJJQ"}},  // JJJJQ: 10 * 4 + 17 = 57
+                            {19, {"EEEEEEEEEEEEEEEEEEE", twenty, twentyFive}}});
+    const std::pair<Args, std::string> cases[] = {
+        {{"*E 25"}, twentyFive + "\nTotaal: 1\n"},
+        {{"*E 20"}, twenty + "\nTotaal: 1\n"},
+        {{"*E 19"}, "EEEEEEEEEEEEEEEEEEE\n" + twenty + "\n" + twentyFive + "\nTotaal: 3\n"},
+        {{"*E 26"}, "Totaal: 0\n"},
+        {{"--type", "som", "57 4 4"}, "HUIS\nTotaal: 1, n = 57\n"},
+        {{"--type", "som", "57 4 5"}, "HUIS\nJJJJQ\nTotaal: 2, n = 57\n"},
+    };
+    for (const auto& [args, out] : cases) {
+        const CliRun run = Search(args);
+        EXPECT_EQ(run.status, 0) << Describe(args) << run.err;
+        EXPECT_EQ(run.out, out) << Describe(args);
+    }
+}
+
 TEST_F(CliTest, RefusedPatternIsExitOneWithThePatternAsGiven) {
-    for (const std::string pattern : {"[[[", "h[[", ""}) {
+    // The pattern as given, then what is wrong with it.
+    const std::pair<std::string, std::string> cases[] = {
+        {"[[[", "een groep binnen een groep: [..] en {..} staan elk voor \xC3\xA9\xC3\xA9n teken"},
+        {"h[[", "een groep binnen een groep: [..] en {..} staan elk voor \xC3\xA9\xC3\xA9n teken"},
+        {"", "het patroon is leeg"},
+        {"anti-*",
+         "een - hoort alleen vooraan, waar het de rest ontkent; een streepje in een "
+         "woord vindt ?"},
+        {"*e 1", "lengte 1: geen woordbestand heeft woorden van minder dan 2 tekens"},
+    };
+    for (const auto& [pattern, reason] : cases) {
         SCOPED_TRACE(pattern);
         const CliRun run = Search({pattern});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "Patroon fout: " + pattern + "\n");
+        EXPECT_EQ(run.err, "Patroon fout: " + pattern + "\n" + reason + "\n");
     }
 }
 
@@ -279,7 +314,9 @@ TEST_F(CliTest, WithinRefusesAsTheWindowDoes) {
     CliRun run = Run({"within", "[[["}, "HUIS\nTotaal: 1\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Patroon fout: [[[\n");
+    EXPECT_EQ(run.err,
+              "Patroon fout: [[[\neen groep binnen een groep: [..] en {..} staan elk voor "
+              "\xC3\xA9\xC3\xA9n teken\n");
 
     run = Run({"within", "H..S"}, "HUIS\nCAF\xC9\nTotaal: 2\n");  // not UTF-8
     EXPECT_EQ(run.status, 2);

@@ -45,10 +45,10 @@ TEST(ParsePatternTest, AcceptsAndNormalises) {
         {T::Sequence, "-ABC", "-ABC", 3, 3},
         {T::Sequence, "A*B 5", "A*B", 5, 5},
         {T::Sequence, "A*B 25", "A*B", 19, 19},
-        {T::Sequence, "A*B  +7X", "A*B", 7, 7},
+        {T::Sequence, "A*B  +7", "A*B", 7, 7},
+        {T::Sequence, "A*B 7 ", "A*B", 7, 7},
         {T::Sequence, "A*B 99999999999", "A*B", 19, 19},
         {T::Sequence, "AB 5", "AB", 2, 2},
-        {T::Sequence, "AB 5 6", "AB", 2, 2},
         {T::Sequence, "[AB]C", "[AB]C", 2, 2},
         {T::Sequence, "[]", "[]", 2, 2},
         {T::Sequence, "{AEIOU}{}[@&]*", "{AEIOU}{}[@']*", 3, 19},
@@ -90,7 +90,7 @@ TEST(ParsePatternTest, AcceptsAndNormalises) {
         {T::Product, "  HUIS", "  HUIS", 2, 19, 28728},
         {T::Product, "HUIS 4 6", "HUIS 4 6", 4, 6, 28728},
         {T::Product, "HUIS 4", "HUIS 4", 4, 19, 28728},
-        {T::Product, "24 5 5", "24 5 5", 5, 19, 24},
+        {T::Product, "24 5 5", "24 5 5", 5, 5, 24},
         {T::Product, "24 5 3", "24 5 3", 5, 19, 24},
         {T::Product, "24 -1 30", "24 -1 30", 2, 19, 24},
         {T::Product, "24", "24", 2, 19, 24},
@@ -113,6 +113,7 @@ TEST(ParsePatternTest, AcceptsAndNormalises) {
         {T::Sum, "HUIS", "HUIS", 2, 19, 57},
         {T::Sum, "57 4", "57 4", 4, 19, 57},
         {T::Sum, "HUIS 4 6", "HUIS 4 6", 4, 6, 57},
+        {T::Sum, "57 4 4", "57 4 4", 4, 4, 57},
         {T::Sum, "29", "29", 2, 19, 29},
         {T::Sum, "-5", "-5", 2, 19, -5},
         {T::Sum, "0", "0", 2, 19, 0},
@@ -196,6 +197,9 @@ TEST(ParsePatternTest, Refuses) {
         {T::Sequence, "A'B"},
         {T::Sequence, "A%"},
         {T::Sequence, "A_B"},
+        {T::Sequence, "A*B  +7X"},
+        {T::Sequence, "AB 5 6"},
+        {T::Sequence, "A*B 1"},
         // Frequency
         {T::Frequency, "1"},
         {T::Frequency, "102"},
@@ -239,7 +243,77 @@ TEST(ParsePatternTest, Refuses) {
                                           << Printable(c.pattern) << "\"");
         std::string pattern = c.pattern;
         std::int64_t target = 0;
-        EXPECT_FALSE(ParsePattern(pattern, c.type, target).valid);
+        const ParseResult result = ParsePattern(pattern, c.type, target);
+        EXPECT_FALSE(result.valid);
+        // Every refusal says what is wrong.
+        EXPECT_FALSE(result.reason.empty());
+    }
+}
+
+// The reason given names the fault, in the words a user types.
+TEST(ParsePatternTest, ARefusalSaysWhatIsWrong) {
+    using T = SearchType;
+    const struct {
+        SearchType type;
+        std::string pattern;
+        std::string said;
+    } cases[] = {
+        {T::Sequence, "'", "apostrof"},
+        {T::Sequence, "'T", "apostrof"},
+        {T::Sequence, "%", "het teken %"},
+        {T::Sequence, "_", "het teken _"},
+        {T::Sequence, "ANTI-*", "een - hoort alleen vooraan"},
+        {T::Sequence, "**", "twee * achter elkaar"},
+        {T::Sequence, "[A*]", "een * binnen [..] of {..}"},
+        {T::Sequence, "[A.]", "'.' binnen [..] of {..}"},
+        {T::Sequence, "[AB", "een [ zonder ]"},
+        {T::Sequence, "AB}", "een } zonder {"},
+        {T::Sequence, "*", "geen enkel teken"},
+        {T::Sequence, "A* 1", "lengte 1"},
+        {T::Sequence, "A* 0", "lengte 0"},
+        {T::Sequence, "H..S 9 9", "niet '9 9'"},
+        {T::Sequence, "*HUIS X", "niet 'X'"},
+        {T::LetterPattern, "1231 X", "niet 'X'"},
+        {T::LetterPattern, "1203", "0 is geen groep"},
+        {T::Frequency, "2A", "niet 'A'"},
+        {T::Frequency, "1", "minder dan 2"},
+        {T::Stack, "AEIOU", "lengte van de reeks"},
+        {T::Product, "29", "priemfactor"},
+        {T::Telephone, "HU1S", "niet '1'"},
+        {T::AnagramMinus, "A", "minstens 2"},
+        {T::Set, "", "leeg"},
+    };
+    for (const auto& c : cases) {
+        std::string pattern = c.pattern;
+        std::int64_t target = 0;
+        const ParseResult result = ParsePattern(pattern, c.type, target);
+        EXPECT_FALSE(result.valid) << c.pattern;
+        EXPECT_NE(result.reason.find(c.said), std::string::npos)
+            << c.pattern << ": " << result.reason;
+    }
+}
+
+// A length behind a Sequence pattern with a *: 2 to 19 as the length buttons
+// (19 is 19 and more), above 19 exactly that length, read from the file of
+// 19 and more.
+TEST(ParsePatternTest, ALengthAbove19IsThatLength) {
+    const struct {
+        std::string pattern;
+        int minLength;
+        int maxLength;
+        int exactLength;
+    } cases[] = {
+        {"*E 2", 2, 2, 0},     {"*E 18", 18, 18, 0}, {"*E 19", 19, 19, 0}, {"*E 20", 19, 19, 20},
+        {"*E 25", 19, 19, 25}, {"* 5", 5, 5, 0},     {"*E", 2, 19, 0},
+    };
+    for (const auto& c : cases) {
+        std::string pattern = c.pattern;
+        std::int64_t target = 0;
+        const ParseResult result = ParsePattern(pattern, SearchType::Sequence, target);
+        ASSERT_TRUE(result.valid) << c.pattern << ": " << result.reason;
+        EXPECT_EQ(result.minLength, c.minLength) << c.pattern;
+        EXPECT_EQ(result.maxLength, c.maxLength) << c.pattern;
+        EXPECT_EQ(result.exactLength, c.exactLength) << c.pattern;
     }
 }
 
