@@ -193,49 +193,74 @@ std::uint64_t LeastCount(const CountTable& counts, const std::vector<std::string
 
 }  // namespace
 
-bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
-                  const CountTable* counts, std::FILE* out, std::FILE* err) {
-    const bool ijSquare = request.query.ijSquare;
-    const std::string base = ijSquare ? IjSquareBase(givenBase) : givenBase;
-    auto noFiles = [&] {
+namespace {
+
+// The anagrams written as they are found, or ranked once found, with a line
+// on the terminal of `err` that says how far the walk has come.
+class AnagramListing {
+  public:
+    AnagramListing(const AnagramRequest& request, const std::string& givenBase,
+                   const CountTable* counts, std::FILE* out, std::FILE* err)
+        : request(request),
+          givenBase(givenBase),
+          base(request.query.ijSquare ? IjSquareBase(givenBase) : givenBase),
+          counts(counts),
+          out(out),
+          err(err),
+          showProgress(isatty(fileno(err)) == 1),
+          outToTerminal(isatty(fileno(out)) == 1) {}
+
+    bool List() {
+        const AnagramFinder::Progress progress = [this](const AnagramProgress& state) {
+            return Progress(state);
+        };
+        if (request.rank && counts != nullptr)
+            ListRanked(progress);
+        else
+            ListAsFound(progress);
+        HideProgress();
+        const char* status = timedOut ? "Tijdslimiet: " : atMaximum ? "Maximum: " : "Totaal: ";
+        text += status + std::to_string(lines) + "\n";
+        Flush();
+        if (timedOut)
+            SayTimeLimitReached(err, request.timeLimitSeconds);
+        return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void NoFiles() const {
         std::fprintf(err, "lexikorn-cli: geen enkel woordbestand van %s kan worden gelezen\n",
                      base.c_str());
-        if (ijSquare) {
+        if (request.query.ijSquare) {
             std::fprintf(err,
                          "lexikorn-cli: de set %s heeft geen IJ-woordbestanden; maak hem opnieuw "
                          "met lexikorn-cli import\n",
                          givenBase.c_str());
         }
-    };
+    }
 
     // Lines go out in blocks, so that a large --max needs no memory for them.
-    std::string text;
-    bool failed = false;
-    auto flush = [&] {
+    void Flush() {
         if (!failed && !text.empty() &&
             std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
             failed = true;
         }
         text.clear();
-    };
+    }
 
-    // A line on the terminal of `err` says how far the walk has come, from a
-    // second on, renewed at most five times a second.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const bool showProgress = isatty(fileno(err)) == 1;
-    const bool outToTerminal = isatty(fileno(out)) == 1;
-    Clock::time_point shownAt = start;
-    bool shown = false;
-    bool timedOut = false;
-    auto hideProgress = [&] {
+    void HideProgress() {
         if (shown) {
             std::fputs("\r\033[K", err);
             std::fflush(err);
             shown = false;
         }
-    };
-    const AnagramFinder::Progress progress = [&](const AnagramProgress& state) {
+    }
+
+    // From a second on, renewed at most five times a second; false once the
+    // time limit has passed.
+    bool Progress(const AnagramProgress& state) {
         const Clock::time_point now = Clock::now();
         if (request.timeLimitSeconds > 0 &&
             now - start >= std::chrono::seconds(request.timeLimitSeconds)) {
@@ -257,15 +282,13 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
             shownAt = now;
         }
         return true;
-    };
+    }
 
-    std::string row;
-    std::string expanded;
-    auto writeRow = [&](std::string_view line, std::uint64_t count) {
+    void WriteRow(std::string_view line, std::uint64_t count) {
         row.assign(line);
         if (request.lower)
             LowerCase(row);
-        if (ijSquare) {
+        if (request.query.ijSquare) {
             expanded.clear();
             ExpandIjSquares(row, request.lower, expanded);
             row.swap(expanded);
@@ -280,30 +303,33 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
         }
         text += '\n';
         if (text.size() >= 64 * 1024)
-            flush();
-    };
-    int lines = 0;
-    bool atMaximum = false;
-    if (request.rank && counts != nullptr) {
+            Flush();
+    }
+
+    void ListRanked(const AnagramFinder::Progress& progress) {
         int opened = 0;
         const std::vector<AnagramCandidate> candidates =
             CollectAnagramCandidates(base, request.query, opened);
         if (opened == 0)
-            noFiles();
+            NoFiles();
         std::string lookUp;
         const RankedAnagrams ranked = FindRankedAnagrams(
             request.query, candidates,
-            [&](std::string_view word) { return WordCount(*counts, word, ijSquare, lookUp); },
+            [&](std::string_view word) {
+                return WordCount(*counts, word, request.query.ijSquare, lookUp);
+            },
             static_cast<std::size_t>(request.maxLines), progress);
-        hideProgress();
+        HideProgress();
         for (const RankedLines::Line& line : ranked.lines)
-            writeRow(line.text, line.count);
+            WriteRow(line.text, line.count);
         lines = static_cast<int>(ranked.lines.size());
         atMaximum = ranked.cut;
-    } else {
+    }
+
+    void ListAsFound(const AnagramFinder::Progress& progress) {
         AnagramFinder finder(request.query);
         if (AddWordFiles(finder, base, request.query.lengthSelected) == 0)
-            noFiles();
+            NoFiles();
         std::string joined;
         finder.Find(
             [&](const std::vector<std::string_view>& words) {
@@ -313,13 +339,14 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
                         joined += ' ';
                     joined += word;
                 }
-                writeRow(joined, request.showCounts && counts != nullptr
-                                     ? LeastCount(*counts, words, request.query.withWord, ijSquare)
+                WriteRow(joined, request.showCounts && counts != nullptr
+                                     ? LeastCount(*counts, words, request.query.withWord,
+                                                  request.query.ijSquare)
                                      : 0);
                 // A person watching sees each line as it is found.
                 if (shown && outToTerminal) {
-                    hideProgress();
-                    flush();
+                    HideProgress();
+                    Flush();
                     std::fflush(out);
                 }
                 return ++lines < request.maxLines && !failed;
@@ -327,13 +354,32 @@ bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
             progress);
         atMaximum = lines >= request.maxLines;
     }
-    hideProgress();
-    const char* status = timedOut ? "Tijdslimiet: " : atMaximum ? "Maximum: " : "Totaal: ";
-    text += status + std::to_string(lines) + "\n";
-    flush();
-    if (timedOut)
-        SayTimeLimitReached(err, request.timeLimitSeconds);
-    return !failed && std::fflush(out) == 0 && std::ferror(out) == 0;
+
+    const AnagramRequest& request;
+    const std::string& givenBase;
+    const std::string base;
+    const CountTable* counts;
+    std::FILE* out;
+    std::FILE* err;
+    const bool showProgress;
+    const bool outToTerminal;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point shownAt = start;
+    bool shown = false;
+    bool timedOut = false;
+    bool failed = false;
+    std::string text;
+    std::string row;
+    std::string expanded;
+    int lines = 0;
+    bool atMaximum = false;
+};
+
+}  // namespace
+
+bool ListAnagrams(const AnagramRequest& request, const std::string& givenBase,
+                  const CountTable* counts, std::FILE* out, std::FILE* err) {
+    return AnagramListing(request, givenBase, counts, out, err).List();
 }
 
 namespace {

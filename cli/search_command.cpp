@@ -7,6 +7,7 @@
 #include "scan/search_session.h"
 #include "scan/word_file.h"
 #include "search_options.h"
+#include "text/cp1252.h"
 #include "text/ij_square.h"
 
 namespace lexikorn {
@@ -96,6 +97,9 @@ int RunSearch(CommandContext& context, const CommandLine& line) {
             break;
     }
     context.ShowOtherMessages(services.messages);
+    if (!session.PatternNote().empty())
+        std::fprintf(context.streams.err, "lexikorn-cli: %s\n",
+                     Cp1252ToUtf8(session.PatternNote()).c_str());
     context.WarnUnopenedWordFiles(session);
     if (session.State().timedOut)
         SayTimeLimitReached(context.streams.err, timeLimit);

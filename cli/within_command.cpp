@@ -92,6 +92,44 @@ class Spool {
     bool onMemory = false;
 };
 
+// Reads the list on stdin into `session`'s search within it. Every line but
+// the last is an old result line; the last one is the status line, known as
+// such only at the end of the input. A line is matched whole; one too long
+// to hold (no search makes one) is passed over whole, and said so. Returns
+// the exit status of a failure.
+std::optional<int> SearchTheList(const CommandContext& context, SearchSession& session, bool raw,
+                                 int timeLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
+    ListReader reader(context.streams.in, raw);
+    std::string held;
+    bool holding = false;
+    bool heldTooLong = false;
+    std::size_t tooLong = 0;
+    std::string_view text;
+    for (std::size_t read = 0; reader.Next(text); ++read) {
+        // Each line takes little time: the clock is read once every 256.
+        if (timeLimit > 0 && read % 256 == 0 && !session.State().stopRequested &&
+            std::chrono::steady_clock::now() >= deadline)
+            session.OnTimeLimit();
+        // After the maximum the rest is still read: a line that is no text
+        // fails the command wherever it stands.
+        if (holding && !heldTooLong && !session.State().stopRequested)
+            session.SearchWithinLine(held);
+        tooLong += holding && heldTooLong ? 1 : 0;
+        held.assign(text);
+        holding = true;
+        heldTooLong = reader.tooLong;
+    }
+    if (reader.fault)
+        return context.Failure(*reader.fault);
+    if (tooLong > 0) {
+        std::fprintf(context.streams.err,
+                     "lexikorn-cli: %zu %s van meer dan %zu bytes overgeslagen\n", tooLong,
+                     tooLong == 1 ? "regel" : "regels", ListReader::kMaxLineBytes);
+    }
+    return std::nullopt;
+}
+
 int RunWithin(CommandContext& context, const CommandLine& line) {
     const bool raw = line.Has("raw");
     // Unreadable input must leave stdout empty, but it may come after many
@@ -124,7 +162,6 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     int timeLimit = 0;
     if (auto fault = ReadTimeLimit(line, timeLimit))
         return context.Usage(fault->message);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     // Ranked, every line that fits is examined, and the most common kept.
     const auto most = static_cast<std::size_t>(settings.maxResults);
     std::optional<RankingServices> ranked;
@@ -144,37 +181,8 @@ int RunWithin(CommandContext& context, const CommandLine& line) {
     if (!session.BeginSearchWithin(settings))
         return context.Refused(RefusalText(line.positionals.front(), session.RefusalReason()));
 
-    // Every line but the last is an old result line; the last one is the
-    // status line, known as such only at the end of the input.
-    // A line is matched whole; one too long to hold (no search makes one)
-    // is passed over whole, and said so.
-    ListReader reader(context.streams.in, raw);
-    std::string held;
-    bool holding = false;
-    bool heldTooLong = false;
-    std::size_t tooLong = 0;
-    std::string_view text;
-    for (std::size_t read = 0; reader.Next(text); ++read) {
-        // Each line takes little time: the clock is read once every 256.
-        if (timeLimit > 0 && read % 256 == 0 && !session.State().stopRequested &&
-            std::chrono::steady_clock::now() >= deadline)
-            session.OnTimeLimit();
-        // After the maximum the rest is still read: a line that is no text
-        // fails the command wherever it stands.
-        if (holding && !heldTooLong && !session.State().stopRequested)
-            session.SearchWithinLine(held);
-        tooLong += holding && heldTooLong ? 1 : 0;
-        held.assign(text);
-        holding = true;
-        heldTooLong = reader.tooLong;
-    }
-    if (reader.fault)
-        return context.Failure(*reader.fault);
-    if (tooLong > 0) {
-        std::fprintf(context.streams.err,
-                     "lexikorn-cli: %zu %s van meer dan %zu bytes overgeslagen\n", tooLong,
-                     tooLong == 1 ? "regel" : "regels", ListReader::kMaxLineBytes);
-    }
+    if (auto failed = SearchTheList(context, session, raw, timeLimit))
+        return *failed;
     session.FinishSearchWithin(listServices.LineCount());
     if (throughRanking)
         ranking.Finish(true);

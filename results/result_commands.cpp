@@ -253,6 +253,57 @@ WriteResult WriteInPlace(const std::string& path, const fs::path& target, int fl
     return WriteResult{true, {}};
 }
 
+// A file of its own is replaced whole or not at all: the new text is
+// written beside it and renamed over it only when complete. `existing`: the
+// file it replaces, if any, whose permissions it keeps.
+WriteResult ReplaceWhole(const std::string& path, const fs::path& target,
+                         const struct stat* existing, const std::string& content) {
+    fs::path tempPath;
+    const int fd = CreateTempBeside(target, tempPath);
+    if (fd < 0) {
+        return Failure(path, errno);
+    }
+
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        return Failure(path, error);
+    };
+
+    if (existing != nullptr && ::fchmod(fd, existing->st_mode & 07777) != 0) {
+        return abandon(errno);
+    }
+    if (!WriteAll(fd, content.data(), content.size())) {
+        return abandon(errno);
+    }
+    if (::fsync(fd) != 0) {
+        return abandon(errno);
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        return Failure(path, error);
+    }
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        return Failure(path, error);
+    }
+
+    // Make the new name itself durable; the data is already safe, so a
+    // failure here is not reported.
+    fs::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return WriteResult{true, {}};
+}
+
 }  // namespace
 
 WriteResult WriteResultFile(const WindowServices& services, const std::string& path) {
@@ -292,53 +343,7 @@ WriteResult WriteResultFile(const WindowServices& services, const std::string& p
         }
     }
 
-    // A file of its own is replaced whole or not at all: the new text is
-    // written beside it and renamed over it only when complete.
-    fs::path tempPath;
-    const int fd = CreateTempBeside(target, tempPath);
-    if (fd < 0) {
-        return Failure(path, errno);
-    }
-
-    auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return Failure(path, error);
-    };
-
-    // A replaced file keeps the permissions it had.
-    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-        return abandon(errno);
-    }
-    if (!WriteAll(fd, content.data(), content.size())) {
-        return abandon(errno);
-    }
-    if (::fsync(fd) != 0) {
-        return abandon(errno);
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        return Failure(path, error);
-    }
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        return Failure(path, error);
-    }
-
-    // Make the new name itself durable; the data is already safe, so a
-    // failure here is not reported.
-    fs::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return WriteResult{true, {}};
+    return ReplaceWhole(path, target, exists ? &existing : nullptr, content);
 }
 
 }  // namespace lexikorn

@@ -46,20 +46,11 @@ std::vector<AnagramCandidate> CollectAnagramCandidates(const std::string& base,
     return candidates;
 }
 
-RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
-                                  const std::vector<AnagramCandidate>& candidates,
-                                  const std::function<std::uint64_t(std::string_view)>& count,
-                                  std::size_t most, const AnagramFinder::Progress& progress) {
-    RankedAnagrams result;
-    if (most == 0)
-        return result;
-    std::vector<std::uint64_t> counts;
-    counts.reserve(candidates.size());
-    for (const AnagramCandidate& candidate : candidates)
-        counts.push_back(count(candidate.word));
+namespace {
 
-    // The thresholds of the rounds: the counts of the 32nd, 128th, 512th ...
-    // most common candidate, then 1 (every counted word), then 0 (all).
+// The thresholds of the rounds: the counts of the 32nd, 128th, 512th ...
+// most common candidate, then 1 (every counted word), then 0 (all).
+std::vector<std::uint64_t> RoundThresholds(const std::vector<std::uint64_t>& counts) {
     std::vector<std::uint64_t> sorted;
     for (const std::uint64_t c : counts) {
         if (c > 0)
@@ -74,29 +65,56 @@ RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
     if (thresholds.empty() || thresholds.back() > 1)
         thresholds.push_back(1);
     thresholds.push_back(0);
+    return thresholds;
+}
 
-    // A line's words, the query's withWord left out once.
-    auto lineCount = [&](const std::vector<std::string_view>& words) {
-        std::uint64_t least = UINT64_MAX;
-        bool withSkipped = query.withWord.empty();
-        for (const std::string_view word : words) {
-            if (!withSkipped && word == query.withWord) {
-                withSkipped = true;
-                continue;
-            }
-            least = std::min(least, count(word));
+// A line's count: its least common word's, `withWord` left out once.
+std::uint64_t LineCount(const std::vector<std::string_view>& words, std::string_view withWord,
+                        const std::function<std::uint64_t(std::string_view)>& count) {
+    std::uint64_t least = UINT64_MAX;
+    bool withSkipped = withWord.empty();
+    for (const std::string_view word : words) {
+        if (!withSkipped && word == withWord) {
+            withSkipped = true;
+            continue;
         }
-        return least == UINT64_MAX ? 0 : least;
+        least = std::min(least, count(word));
+    }
+    return least == UINT64_MAX ? 0 : least;
+}
+
+// The words of a line joined by blanks, in `text`.
+const std::string& Joined(const std::vector<std::string_view>& words, std::string& text) {
+    text.clear();
+    for (const std::string_view word : words) {
+        if (!text.empty())
+            text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+}  // namespace
+
+RankedAnagrams FindRankedAnagrams(const AnagramQuery& query,
+                                  const std::vector<AnagramCandidate>& candidates,
+                                  const std::function<std::uint64_t(std::string_view)>& count,
+                                  std::size_t most, const AnagramFinder::Progress& progress) {
+    RankedAnagrams result;
+    if (most == 0)
+        return result;
+    std::vector<std::uint64_t> counts;
+    counts.reserve(candidates.size());
+    for (const AnagramCandidate& candidate : candidates)
+        counts.push_back(count(candidate.word));
+
+    const std::vector<std::uint64_t> thresholds = RoundThresholds(counts);
+    auto lineCount = [&](const std::vector<std::string_view>& words) {
+        return LineCount(words, query.withWord, count);
     };
     std::string text;
     auto join = [&](const std::vector<std::string_view>& words) -> const std::string& {
-        text.clear();
-        for (const std::string_view word : words) {
-            if (!text.empty())
-                text += ' ';
-            text += word;
-        }
-        return text;
+        return Joined(words, text);
     };
 
     RankedLines counted(nullptr, most);  // the lines of the round before the last

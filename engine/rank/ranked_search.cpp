@@ -392,6 +392,7 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
     openedWordFiles = inner.openedWordFiles;
     unopenedWordFiles = std::move(inner.unopenedWordFiles);
     refusalReason = inner.refusalReason;
+    patternNote = inner.patternNote;
     scanState = inner.scanState;
     if (outcome != SearchOutcome::Completed)
         return outcome;

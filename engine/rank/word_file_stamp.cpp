@@ -2,12 +2,9 @@
 #include "rank/word_file_stamp.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,25 +125,6 @@ ssize_t ReadFull(int fd, char* block, std::size_t size) {
     return static_cast<ssize_t>(done);
 }
 
-// Each word file that must be hashed, spread over a few threads: reading
-// them costs what copying them costs, which more processors share.
-template <class Job>
-void RunSpread(std::size_t count, const Job& job) {
-    const std::size_t workers =
-        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 4});
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            job(i);
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < workers; ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
 }  // namespace
 
 WordFileStamp StampWordFile(const std::string& path, StampHash kind) {
@@ -196,17 +174,14 @@ bool StillStamped(const std::vector<std::string>& paths, const std::vector<WordF
         if (stamp.size >= 0)
             toHash.push_back(i);
     }
-    std::vector<char> changed(paths.size(), 0);
-    RunSpread(toHash.size(), [&](std::size_t job) {
-        const std::size_t i = toHash[job];
+    for (const std::size_t i : toHash) {
         const WordFileStamp now = StampWordFile(paths[i], kind);
-        changed[i] = now.size != stamps[i].size || now.hash != stamps[i].hash;
-    });
-    const auto first = std::find(changed.begin(), changed.end(), 1);
-    if (first == changed.end())
-        return true;
-    firstChanged = static_cast<std::size_t>(first - changed.begin());
-    return false;
+        if (now.size != stamps[i].size || now.hash != stamps[i].hash) {
+            firstChanged = i;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace lexikorn

@@ -31,9 +31,9 @@ enum class StampHash {
 WordFileStamp StampWordFile(const std::string& path, StampHash kind = StampHash::Stripes);
 
 // Whether the word files at `paths` are still those `stamps` (as many)
-// describe: every size first, which costs a stat each, then the hashes, the
-// files spread over a few threads. `firstChanged` is set to the first that
-// is not.
+// describe: every size first, which costs a stat each, then the hashes (a
+// word file is read at the speed of copying it). `firstChanged` is set to
+// the first that is not.
 bool StillStamped(const std::vector<std::string>& paths, const std::vector<WordFileStamp>& stamps,
                   StampHash kind, std::size_t& firstChanged);
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <type_traits>
 
+#include <unistd.h>
+
 #include "games/blank_pool.h"
 #include "match/sequence_program.h"
 #include "prefilter/anagram_prefilter.h"
@@ -302,6 +304,64 @@ bool AnyWordFile(const std::string& base) {
     return false;
 }
 
+namespace {
+
+// The signs of a Sequence pattern, which stand for no character of their own.
+bool IsSequenceSign(char c) {
+    return std::string_view(".?/\\[]{}*@&$^-'%_").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string SearchSession::UnheldCharacterNote(std::string_view pattern, const std::string& base,
+                                               const SearchRequest& request,
+                                               const SearchSettings& options) {
+    // The characters that stand for themselves and are no letter: a ( or |
+    // typed as if it grouped or chose is sought as itself.
+    std::array<bool, 256> wanted{};
+    std::size_t left = 0;
+    for (const char c : UpToNul(pattern)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsSequenceSign(c) || (c >= 'A' && c <= 'Z') || byte >= 0xC0 || byte < 0x20 ||
+            c == kIjSquare || wanted[byte])
+            continue;
+        wanted[byte] = true;
+        ++left;
+    }
+    // Those that some word of the files searched holds are no mistake.
+    char block[65536];
+    for (int length = request.minLength; length <= request.maxLength && left > 0; ++length) {
+        if (!options.lengthSelected[static_cast<std::size_t>(length)])
+            continue;
+        std::int64_t size = 0;
+        int error = 0;
+        const int fd = OpenRegularFile(WordFileName(base, length), size, error);
+        if (fd < 0)
+            continue;
+        for (ssize_t got; left > 0 && (got = ::read(fd, block, sizeof block)) > 0;) {
+            for (ssize_t i = 0; i < got; ++i) {
+                bool& sought = wanted[static_cast<unsigned char>(block[i])];
+                if (sought) {
+                    sought = false;
+                    --left;
+                }
+            }
+        }
+        ::close(fd);
+    }
+    if (left == 0)
+        return {};
+    std::string unheld;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (wanted[static_cast<std::size_t>(byte)]) {
+            unheld += unheld.empty() ? "" : " ";
+            unheld += static_cast<char>(byte);
+        }
+    }
+    return "geen woord van de set bevat " + unheld +
+           ": zulke tekens zijn geen patroontekens en staan voor zichzelf";
+}
+
 void SearchSession::WarnMissingSquareFiles(const SearchRequest& request,
                                            const SearchSettings& options) {
     // A sibling file missing beside its plain file would leave its words out
@@ -336,6 +396,38 @@ std::string SearchSession::EndOfScan() {
         std::snprintf(status, sizeof status, "Maximum: %d", count);
     }
     return status;
+}
+
+void SearchSession::ScanFiles(const SearchRequest& request, const SearchSettings& options,
+                              const std::vector<PlannedFile>& planned, const std::string& base) {
+    // Several threads pay only when each has a few stretches to do: starting
+    // them and handing lines over costs more than a stretch or two. Below
+    // that many bytes they still pay where the words cost more than their
+    // bytes (long lines with letter variables), as a sample tells: then
+    // every thread, with stretches small enough that each takes several and
+    // none is left waiting for the last.
+    std::int64_t stretchBytes = std::max<std::int64_t>(1, config.stretchBytes);
+    int threads =
+        scanState.totalBytes > 2 * std::int64_t{config.threads} * stretchBytes ? config.threads : 1;
+    const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
+    if (threads == 1 && config.threads > 1 && scanState.totalBytes > 4 * leastBytes &&
+        ScanCostsMore(request, options, planned)) {
+        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * config.threads),
+                                                leastBytes, stretchBytes);
+        threads = static_cast<int>(
+            std::min<std::int64_t>(config.threads, scanState.totalBytes / stretchBytes));
+    }
+    if (threads > 1 && request.maxResults > 0) {
+        ScanInStretches(request, options, planned, threads, stretchBytes);
+    } else {
+        for (int length = request.minLength; length <= request.maxLength; ++length) {
+            if (scanState.stopRequested)
+                break;
+            if (!options.lengthSelected[static_cast<std::size_t>(length)])
+                continue;
+            ScanWordFile(request, options, WordFileName(base, length), length);
+        }
+    }
 }
 
 SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
@@ -380,35 +472,11 @@ SearchOutcome SearchSession::OnSearch(const SearchSettings& given) {
     const std::vector<PlannedFile> planned = PlanWordFiles(base, request, options);
     if (squares)
         WarnMissingSquareFiles(request, options);
-    // Several threads pay only when each has a few stretches to do: starting
-    // them and handing lines over costs more than a stretch or two. Below
-    // that many bytes they still pay where the words cost more than their
-    // bytes (long lines with letter variables), as a sample tells: then
-    // every thread, with stretches small enough that each takes several and
-    // none is left waiting for the last.
-    std::int64_t stretchBytes = std::max<std::int64_t>(1, config.stretchBytes);
-    int threads =
-        scanState.totalBytes > 2 * std::int64_t{config.threads} * stretchBytes ? config.threads : 1;
-    const std::int64_t leastBytes = std::max<std::int64_t>(1, stretchBytes / 16);
-    if (threads == 1 && config.threads > 1 && scanState.totalBytes > 4 * leastBytes &&
-        ScanCostsMore(request, options, planned)) {
-        stretchBytes = std::clamp<std::int64_t>(scanState.totalBytes / (4 * config.threads),
-                                                leastBytes, stretchBytes);
-        threads = static_cast<int>(
-            std::min<std::int64_t>(config.threads, scanState.totalBytes / stretchBytes));
-    }
-    if (threads > 1 && request.maxResults > 0) {
-        ScanInStretches(request, options, planned, threads, stretchBytes);
-    } else {
-        for (int length = request.minLength; length <= request.maxLength; ++length) {
-            if (scanState.stopRequested)
-                break;
-            if (!options.lengthSelected[static_cast<std::size_t>(length)])
-                continue;
-            ScanWordFile(request, options, WordFileName(base, length), length);
-        }
-    }
+    ScanFiles(request, options, planned, base);
 
+    patternNote = services.LineCount() == 0 && request.type == SearchType::Sequence
+                      ? UnheldCharacterNote(request.pattern, base, request, options)
+                      : std::string();
     std::string statusLine = EndOfScan();
     char status[96];
     if (request.type == SearchType::Product || request.type == SearchType::Sum) {

@@ -162,6 +162,10 @@ class SearchSession {
     // After a search refused with "Patroon fout": what is wrong with the
     // pattern, in Dutch, for the box and the command line.
     const std::string& RefusalReason() const { return refusalReason; }
+    // After a Volgorde search that listed nothing: a note (Dutch) when its
+    // pattern holds a character, no letter and no sign, that no word of the
+    // files searched holds, as a ( or | typed as if it grouped; else empty.
+    const std::string& PatternNote() const { return patternNote; }
 
   private:
     // Marks the session busy for the length of a command, on every way out.
@@ -191,6 +195,8 @@ class SearchSession {
     // The first pass: the selected files of the search's lengths that open,
     // with their sizes, counted into scanState.totalBytes and openedWordFiles;
     // the others into unopenedWordFiles.
+    std::string UnheldCharacterNote(std::string_view pattern, const std::string& base,
+                                    const SearchRequest& request, const SearchSettings& options);
     // Says when a sibling file of a length searched is missing beside its plain file.
     void WarnMissingSquareFiles(const SearchRequest& request, const SearchSettings& options);
     std::vector<PlannedFile> PlanWordFiles(const std::string& base, const SearchRequest& request,
@@ -199,6 +205,9 @@ class SearchSession {
     // "Onderbroken: 7e", "Maximum: 100") for the lines listed; a search that
     // ran to its end also fills the bar.
     std::string EndOfScan();
+    // The scan of the planned files, on one thread or in stretches on several.
+    void ScanFiles(const SearchRequest& request, const SearchSettings& options,
+                   const std::vector<PlannedFile>& planned, const std::string& base);
     void ScanWordFile(const SearchRequest& request, const SearchSettings& options,
                       const std::string& fileName, int length);
     // Above one thread: StretchWork examines stretches of the files on every
@@ -236,6 +245,7 @@ class SearchSession {
     int openedWordFiles = 0;
     std::vector<UnopenedWordFile> unopenedWordFiles;
     std::string refusalReason;
+    std::string patternNote;
     bool searching = false;
     MatchState matchState;                     // of the word being matched on this thread
     SearchRequest withinRequest;               // of the running search within results

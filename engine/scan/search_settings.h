@@ -108,14 +108,14 @@ struct RankedSearchShape {
     bool showCounts = false;
     // Ranked by the score of each line in this game instead (best first);
     // no counts needed. `showScores`: each line with its score after a TAB.
-    std::optional<games::Game> score;
+    std::optional<games::Game> score = {};
     bool showScores = true;
     // Ordered by more than use (a clue): called on the ranking before the
     // first line, and before it is finished with the settings searched (for
     // lines of words the set lacks). With `prepare` the lines are ranked
     // without counts too.
-    std::function<void(RankingServices&)> prepare;
-    std::function<void(RankingServices&, const SearchSettings&)> beforeFinish;
+    std::function<void(RankingServices&)> prepare = {};
+    std::function<void(RankingServices&, const SearchSettings&)> beforeFinish = {};
 };
 
 }  // namespace lexikorn

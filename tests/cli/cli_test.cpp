@@ -163,6 +163,32 @@ TEST_F(CliTest, ALengthBehindThePatternIsThatLength) {
     }
 }
 
+// A pattern holding a character that no word of the files searched holds
+// (a ( or | typed as if it grouped or chose) lists what it lists, and a note
+// says so; a character some word holds gets none.
+TEST_F(CliTest, ACharacterNoWordHoldsGetsANote) {
+    const struct {
+        std::string pattern;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"(A|B)*", "Totaal: 0\n",
+         "lexikorn-cli: geen woord van de set bevat ( ) |: zulke tekens zijn geen patroontekens "
+         "en staan voor zichzelf\n"},
+        {"H#*", "Totaal: 0\n",
+         "lexikorn-cli: geen woord van de set bevat #: zulke tekens zijn geen patroontekens en "
+         "staan voor zichzelf\n"},
+        {"HUIZ", "Totaal: 0\n", ""},
+        {"ART@DEC?", "ART DECO\nTotaal: 1\n", ""},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Search({c.pattern});
+        EXPECT_EQ(run.status, 0) << c.pattern;
+        EXPECT_EQ(run.out, c.out) << c.pattern;
+        EXPECT_EQ(run.err, c.err) << c.pattern;
+    }
+}
+
 TEST_F(CliTest, RefusedPatternIsExitOneWithThePatternAsGiven) {
     // The pattern as given, then what is wrong with it.
     const std::pair<std::string, std::string> cases[] = {
