@@ -75,8 +75,9 @@ enum ControlId : int {
     kIdBackslashSet = 1169,
     kIdIjSquare = 1170,
     kIdRankByUse = 1171,
-    kIdRack = 1172,     // "Letterbak:"
+    kIdClue = 1172,     // "Omschrijving:"
     kIdSource5 = 1173,  // the fifth source, the letter games' set
+    kIdRack = 1174,     // "Letterbak:"
 };
 
 }  // namespace lexikorn

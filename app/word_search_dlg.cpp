@@ -109,7 +109,7 @@ constexpr ControlSpec kTemplate[] = {
     {kIdCopy, nullptr, Kind::Push, "Ko&pieer", 238, 37, 31, 15, true, nullptr},
     {kIdPrint, nullptr, Kind::Push, "P&rint", 270, 37, 23, 15, true, nullptr},
     {kIdSort, nullptr, Kind::Push, "&Sorteer", 294, 37, 31, 15, true, nullptr},
-    {kIdResultList, nullptr, Kind::ResultList, "", 113, 68, 269, 244, true, "Resultaat"},
+    {kIdResultList, nullptr, Kind::ResultList, "", 113, 83, 269, 229, true, "Resultaat"},
     {kIdSearch, nullptr, Kind::DefaultPush, "&Ga zoeken", 402, 9, 65, 15, true, nullptr},
     {kIdSearchWithin, nullptr, Kind::Push, "&Doorzoeken", 402, 27, 65, 15, true, nullptr},
     {kIdChooseFile, nullptr, Kind::Push, "&Kies bestand...", 402, 65, 65, 15, true, nullptr},
@@ -211,6 +211,11 @@ constexpr UnitRect kStatusLine = BottomRow(0, 113, 185);
 constexpr UnitRect kRackLabel = BottomRow(0, 301, 36, 2, 9);
 constexpr UnitRect kRackBox = BottomRow(0, 338, 44);
 constexpr UnitRect kRankBox = BottomRow(0, 397, 76);
+// "Omschrijving:" in the frame of the pattern, the list, which takes what
+// room there is, a row lower than the template has it: on the smallest
+// screens the window has no row to spare below the frames.
+constexpr UnitRect kClueLabel{115, 70, 48, 9};
+constexpr UnitRect kClueBox{165, 68, 218, 12};
 
 // How a control follows the room the window has beyond its smallest size:
 // the list and its frame take it all; the pattern box and the progress bar
@@ -551,6 +556,14 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     BuildControls();
     BuildAnagramWords();
     BuildStatusRow();
+    BuildClueRow();
+    ranking.SetClueWarning([this](const std::string& message) {
+        this->prompts.ShowMessage(
+            this,
+            FromCp1252(message) + QStringLiteral(".\nDe lijst staat niet in de volgorde van de "
+                                                 "omschrijving."),
+            QStringLiteral("Oei"), Prompts::Icon::Information);
+    });
     new ButtonGroupKeys(*this);
     announcer = new StatusAnnouncer(this);
     services =
@@ -770,6 +783,7 @@ void CWordSearchDlg::PlaceControls() {
     }
     PlaceAnagramWords(extra);
     PlaceStatusRow(extra);
+    PlaceClueRow(extra);
     MakeRoomForPattern();
     FitPatternBox();
 }
@@ -792,6 +806,8 @@ void CWordSearchDlg::MakeRoomForPattern() {
         QWidget* control = Control<QWidget>(id);
         control->move(control->pos() + QPoint(0, push));
     }
+    for (QWidget* control : {static_cast<QWidget*>(clueLabel), static_cast<QWidget*>(clueBox)})
+        control->move(control->pos() + QPoint(0, push));
     resultList->setGeometry(resultList->geometry().adjusted(0, push, 0, 0));
 }
 
@@ -853,6 +869,57 @@ void CWordSearchDlg::PlaceStatusRow(QSize extra) {
     rackEdit->setGeometry(
         Followed(DialogUnitRect(dialogFont, kRackBox.x, kRackBox.y, kRackBox.w, kRackBox.h),
                  {true, false, true, false}, extra));
+}
+
+void CWordSearchDlg::BuildClueRow() {
+    // Every letter of "Omschrijving" answers another control already: Alt+Y
+    // (the IJ of "schrijving" as it was once written) reaches the box.
+    clueLabel = new QLabel(QStringLiteral("Omschrijving:"), this);
+    clueLabel->setObjectName(QStringLiteral("labelOmschrijving"));
+    clueBox = new QLineEdit(this);
+    clueBox->setObjectName(QString::number(kIdClue));
+    clueBox->setAccessibleName(QStringLiteral("Omschrijving"));
+    clueBox->setToolTip(QStringLiteral(
+        "De woorden die dit betekenen eerst bij Ga zoeken, de nauwst verwante eerst (Alt+Y)"));
+    clueBox->setAccessibleDescription(clueBox->toolTip());
+    clueBox->setMaxLength(kMaxPatternLength);
+    clueBox->setClearButtonEnabled(true);
+    clueLabel->setBuddy(clueBox);
+    auto* reach = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Y), this);
+    connect(reach, &QShortcut::activated, clueBox, [this] {
+        clueBox->setFocus(Qt::ShortcutFocusReason);
+        clueBox->selectAll();
+    });
+    // Enter in the box searches, as in the pattern box.
+    connect(clueBox, &QLineEdit::returnPressed, this, [this] { OnSearch(); });
+    // Right after the pattern it goes with.
+    setTabOrder(patternBox, clueBox);
+    PlaceClueRow(QSize());
+}
+
+void CWordSearchDlg::PlaceClueRow(QSize extra) {
+    const QFont dialogFont = font();
+    clueLabel->setGeometry(
+        DialogUnitRect(dialogFont, kClueLabel.x, kClueLabel.y, kClueLabel.w, kClueLabel.h));
+    // As wide as the list, as the pattern box is.
+    clueBox->setGeometry(
+        Followed(DialogUnitRect(dialogFont, kClueBox.x, kClueBox.y, kClueBox.w, kClueBox.h),
+                 {false, true, false, false}, extra));
+}
+
+void CWordSearchDlg::ShowClueRelations() {
+    for (int i = 0; i + 1 < resultList->count(); ++i) {
+        QListWidgetItem* item = resultList->item(i);
+        const ClueCandidate* candidate = ranking.ClueOf(ToCp1252(item->text()));
+        const QString relation =
+            candidate != nullptr
+                ? QStringLiteral("Omschrijving: ") +
+                      QString::fromLatin1(candidate->Relation().data(),
+                                          static_cast<int>(candidate->Relation().size()))
+                : QString();
+        item->setToolTip(relation);
+        item->setData(Qt::AccessibleDescriptionRole, relation);
+    }
 }
 
 void CWordSearchDlg::FitPatternBox() {
@@ -1186,13 +1253,18 @@ void CWordSearchDlg::RunSearch(bool within) {
         return;
     const QStringList historyBefore = HistoryEntries();
     services->BeginBatch();
-    if (within)
+    const bool walk = !within && options.type == SearchType::Anagram && anagramWords->value() > 1;
+    if (within) {
         ranking.SearchWithin(*session, *services, options);
-    else if (options.type == SearchType::Anagram && anagramWords->value() > 1)
+    } else if (walk) {
         ranking.SearchAnagramWords(*session, *services, options, anagramWords->value());
-    else
+    } else {
+        ranking.SetClue(ToCp1252(clueBox->text()));
         ranking.Search(*session, options);
+    }
     services->EndBatch();
+    if (!walk)
+        ShowClueRelations();
     NoteRecentPattern(historyBefore);
     // Done, also when stopped at the maximum: only an interrupted search
     // shows how far it came.

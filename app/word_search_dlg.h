@@ -162,6 +162,12 @@ class CWordSearchDlg : public QDialog {
     // The row under the frames: the status line and ranking by use.
     void BuildStatusRow();
     void PlaceStatusRow(QSize extra);
+    // The row below it: "Omschrijving:", a clue that orders the list.
+    void BuildClueRow();
+    void PlaceClueRow(QSize extra);
+    // Each line a clue ordered tells its relation, as its tooltip and its
+    // description for screen readers.
+    void ShowClueRelations();
     // Moves the rows under the pattern box down as far as the list's font
     // needs; the list gives up the room.
     void MakeRoomForPattern();
@@ -250,6 +256,8 @@ class CWordSearchDlg : public QDialog {
     StatusAnnouncer* announcer = nullptr;
     StatusLine* statusLine = nullptr;
     QCheckBox* rankBox = nullptr;
+    QLabel* clueLabel = nullptr;
+    QLineEdit* clueBox = nullptr;
     QStyle* templateStyle = nullptr;
     QAction* rankAction = nullptr;
     QAction* scoreAction = nullptr;

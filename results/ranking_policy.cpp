@@ -16,23 +16,63 @@ const CountTable* RankingPolicy::Counts(const std::string& base) {
         return &*counts;
     }
     // Once per set and fault: a search after it goes on unranked, quietly.
-    const std::string fault = base + '\n' + load.message;
+    WarnOnce(base, load.message, warn);
+    return nullptr;
+}
+
+void RankingPolicy::WarnOnce(const std::string& base, const std::string& message, const Warn& how) {
+    const std::string fault = base + '\n' + message;
     if (fault != warned) {
         warned = fault;
-        if (warn)
-            warn(load.message);
+        if (how)
+            how(message);
     }
-    return nullptr;
+}
+
+bool RankingPolicy::LoadClue(const std::string& base) {
+    clueOrder.reset();
+    if (base.empty() || clue.find_first_not_of(" \t") == std::string::npos)
+        return false;
+    ClueLoad load = LoadClueTable(base);
+    if (load.state != ClueLoadState::Loaded) {
+        WarnOnce(base, load.message, warnClue ? warnClue : warn);
+        return false;
+    }
+    clueOrder.emplace(*load.table, clue);
+    return true;
 }
 
 SearchOutcome RankingPolicy::Search(SearchSession& session, const SearchSettings& settings) {
     lastSearch = settings;
     listFromSearch = true;
     listOfPhrases = false;
+    // By score when that order is on: the user's choice of order comes first.
     if (scored)
         return session.OnSearchRanked(settings, nullptr, {.score = game, .showScores = false});
-    const CountTable* table = on ? Counts(settings.base) : nullptr;
-    return table != nullptr ? session.OnSearchRanked(settings, table) : session.OnSearch(settings);
+    if (!LoadClue(settings.base)) {
+        const CountTable* table = on ? Counts(settings.base) : nullptr;
+        return table != nullptr ? session.OnSearchRanked(settings, table)
+                                : session.OnSearch(settings);
+    }
+    // Related words first, ties by use: the counts when the set has them,
+    // whether or not the list is ranked by use (then quietly without).
+    const CountTable* table = nullptr;
+    if (on) {
+        table = Counts(settings.base);
+    } else if (CountLoad load = LoadCountTable(settings.base, memory);
+               load.state == CountLoadState::Loaded) {
+        counts = std::move(load.table);
+        table = &*counts;
+    }
+    RankedSearchShape shape{.rank = true};
+    shape.prepare = [this](RankingServices& ranked) {
+        ranked.SetOrder(clueOrder->Of(false, false));
+    };
+    shape.beforeFinish = [this](RankingServices& ranked, const SearchSettings& searched) {
+        std::string unused;  // the words the set lacks are a help, not the list itself
+        clueOrder->AddMissing(searched, ranked, unused);
+    };
+    return session.OnSearchRanked(settings, table, shape);
 }
 
 SearchOutcome RankingPolicy::SearchWithin(SearchSession& session, WindowServices& list,

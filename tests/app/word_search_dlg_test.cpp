@@ -2,6 +2,7 @@
 // The main window, driven through its controls by objectName, with every modal
 // question answered by a double. Runs on the offscreen platform.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@
 #include <QtTest>
 
 #include "button_groups.h"
+#include "clue/clue_file.h"
 #include "dialog_template.h"
 #include "fixture.h"
 #include "rank/count_table.h"
@@ -200,6 +202,7 @@ class WordSearchDlgTest : public QObject {
     void rankByUse();
     void rankByUseWithoutCounts();
     void letterGames();
+    void clueOrdersTheList();
     void patternHistory();
     void interruptDuringLongScan();
     void closingDuringScanInterruptsFirst();
@@ -278,7 +281,7 @@ void WordSearchDlgTest::layoutFromTemplate() {
         int id, x, y, width, height;
     };
     const Case cases[] = {
-        {1105, 113, 68, 269, 244}, {1100, 402, 9, 65, 15},  {1000, 16, 17, 20, 10},
+        {1105, 113, 83, 269, 229}, {1100, 402, 9, 65, 15},  {1000, 16, 17, 20, 10},
         {1028, 64, 92, 23, 10},    {1029, 14, 186, 38, 13}, {1142, 115, 55, 209, 10},
         {1166, 440, 43, 27, 11},   {1169, 26, 302, 67, 12}, {1, 402, 254, 65, 15},
     };
@@ -290,8 +293,10 @@ void WordSearchDlgTest::layoutFromTemplate() {
     const QRect pattern = lexikorn::DialogUnitRect(font, 115, 20, 268, 115);
     QCOMPARE(w.Pattern()->geometry().topLeft(), pattern.topLeft());
     QCOMPARE(w.Pattern()->width(), pattern.width());
-    // A row below the template's frames holds "Anagram in woorden".
+    // A row below the template's frames holds "Anagram in woorden"; the
+    // list gives a row to "Omschrijving:" above it.
     QCOMPARE(w.dlg->size(), lexikorn::DialogUnitRect(font, 0, 0, 477, 341).size());
+    QCOMPARE(w.Get(1172)->geometry(), lexikorn::DialogUnitRect(font, 165, 68, 218, 12));
     // That is the smallest size; the window grows from there.
     QCOMPARE(w.dlg->minimumSize(), w.dlg->size());
     QVERIFY(w.dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -300,9 +305,9 @@ void WordSearchDlgTest::layoutFromTemplate() {
 void WordSearchDlgTest::tabOrderAndNames() {
     Window w;
     const QStringList expected = {
-        "1101", "1155", "1153", "1156", "1158", "1105", "1171", "1172", "1100", "1152",
-        "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",
-        "1173", "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
+        "1101", "1172", "1155", "1153", "1156", "1158", "1105", "1171", "1174", "1100",
+        "1152", "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159",
+        "1160", "1173", "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
     };
     QStringList order;
     QWidget* start = w.Pattern();
@@ -328,6 +333,7 @@ void WordSearchDlgTest::tabOrderAndNames() {
     QCOMPARE(w.Button(1100)->accessibleName(), QStringLiteral("Ga zoeken"));
     QCOMPARE(w.Get<QCheckBox>(1165)->accessibleName(), QStringLiteral("IJ één letter"));
     QCOMPARE(w.Button(1151)->accessibleName(), QStringLiteral("ned"));
+    QCOMPARE(w.Get(1172)->accessibleName(), QStringLiteral("Omschrijving"));
 }
 
 void WordSearchDlgTest::screenReadersFindEveryName() {
@@ -622,7 +628,7 @@ void WordSearchDlgTest::letterGames() {
     QVERIFY(fifth->isChecked());
 
     // The rack: named, in capitals as typed, reached by Alt+X.
-    auto* rack = w.Get<QLineEdit>(1172);
+    auto* rack = w.Get<QLineEdit>(1174);
     QCOMPARE(AccessibleName(rack), QStringLiteral("Letterbak"));
     // (Synthetic keys do not reach shortcuts on the offscreen platform: the
     // shortcut is found and set off as the key would.)
@@ -752,6 +758,61 @@ void WordSearchDlgTest::rankByUseWithoutCounts() {
     QCOMPARE(w.prompts.messages.size(), std::size_t{2});
     QVERIFY(w.prompts.messages[1].text.contains(QStringLiteral("beschadigd")));
     QCOMPARE(w.Lines(), QStringList({"HUIS", "BOOM", "RAAM", "Totaal: 3"}));
+}
+
+void WordSearchDlgTest::clueOrdersTheList() {
+    Window w;
+    // "hout" names a synset whose kind is BOOM and whose English word is
+    // WOOD, which the set lacks.
+    lexikorn::ClueData data;
+    for (const char* word : {"BOOM", "HOUT", "WOOD"})
+        data.words.push_back({word, 0, {}});
+    data.words[0].flags = lexikorn::kClueInSet;
+    data.words[1].senses = {0};
+    data.words[2].flags = lexikorn::kClueEnglish;
+    data.synsets = {
+        {{1}, {2}, {1u << 4 | static_cast<std::uint32_t>(lexikorn::ClueLink::Narrower)}},
+        {{0}, {}, {}}};
+    std::string error;
+    QVERIFY(lexikorn::WriteClueFile(w.base, data, error));
+
+    auto* clue = w.Get<QLineEdit>(1172);
+    QCOMPARE(clue->accessibleName(), QStringLiteral("Omschrijving"));
+    QVERIFY(clue->toolTip().contains(QStringLiteral("Alt+Y")));
+    auto* label = w.dlg->findChild<QLabel*>(QStringLiteral("labelOmschrijving"));
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), QStringLiteral("Omschrijving:"));
+    QCOMPARE(label->buddy(), clue);
+
+    // Empty: the list as before, no relations.
+    w.Search("....");
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "BOOM", "RAAM", "Totaal: 3"}));
+    QVERIFY(w.List()->item(1)->toolTip().isEmpty());
+
+    // A clue: the related words first, each telling how it relates.
+    clue->setText(QStringLiteral("Hout"));
+    w.Search("....");
+    QCOMPARE(w.Lines(), QStringList({"BOOM", "WOOD", "HUIS", "RAAM", "Totaal: 4"}));
+    QCOMPARE(w.List()->item(0)->toolTip(), QStringLiteral("Omschrijving: soort"));
+    QCOMPARE(w.List()->item(1)->data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Omschrijving: Engels"));
+    QVERIFY(w.List()->item(2)->toolTip().isEmpty());
+    // The maximum counts the order's first lines; Met: holds for every line.
+    w.Button(1134)->click();
+    w.Get<QLineEdit>(1161)->setText(QStringLiteral("W"));
+    w.Search("....");
+    QCOMPARE(w.Lines(), QStringList({"WOOD", "Totaal: 1"}));
+    w.Get<QLineEdit>(1161)->clear();
+
+    // Without a usable clue file: said once, and the list as without a clue.
+    QVERIFY(std::filesystem::remove(lexikorn::ClueFileName(w.base)));
+    w.Search("....");
+    QCOMPARE(w.Lines(), QStringList({"HUIS", "BOOM", "RAAM", "Totaal: 3"}));
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QVERIFY(w.prompts.messages[0].text.contains(QStringLiteral("omschrijving")));
+    w.Search("....");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QVERIFY(w.List()->item(0)->toolTip().isEmpty());
 }
 
 void WordSearchDlgTest::patternHistory() {
@@ -1280,7 +1341,7 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
     // Sources 3 to 5, without a set, are disabled: no stops.
     const QStringList stops = {
-        "1155", "1153", "1156", "1158", "1105", "1171", "1172", "1100",        "1152",
+        "1172", "1155", "1153", "1156", "1158", "1105", "1171", "1174", "1100",        "1152",
         "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",           "1161",
         "1162", "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
@@ -1428,7 +1489,8 @@ void WordSearchDlgTest::resizeGrowsTheListAndKeepsTheOrder() {
         const auto& [control, was] = before[i];
         const QRect now = after[i].second;
         const QString name = control->objectName();
-        if (name != "1105" && name != "1101" && name != "1142" && name != "statusLine")
+        if (name != "1105" && name != "1101" && name != "1142" && name != "statusLine" &&
+            name != "1172")
             QVERIFY2(now.size() == was.size(), qPrintable(name));
         for (std::size_t j = 0; j < before.size(); ++j) {
             const QRect otherWas = before[j].second;
