@@ -1341,9 +1341,9 @@ void WordSearchDlgTest::tabStopsStayTheTemplates() {
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
     // Sources 3 to 5, without a set, are disabled: no stops.
     const QStringList stops = {
-        "1172", "1155", "1153", "1156", "1158", "1105", "1171", "1174", "1100",        "1152",
-        "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",           "1161",
-        "1162", "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
+        "1172", "1155", "1153", "1156", "1158", "1105", "1171",        "1174", "1100", "1152",
+        "1104", "1151", "1150", "1138", "1145", "1148", "1147",        "1",    "1161", "1162",
+        "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
         w.Pattern()->setFocus();
