@@ -82,6 +82,14 @@ int Run(const std::vector<std::string>& args, CommandContext& context) {
 
 }  // namespace
 
+std::vector<OptionSpec> WordListOptions(std::initializer_list<OptionSpec> own) {
+    std::vector<OptionSpec> options = {{"max", true},        {"lower", false}, {"keep-ij", false},
+                                       {"ij-square", false}, {"raw", false},   {"lengths", true},
+                                       {"base", true},       {"source", true}};
+    options.insert(options.end(), own.begin(), own.end());
+    return options;
+}
+
 int RunCli(const std::vector<std::string>& args, const std::string& programDir,
            const CliStreams& streams) {
     CommandContext context(programDir, streams);

@@ -3,6 +3,7 @@
 // lines of the usage text, and what it does.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct Command {
     std::string_view help;
     int (*run)(CommandContext& context, const CommandLine& line);
 };
+
+// The options of the commands that list words of a set other than search's
+// (anagrams, hidden): --max, --lower, --keep-ij, --ij-square, --raw,
+// --lengths, --base and --source, followed by `own`.
+std::vector<OptionSpec> WordListOptions(std::initializer_list<OptionSpec> own);
 
 // In the order of the usage text.
 Command SearchCommand();

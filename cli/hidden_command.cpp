@@ -125,17 +125,7 @@ int RunHidden(CommandContext& context, const CommandLine& line) {
 Command HiddenCommand() {
     return {
         .name = "hidden",
-        .options = {{"max", true},
-                    {"lower", false},
-                    {"keep-ij", false},
-                    {"ij-square", false},
-                    {"raw", false},
-                    {"lengths", true},
-                    {"base", true},
-                    {"source", true},
-                    {"min-length", true},
-                    {"reverse", false},
-                    {"across", false}},
+        .options = WordListOptions({{"min-length", true}, {"reverse", false}, {"across", false}}),
         .summary =
             "  lexikorn-cli hidden [opties] ZIN         de woorden van de set die in ZIN "
             "verborgen staan\n",

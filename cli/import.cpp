@@ -462,6 +462,51 @@ bool WriteSet(const EntryStore& store, const std::vector<std::string>& names,
 
 }  // namespace
 
+namespace {
+
+// The set's files, lengths 2 to 19, then its IJ sibling's.
+std::vector<std::string> SetFileNames(const std::string& base) {
+    std::vector<std::string> names;
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        names.push_back(WordFileName(base, length));
+    }
+    const std::string squareBase = IjSquareBase(base);
+    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
+        names.push_back(WordFileName(squareBase, length));
+    }
+    return names;
+}
+
+// import --counts: every entry with its count from the lexicon, read before
+// anything is written. False, with the error in `report`, when the lexicon
+// cannot be read or counts no entry.
+bool CountEntries(const EntryStore& store, const ImportOptions& options,
+                  std::optional<std::unordered_map<std::string, std::uint64_t>>& counts,
+                  ImportReport& report) {
+    counts.emplace();
+    store.ForEach([&](std::string_view entry) { counts->try_emplace(std::string(entry), 0); });
+    report.counts.entries = static_cast<std::int64_t>(counts->size());
+    report.counts.folded = options.foldAccents;
+    if (AddLexiconCounts(options.countsLexicon, options.foldAccents, *counts, report.counts))
+        return true;
+    report.error = report.counts.error;
+    if (!report.error.ends_with("er is niets geschreven"))
+        report.error += "; de woordbestanden zijn niet geschreven";
+    return false;
+}
+
+bool MakeSetFolder(const std::filesystem::path& folder, ImportReport& report) {
+    if (folder.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        report.error = "kan map " + folder.string() + " niet maken: " + ErrorText(error.value());
+    return !error;
+}
+
+}  // namespace
+
 ImportReport ImportWordList(const std::string& source, const std::string& base,
                             const ImportOptions& options) {
     ImportReport report;
@@ -474,14 +519,7 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
         return report;
     }
 
-    std::vector<std::string> names;
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        names.push_back(WordFileName(base, length));
-    }
-    const std::string squareBase = IjSquareBase(base);
-    for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
-        names.push_back(WordFileName(squareBase, length));
-    }
+    const std::vector<std::string> names = SetFileNames(base);
     // Checked again under the lock; this first look only saves reading the source.
     if (!options.force && RefuseExistingSet(names, report))
         return report;
@@ -506,29 +544,12 @@ ImportReport ImportWordList(const std::string& source, const std::string& base,
     // The lexicon is read before anything is written: one that cannot be
     // read, or that counts no entry, leaves the set as it was.
     std::optional<std::unordered_map<std::string, std::uint64_t>> counts;
-    if (!options.countsLexicon.empty()) {
-        counts.emplace();
-        store.ForEach([&](std::string_view entry) { counts->try_emplace(std::string(entry), 0); });
-        report.counts.entries = static_cast<std::int64_t>(counts->size());
-        report.counts.folded = options.foldAccents;
-        if (!AddLexiconCounts(options.countsLexicon, options.foldAccents, *counts, report.counts)) {
-            report.error = report.counts.error;
-            if (!report.error.ends_with("er is niets geschreven"))
-                report.error += "; de woordbestanden zijn niet geschreven";
-            return report;
-        }
-    }
+    if (!options.countsLexicon.empty() && !CountEntries(store, options, counts, report))
+        return report;
 
     const std::filesystem::path folder = std::filesystem::path(base).parent_path();
-    if (!folder.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            report.error =
-                "kan map " + folder.string() + " niet maken: " + ErrorText(error.value());
-            return report;
-        }
-    }
+    if (!MakeSetFolder(folder, report))
+        return report;
     // One writer at a time per set: the lock file beside it is held to the end.
     SetLock lock;
     if (!lock.Acquire(base, options.onWait, report.error))
