@@ -77,27 +77,44 @@ QFont FitDialogFont(const QFont& font, QSize units, QSize room) {
 void TemplateStyle::drawControl(ControlElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const {
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-    if (button != nullptr && (button->state & State_On) &&
-        (element == CE_PushButtonBevel || element == CE_PushButtonLabel)) {
-        QStyleOptionButton pressed(*button);
-        pressed.state |= State_Sunken;
-        pressed.palette.setColor(QPalette::Button, button->palette.color(QPalette::Highlight));
-        pressed.palette.setColor(QPalette::ButtonText,
-                                 button->palette.color(QPalette::HighlightedText));
-        QProxyStyle::drawControl(element, &pressed, painter, widget);
-        // The platform's focus frame is drawn in a colour near the highlight
-        // and vanishes on it: a ring in the text's colour inside the edge.
-        if (element == CE_PushButtonLabel && (button->state & State_HasFocus)) {
-            painter->save();
-            QPen ring(button->palette.color(QPalette::HighlightedText), 1, Qt::DashLine);
-            painter->setPen(ring);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(button->rect.adjusted(3, 3, -4, -4));
-            painter->restore();
-        }
+    if (button == nullptr || (element != CE_PushButtonBevel && element != CE_PushButtonLabel)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    QProxyStyle::drawControl(element, option, painter, widget);
+    const bool pressedIn = (button->state & State_On) != 0;
+    QStyleOptionButton drawn(*button);
+    if (pressedIn) {
+        drawn.state |= State_Sunken;
+        drawn.palette.setColor(QPalette::Button, button->palette.color(QPalette::Highlight));
+        drawn.palette.setColor(QPalette::ButtonText,
+                               button->palette.color(QPalette::HighlightedText));
+    }
+    painter->save();
+    if (element == CE_PushButtonLabel) {
+        // A caption wider than its button at a scaled font ("Frequentie" at
+        // 150%) is drawn a little narrower, clear of the button's edges.
+        const int room = button->rect.width() - 4 * kFrameWidth;
+        const int wanted =
+            button->fontMetrics.horizontalAdvance(QString(button->text).remove(QLatin1Char('&')));
+        if (room > 0 && wanted > room) {
+            QFont narrow = painter->font();
+            narrow.setStretch(std::max(70, room * 100 / wanted));
+            painter->setFont(narrow);
+            drawn.fontMetrics = QFontMetrics(narrow);
+        }
+    }
+    QProxyStyle::drawControl(element, &drawn, painter, widget);
+    painter->restore();
+    // The platform's focus frame is drawn in a colour near the highlight
+    // and vanishes on it: a ring in the text's colour inside the edge.
+    if (pressedIn && element == CE_PushButtonLabel && (button->state & State_HasFocus)) {
+        painter->save();
+        QPen ring(button->palette.color(QPalette::HighlightedText), 1, Qt::DashLine);
+        painter->setPen(ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(button->rect.adjusted(3, 3, -4, -4));
+        painter->restore();
+    }
 }
 
 void TemplateStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

@@ -1092,6 +1092,7 @@ void CWordSearchDlg::OnInitDialog() {
     Control<QPushButton>(kIdIjSquare)
         ->setToolTip(
             QStringLiteral("IJ telt als één letter, zoals in één vakje van een kruiswoordpuzzel"));
+    std::optional<WindowState> restoredState;
     if (!statePath.isEmpty())
         restoredState = LoadWindowState(statePath);
     if (restoredState)

@@ -11,12 +11,17 @@
 // ignored, "&Onderbreek" works, and closing the window interrupts the scan
 // first.
 //
-// "Op gebruik sorteren" (the result list's context menu, Ctrl+G) switches
-// ranking by use on and off: while on, "&Ga zoeken" lists the most common
-// fitting words first (with a maximum: the most common of the whole set) and
-// "&Doorzoeken" keeps its lines in that order. Switching it redoes the search
-// that made the list, or, for a list narrowed since, ranks its lines in place.
-// The buttons keep what they do.
+// The window grows from the template's size, the list taking the room; the
+// line under the list tells the list's state, and every change of state is
+// read out (StatusAnnouncer). With a state path (SetStatePath) it keeps its
+// controls, size and recent patterns between starts (window_state.h).
+//
+// "Op gebruik sorteren" (the result list's context menu, the "Op gebruik"
+// check box, Ctrl+G) switches ranking by use on and off: while on, "&Ga
+// zoeken" lists the most common fitting words first (with a maximum: the most
+// common of the whole set) and "&Doorzoeken" keeps its lines in that order. Switching it redoes the
+// search that made the list, or, for a list narrowed since, ranks its lines in place. The buttons
+// keep what they do.
 #pragma once
 
 #include <array>
@@ -228,7 +233,6 @@ class CWordSearchDlg : public QDialog {
     QStringList settingsPaths;
     QString helpPath;
     QString statePath;
-    std::optional<WindowState> restoredState;
     QStringList recentPatterns;  // the last used first
     bool initialised = false;
     enum class PendingClose { None, Accept, Reject };
