@@ -128,7 +128,13 @@ void QtWindowServices::ShowMessage(std::string_view text, std::string_view capti
     // The list behind the message box must paint while the box is up.
     if (inBatch)
         list.setUpdatesEnabled(true);
-    prompts.ShowMessage(&window, FromCp1252(text), FromCp1252(caption), PromptIcon(icon));
+    std::string shown(text);
+    if (messageDetail) {
+        const std::string detail = messageDetail(text, caption);
+        if (!detail.empty() && shown.find(detail) == std::string::npos)
+            shown += '\n' + detail;
+    }
+    prompts.ShowMessage(&window, FromCp1252(shown), FromCp1252(caption), PromptIcon(icon));
     if (inBatch)
         list.setUpdatesEnabled(false);
 }

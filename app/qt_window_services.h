@@ -7,6 +7,10 @@
 // makes of them.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include <QtGlobal>
 
 #include "prompts.h"
@@ -47,6 +51,12 @@ class QtWindowServices : public WindowServices {
     // QCoreApplication::processEvents(); inside a batch the list repaints here.
     void PumpMessages() override;
 
+    // Gives a message a second line: what `detail` returns for its text and
+    // caption (empty: none), such as the reason of a refused pattern.
+    using MessageDetail =
+        std::function<std::string(std::string_view text, std::string_view caption)>;
+    void SetMessageDetail(MessageDetail detail) { messageDetail = std::move(detail); }
+
     // Between BeginBatch and EndBatch the list does not repaint per line, so
     // that thousands of lines go in quickly. Batches do not nest.
     void BeginBatch();
@@ -59,6 +69,7 @@ class QtWindowServices : public WindowServices {
     QProgressBar& progress;
     Prompts& prompts;
     bool inBatch = false;
+    MessageDetail messageDetail;
 };
 
 }  // namespace lexikorn

@@ -569,6 +569,12 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     services =
         std::make_unique<QtWindowServices>(*this, *resultList, *patternBox, *progressBar, prompts);
     session = std::make_unique<SearchSession>(*services);
+    // A refused pattern's box says why, as the command line does.
+    services->SetMessageDetail([this](std::string_view text, std::string_view caption) {
+        if (caption != "Patroon fout" || text != ToCp1252(patternBox->currentText()))
+            return std::string();
+        return session->RefusalReason();
+    });
 
     // Ranking by use is one step from the list, by mouse (its context menu)
     // and by keyboard (the shortcut works anywhere in the window).

@@ -54,6 +54,7 @@ class WindowStatusTest : public QObject {
     void shiftF10OpensTheListsMenu();
     void tipOfTheDayFromTheHelp();
     void messageBoxShowsItsCaption();
+    void refusedPatternSaysWhy();
 };
 
 void WindowStatusTest::statusAfterEachCommand_data() {
@@ -223,6 +224,22 @@ void WindowStatusTest::messageBoxShowsItsCaption() {
     QVERIFY(needed > 0);
     // Room for the caption beside the title bar's buttons.
     QVERIFY2(width >= needed + 120, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+}
+
+void WindowStatusTest::refusedPatternSaysWhy() {
+    Home home;
+    Run r(home);
+    for (const QString& pattern : {QStringLiteral("[[["), QStringLiteral("HU**S 40")}) {
+        r.prompts.messages.clear();
+        r.Search(pattern);
+        QCOMPARE(r.prompts.messages.size(), 1);
+        // The pattern, then the reason the command line gives.
+        const QStringList lines = r.prompts.messages[0].split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], pattern);
+        QVERIFY(!lines[1].isEmpty());
+        QCOMPARE(lines[1], QString::fromLatin1(r.dlg->Session().RefusalReason().c_str()));
+    }
 }
 
 int main(int argc, char** argv) {

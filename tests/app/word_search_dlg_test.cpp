@@ -843,7 +843,8 @@ void WordSearchDlgTest::patternHistory() {
     w.Search("[AB");
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
     QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Patroon fout"));
-    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("[AB"));
+    // The refused pattern, then why, as the command line says it.
+    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("[AB\neen [ zonder ] erna"));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Warning);
     QCOMPARE(entries().size(), 4);
 }
