@@ -75,7 +75,9 @@ enum ControlId : int {
     kIdBackslashSet = 1169,
     kIdIjSquare = 1170,
     kIdRankByUse = 1171,
-    kIdClue = 1172,  // "Omschrijving:"
+    kIdClue = 1172,     // "Omschrijving:"
+    kIdSource5 = 1173,  // the fifth source, the letter games' set
+    kIdRack = 1174,     // "Letterbak:"
 };
 
 }  // namespace lexikorn

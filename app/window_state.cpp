@@ -129,7 +129,7 @@ void ReadControls(Reader& reader, WindowState& state) {
             state.maxPosition = static_cast<int>(found - std::begin(kMaxValues));
     }
     ReadLengths(reader, state);
-    reader.Number("Controls", "Source", 0, 4, state.source);
+    reader.Number("Controls", "Source", 0, 5, state.source);
     reader.Text("Controls", "ChosenBase", state.chosenBase);
     const char* const cases[] = {"Klein", "Hoofd"};
     int upper = state.upperCase ? 1 : 0;

@@ -29,7 +29,7 @@ struct WindowState {
     int typePosition = 0;            // 0 "Volgorde" to 9 "Telefoon", the type buttons' order
     int maxPosition = 0;             // 0 "100" to 3 "15000"
     std::array<bool, 20> lengths{};  // [2] to [19]; all true by default
-    // 1 to 4: that source; 0: the word-file set chosen with "&Kies bestand...".
+    // 1 to 5: that source; 0: the word-file set chosen with "&Kies bestand...".
     int source = 1;
     QString chosenBase;  // the chosen set's base path when `source` is 0
     bool upperCase = true;

@@ -45,6 +45,7 @@
 #include "anagrams/anagrams.h"
 #include "button_groups.h"
 #include "dialog_template.h"
+#include "games/rack.h"
 #include "print_layout.h"
 #include "printer_surface.h"
 #include "qt_window_services.h"
@@ -112,8 +113,8 @@ constexpr ControlSpec kTemplate[] = {
     {kIdSearch, nullptr, Kind::DefaultPush, "&Ga zoeken", 402, 9, 65, 15, true, nullptr},
     {kIdSearchWithin, nullptr, Kind::Push, "&Doorzoeken", 402, 27, 65, 15, true, nullptr},
     {kIdChooseFile, nullptr, Kind::Push, "&Kies bestand...", 402, 65, 65, 15, true, nullptr},
-    {kIdSource1, nullptr, Kind::SourcePush, "Alle woorden", 402, 85, 65, 15, true, nullptr},
-    {kIdSource2, nullptr, Kind::SourcePush, "EGB '95", 402, 105, 65, 15, true, nullptr},
+    {kIdSource1, nullptr, Kind::SourcePush, "Alle woorden", 402, 81, 65, 15, true, nullptr},
+    {kIdSource2, nullptr, Kind::SourcePush, "EGB '95", 402, 97, 65, 15, true, nullptr},
     {kIdWriteResult, nullptr, Kind::Push, "S&chrijf resultaat...", 402, 178, 65, 15, true, nullptr},
     {kIdHelp, nullptr, Kind::Push, "H&ulp...", 402, 197, 65, 15, true, nullptr},
     {kIdFont, nullptr, Kind::Push, "&Font...", 402, 216, 65, 15, true, nullptr},
@@ -158,8 +159,11 @@ constexpr ControlSpec kTemplate[] = {
     {0, "labelVersie", Kind::Label,
      "Versie " LEXIKORN_VERSION "\nLexikorn, woordzoeker\nvoor puzzelaars", 398, 283, 72, 38,
      false, "Versie"},
-    {kIdSource3, nullptr, Kind::SourcePush, "Derde bron", 402, 125, 65, 15, true, nullptr},
-    {kIdSource4, nullptr, Kind::SourcePush, "Vierde bron", 402, 145, 65, 15, true, nullptr},
+    {kIdSource3, nullptr, Kind::SourcePush, "Derde bron", 402, 113, 65, 15, true, nullptr},
+    {kIdSource4, nullptr, Kind::SourcePush, "Vierde bron", 402, 129, 65, 15, true, nullptr},
+    // The fifth source, the letter games' set: the four of the template
+    // stand closer to make room for it in their frame.
+    {kIdSource5, nullptr, Kind::SourcePush, "Vijfde bron", 402, 145, 65, 15, true, nullptr},
     {0, "groupDiverse", Kind::GroupBox, "Diverse", 397, 167, 76, 107, false, nullptr},
     {0, "groupWoordbestanden", Kind::GroupBox, "Woordbest&anden", 397, 54, 76, 109, false, nullptr},
     {0, "groupResultaatfilter", Kind::GroupBox, "Resultaatfiltertekens", 7, 129, 91, 41, false,
@@ -202,7 +206,10 @@ constexpr UnitRect BottomRow(int row, int x, int width, int dy = 0, int height =
 }
 constexpr UnitRect kAnagramWordsLabel = BottomRow(0, 10, 76, 2, 9);
 constexpr UnitRect kAnagramWordsBox = BottomRow(0, 86, 24);
-constexpr UnitRect kStatusLine = BottomRow(0, 113, 269);
+constexpr UnitRect kStatusLine = BottomRow(0, 113, 185);
+// "Letterbak:" and its box, right of the status line, under the list's right edge.
+constexpr UnitRect kRackLabel = BottomRow(0, 301, 36, 2, 9);
+constexpr UnitRect kRackBox = BottomRow(0, 338, 44);
 constexpr UnitRect kRankBox = BottomRow(0, 397, 76);
 // "Omschrijving:" in the frame of the pattern, the list, which takes what
 // room there is, a row lower than the template has it: on the smallest
@@ -239,6 +246,8 @@ constexpr int kMaxPatternLength = 299;
 // The "Met:" and "Zonder:" letters: a filter longer than a word is of no use,
 // and every letter of it costs time in every match.
 constexpr int kMaxFilterLength = 299;
+// A rack holds seven tiles; the box takes a few more, for a board's worth.
+constexpr int kMaxRackLength = 15;
 
 // The type buttons in template order (their exchange positions), with the
 // search type each selects.
@@ -262,7 +271,7 @@ constexpr auto kTypeIds = [] {
 constexpr int kMaxButtons[] = {kIdMax100, kIdMax500, kIdMax1000, kIdMax15000};
 constexpr int kMaxValues[] = {100, 500, 1000, 15000};
 // Source i (1 to 4) and its button.
-constexpr int kSourceButtons[] = {kIdSource1, kIdSource2, kIdSource3, kIdSource4};
+constexpr int kSourceButtons[] = {kIdSource1, kIdSource2, kIdSource3, kIdSource4, kIdSource5};
 
 // Length 2 to 19 and its check box: the ids of 2 to 5 follow each other, and
 // so do those of 6 to 19.
@@ -578,9 +587,22 @@ CWordSearchDlg::CWordSearchDlg(Prompts& prompts, QWidget* parent)
     addAction(rankAction);
     resultList->setContextMenuPolicy(Qt::ActionsContextMenu);
     resultList->addAction(rankAction);
-    resultList->setAccessibleDescription(
-        QStringLiteral("Contextmenu of Ctrl+G: op gebruik sorteren"));
     connect(rankAction, &QAction::triggered, this, [this](bool on) { OnRankByUse(on); });
+
+    // Ordering by score sits beside it: the game's letter values, the best
+    // word first; the two orders take turns.
+    scoreAction = new QAction(QStringLiteral("Op &punten sorteren"), this);
+    scoreAction->setObjectName(QStringLiteral("scoreByPoints"));
+    scoreAction->setCheckable(true);
+    scoreAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    scoreAction->setShortcutContext(Qt::WindowShortcut);
+    scoreAction->setToolTip(
+        QStringLiteral("Het woord met de meeste punten eerst, naar [spel] telling (Ctrl+T)"));
+    addAction(scoreAction);
+    resultList->addAction(scoreAction);
+    resultList->setAccessibleDescription(
+        QStringLiteral("Contextmenu of Ctrl+G: op gebruik sorteren; Ctrl+T: op punten sorteren"));
+    connect(scoreAction, &QAction::triggered, this, [this](bool on) { OnScoreByPoints(on); });
 
     ConnectCommands();
     qApp->installEventFilter(this);
@@ -813,6 +835,29 @@ void CWordSearchDlg::BuildStatusRow() {
     rankBox->setStyle(templateStyle);
     // Right after the list it orders.
     setTabOrder(Control<QWidget>(kIdResultList), rankBox);
+
+    // The rack of a Volgorde search: its letters fill the board's open
+    // squares. Every letter of its caption is another control's Alt key, so
+    // Alt+X reaches it.
+    rackLabel = new QLabel(QStringLiteral("Letterbak:"), this);
+    rackLabel->setObjectName(QStringLiteral("labelLetterbak"));
+    rackLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    rackEdit = new QLineEdit(this);
+    rackEdit->setObjectName(QString::number(kIdRack));
+    rackEdit->setValidator(new UpperCaseValidator(rackEdit));
+    rackEdit->setMaxLength(kMaxRackLength);
+    rackEdit->setAccessibleName(QStringLiteral("Letterbak"));
+    rackEdit->setToolTip(QStringLiteral(
+        "Volgorde: de letters van je rek vullen de open vakjes van het patroon (het bord); "
+        "? is een blanco (Alt+X)"));
+    rackEdit->setAccessibleDescription(rackEdit->toolTip());
+    rackLabel->setBuddy(rackEdit);
+    auto* rackKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
+    connect(rackKey, &QShortcut::activated, this, [this] {
+        rackEdit->setFocus(Qt::ShortcutFocusReason);
+        rackEdit->selectAll();
+    });
+    setTabOrder(rankBox, rackEdit);
     PlaceStatusRow(QSize());
 }
 
@@ -823,6 +868,12 @@ void CWordSearchDlg::PlaceStatusRow(QSize extra) {
         {false, true, true, false}, extra));
     rankBox->setGeometry(
         Followed(DialogUnitRect(dialogFont, kRankBox.x, kRankBox.y, kRankBox.w, kRankBox.h),
+                 {true, false, true, false}, extra));
+    rackLabel->setGeometry(
+        Followed(DialogUnitRect(dialogFont, kRackLabel.x, kRackLabel.y, kRackLabel.w, kRackLabel.h),
+                 {true, false, true, false}, extra));
+    rackEdit->setGeometry(
+        Followed(DialogUnitRect(dialogFont, kRackBox.x, kRackBox.y, kRackBox.w, kRackBox.h),
                  {true, false, true, false}, extra));
 }
 
@@ -1094,7 +1145,8 @@ void CWordSearchDlg::LoadSettings() {
     session->SetIjSquare(settings.ijSquare);
     session->SetBase(sources[0].path);
     SetSourcePressed(1);
-    for (int i = 0; i < 4; ++i) {
+    ranking.SetScoreGame(settings.scoreGame);
+    for (std::size_t i = 0; i < std::size(kSourceButtons); ++i) {
         auto* button = Control<QPushButton>(kSourceButtons[i]);
         const QString caption = FromCp1252(sources[static_cast<std::size_t>(i)].caption);
         button->setText(caption);
@@ -1176,6 +1228,8 @@ SearchSettings CWordSearchDlg::GatherOptions() const {
     options.withoutLetters = ToCp1252(withoutLetters);
     options.slashSet = ToCp1252(slashSet);
     options.backslashSet = ToCp1252(backslashSet);
+    options.rack =
+        options.type == SearchType::Sequence ? ToCp1252(rackEdit->text()) : std::string();
     for (int length = kMinWordLength; length <= kMaxWordLength; ++length) {
         options.lengthSelected[static_cast<std::size_t>(length)] =
             Control<QAbstractButton>(LengthButton(length))->isChecked();
@@ -1199,7 +1253,11 @@ void CWordSearchDlg::RunSearch(bool within) {
         return;
     if (!DoDataExchange(true))
         return;
-    const SearchSettings options = GatherOptions();
+    SearchSettings options = GatherOptions();
+    if (within)
+        options.rack.clear();  // the list has no board
+    if (!RackAccepted(options))
+        return;
     const QStringList historyBefore = HistoryEntries();
     services->BeginBatch();
     const bool walk = !within && options.type == SearchType::Anagram && anagramWords->value() > 1;
@@ -1226,6 +1284,43 @@ void CWordSearchDlg::RunSearch(bool within) {
     AnnounceOutcome();
     if (!within && options.type != SearchType::Anagram && anagramWords->value() > 1)
         Note(QStringLiteral("Anagram in woorden geldt alleen voor zoektype Anagram"));
+    else if (!within && options.type != SearchType::Sequence && !rackEdit->text().isEmpty())
+        Note(QStringLiteral("De letterbak geldt alleen voor zoektype Volgorde"));
+    FinishPendingClose();
+}
+
+bool CWordSearchDlg::RackAccepted(const SearchSettings& options) {
+    if (options.rack.empty())
+        return true;
+    QString why;
+    if (!games::RackIsValid(options.rack))
+        why = QStringLiteral(
+            "De letterbak mag alleen de letters A tot Z en ? (een blanco) bevatten.");
+    else if (!options.patternText.empty() && options.patternText.front() == '-')
+        why = QStringLiteral(
+            "Een letterbak gaat niet samen met een ontkend patroon (een - vooraan).");
+    if (why.isEmpty())
+        return true;
+    prompts.ShowMessage(this, why, QStringLiteral("Letterbak"), Prompts::Icon::Warning);
+    rackEdit->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void CWordSearchDlg::OnScoreByPoints(bool on) {
+    if (session->IsSearching()) {
+        scoreAction->setChecked(ranking.ScoreOn());
+        return;
+    }
+    services->BeginBatch();
+    ranking.SwitchScore(on, *session, *services);
+    services->EndBatch();
+    // One order at a time: by score switched ranking by use off.
+    scoreAction->setChecked(ranking.ScoreOn());
+    rankAction->setChecked(ranking.On());
+    SetChecked(kIdRankByUse, ranking.On());
+    orderInForce = -1;
+    AnnounceOutcome(on ? QStringLiteral("Op punten sorteren aan")
+                       : QStringLiteral("Op punten sorteren uit"));
     FinishPendingClose();
 }
 
@@ -1240,6 +1335,7 @@ void CWordSearchDlg::OnRankByUse(bool on) {
     services->BeginBatch();
     ranking.Switch(on, *session, *services);
     services->EndBatch();
+    scoreAction->setChecked(ranking.ScoreOn());
     orderInForce = -1;
     AnnounceOutcome(on ? QStringLiteral("Op gebruik sorteren aan")
                        : QStringLiteral("Op gebruik sorteren uit"));
@@ -1247,7 +1343,7 @@ void CWordSearchDlg::OnRankByUse(bool on) {
 }
 
 QString CWordSearchDlg::CurrentSetName() const {
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < std::size(kSourceButtons); ++i) {
         if (Control<QAbstractButton>(kSourceButtons[i])->isChecked())
             return FromCp1252(sources[static_cast<std::size_t>(i)].caption)
                 .remove(QLatin1Char('&'));
@@ -1267,6 +1363,8 @@ void CWordSearchDlg::ShowListState() {
     QString order;
     if (orderInForce >= 0)
         order = QString::fromLatin1(orders[orderInForce]);
+    else if (ranking.ScoreOn() && services->LineCount() > 0)
+        order = QStringLiteral("Op punten");
     else if (!ranking.On() && services->LineCount() > 0)
         order = QStringLiteral("Ongesorteerd");
     statusLine->SetOrder(order);
@@ -1526,7 +1624,7 @@ void CWordSearchDlg::SetSourcePressed(int source) {
 }
 
 void CWordSearchDlg::SelectSource(int source) {
-    if (source < 1 || source > 4)
+    if (source < 1 || source > static_cast<int>(std::size(kSourceButtons)))
         return;
     // However it was pressed: a source without a set is not chosen.
     if (!Control<QAbstractButton>(kSourceButtons[source - 1])->isEnabled())

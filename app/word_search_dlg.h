@@ -125,10 +125,16 @@ class CWordSearchDlg : public QDialog {
     void ShowHelp();
     // The Tip of the Day dialog, from the help window's button.
     void ShowTipOfTheDay();
-    void SelectSource(int source);  // 1 to 4
+    void SelectSource(int source);  // 1 to 5
     // "Op gebruik sorteren" switched on or off.
     void OnRankByUse(bool on);
     QAction* RankAction() const { return rankAction; }
+    // "Op punten sorteren" switched on or off: best score first, in the game
+    // of the settings file's [spel] telling.
+    void OnScoreByPoints(bool on);
+    QAction* ScoreAction() const { return scoreAction; }
+    // A rack that the search cannot take is refused with a message box.
+    bool RackAccepted(const SearchSettings& options);
     void LoadSettings();
 
     void setVisible(bool visible) override;
@@ -258,6 +264,10 @@ class CWordSearchDlg : public QDialog {
     QLineEdit* clueBox = nullptr;
     QStyle* templateStyle = nullptr;
     QAction* rankAction = nullptr;
+    QAction* scoreAction = nullptr;
+    // "Letterbak:", the rack of a Volgorde search.
+    QLineEdit* rackEdit = nullptr;
+    QLabel* rackLabel = nullptr;
     int orderInForce = -1;  // the order "Sorteer" put the list in; -1: none since
     QPointer<QDialog> helpWindow;
     QTextBrowser* helpBrowser = nullptr;

@@ -21,6 +21,7 @@
 # the conditions of the run, to docs/benchmarks/YYYY-MM-DD.md (the UTC date;
 # BENCH_DOC names another file).
 set -euo pipefail
+source "$(dirname "$0")/corpus.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -69,18 +70,7 @@ if [ ! -e "${dutch}05.DOC" ]; then
 fi
 
 corpus=$build/bench-corpus
-mkdir -p "$corpus"
-stamp=$corpus/.copies
-if [ "$(cat "$stamp" 2>/dev/null)" != "$copies $(stat -c %Y "${dutch}05.DOC")" ]; then
-    echo "Building the corpus: the Dutch set $copies times in $corpus" >&2
-    rm -f "$corpus"/WRD??.DOC
-    for n in $(seq -w 2 19); do
-        src=$dutch$n.DOC
-        [ -e "$src" ] || continue
-        for _ in $(seq "$copies"); do cat "$src"; done >"$corpus/WRD$n.DOC"
-    done
-    echo "$copies $(stat -c %Y "${dutch}05.DOC")" >"$stamp"
-fi
+make_corpus "$dutch" "$copies" "$corpus"
 files=("$corpus"/WRD??.DOC)
 base=$corpus/WRD
 megabytes=$(du -cm "${files[@]}" | tail -1 | cut -f1)

@@ -23,6 +23,7 @@
 #include "match/sequence_program.h"
 #include "pattern/search_request.h"
 #include "prefilter/anagram_prefilter.h"
+#include "prefilter/blank_prefilter.h"
 #include "prefilter/frequency_prefilter.h"
 #include "prefilter/sequence_prefilter.h"
 #include "prefilter/subset_prefilter.h"
@@ -86,20 +87,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string_view clean = UpToNul(pattern);
-    const AnagramPrefilter anagram(clean);
+    // With blank tiles the scan takes the prefilters of blank_prefilter.h.
+    const bool blankAnagram = games::HoldsBlank(clean, true);
+    const bool blankSubset = games::HoldsBlank(clean, false);
+    const AnagramPrefilter anagram(blankAnagram ? RequiredLetters(clean) : std::string(clean));
     const SubsetPrefilter subset(clean);
+    const BlankSubsetPrefilter blankSubsetFilter(clean);
     const FrequencyPrefilter frequency(clean);
     const VariablesPrefilter equalities(ReadSequencePattern(clean));
-    // A pool pattern with blanks is not given to these prefilters: the scan
-    // puts its own in front of the matcher for it.
-    const bool blankPool = (type == SearchType::Anagram || type == SearchType::Subset) &&
-                           games::HoldsBlank(clean, type == SearchType::Anagram);
     MatchState state;
     for (;;) {
         const std::size_t end = rest.find('\n');
         const std::string_view word = rest.substr(0, end);
         MatchWord(state, context, type, pattern, word);
-        if (type == SearchType::Anagram && !blankPool) {
+        if (type == SearchType::Anagram && blankAnagram) {
+            CheckPrefilter(Unconfirmed<AnagramPrefilter>{anagram}, word, state);
+        } else if (type == SearchType::Anagram) {
             CheckPrefilter(anagram, word, state);
             MatchState direct;
             const PaddedWord padded(UpToNul(word));
@@ -108,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  (state.matched && direct.restLetters.View() != state.restLetters.View()))) {
                 std::abort();
             }
-        } else if (type == SearchType::Subset && !blankPool) {
+        } else if (type == SearchType::Subset && blankSubset) {
+            CheckPrefilter(blankSubsetFilter, word, state);
+        } else if (type == SearchType::Subset) {
             CheckPrefilter(subset, word, state);
         } else if (type == SearchType::Frequency) {
             CheckPrefilter(frequency, word, state);

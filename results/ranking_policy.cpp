@@ -46,6 +46,9 @@ SearchOutcome RankingPolicy::Search(SearchSession& session, const SearchSettings
     lastSearch = settings;
     listFromSearch = true;
     listOfPhrases = false;
+    // By score when that order is on: the user's choice of order comes first.
+    if (scored)
+        return session.OnSearchRanked(settings, nullptr, {.score = game, .showScores = false});
     if (!LoadClue(settings.base)) {
         const CountTable* table = on ? Counts(settings.base) : nullptr;
         return table != nullptr ? session.OnSearchRanked(settings, table)
@@ -75,8 +78,7 @@ SearchOutcome RankingPolicy::Search(SearchSession& session, const SearchSettings
 SearchOutcome RankingPolicy::SearchWithin(SearchSession& session, WindowServices& list,
                                           const SearchSettings& settings) {
     const SearchOutcome outcome = session.OnSearchWithin(settings);
-    if (on)
-        RankInPlace(session, list);
+    OrderInPlace(session, list);
     listFromSearch = false;
     return outcome;
 }
@@ -86,16 +88,33 @@ SearchOutcome RankingPolicy::SearchAnagramWords(SearchSession& session, WindowSe
     const SearchOutcome outcome = session.OnSearchAnagramWords(settings, maxWords);
     listFromSearch = false;
     listOfPhrases = true;
-    if (on)
-        RankInPlace(session, list);
+    OrderInPlace(session, list);
     return outcome;
 }
 
 void RankingPolicy::Switch(bool ranked, SearchSession& session, WindowServices& list) {
     on = ranked;
+    scored = scored && !ranked;
+    Again(session, list);
+}
+
+void RankingPolicy::SwitchScore(bool score, SearchSession& session, WindowServices& list) {
+    scored = score;
+    on = on && !score;
+    Again(session, list);
+}
+
+void RankingPolicy::Again(SearchSession& session, WindowServices& list) {
     if (listFromSearch && lastSearch)
         Search(session, SameBoxes(*lastSearch, session.Settings()));
-    else if (on && list.LineCount() > 2)
+    else if (list.LineCount() > 2)
+        OrderInPlace(session, list);
+}
+
+void RankingPolicy::OrderInPlace(const SearchSession& session, WindowServices& list) {
+    if (scored)
+        ScoreListInPlace(list, game);
+    else if (on)
         RankInPlace(session, list);
 }
 

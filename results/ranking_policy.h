@@ -12,6 +12,7 @@
 #include <string>
 
 #include "clue/clue_order.h"
+#include "games/letter_values.h"
 #include "rank/count_table.h"
 #include "scan/search_session.h"
 #include "services/window_services.h"
@@ -30,6 +31,13 @@ class RankingPolicy {
     bool On() const { return on; }
     // Switched without touching the list (a window state coming back).
     void SetOn(bool ranked) { on = ranked; }
+
+    // "Op punten sorteren": the list by score in a game instead, the best
+    // first; the two orders take turns (switching one on switches the other
+    // off). The game is the settings file's.
+    bool ScoreOn() const { return scored; }
+    void SetScoreGame(games::Game chosen) { game = chosen; }
+    void SwitchScore(bool on, SearchSession& session, WindowServices& list);
 
     // The counts of `base`, loaded afresh; null without a set (which the
     // search itself refuses) and, after the warning, for counts that cannot
@@ -71,6 +79,9 @@ class RankingPolicy {
 
   private:
     void RankInPlace(const SearchSession& session, WindowServices& list);
+    // The list in the order in force: by score, or ranked by use.
+    void OrderInPlace(const SearchSession& session, WindowServices& list);
+    void Again(SearchSession& session, WindowServices& list);
     // The clue's order for a search of `base`; false (after warning once per
     // set and fault) without a usable clue file.
     bool LoadClue(const std::string& base);
@@ -80,6 +91,8 @@ class RankingPolicy {
     Warn warnClue;
     CountFileMemory memory;
     bool on = false;
+    bool scored = false;
+    games::Game game = games::Game::Scrabble;
     std::optional<CountTable> counts;
     std::string warned;  // the set and fault last told about
     std::string clue;

@@ -112,21 +112,9 @@ bool FitAnagramExact(std::string_view word, std::string_view pattern, std::size_
     return true;
 }
 
-}  // namespace
-
-bool HoldsBlank(std::string_view pattern, bool anagram) {
-    if (anagram)
-        pattern = pattern.substr(0, pattern.find('-'));
-    return pattern.find(kBlank) != std::string_view::npos;
-}
-
-bool FitAnagram(std::string_view word, std::string_view pattern, PoolFit& fit) {
-    if (word.size() >= kCopySize || pattern.size() >= kCopySize)
-        return false;
-    const std::size_t dash = pattern.find('-');
-    if (dash != std::string_view::npos)
-        return FitAnagramExact(word, pattern, dash, fit);
-
+// FitAnagram without a '-', for a pattern of many different letters: a
+// table of every byte.
+bool FitAnagramWide(std::string_view word, std::string_view pattern, PoolFit& fit) {
     int blanks = 0;
     const Tally required = TallyOf(pattern, &blanks);
     Tally taken{};
@@ -148,6 +136,62 @@ bool FitAnagram(std::string_view word, std::string_view pattern, PoolFit& fit) {
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool HoldsBlank(std::string_view pattern, bool anagram) {
+    if (anagram)
+        pattern = pattern.substr(0, pattern.find('-'));
+    return pattern.find(kBlank) != std::string_view::npos;
+}
+
+bool FitAnagram(std::string_view word, std::string_view pattern, PoolFit& fit) {
+    if (word.size() >= kCopySize || pattern.size() >= kCopySize)
+        return false;
+    const std::size_t dash = pattern.find('-');
+    if (dash != std::string_view::npos)
+        return FitAnagramExact(word, pattern, dash, fit);
+
+    // The pattern's letters as a few slots, each with the copies still
+    // needed: a word is matched in one pass without a table of every byte.
+    constexpr std::size_t kSlots = 32;
+    std::array<char, kSlots> letter{};
+    std::array<std::uint16_t, kSlots> needed{};
+    std::size_t slots = 0;
+    std::size_t missing = 0;
+    int blanks = 0;
+    for (const char c : pattern) {
+        if (c == kBlank) {
+            ++blanks;
+            continue;
+        }
+        std::size_t j = 0;
+        while (j < slots && letter[j] != c)
+            ++j;
+        if (j == slots) {
+            if (slots == kSlots)
+                return FitAnagramWide(word, pattern, fit);
+            letter[slots++] = c;
+        }
+        ++needed[j];
+        ++missing;
+    }
+    for (const char c : word) {
+        std::size_t j = 0;
+        while (j < slots && letter[j] != c)
+            ++j;
+        if (j < slots && needed[j] > 0) {
+            --needed[j];
+            --missing;
+        } else if (blanks > 0 && BlankMayBe(c)) {
+            --blanks;
+            fit.blanks.Put(c);
+        } else if (IsAboveSpace(c)) {
+            fit.rest.Put(c);
+        }
+    }
+    return missing == 0 && blanks == 0;
 }
 
 bool FitAnagramMinus(std::string_view word, std::string_view pattern, int missing, PoolFit& fit) {

@@ -2,6 +2,7 @@
 #include "games/letter_values.h"
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "games/blank_pool.h"
@@ -37,21 +38,9 @@ char PlainLetter(unsigned char byte) {
     return kPlain[(byte - 0xC0) & 0x1F];
 }
 
-// Where the tails of a line begin: a TAB, " - " or " + ".
-std::size_t TailStart(std::string_view line) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\t')
-            return i;
-        if (line[i] == ' ' && i + 2 < line.size() && line[i + 2] == ' ' &&
-            (line[i + 1] == '-' || line[i + 1] == '+'))
-            return i;
-    }
-    return line.size();
-}
-
 // "%2d. " in front of a line, as "Met lengte" writes it.
 std::size_t LengthPrefixEnd(std::string_view line) {
-    const std::size_t dot = line.find(". ");
+    const std::size_t dot = line.substr(0, 4).find(". ");
     if (dot == std::string_view::npos || dot == 0 || dot > 2)
         return 0;
     for (std::size_t i = 0; i < dot; ++i) {
@@ -102,23 +91,67 @@ int LetterValue(Game game, char c) {
     return letter == 0 ? 0 : tiles[static_cast<std::size_t>(letter - 'A')].value;
 }
 
-int WordScore(Game game, std::string_view word) {
+namespace {
+
+// Every byte's value in a game, made once: a line is scored by one look-up a
+// character.
+using ValueTable = std::array<std::uint8_t, 256>;
+
+ValueTable MakeValueTable(Game game) {
+    ValueTable table{};
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        table[byte] = static_cast<std::uint8_t>(LetterValue(game, static_cast<char>(byte)));
+    return table;
+}
+
+const ValueTable& Values(Game game) {
+    static const ValueTable scrabble = MakeValueTable(Game::Scrabble);
+    static const ValueTable wordfeud = MakeValueTable(Game::Wordfeud);
+    return game == Game::Scrabble ? scrabble : wordfeud;
+}
+
+int SumOf(const ValueTable& values, std::string_view text) {
     int score = 0;
-    for (const char c : word)
-        score += LetterValue(game, c);
+    for (const char c : text)
+        score += values[static_cast<unsigned char>(c)];
     return score;
 }
 
+}  // namespace
+
+int WordScore(Game game, std::string_view word) {
+    return SumOf(Values(game), word);
+}
+
 int LineScore(Game game, std::string_view line) {
+    const ValueTable& values = Values(game);
     line.remove_prefix(LengthPrefixEnd(line));
-    line = line.substr(0, TailStart(line));
-    // The blank tail stands directly behind the word: " ?" and letters.
-    const std::size_t blanks = line.rfind(" ?");
-    if (blanks != std::string_view::npos && blanks + 2 < line.size() &&
-        line.find(' ', blanks + 2) == std::string_view::npos) {
-        return WordScore(game, line.substr(0, blanks)) - WordScore(game, line.substr(blanks + 2));
+    // One pass: the letters count up to the first tail; a blank tail right
+    // behind the word takes its letters' values off again.
+    int score = 0;
+    std::size_t blankTail = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\t')
+            break;
+        if (c == ' ' && i + 1 < line.size()) {
+            const char next = line[i + 1];
+            if ((next == '-' || next == '+') && i + 2 < line.size() && line[i + 2] == ' ')
+                break;
+            if (next == '?') {
+                blankTail = i + 2;
+                break;
+            }
+        }
+        score += values[static_cast<unsigned char>(c)];
     }
-    return WordScore(game, line);
+    if (blankTail == std::string_view::npos)
+        return score;
+    // The tail's letters, up to where the next tail begins.
+    std::size_t end = blankTail;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+        ++end;
+    return score - SumOf(values, line.substr(blankTail, end - blankTail));
 }
 
 }  // namespace lexikorn::games

@@ -336,6 +336,19 @@ void RankListInPlace(WindowServices& services, const CountTable& counts, bool ph
     services.AppendLine(status);
 }
 
+void ScoreListInPlace(WindowServices& services, games::Game game) {
+    const int total = services.LineCount();
+    if (total <= 2)
+        return;  // one result line or none: nothing to order
+    RankedLines scored(game, static_cast<std::size_t>(total));
+    for (int i = 0; i < total - 1; ++i)
+        scored.Add(services.LineText(i));
+    const std::string status = services.LineText(total - 1);
+    services.ClearLines();
+    scored.TakeEach([&](std::string_view text, std::uint64_t) { services.AppendLine(text); });
+    services.AppendLine(status);
+}
+
 SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const CountTable* counts,
                                             RankedSearchShape shape) {
     SearchingScope busy(searching);
@@ -351,7 +364,7 @@ SearchOutcome SearchSession::OnSearchRanked(const SearchSettings& given, const C
     const auto most = static_cast<std::size_t>(std::max(0, given.maxResults));
     std::optional<RankingServices> ranked;
     if (shape.score)
-        ranked.emplace(services, *shape.score, most);
+        ranked.emplace(services, *shape.score, most, shape.showScores);
     else
         ranked.emplace(services, counts, most, rank, shape.showCounts);
     RankingServices& ranking = *ranked;

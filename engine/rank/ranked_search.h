@@ -105,10 +105,11 @@ class RankingServices final : public WindowServices {
     RankingServices(WindowServices& target, const CountTable* counts, std::size_t most,
                     bool rank = true, bool showCounts = false)
         : target(target), ranked(counts, most), rank(rank), showCounts(showCounts) {}
-    // Ranked by the score of each line in `game`, each line shown with its
-    // score after a TAB.
-    RankingServices(WindowServices& target, games::Game game, std::size_t most)
-        : target(target), ranked(game, most), rank(true), showCounts(true) {}
+    // Ranked by the score of each line in `game`; with `showScores` each line
+    // shown with its score after a TAB.
+    RankingServices(WindowServices& target, games::Game game, std::size_t most,
+                    bool showScores = true)
+        : target(target), ranked(game, most), rank(true), showCounts(showScores) {}
 
     void AppendLine(std::string_view line) override;
     void AppendLines(std::string_view block, std::span<const std::size_t> ends) override;
@@ -182,5 +183,9 @@ std::string RankedStatus(std::string_view status, std::size_t listed, bool cut, 
 // the status line stays last. With `phrases` each line is a multi-word
 // anagram and counts as much as its least common word.
 void RankListInPlace(WindowServices& services, const CountTable& counts, bool phrases = false);
+
+// Orders the result lines of the window's list in place by their score in
+// `game`, the best first (stable); the status line stays last.
+void ScoreListInPlace(WindowServices& services, games::Game game);
 
 }  // namespace lexikorn

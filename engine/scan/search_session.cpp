@@ -20,6 +20,7 @@
 #include "games/blank_pool.h"
 #include "match/sequence_program.h"
 #include "prefilter/anagram_prefilter.h"
+#include "prefilter/blank_prefilter.h"
 #include "prefilter/frequency_prefilter.h"
 #include "prefilter/prefilter.h"
 #include "prefilter/product_prefilter.h"
@@ -62,58 +63,6 @@ struct EveryWord {
 };
 static_assert(Prefilter<EveryWord>);
 
-// A prefilter that leaves every word it passes to the matcher, for a search
-// whose matcher does more than the prefilter knows of (a rack, blanks).
-template <Prefilter Test>
-struct Unconfirmed {
-    static constexpr bool kConfirms = false;
-    static constexpr bool kSkipsLines = Test::kSkipsLines;
-    Test test;
-    bool Padded(std::string_view word) const { return test.Padded(word); }
-};
-
-// Subset with blanks: a word may hold no more letters that the pattern lacks
-// than it has blanks (counted without repeats: a cheap first cut).
-class BlankSubsetPrefilter {
-  public:
-    static constexpr bool kConfirms = false;
-    static constexpr bool kSkipsLines = true;
-    explicit BlankSubsetPrefilter(std::string_view pattern) {
-        for (const char c : pattern) {
-            if (c == games::kBlank)
-                ++blanks;
-            else
-                member[static_cast<unsigned char>(c)] = true;
-        }
-    }
-    bool Padded(std::string_view word) const {
-        int strangers = 0;
-        for (const char c : word) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte <= 0x20 || byte >= 0x80)
-                break;
-            strangers += member[byte] ? 0 : 1;
-            if (strangers > blanks)
-                return false;
-        }
-        return true;
-    }
-
-  private:
-    std::array<bool, 256> member{};
-    int blanks = 0;
-};
-
-// The letters of an Anagram pattern that every fitting word holds, with
-// blanks: those in front of its '-', less the blanks.
-std::string RequiredLetters(std::string_view pattern) {
-    std::string letters;
-    for (const char c : pattern.substr(0, pattern.find('-'))) {
-        if (c != games::kBlank)
-            letters += c;
-    }
-    return letters;
-}
 // These two fill the MatchState themselves where they can: the scan must see it.
 static_assert(MatchingPrefilter<AnagramPrefilter> && MatchingPrefilter<SubsetPrefilter>);
 

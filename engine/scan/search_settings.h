@@ -106,9 +106,10 @@ struct ScanConfig {
 struct RankedSearchShape {
     bool rank = true;
     bool showCounts = false;
-    // Ranked by the score of each line in this game instead (best first, the
-    // score shown after a TAB); no counts needed.
+    // Ranked by the score of each line in this game instead (best first);
+    // no counts needed. `showScores`: each line with its score after a TAB.
     std::optional<games::Game> score = {};
+    bool showScores = true;
     // Ordered by more than use (a clue): called on the ranking before the
     // first line, and before it is finished with the settings searched (for
     // lines of words the set lacks). With `prepare` the lines are ranked

@@ -181,7 +181,7 @@ void WindowStatusTest::shiftF10OpensTheListsMenu() {
         menu->close();
     });
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
-    QCOMPARE(items, QStringList({"Op gebruik sorteren"}));
+    QCOMPARE(items, QStringList({"Op gebruik sorteren", "Op &punten sorteren"}));
 }
 
 void WindowStatusTest::tipOfTheDayFromTheHelp() {

@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QTimer>
@@ -200,6 +201,7 @@ class WordSearchDlgTest : public QObject {
     void searchWithinAndRestore();
     void rankByUse();
     void rankByUseWithoutCounts();
+    void letterGames();
     void clueOrdersTheList();
     void patternHistory();
     void interruptDuringLongScan();
@@ -303,9 +305,9 @@ void WordSearchDlgTest::layoutFromTemplate() {
 void WordSearchDlgTest::tabOrderAndNames() {
     Window w;
     const QStringList expected = {
-        "1101", "1172", "1155", "1153", "1156", "1158", "1105", "1171", "1100", "1152",
-        "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159", "1160",
-        "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
+        "1101", "1172", "1155", "1153", "1156", "1158", "1105", "1171", "1174", "1100",
+        "1152", "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",    "1159",
+        "1160", "1173", "1161", "1162", "1163", "1165", "1170", "1166", "1168", "1169",
     };
     QStringList order;
     QWidget* start = w.Pattern();
@@ -607,6 +609,72 @@ bool PressInContextMenu(QListWidget* list, const QString& name) {
 }
 
 }  // namespace
+
+// "Letterbak:", blanks in the letter pools, "Op punten sorteren" and the
+// fifth source, by mouse and keyboard.
+void WordSearchDlgTest::letterGames() {
+    fixture::TempDir spel;
+    const std::string spelBase = spel.File("SPEL");
+    fixture::WriteWordFileSet(
+        spelBase, {{5, {"LASTE", "AARLE", "BAKKE", "QUIZT"}}, {6, {"BERGEN", "GRENEN"}}});
+    Window w("[bestand]\nned=/nergens/WRD\neng=/nergens/ENG\nc=\nd=\nspel=" + spelBase +
+             "\n[spel]\ntelling=wordfeud\n");
+    QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+    // The fifth source: a button of its own in the frame of the sources.
+    QPushButton* fifth = w.Button(1173);
+    QCOMPARE(fifth->text(), QStringLiteral("spel"));
+    QVERIFY(fifth->isEnabled());
+    fifth->click();
+    QVERIFY(fifth->isChecked());
+
+    // The rack: named, in capitals as typed, reached by Alt+X.
+    auto* rack = w.Get<QLineEdit>(1174);
+    QCOMPARE(AccessibleName(rack), QStringLiteral("Letterbak"));
+    // (Synthetic keys do not reach shortcuts on the offscreen platform: the
+    // shortcut is found and set off as the key would.)
+    QShortcut* rackKey = nullptr;
+    for (QShortcut* shortcut : w.dlg->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(Qt::ALT | Qt::Key_X))
+            rackKey = shortcut;
+    }
+    QVERIFY(rackKey != nullptr);
+    w.Pattern()->setFocus();
+    emit rackKey->activated();
+    QVERIFY(HasFocus(rack));
+    QTest::keyClicks(rack, "rtslne?");
+    QCOMPARE(rack->text(), QStringLiteral("RTSLNE?"));
+    w.Search("?A??E");
+    QCOMPARE(w.Lines(), QStringList({"LASTE", "AARLE ?A", "Totaal: 2"}));
+
+    // A rack with another character is refused, the list left as it was.
+    rack->setText(QStringLiteral("AB1"));
+    w.Search("?A??E");
+    QCOMPARE(w.prompts.messages.size(), 1u);
+    QCOMPARE(w.prompts.messages[0].caption, QStringLiteral("Letterbak"));
+    QCOMPARE(w.Lines(), QStringList({"LASTE", "AARLE ?A", "Totaal: 2"}));
+    rack->clear();
+
+    // A blank in Anagram shows its letter.
+    w.Button(1030)->click();
+    w.Search("REGEN?");
+    QCOMPARE(w.Lines(), QStringList({"BERGEN ?B", "GRENEN ?N", "Totaal: 2"}));
+
+    // By score in the game of the settings file (Wordfeud), from the list's
+    // menu; the search again, the best word first.
+    w.Button(1029)->click();
+    w.Search(".....");
+    QCOMPARE(w.Lines().first(), QStringLiteral("LASTE"));
+    QAction* score = w.dlg->ScoreAction();
+    QCOMPARE(score->objectName(), QStringLiteral("scoreByPoints"));
+    QCOMPARE(score->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QVERIFY(w.List()->actions().contains(score));
+    QVERIFY(PressInContextMenu(w.List(), QStringLiteral("Op punten sorteren")));
+    QVERIFY(score->isChecked());
+    QCOMPARE(w.Lines(), QStringList({"QUIZT", "BAKKE", "LASTE", "AARLE", "Totaal: 4"}));
+    // One order at a time: ranking by use turns it off.
+    w.dlg->OnRankByUse(true);
+    QVERIFY(!score->isChecked());
+}
 
 void WordSearchDlgTest::rankByUse() {
     Window w;
@@ -1272,11 +1340,11 @@ QString ControlName(QWidget* dialog, QWidget* widget) {
 void WordSearchDlgTest::tabStopsStayTheTemplates() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
-    // Sources 3 and 4, without a set, are disabled: no stops.
+    // Sources 3 to 5, without a set, are disabled: no stops.
     const QStringList stops = {
-        "1172", "1155", "1153", "1156", "1158", "1105", "1171", "1100",        "1152",
-        "1104", "1151", "1150", "1138", "1145", "1148", "1147", "1",           "1161",
-        "1162", "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
+        "1172", "1155", "1153", "1156", "1158", "1105", "1171",        "1174", "1100", "1152",
+        "1104", "1151", "1150", "1138", "1145", "1148", "1147",        "1",    "1161", "1162",
+        "1163", "1165", "1170", "1166", "1168", "1169", "spinWoorden", "1101",
     };
     const auto tabRound = [&](Qt::KeyboardModifiers modifiers) {
         w.Pattern()->setFocus();

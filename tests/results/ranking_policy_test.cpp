@@ -59,6 +59,24 @@ TEST_F(RankingPolicyTest, SwitchedOnASearchedListFindsItAgainInOrder) {
     EXPECT_TRUE(warnings.empty());
 }
 
+// By score (Wordfeud: BOOT 8; BEEK, BOOM and BIER 9, in the order found) the
+// searched list is found again, the best two of the whole set; the two orders
+// take turns.
+TEST_F(RankingPolicyTest, ByScoreFindsTheBestOfTheSetAndTakesTurnsWithUse) {
+    ranking.SetScoreGame(games::Game::Wordfeud);
+    ranking.Search(session, Settings("B*", 2));
+    ranking.SwitchScore(true, session, window);
+    EXPECT_EQ(window.lines, (Lines{"BEEK", "BOOM", "Maximum: 2"}));
+    ranking.Switch(true, session, window);
+    EXPECT_FALSE(ranking.ScoreOn());
+    EXPECT_EQ(window.lines, (Lines{"BIER", "BOOM", "Maximum: 2"}));
+    ranking.SwitchScore(true, session, window);
+    EXPECT_FALSE(ranking.On());
+    // A narrowed list is ordered in place.
+    ranking.SearchWithin(session, window, Settings("BO*"));
+    EXPECT_EQ(window.lines, (Lines{"BOOM", "Doorzoeken gevonden: 1."}));
+}
+
 TEST_F(RankingPolicyTest, ANarrowedListIsRankedInPlace) {
     ranking.Search(session, Settings("B*"));
     ranking.SearchWithin(session, window, Settings("BO*"));

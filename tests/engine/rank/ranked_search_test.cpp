@@ -623,6 +623,14 @@ TEST_F(RankedSearchTest, AListOfPhrasesRanksEachByItsLeastCommonWord) {
     EXPECT_EQ(window.lines, (Lines{"BOOT BEEK", "BROOD BAAN", "Totaal: 2"}));
 }
 
+TEST_F(RankedSearchTest, AListIsOrderedByScoreInPlace) {
+    // Scrabble: QUIZ 19, BERGEN ?B 8 (the blank's B scores nothing), EN 2,
+    // AN 2 (after EN, as it came), the status line last.
+    window.lines = {"EN", "BERGEN ?B", "QUIZ", "AN", "Totaal: 4"};
+    ScoreListInPlace(window, games::Game::Scrabble);
+    EXPECT_EQ(window.lines, (Lines{"QUIZ", "BERGEN ?B", "EN", "AN", "Totaal: 4"}));
+}
+
 TEST_F(RankedSearchTest, ARefusedPatternIsRefusedAsUnranked) {
     EXPECT_EQ(session.OnSearchRanked(Options("B[", 10), &table), SearchOutcome::PatternRefused);
     ASSERT_EQ(window.messages.size(), 1u);
