@@ -211,7 +211,7 @@ class SearchSession {
     void ScanWordFile(const SearchRequest& request, const SearchSettings& options,
                       const std::string& fileName, int length);
     // Above one thread: StretchWork examines stretches of the files on every
-    // thread, StretchList lists their lines on this one (search_session.cpp).
+    // thread, StretchList lists their lines on this one (scan_in_stretches.cpp).
     class StretchWork;
     class StretchList;
     void ScanInStretches(const SearchRequest& request, const SearchSettings& options,
