@@ -55,17 +55,6 @@ bool SplitCountAndWord(std::string_view line, std::uint64_t& count, std::string_
 
 namespace {
 
-// The encodings that a byte order mark gives away, which a lexicon cannot be in.
-const char* ForeignByteOrderMark(std::string_view start) {
-    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
-        start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
-        return "UTF-32";
-    }
-    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
-        return "UTF-16";
-    return nullptr;
-}
-
 // Opens the lexicon: a regular file or a pipe (counts <(zcat lex.gz) BASE);
 // a folder or a device is refused before a byte is read (/dev/zero would
 // never end).

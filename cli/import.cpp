@@ -50,6 +50,16 @@ std::string ErrorText(int error) {
 
 }  // namespace
 
+const char* ForeignByteOrderMark(std::string_view start) {
+    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+        return "UTF-32";
+    }
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
+        return "UTF-16";
+    return nullptr;
+}
+
 bool IsCapitalCp1252(unsigned char c) {
     if (c >= 'A' && c <= 'Z')
         return true;
@@ -327,17 +337,6 @@ void TakeLine(std::string_view line, const ImportOptions& options, EntryStore& s
         return;
     }
     ++report.written[std::min<std::size_t>(entry->size(), kMaxWordLength)];
-}
-
-// The encodings that a byte order mark gives away, which this import cannot read.
-const char* ForeignByteOrderMark(std::string_view start) {
-    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
-        start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
-        return "UTF-32";
-    }
-    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
-        return "UTF-16";
-    return nullptr;
 }
 
 // Reads the source line by line in blocks. A line longer than any entry can be

@@ -13,6 +13,10 @@
 
 namespace lexikorn {
 
+// The encoding a byte order mark at `start` gives away that no list or
+// lexicon may be in ("UTF-16", "UTF-32"); null for none.
+const char* ForeignByteOrderMark(std::string_view start);
+
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
