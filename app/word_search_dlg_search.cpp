@@ -75,6 +75,8 @@ void CWordSearchDlg::RunSearch(bool within) {
         Note(QStringLiteral("Anagram in woorden geldt alleen voor zoektype Anagram"));
     else if (!within && options.type != SearchType::Sequence && !rackEdit->text().isEmpty())
         Note(QStringLiteral("De letterbak geldt alleen voor zoektype Volgorde"));
+    else if (!within && !session->PatternNote().empty())
+        Note(FromCp1252(session->PatternNote()));
     FinishPendingClose();
 }
 

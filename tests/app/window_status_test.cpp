@@ -117,6 +117,14 @@ void WindowStatusTest::statusAfterEachCommand_data() {
         << steps({[](Run& r) { r.Get<QSpinBox>("spinWoorden")->setValue(2); }, search("HUIS")})
         << "Totaal: 1 \u2014 Anagram in woorden geldt alleen voor zoektype Anagram"
         << "Ongesorteerd" << false << "Anagram in woorden geldt alleen voor zoektype Anagram";
+    // The same note the command line writes on stderr when nothing fits.
+    QTest::newRow("a character no word holds")
+        << steps({search("HU(S")})
+        << "Totaal: 0 \u2014 geen woord van de set bevat (: zulke tekens zijn geen patroontekens "
+           "en staan voor zichzelf"
+        << "Ongesorteerd" << false
+        << "geen woord van de set bevat (: zulke tekens zijn geen patroontekens en staan voor "
+           "zichzelf";
 }
 
 void WindowStatusTest::statusAfterEachCommand() {
